@@ -1,0 +1,37 @@
+# Thin wrapper over CMake presets. Each target installs what it needs first.
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup test tsan bench fuzz release clean
+
+all: release
+
+setup:
+	scripts/setup
+
+test: setup
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+
+# ThreadSanitizer run of the tests labelled "tsan" (not part of `make test`).
+tsan: setup
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS) -L tsan
+
+release: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+bench: setup
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	scripts/run-bench build/bench
+
+fuzz: setup
+	XOQ_SETUP_FUZZ=1 scripts/setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+clean:
+	rm -rf build
