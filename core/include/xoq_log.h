@@ -3,6 +3,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <wchar.h>
 
 #include "xoq_attrs.h"
 
@@ -22,23 +24,53 @@ typedef enum xoq_log_level {
 } xoq_log_level;
 
 /* xoq_log_write formats one line and queues it for the writer thread; it never does file output
- * itself. Nothing happens for a null module tag, a level above 15 or below the threshold. */
+ * itself. Nothing happens for a null module tag, a level above 15 or below the threshold.
+ * The line is colour prefix, "[%x-%X]" time stamp (always in the C locale), level tag,
+ * "[" module tag "] ", the message and "\n", at most 998 characters: a message that does not fit
+ * is cut and the line ends in "...\n"; so is a module tag that leaves no room for that end. */
 void xoq_log_write(const char *module_tag, unsigned level, const char *format, ...)
     XOQ_PRINTF(3, 4);
 
+/* Without a running writer thread (before xoq_log_init, after a failed one, after
+ * xoq_log_deinit) at most this many records stay queued; later ones are dropped and counted, and
+ * the writer reports the count in one line when it starts. */
+#define XOQ_LOG_IDLE_QUEUE_LIMIT 10000u
+
 /* xoq_log_init starts logging to the console and, with a non-null path, to that file (appended
- * to, created when missing). May be called again to switch files. Returns 0, or -1 when the file
- * can be neither opened nor created (then no writer thread is started). */
+ * to, created 0644 when missing; never opened through a symbolic link, and only a regular file).
+ * program_name is not used. log_folder is the folder made again, with its parents, when the file
+ * and its folder disappear while logging runs. May be called again while logging runs to switch
+ * files: the previous file is closed and the one writer thread goes on. Returns 0, or -1 when the
+ * file cannot be opened: then "Can't open log file <path> to append" goes to stderr, the previous
+ * state is kept and no writer thread is started. */
 int xoq_log_init(const char *program_name, const char *log_file_path, const char *log_folder);
 
-/* xoq_log_deinit stops the writer thread after it has written what is queued, closes the file. */
+/* xoq_log_init_wide is xoq_log_init with the path as wide text and no folder. */
+int xoq_log_init_wide(const char *program_name, const wchar_t *log_file_path);
+
+/* xoq_log_deinit stops the writer thread after it has written what is queued, closes the file.
+ * Records written afterwards stay queued (see XOQ_LOG_IDLE_QUEUE_LIMIT) until the next init. */
 void xoq_log_deinit(void);
 
+/* xoq_log_flush waits until every record queued before the call has been written. Returns 0, or
+ * -1 when no writer thread runs (the records then stay queued). */
+int xoq_log_flush(void) XOQ_WUR;
+
+/* xoq_log_set_console makes the writer put console lines on stream instead of the standard
+ * output; NULL returns to the standard output. The caller keeps ownership of stream and must not
+ * close it while logging may still write to it. */
+void xoq_log_set_console(FILE *stream);
+
+/* xoq_log_get_level returns the threshold; records of a lower level are dropped at the call. */
 unsigned xoq_log_get_level(void);
+/* xoq_log_set_level sets the threshold and returns the value set. */
 unsigned xoq_log_set_level(unsigned level);
 
-/* xoq_log_set_tag_width keeps a width below 100; a larger one is refused on stderr. */
+/* xoq_log_set_tag_width keeps a width below 100; a larger one is refused with "Can't set width
+ * <width>" on stderr and the setting stays. The setting does not change the record format: the
+ * module tag is always written whole, unpadded ("[" tag "] "). xoq_log_init resets it to 0. */
 void xoq_log_set_tag_width(size_t width);
+size_t xoq_log_get_tag_width(void);
 
 XOQ_END_DECLS
 

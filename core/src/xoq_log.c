@@ -1,0 +1,285 @@
+/* The process-wide logger: callers format and queue whole lines, one writer thread writes them to
+ * the console (with the colour prefix) and to the log file (without it). */
+#include <pthread.h>
+#include <stdatomic.h>
+#include <stdbool.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "xoq_log.h"
+#include "xoq_log_internal.h"
+
+/* The queue and the writer's life. */
+static pthread_mutex_t queue_lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t queue_ready = PTHREAD_COND_INITIALIZER; /* records queued, or stop */
+static pthread_cond_t queue_written = PTHREAD_COND_INITIALIZER; /* a batch is out */
+static xoq_log_record *queue_head;
+static xoq_log_record *queue_tail;
+static uint32_t queue_count;
+static uint64_t queued_total;  /* records ever queued */
+static uint64_t written_total; /* records ever taken out and written */
+static unsigned dropped_count; /* refused while no writer ran */
+static bool writer_running;
+static bool stop_requested;
+
+/* Touched only by xoq_log_init and xoq_log_deinit, which run from one thread at a time. */
+static pthread_t writer_thread;
+static bool writer_joinable;
+
+/* Where lines go; the writer holds output_lock for a whole batch, so a re-init never swaps the
+ * file under a batch being written. */
+static pthread_mutex_t output_lock = PTHREAD_MUTEX_INITIALIZER;
+static FILE *log_file;
+static char *log_path;
+static char *log_folder;
+static FILE *console_stream; /* NULL: the standard output */
+
+static _Atomic unsigned level_threshold;
+static _Atomic size_t tag_width;
+
+static void queue_append_locked(xoq_log_record *rec)
+{
+    rec->next = NULL;
+    if (queue_tail != NULL)
+        queue_tail->next = rec;
+    else
+        queue_head = rec;
+    queue_tail = rec;
+    queue_count++;
+    queued_total++;
+    pthread_cond_signal(&queue_ready);
+}
+
+/* Without a writer nothing drains the queue, so it is bounded then; a running writer keeps up
+ * because callers wait on the lock while it writes. */
+static void queue_push(xoq_log_record *rec)
+{
+    pthread_mutex_lock(&queue_lock);
+    if (!writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT) {
+        dropped_count++;
+        pthread_mutex_unlock(&queue_lock);
+        free(rec);
+        return;
+    }
+    queue_append_locked(rec);
+    pthread_mutex_unlock(&queue_lock);
+}
+
+static void record_vpush(const char *module_tag, unsigned level, const char *format,
+                         va_list args) XOQ_PRINTF(3, 0);
+
+static void record_vpush(const char *module_tag, unsigned level, const char *format,
+                         va_list args)
+{
+    xoq_log_record *rec = calloc(1, sizeof *rec);
+    if (rec == NULL)
+        return;
+    xoq_log_record_format(rec, module_tag, level, format, args);
+    queue_push(rec);
+}
+
+static void record_push(const char *module_tag, unsigned level, const char *format, ...)
+    XOQ_PRINTF(3, 4);
+
+static void record_push(const char *module_tag, unsigned level, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    record_vpush(module_tag, level, format, args);
+    va_end(args);
+}
+
+void xoq_log_write(const char *module_tag, unsigned level, const char *format, ...)
+{
+    if (module_tag == NULL || format == NULL || level >= XOQ_LOG_LEVEL_COUNT ||
+        level < atomic_load_explicit(&level_threshold, memory_order_relaxed))
+        return;
+    va_list args;
+    va_start(args, format);
+    record_vpush(module_tag, level, format, args);
+    va_end(args);
+}
+
+/* A log file that was deleted, or whose folder was removed, is made again before the batch. */
+static void output_refresh_file_locked(void)
+{
+    if (log_path == NULL)
+        return;
+    if (log_file != NULL && xoq_log_path_is_file(log_path))
+        return;
+    if (log_file != NULL)
+        fclose(log_file);
+    log_file = xoq_log_file_open(log_path);
+    if (log_file == NULL && log_folder != NULL && xoq_log_make_folder(log_folder) == 0)
+        log_file = xoq_log_file_open(log_path);
+}
+
+/* Write failures (a full disk, no console) are ignored: the record is done with either way. */
+static void output_write_batch(const xoq_log_record *batch)
+{
+    pthread_mutex_lock(&output_lock);
+    output_refresh_file_locked();
+    FILE *console = console_stream != NULL ? console_stream : stdout;
+    for (const xoq_log_record *rec = batch; rec != NULL; rec = rec->next) {
+        if (log_file != NULL) {
+            (void)fwrite(rec->text + rec->prefix_len, 1, rec->len - rec->prefix_len, log_file);
+            (void)fflush(log_file);
+        }
+        (void)fwrite(rec->text, 1, rec->len, console);
+        (void)fflush(console);
+    }
+    pthread_mutex_unlock(&output_lock);
+}
+
+static void *writer_main(void *unused)
+{
+    (void)unused;
+    pthread_mutex_lock(&queue_lock);
+    for (;;) {
+        while (queue_head == NULL && !stop_requested)
+            pthread_cond_wait(&queue_ready, &queue_lock);
+        if (queue_head == NULL)
+            break;
+        xoq_log_record *batch = queue_head;
+        uint32_t n = queue_count;
+        queue_head = queue_tail = NULL;
+        queue_count = 0;
+        pthread_mutex_unlock(&queue_lock);
+
+        output_write_batch(batch);
+        while (batch != NULL) {
+            xoq_log_record *next = batch->next;
+            free(batch);
+            batch = next;
+        }
+
+        pthread_mutex_lock(&queue_lock);
+        written_total += n;
+        pthread_cond_broadcast(&queue_written);
+    }
+    writer_running = false;
+    pthread_cond_broadcast(&queue_written);
+    pthread_mutex_unlock(&queue_lock);
+    return NULL;
+}
+
+static int writer_start(void)
+{
+    pthread_mutex_lock(&queue_lock);
+    writer_running = true;
+    stop_requested = false;
+    unsigned dropped = dropped_count;
+    dropped_count = 0;
+    pthread_mutex_unlock(&queue_lock);
+    if (dropped > 0)
+        record_push("xoq_log", XOQ_LOG_WARNING, "%u records dropped while no writer ran",
+                        dropped);
+    if (pthread_create(&writer_thread, NULL, writer_main, NULL) != 0) {
+        pthread_mutex_lock(&queue_lock);
+        writer_running = false;
+        pthread_mutex_unlock(&queue_lock);
+        return -1;
+    }
+    writer_joinable = true;
+    return 0;
+}
+
+static char *copy_or_null(const char *text)
+{
+    return text != NULL ? strdup(text) : NULL;
+}
+
+/* Puts the new file in place of the old one; the old one is closed once no batch can use it. */
+static void output_swap(FILE *file, char *path, char *folder)
+{
+    pthread_mutex_lock(&output_lock);
+    FILE *old_file = log_file;
+    char *old_path = log_path;
+    char *old_folder = log_folder;
+    log_file = file;
+    log_path = path;
+    log_folder = folder;
+    pthread_mutex_unlock(&output_lock);
+    if (old_file != NULL)
+        fclose(old_file);
+    free(old_path);
+    free(old_folder);
+}
+
+int xoq_log_init(const char *program_name, const char *log_file_path, const char *log_folder_path)
+{
+    (void)program_name;
+    srand((unsigned)time(NULL));
+    atomic_store(&tag_width, 0);
+
+    FILE *file = NULL;
+    if (log_file_path != NULL) {
+        file = xoq_log_file_open(log_file_path);
+        if (file == NULL) {
+            fprintf(stderr, "Can't open log file %s to append\n", log_file_path);
+            return -1;
+        }
+    }
+    output_swap(file, copy_or_null(log_file_path), copy_or_null(log_folder_path));
+    if (writer_joinable)
+        return 0;
+    return writer_start();
+}
+
+void xoq_log_deinit(void)
+{
+    if (writer_joinable) {
+        pthread_mutex_lock(&queue_lock);
+        stop_requested = true;
+        pthread_cond_signal(&queue_ready);
+        pthread_mutex_unlock(&queue_lock);
+        pthread_join(writer_thread, NULL);
+        writer_joinable = false;
+    }
+    output_swap(NULL, NULL, NULL);
+}
+
+int xoq_log_flush(void)
+{
+    pthread_mutex_lock(&queue_lock);
+    uint64_t target = queued_total;
+    while (writer_running && written_total < target)
+        pthread_cond_wait(&queue_written, &queue_lock);
+    int rc = written_total >= target ? 0 : -1;
+    pthread_mutex_unlock(&queue_lock);
+    return rc;
+}
+
+void xoq_log_set_console(FILE *stream)
+{
+    pthread_mutex_lock(&output_lock);
+    console_stream = stream;
+    pthread_mutex_unlock(&output_lock);
+}
+
+unsigned xoq_log_get_level(void)
+{
+    return atomic_load_explicit(&level_threshold, memory_order_relaxed);
+}
+
+unsigned xoq_log_set_level(unsigned level)
+{
+    atomic_store_explicit(&level_threshold, level, memory_order_relaxed);
+    return level;
+}
+
+void xoq_log_set_tag_width(size_t width)
+{
+    if (width >= 100) {
+        fprintf(stderr, "Can't set width %zu", width);
+        return;
+    }
+    atomic_store(&tag_width, width);
+}
+
+size_t xoq_log_get_tag_width(void)
+{
+    return atomic_load(&tag_width);
+}

@@ -1,0 +1,42 @@
+#ifndef XOQ_LOG_INTERNAL_H
+#define XOQ_LOG_INTERNAL_H
+
+/* Shared between the logging files only: the queued record, its formatter and the file helpers. */
+
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "xoq_attrs.h"
+
+/* A record holds at most this many characters before its terminator. */
+#define XOQ_LOG_LINE_MAX 998
+#define XOQ_LOG_RECORD_SIZE 1000
+#define XOQ_LOG_LEVEL_COUNT 16
+
+typedef struct xoq_log_record {
+    char text[XOQ_LOG_RECORD_SIZE];
+    uint32_t prefix_len; /* leading characters of text that are the colour prefix */
+    uint32_t len;        /* characters of text before its terminator */
+    struct xoq_log_record *next;
+} xoq_log_record;
+
+/* xoq_log_record_format fills rec (zeroed by the caller) with one whole line: colour prefix, time
+ * stamp, level tag, "[" module tag "] ", the message and "\n", cut to XOQ_LOG_LINE_MAX characters
+ * with "...\n" at the end when it does not fit. level must be below XOQ_LOG_LEVEL_COUNT. */
+void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned level,
+                           const char *format, va_list args) XOQ_PRINTF(4, 0);
+
+/* xoq_log_file_open opens path for appending, creating it (0644) when missing, without following
+ * a symbolic link in its last component and refusing anything but a regular file. Returns the
+ * stream, or NULL with errno set. */
+FILE *xoq_log_file_open(const char *path);
+
+/* xoq_log_path_is_file is 1 when path names a regular file itself (not through a link), else 0. */
+int xoq_log_path_is_file(const char *path);
+
+/* xoq_log_make_folder creates folder and every missing parent (0777 before the umask).
+ * Returns 0 when the folder exists afterwards, -1 otherwise. */
+int xoq_log_make_folder(const char *folder);
+
+#endif

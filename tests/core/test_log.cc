@@ -1,0 +1,454 @@
+// The logger: record format, the cut at 998 characters, thresholds, the writer thread under many
+// callers, re-initialisation, files that disappear or are replaced by links, the idle queue bound.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "xoq_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Lines with their "\n" kept, so a missing line end shows.
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// The level tags and colour prefixes as the record format defines them.
+struct LevelStyle {
+    unsigned level;
+    const char *tag;
+    const char *colour;
+};
+const LevelStyle kLevels[] = {
+    {0, " [DBG] ", "\x1b[0;37;40m"}, {1, " [INF] ", "\x1b[1;32;40m"},
+    {2, " [ * ] ", "\x1b[0;32;40m"}, {3, " [MSG] ", "\x1b[1;33;40m"},
+    {4, " [XOQ] ", "\x1b[0;36;40m"}, {5, " [WRN] ", "\x1b[1;35;40m"},
+    {6, " [ATT] ", "\x1b[1;36;40m"}, {7, " [ERR] ", "\x1b[1;31;40m"},
+    {8, " [ ! ] ", "\x1b[1;37;41m"}, {9, " [---] ", ""},
+    {12, " [---] ", ""},             {15, " [---] ", ""},
+};
+
+const std::regex kStamp(R"(^\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\])");
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/xoq_log_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        folder_ = dir_ / "logs" / "day";
+        path_ = folder_ / "app.log";
+        fs::create_directories(folder_);
+        console_ = open_memstream(&console_buf_, &console_len_);
+        ASSERT_NE(console_, nullptr);
+        xoq_log_set_console(console_);
+        xoq_log_set_level(0);
+    }
+
+    void TearDown() override
+    {
+        xoq_log_deinit();
+        xoq_log_set_console(nullptr);
+        xoq_log_set_level(0);
+        fclose(console_);
+        free(console_buf_);
+        fs::remove_all(dir_);
+    }
+
+    int Init(const fs::path &path) { return xoq_log_init("test", path.c_str(), folder_.c_str()); }
+
+    void Flush() { ASSERT_EQ(xoq_log_flush(), 0); }
+
+    // Valid once the writer is idle: after xoq_log_flush or xoq_log_deinit.
+    std::vector<std::string> ConsoleLines()
+    {
+        fflush(console_);
+        return SplitLines(std::string(console_buf_, console_len_));
+    }
+
+    std::vector<std::string> FileLines(const fs::path &path) { return SplitLines(ReadAll(path)); }
+
+    // Characters before the message on a line of this level and module tag.
+    size_t HeaderLength(unsigned level, const char *tag)
+    {
+        size_t before = ConsoleLines().size();
+        xoq_log_write(tag, level, "%s", "");
+        Flush();
+        std::vector<std::string> lines = ConsoleLines();
+        EXPECT_EQ(lines.size(), before + 1);
+        return lines.back().size() - 1;
+    }
+
+    fs::path dir_, folder_, path_;
+    FILE *console_ = nullptr;
+    char *console_buf_ = nullptr;
+    size_t console_len_ = 0;
+};
+
+TEST_F(LogTest, EveryLevelHasItsTagAndTheConsoleAloneItsColour)
+{
+    ASSERT_EQ(Init(path_), 0);
+    for (const LevelStyle &style : kLevels)
+        xoq_log_write("xoq_config", style.level, "Config name is %s", "NULL");
+    Flush();
+
+    std::vector<std::string> file = FileLines(path_);
+    std::vector<std::string> console = ConsoleLines();
+    ASSERT_EQ(file.size(), std::size(kLevels));
+    ASSERT_EQ(console.size(), std::size(kLevels));
+    for (size_t i = 0; i < file.size(); i++) {
+        SCOPED_TRACE(kLevels[i].level);
+        EXPECT_TRUE(std::regex_search(file[i], kStamp)) << file[i];
+        EXPECT_EQ(file[i].substr(19),
+                  std::string(kLevels[i].tag) + "[xoq_config] Config name is NULL\n");
+        EXPECT_EQ(console[i], kLevels[i].colour + file[i]);
+    }
+}
+
+TEST_F(LogTest, TimeStampIsTheLocalDateAndTime)
+{
+    ASSERT_EQ(Init(path_), 0);
+    auto stamp_of = [](time_t t) {
+        struct tm local;
+        char text[32];
+        localtime_r(&t, &local);
+        strftime(text, sizeof text, "[%m/%d/%y-%H:%M:%S]", &local);
+        return std::string(text);
+    };
+    time_t before = time(nullptr);
+    xoq_log_write("t", XOQ_LOG_INFO, "now");
+    time_t after = time(nullptr);
+    Flush();
+    std::string stamp = FileLines(path_).at(0).substr(0, 19);
+    bool in_range = false;
+    for (time_t t = before; t <= after; t++)
+        in_range = in_range || stamp == stamp_of(t);
+    EXPECT_TRUE(in_range) << stamp;
+}
+
+TEST_F(LogTest, TimeStampKeepsTheCFormatUnderAnotherLocale)
+{
+    const char *candidates[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "en_GB.UTF-8"};
+    const char *chosen = nullptr;
+    for (const char *name : candidates) {
+        if (newlocale(LC_TIME_MASK, name, (locale_t)0) != (locale_t)0) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr)
+        GTEST_SKIP() << "no locale other than C is installed";
+    std::string saved = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, chosen);
+    ASSERT_EQ(Init(path_), 0);
+    xoq_log_write("t", XOQ_LOG_INFO, "now");
+    Flush();
+    setlocale(LC_ALL, saved.c_str());
+    EXPECT_TRUE(std::regex_search(FileLines(path_).at(0), kStamp));
+}
+
+TEST_F(LogTest, ThresholdLevelRangeAndNullTagDecideWhatIsWritten)
+{
+    ASSERT_EQ(Init(path_), 0);
+    EXPECT_EQ(xoq_log_set_level(7), 7u);
+    EXPECT_EQ(xoq_log_get_level(), 7u);
+    for (unsigned level = 0; level <= 17; level++)
+        xoq_log_write("lvl", level, "level %u", level);
+    xoq_log_write(nullptr, XOQ_LOG_FATAL, "no tag");
+    Flush();
+
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), 9u); // 7 to 15
+    for (unsigned level = 7; level <= 15; level++)
+        EXPECT_NE(lines[level - 7].find("[lvl] level " + std::to_string(level) + "\n"),
+                  std::string::npos);
+    // Without a colour the console line is the file line.
+    EXPECT_EQ(ConsoleLines().at(12 - 7), lines[12 - 7]);
+    EXPECT_NE(lines[12 - 7].find(" [---] [lvl]"), std::string::npos);
+}
+
+TEST_F(LogTest, MessageIsCutExactlyAtTheLineBudget)
+{
+    ASSERT_EQ(Init(path_), 0);
+    struct Case {
+        unsigned level;
+        int extra; // message length minus the room left after the header
+        bool cut;
+    };
+    const Case cases[] = {
+        {12, -1, false}, {12, 0, true}, {12, 4000, true}, {7, -1, false}, {7, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " extra " << c.extra);
+        size_t header = HeaderLength(c.level, "cut");
+        std::string message(998 - header + c.extra, 'x');
+        xoq_log_write("cut", c.level, "%s", message.c_str());
+        Flush();
+        std::string line = ConsoleLines().back();
+        ASSERT_EQ(line.size(), 998u);
+        if (c.cut) {
+            EXPECT_EQ(line.substr(header), std::string(994 - header, 'x') + "...\n");
+        } else {
+            EXPECT_EQ(line.substr(header), message + "\n");
+        }
+        std::string colour = c.level == 7 ? "\x1b[1;31;40m" : "";
+        EXPECT_EQ(FileLines(path_).back(), line.substr(colour.size()));
+    }
+}
+
+TEST_F(LogTest, TagTooLongForTheBudgetStaysInsideTheLine)
+{
+    ASSERT_EQ(Init(path_), 0);
+    std::string tag(2000, 'm');
+    xoq_log_write(tag.c_str(), XOQ_LOG_ERROR, "hello");
+    xoq_log_write(tag.c_str(), XOQ_LOG_ERROR, "%s", "");
+    Flush();
+    for (const std::string &line : FileLines(path_)) {
+        EXPECT_LE(line.size(), 998u);
+        EXPECT_EQ(line.back(), '\n');
+        EXPECT_NE(line.find(" [ERR] [mmm"), std::string::npos);
+    }
+    EXPECT_EQ(ConsoleLines().at(0).size(), 998u);
+    EXPECT_EQ(ConsoleLines().at(0).substr(994), "...\n");
+}
+
+TEST_F(LogTest, TagWidthBelowHundredIsKeptAndNeverChangesTheFormat)
+{
+    ASSERT_EQ(Init(path_), 0);
+    xoq_log_set_tag_width(99);
+    EXPECT_EQ(xoq_log_get_tag_width(), 99u);
+    testing::internal::CaptureStderr();
+    xoq_log_set_tag_width(100);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't set width 100");
+    EXPECT_EQ(xoq_log_get_tag_width(), 99u);
+    xoq_log_write("ab", XOQ_LOG_INFO, "m");
+    Flush();
+    EXPECT_EQ(FileLines(path_).at(0).substr(19), " [INF] [ab] m\n");
+}
+
+TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
+{
+    ASSERT_EQ(Init(path_), 0);
+    const int kThreads = 8;
+    const int kLines = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; i++)
+                xoq_log_write("mt", (unsigned)(i % 9), "thread %d line %d %s", t, i,
+                              "abcdefghijklmnopqrstuvwxyz0123456789");
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    xoq_log_deinit();
+
+    const std::regex whole(
+        R"(^\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\] \[(DBG|INF| \* |MSG|XOQ|WRN|ATT|ERR| ! )\] )"
+        R"(\[mt\] thread (\d+) line (\d+) abcdefghijklmnopqrstuvwxyz0123456789\n$)");
+    std::vector<int> next(kThreads, 0);
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), size_t(kThreads * kLines));
+    for (const std::string &line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, whole)) << line;
+        int t = std::stoi(m[2]);
+        ASSERT_EQ(std::stoi(m[3]), next[t]) << "lines of one thread keep their order";
+        next[t]++;
+    }
+    std::vector<std::string> console = ConsoleLines();
+    ASSERT_EQ(console.size(), lines.size());
+    for (const std::string &line : console)
+        ASSERT_EQ(line[0], '\x1b');
+}
+
+TEST_F(LogTest, FileAndFolderRemovedWhileRunningAreMadeAgain)
+{
+    struct Case {
+        const char *what;
+        bool whole_folder;
+    };
+    for (const Case &c : {Case{"file", false}, Case{"folder tree", true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Init(path_), 0);
+        xoq_log_write("del", XOQ_LOG_INFO, "before");
+        Flush();
+        fs::remove_all(c.whole_folder ? dir_ / "logs" : path_);
+        xoq_log_write("del", XOQ_LOG_INFO, "after");
+        xoq_log_write("del", XOQ_LOG_INFO, "again");
+        Flush();
+        std::vector<std::string> lines = FileLines(path_);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("] after\n"), std::string::npos);
+        EXPECT_NE(lines[1].find("] again\n"), std::string::npos);
+        xoq_log_deinit();
+        fs::remove(path_);
+    }
+}
+
+TEST_F(LogTest, ReinitSwitchesFilesWhileOtherThreadsLog)
+{
+    const fs::path second = folder_ / "next.log";
+    ASSERT_EQ(Init(path_), 0);
+    const int kThreads = 4;
+    const int kLines = 400;
+    std::atomic<int> halfway{0};
+    std::atomic<bool> switched{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; i++) {
+                xoq_log_write("re", XOQ_LOG_INFO, "thread %d line %d", t, i);
+                if (i == kLines / 2)
+                    halfway++;
+            }
+            while (!switched)
+                std::this_thread::yield();
+            xoq_log_write("re", XOQ_LOG_INFO, "thread %d last", t);
+        });
+    }
+    while (halfway < kThreads)
+        std::this_thread::yield();
+    Flush();
+    ASSERT_EQ(Init(second), 0);
+    switched = true;
+    for (std::thread &th : threads)
+        th.join();
+    xoq_log_deinit();
+
+    std::vector<std::string> first_lines = FileLines(path_);
+    std::vector<std::string> second_lines = FileLines(second);
+    EXPECT_GE(first_lines.size(), size_t(kThreads * (kLines / 2 + 1)))
+        << "what was written before the switch stays in the first file";
+    EXPECT_EQ(first_lines.size() + second_lines.size(), size_t(kThreads * (kLines + 1)));
+    for (int t = 0; t < kThreads; t++) {
+        std::string last = "[re] thread " + std::to_string(t) + " last\n";
+        int found = 0;
+        for (const std::string &line : second_lines)
+            found += line.size() >= last.size() && line.compare(line.size() - last.size(),
+                                                                last.size(), last) == 0;
+        EXPECT_EQ(found, 1) << last;
+    }
+}
+
+TEST_F(LogTest, LinesLoggedBeforeInitAreWrittenFirst)
+{
+    xoq_log_write("early", XOQ_LOG_NOTICE, "one");
+    xoq_log_write("early", XOQ_LOG_NOTICE, "two");
+    EXPECT_EQ(xoq_log_flush(), -1) << "no writer runs yet";
+    ASSERT_EQ(Init(path_), 0);
+    xoq_log_write("late", XOQ_LOG_NOTICE, "three");
+    Flush();
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("[early] one\n"), std::string::npos);
+    EXPECT_NE(lines[1].find("[early] two\n"), std::string::npos);
+    EXPECT_NE(lines[2].find("[late] three\n"), std::string::npos);
+}
+
+TEST_F(LogTest, QueueWithoutWriterIsBoundedAndTheDropsAreReported)
+{
+    const unsigned kOver = 7;
+    for (unsigned i = 0; i < XOQ_LOG_IDLE_QUEUE_LIMIT + kOver; i++)
+        xoq_log_write("idle", XOQ_LOG_DEBUG, "%u", i);
+    ASSERT_EQ(Init(path_), 0);
+    Flush();
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), XOQ_LOG_IDLE_QUEUE_LIMIT + 1);
+    EXPECT_NE(lines[XOQ_LOG_IDLE_QUEUE_LIMIT - 1].find(
+                  "[idle] " + std::to_string(XOQ_LOG_IDLE_QUEUE_LIMIT - 1) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(lines.back().substr(19), " [WRN] [xoq_log] 7 records dropped while no writer ran\n");
+}
+
+TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
+{
+    const fs::path target = dir_ / "target";
+    std::ofstream(target) << "precious\n";
+    const fs::path link = folder_ / "link.log";
+    fs::create_symlink(target, link);
+    const fs::path fifo = folder_ / "fifo.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path missing = dir_ / "missing" / "app.log";
+
+    for (const fs::path &path : {link, fifo, folder_, missing}) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Init(path), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Can't open log file " + path.string() + " to append\n");
+    }
+    xoq_log_write("x", XOQ_LOG_INFO, "queued");
+    EXPECT_EQ(xoq_log_flush(), -1) << "a failed init starts no writer";
+    EXPECT_EQ(ReadAll(target), "precious\n");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(LogTest, LinkPlantedInPlaceOfADeletedFileIsNotFollowed)
+{
+    const fs::path target = dir_ / "target";
+    std::ofstream(target) << "precious\n";
+    ASSERT_EQ(Init(path_), 0);
+    xoq_log_write("s", XOQ_LOG_INFO, "first");
+    Flush();
+    fs::remove(path_);
+    fs::create_symlink(target, path_);
+    xoq_log_write("s", XOQ_LOG_INFO, "while linked");
+    Flush();
+    EXPECT_EQ(ReadAll(target), "precious\n");
+    EXPECT_NE(ConsoleLines().back().find("while linked"), std::string::npos)
+        << "the console still gets the line";
+
+    fs::remove(path_);
+    xoq_log_write("s", XOQ_LOG_INFO, "link gone");
+    Flush();
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("] link gone\n"), std::string::npos);
+}
+
+TEST_F(LogTest, WidePathNamesTheSameFile)
+{
+    const fs::path path = folder_ / "journ\xc3\xa9\xe2\x82\xac.log";
+    std::wstring wide = fs::path(folder_).wstring() + L"/journ\u00e9\u20ac.log";
+    ASSERT_EQ(xoq_log_init_wide("test", wide.c_str()), 0);
+    xoq_log_write("w", XOQ_LOG_INFO, "wide");
+    Flush();
+    EXPECT_NE(ReadAll(path).find("[w] wide\n"), std::string::npos);
+}
+
+} // namespace
