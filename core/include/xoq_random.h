@@ -1,6 +1,7 @@
 #ifndef XOQ_RANDOM_H
 #define XOQ_RANDOM_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "xoq_attrs.h"
@@ -17,6 +18,22 @@ int xoq_random_bytes(void *buf, uint32_t len) XOQ_WUR;
  * xoq_random_bytes then reports). Pass NULL to return to the system generator. */
 typedef int (*xoq_random_source_fn)(void *ctx, void *buf, uint32_t len);
 void xoq_random_set_test_source(xoq_random_source_fn fn, void *ctx);
+
+/* xoq_random_uint32 returns four bytes of xoq_random_bytes, read as a little-endian number,
+ * reduced modulo bound (bound 0 is treated as 1 and gives 0). The result has no failure value:
+ * when the generator fails the process is aborted, because callers pick secret positions with it
+ * and must never go on with unrandom numbers. */
+uint32_t xoq_random_uint32(uint32_t bound);
+
+/* xoq_random_string_create returns a new NUL-terminated text of len characters, each drawn
+ * uniformly from "A-Za-z0-9" with xoq_random_bytes. The caller frees it. NULL when memory or the
+ * generator fails. */
+char *xoq_random_string_create(size_t len) XOQ_WUR;
+
+/* xoq_random_string_fill writes len characters of the same alphabet into buf, no terminator.
+ * Returns len on success; 0 when buf is NULL or the generator fails (buf then holds no
+ * usable text). */
+size_t xoq_random_string_fill(char *buf, size_t len) XOQ_WUR;
 
 XOQ_END_DECLS
 
