@@ -1,0 +1,72 @@
+// SHA3-256 of both our implementations against OpenSSL's EVP SHA3-256 on the same buffers.
+#include "xoq_keccak.h"
+#include "xoq_keccak_compact.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> buffer(size_t n)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(i * 31 + 7);
+    return b;
+}
+
+void oursGeneral(benchmark::State &state)
+{
+    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    uint8_t out[32];
+    for (auto _ : state) {
+        keccak_sha3_256(out, in.data(), in.size());
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void oursCompact(benchmark::State &state)
+{
+    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    uint8_t out[32];
+    for (auto _ : state) {
+        sha3_256(out, in.data(), static_cast<uint32_t>(in.size()));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void refOpenssl(benchmark::State &state)
+{
+    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    EVP_MD *md = EVP_MD_fetch(nullptr, "SHA3-256", nullptr);
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    uint8_t out[32];
+    unsigned len = 0;
+    for (auto _ : state) {
+        if (!EVP_DigestInit_ex(ctx, md, nullptr) || !EVP_DigestUpdate(ctx, in.data(), in.size()) ||
+            !EVP_DigestFinal_ex(ctx, out, &len)) {
+            state.SkipWithError("OpenSSL SHA3-256 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_MD_CTX_free(ctx);
+    EVP_MD_free(md);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(64)->Arg(1500)->Arg(16384);
+}
+
+} // namespace
+
+BENCHMARK(oursGeneral)->Name("SHA3_256/ours_general")->Apply(sizes);
+BENCHMARK(oursCompact)->Name("SHA3_256/ours_compact")->Apply(sizes);
+BENCHMARK(refOpenssl)->Name("SHA3_256/ref_openssl")->Apply(sizes);
