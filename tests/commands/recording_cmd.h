@@ -1,0 +1,29 @@
+#pragma once
+// A client command object that records what the dispatcher hands it.
+
+#include "XoqCmdClientAbstract.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class RecordingCmd : public XoqCmdClientAbstract
+{
+public:
+    explicit RecordingCmd(XoqCommand id) : XoqCmdClientAbstract(id) {}
+
+    struct Error {
+        int code;
+        QString message;
+        QJsonObject payload;
+    };
+    QList<QJsonObject> results;
+    QList<Error> errors;
+
+protected:
+    void handleResult(const QJsonObject &result) override { results.append(result); }
+    void handleError(int code, const QString &message) override
+    {
+        errors.append({code, message, currentObject ? *currentObject : QJsonObject()});
+    }
+};

@@ -1,0 +1,84 @@
+// The cutter on a live loopback connection: messages in any read pattern, and a fresh start on
+// every new connection of the same socket.
+#include "XoqCmdParser.h"
+#include "messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class Parser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        connectClient();
+    }
+    void connectClient()
+    {
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
+        peer.reset(server.nextPendingConnection());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    }
+    void write(const QByteArray &bytes)
+    {
+        peer->write(bytes);
+        peer->flush();
+    }
+
+    QTcpServer server;
+    QTcpSocket client;
+    std::unique_ptr<QTcpSocket> peer;
+    XoqCmdParser parser{&client};
+    QSignalSpy ready{&parser, &XoqCmdParser::cmdReady};
+};
+
+TEST_F(Parser, MessagesComeOutWholeOverTheConnection)
+{
+    using namespace msgs;
+    const QByteArray stream = wire(kStates) + wire(kServers) + wire(kStats);
+    for (int i = 0; i < stream.size(); i += 7) {
+        write(stream.mid(i, 7));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 3; }, 5000));
+    EXPECT_EQ(ready[0][0].toByteArray(), kStates);
+    EXPECT_EQ(ready[1][0].toByteArray(), kServers);
+    EXPECT_EQ(ready[2][0].toByteArray(), kStats);
+}
+
+TEST_F(Parser, TailOfALostConnectionNeverJoinsTheNextOne)
+{
+    write(msgs::kStats.left(25));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parser.pendingSize() == 25; }, 5000));
+    peer->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(parser.pendingSize(), 0);
+
+    connectClient();
+    write(msgs::wire(msgs::kStates));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, 5000));
+    EXPECT_EQ(ready[0][0].toByteArray(), msgs::kStates);
+}
+
+TEST_F(Parser, ReceiverMayDropTheConnectionMidRead)
+{
+    QObject::connect(&parser, &XoqCmdParser::cmdReady, &client, [&] { client.abort(); });
+    write(msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats) + msgs::kStats.left(10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() >= 1; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_EQ(parser.pendingSize(), 0);
+}
+
+} // namespace
