@@ -1,0 +1,67 @@
+#ifndef XOQ_ENC_BF_H
+#define XOQ_ENC_BF_H
+
+/* The Blowfish key types BF_CBC (type 2) and BF_OFB (type 3). Both keep the Blowfish key
+ * schedule (4168 bytes) in priv, derived from the key-exchange data and the seed.
+ *
+ * BF_CBC ciphertext: 8-byte random IV, then Blowfish-CBC over the whole plaintext blocks and a
+ * trailer (the last len mod 8 bytes, len as 4 little-endian bytes, n filler bytes 0x10, the byte
+ * n), 8 or 16 bytes, so that the output is ((len + 12) / 8 + 1) * 8 bytes.
+ * BF_OFB ciphertext: 8-byte random IV, then the plaintext in 64-bit OFB mode, len + 8 bytes.
+ *
+ * Every operation returns the bytes produced and 0 on failure, a failure of the random source
+ * included; nothing is written past out_size. Plaintexts are limited to 2^31 - 25 bytes. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "xoq_attrs.h"
+#include "xoq_enc_key.h"
+
+XOQ_BEGIN_DECLS
+
+#define XOQ_ENC_BF_BLOCK_SIZE 8
+#define XOQ_ENC_BF_KEY_SCHEDULE_SIZE 4168
+#define XOQ_ENC_BF_KEY_MATERIAL_SIZE 72
+
+struct bf_key_st; /* the Blowfish key schedule */
+
+/* Row operations, shared by both types. generate derives the 72-byte Blowfish key: the first 72
+ * bytes squeezed from the SHA3-256 sponge over kex followed by seed (key_size is not used), and
+ * leaves priv_size 0 when it cannot allocate. delete wipes the schedule. */
+void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
+                             const void *seed, size_t seed_size, size_t key_size);
+void xoq_enc_bf_key_delete(xoq_enc_key_t *key);
+
+/* BF_CBC row. */
+xoq_enc_key_t *xoq_enc_bf_cbc_key_new(xoq_enc_key_t *key);
+size_t xoq_enc_bf_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+size_t xoq_enc_bf_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                   size_t out_size);
+size_t xoq_enc_bf_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                   size_t out_size);
+size_t xoq_enc_bf_cbc_enc_out_size(size_t in_size);
+size_t xoq_enc_bf_cbc_dec_out_size(size_t in_size);
+
+/* BF_OFB row. */
+xoq_enc_key_t *xoq_enc_bf_ofb_key_new(xoq_enc_key_t *key);
+size_t xoq_enc_bf_ofb_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+size_t xoq_enc_bf_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+size_t xoq_enc_bf_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                   size_t out_size);
+size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                   size_t out_size);
+size_t xoq_enc_bf_ofb_enc_out_size(size_t in_size);
+size_t xoq_enc_bf_ofb_dec_out_size(size_t in_size);
+
+/* blowfish_cbc_crypt runs Blowfish-CBC over length bytes from in to out with the schedule and
+ * the 8-byte chaining value ivec, which it updates to the last ciphertext block. enc 1 encrypts
+ * and appends the trailer (out must hold ((length + 12) / 8 + 1) * 8 - 8 bytes); enc 0 decrypts
+ * length bytes, a multiple of 8. in and out may be the same buffer. */
+void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct bf_key_st *schedule,
+                        uint8_t ivec[XOQ_ENC_BF_BLOCK_SIZE], int enc);
+
+XOQ_END_DECLS
+
+#endif

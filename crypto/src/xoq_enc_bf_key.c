@@ -1,0 +1,128 @@
+/* The Blowfish key shared by BF_CBC and BF_OFB: derivation, schedule, wipe. */
+#include "xoq_enc_bf_internal.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "xoq_enc_wipe.h"
+#include "xoq_keccak.h"
+#include "xoq_log.h"
+#include "xoq_random.h"
+
+_Static_assert(sizeof(BF_KEY) == XOQ_ENC_BF_KEY_SCHEDULE_SIZE, "schedule size");
+
+/* Derives the 72 Blowfish key bytes: the SHA3-256 sponge over kex || seed, squeezed to 72
+ * bytes. 0, or -1 when the sponge refused. */
+static int derive_key_material(uint8_t out[XOQ_ENC_BF_KEY_MATERIAL_SIZE], const void *kex,
+                               size_t kex_size, const void *seed, size_t seed_size)
+{
+    Keccak_HashContext ctx;
+    int rc = Keccak_HashInitialize(&ctx, 1088, 512, XOQ_ENC_BF_KEY_MATERIAL_SIZE * 8, 0x06);
+    if (!rc && kex_size)
+        rc = Keccak_HashUpdate(&ctx, kex, (uint64_t)kex_size * 8);
+    if (!rc && seed_size)
+        rc = Keccak_HashUpdate(&ctx, seed, (uint64_t)seed_size * 8);
+    if (!rc)
+        rc = Keccak_HashFinal(&ctx, out);
+    explicit_bzero(&ctx, sizeof(ctx));
+    return rc ? -1 : 0;
+}
+
+void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
+                             const void *seed, size_t seed_size, size_t key_size)
+{
+    (void)key_size;
+    key->last_used = (int64_t)time(NULL);
+    xoq_enc_wipe_free(key->priv, key->priv_size);
+    key->priv = NULL;
+    key->priv_size = 0;
+
+    BF_KEY *schedule = malloc(sizeof(*schedule));
+    uint8_t material[XOQ_ENC_BF_KEY_MATERIAL_SIZE];
+    int inputs_ok = (kex || !kex_size) && (seed || !seed_size);
+    if (schedule && inputs_ok && derive_key_material(material, kex, kex_size, seed, seed_size) == 0) {
+        BF_set_key(schedule, XOQ_ENC_BF_KEY_MATERIAL_SIZE, material);
+        key->priv = schedule;
+        key->priv_size = sizeof(*schedule);
+        schedule = NULL;
+    } else {
+        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key could not be derived");
+    }
+    explicit_bzero(material, sizeof(material));
+    free(schedule);
+}
+
+void xoq_enc_bf_key_delete(xoq_enc_key_t *key)
+{
+    if (key->priv)
+        explicit_bzero(key->priv, key->priv_size);
+    key->priv_size = 0;
+}
+
+xoq_enc_key_t *bf_key_init(xoq_enc_key_t *key, int32_t type, xoq_enc_crypt_fn enc,
+                           xoq_enc_crypt_fn dec, xoq_enc_crypt_na_fn enc_na,
+                           xoq_enc_crypt_na_fn dec_na)
+{
+    key->inheritor = NULL;
+    key->inheritor_size = 0;
+    key->type = type;
+    key->enc = enc;
+    key->dec = dec;
+    key->enc_na = enc_na;
+    key->dec_na = dec_na;
+    return key;
+}
+
+const BF_KEY *bf_schedule(const xoq_enc_key_t *key)
+{
+    if (!key || !key->priv || key->priv_size != sizeof(BF_KEY)) {
+        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key has no key schedule");
+        return NULL;
+    }
+    return key->priv;
+}
+
+int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
+{
+    if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0)
+        return 0;
+    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
+    return -1;
+}
+
+size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in,
+                          size_t in_size, uint8_t *out)
+{
+    char operation[64];
+    snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
+    const BF_KEY *ks = bf_schedule(key);
+    uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
+    if (!ks || bf_draw_iv(iv, operation) != 0)
+        return 0;
+    return mode->encrypt_into(ks, iv, in, in_size, out);
+}
+
+size_t bf_encrypt_alloc(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
+                        void **out)
+{
+    char operation[64];
+    snprintf(operation, sizeof(operation), "%s encryption", mode->name);
+    *out = NULL;
+    uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
+    if (bf_draw_iv(iv, operation) != 0)
+        return 0;
+    if (in_size == 0 || !in) {
+        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
+        return 0;
+    }
+    const BF_KEY *ks = bf_schedule(key);
+    if (!ks || in_size > BF_MAX_DATA_SIZE)
+        return 0;
+    uint8_t *buf = malloc(mode->out_size(in_size));
+    if (!buf)
+        return 0;
+    *out = buf;
+    return mode->encrypt_into(ks, iv, in, in_size, buf);
+}

@@ -1,0 +1,198 @@
+/* Generic key calls: every one dispatches through the row of the key's type. */
+#include "xoq_enc_key.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "xoq_enc_key_codec.h"
+#include "xoq_enc_wipe.h"
+#include "xoq_log.h"
+
+#define LOG_TAG "xoq_enc_key"
+
+_Static_assert(sizeof(size_t) == sizeof(uint64_t), "key sizes are 64-bit");
+
+int xoq_enc_init(void)
+{
+    srand((unsigned)time(NULL));
+    return 0;
+}
+
+void xoq_enc_deinit(void)
+{
+}
+
+int xoq_enc_key_init(void)
+{
+    return 0;
+}
+
+static const xoq_enc_key_type_row_t *row_of(int32_t type)
+{
+    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT)
+        return NULL;
+    return &xoq_enc_key_type_table[type];
+}
+
+/* Frees what the key owns through the type's delete and the generic buffers, not the block. */
+static void release_material(xoq_enc_key_t *key)
+{
+    const xoq_enc_key_type_row_t *row = row_of(key->type);
+    if (row && row->delete_key)
+        row->delete_key(key);
+    else
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "delete callback is null. Can be leak memory!");
+    xoq_enc_wipe_free(key->pub, key->pub_size);
+    xoq_enc_wipe_free(key->priv, key->priv_size);
+    key->pub = key->priv = NULL;
+    key->pub_size = key->priv_size = 0;
+}
+
+xoq_enc_key_t *xoq_enc_key_new(int32_t type)
+{
+    const xoq_enc_key_type_row_t *row = row_of(type);
+    if (!row)
+        return NULL;
+    xoq_enc_key_t *key = calloc(1, sizeof(*key));
+    if (!key)
+        return NULL;
+    key->type = type;
+    if (row->init && !row->init(key)) {
+        release_material(key);
+        free(key);
+        return NULL;
+    }
+    key->type = type; /* the row number wins over whatever init wrote */
+    return key;
+}
+
+xoq_enc_key_t *xoq_enc_key_new_generate(int32_t type, const void *kex_buf, size_t kex_size,
+                                        const void *seed, size_t seed_size, size_t key_size)
+{
+    xoq_enc_key_t *key = xoq_enc_key_new(type);
+    if (!key)
+        return NULL;
+    const xoq_enc_key_type_row_t *row = row_of(type);
+    if (row->generate)
+        row->generate(key, kex_buf, kex_size, seed, seed_size, key_size);
+    return key;
+}
+
+void xoq_enc_key_delete(xoq_enc_key_t *key)
+{
+    if (!key)
+        return;
+    release_material(key);
+    free(key);
+}
+
+/* Replaces *dst (of *dst_size bytes) by a copy of size bytes at src. 0, or -1 without memory. */
+static int replace_copy(void **dst, uint64_t *dst_size, const void *src, uint64_t size)
+{
+    void *copy = calloc(1, size);
+    if (!copy)
+        return -1;
+    memcpy(copy, src, size);
+    xoq_enc_wipe_free(*dst, *dst_size);
+    *dst = copy;
+    *dst_size = size;
+    return 0;
+}
+
+xoq_enc_key_t *xoq_enc_key_dup(const xoq_enc_key_t *key)
+{
+    if (!key || key->type == -1)
+        return NULL;
+    const xoq_enc_key_codec_t *codec = xoq_enc_key_codec_get(key->type);
+    if (codec && codec->holds_pointers) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "dup not supported for key type %d", key->type);
+        return NULL;
+    }
+    xoq_enc_key_t *copy = xoq_enc_key_new(key->type);
+    if (!copy)
+        return NULL;
+    int rc = 0;
+    if (key->priv_size)
+        rc |= replace_copy(&copy->priv, &copy->priv_size, key->priv, key->priv_size);
+    if (key->pub_size)
+        rc |= replace_copy(&copy->pub, &copy->pub_size, key->pub, key->pub_size);
+    if (key->inheritor_size)
+        rc |= replace_copy(&copy->inheritor, &copy->inheritor_size, key->inheritor,
+                           key->inheritor_size);
+    if (rc) {
+        xoq_enc_key_delete(copy);
+        return NULL;
+    }
+    return copy;
+}
+
+size_t xoq_enc_key_get_enc_size(const xoq_enc_key_t *key, size_t n)
+{
+    const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;
+    if (!row || !row->enc_out_size) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "enc_out_size not realize for current key type");
+        return 0;
+    }
+    return row->enc_out_size(n);
+}
+
+size_t xoq_enc_key_get_dec_size(const xoq_enc_key_t *key, size_t n)
+{
+    const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;
+    if (!row || !row->dec_out_size) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "dec_out_size not realize for current key type");
+        return 0;
+    }
+    return row->dec_out_size(n);
+}
+
+int xoq_enc_key_make_public_key(xoq_enc_key_t *key, void *out)
+{
+    const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;
+    if (!row || !row->make_public_key) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "No callback for key public generate action");
+        return -1;
+    }
+    return row->make_public_key(key, out);
+}
+
+size_t xoq_enc_key_public_key_size(xoq_enc_key_t *key)
+{
+    const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;
+    if (!row || !row->public_key_size) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "No callback for key public size calculate");
+        return 0;
+    }
+    return row->public_key_size(key);
+}
+
+const char *xoq_enc_key_type_name(int32_t type)
+{
+    const xoq_enc_key_type_row_t *row = row_of(type);
+    if (!row || !row->name) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "name was not set for key type %d", type);
+        return NULL;
+    }
+    return row->name;
+}
+
+int32_t xoq_enc_key_type_find(const char *name)
+{
+    if (name) {
+        for (int32_t type = 0; type < XOQ_ENC_KEY_TYPE_COUNT; type++) {
+            const char *candidate = xoq_enc_key_type_name(type);
+            if (candidate && strcmp(candidate, name) == 0)
+                return type;
+        }
+    }
+    xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "no key type with name %s", name ? name : "(null)");
+    return -1;
+}
+
+void xoq_enc_key_update(xoq_enc_key_t *key)
+{
+    const xoq_enc_key_codec_t *codec = key ? xoq_enc_key_codec_get(key->type) : NULL;
+    if (codec && codec->refresh)
+        codec->refresh(key);
+}

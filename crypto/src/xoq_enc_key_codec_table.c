@@ -1,0 +1,42 @@
+/* Per-type facts for copying and serialising keys. A type without an entry keeps plain bytes of
+ * any size. Structured types stay refused until their writers and readers are filled in. */
+#include "xoq_enc_key_codec.h"
+
+static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
+    [XOQ_ENC_KEY_TYPE_IAES] = { .fixed_sizes = true, .priv_size = 32, .inheritor_size = 16 },
+
+    [XOQ_ENC_KEY_TYPE_BF_CBC] = { .fixed_sizes = true, .priv_size = 4168 },
+
+    [XOQ_ENC_KEY_TYPE_BF_OFB] = { .fixed_sizes = true, .priv_size = 4168 },
+
+    [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .holds_pointers = true },
+
+    [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .holds_pointers = true },
+
+    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .holds_pointers = true },
+
+    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = { .holds_pointers = true },
+
+    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .holds_pointers = true },
+};
+
+const xoq_enc_key_codec_t *xoq_enc_key_codec_get(int32_t type)
+{
+    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT)
+        return NULL;
+    return &codec_table[type];
+}
+
+static bool size_fits(uint64_t fixed, uint64_t size)
+{
+    return size == 0 || size == fixed;
+}
+
+bool xoq_enc_key_codec_sizes_fit(const xoq_enc_key_codec_t *codec, uint64_t priv_size,
+                                 uint64_t pub_size, uint64_t inheritor_size)
+{
+    if (!codec->fixed_sizes)
+        return true;
+    return size_fits(codec->priv_size, priv_size) && size_fits(codec->pub_size, pub_size) &&
+           size_fits(codec->inheritor_size, inheritor_size);
+}

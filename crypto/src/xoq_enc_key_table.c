@@ -1,0 +1,84 @@
+/* The key-type table. Each built type contributes one header declaring its operations and one
+ * row below; a row left as { NULL } is an unassigned number, or a type not built yet, and
+ * behaves as unassigned. Slots not named in a row are NULL. */
+#include "xoq_enc_key.h"
+
+#include "xoq_enc_bf.h"
+#include "xoq_enc_iaes.h"
+
+const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
+    [XOQ_ENC_KEY_TYPE_IAES] = {
+        .name = "IAES",
+        .enc = xoq_enc_iaes256_cbc_encrypt,
+        .dec = xoq_enc_iaes256_cbc_decrypt,
+        .enc_na = xoq_enc_iaes256_cbc_encrypt_fast,
+        .dec_na = xoq_enc_iaes256_cbc_decrypt_fast,
+        .enc_out_size = xoq_enc_iaes_enc_out_size,
+        .dec_out_size = xoq_enc_iaes_dec_out_size,
+        .init = xoq_enc_iaes_key_new,
+        .generate = xoq_enc_iaes_key_generate,
+        .delete_key = xoq_enc_iaes_key_delete,
+    },
+
+    [XOQ_ENC_KEY_TYPE_OAES] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_BF_CBC] = {
+        .name = "BF_CBC",
+        .enc = xoq_enc_bf_cbc_encrypt,
+        .dec = xoq_enc_bf_cbc_decrypt,
+        .enc_na = xoq_enc_bf_cbc_encrypt_fast,
+        .dec_na = xoq_enc_bf_cbc_decrypt_fast,
+        .enc_out_size = xoq_enc_bf_cbc_enc_out_size,
+        .dec_out_size = xoq_enc_bf_cbc_dec_out_size,
+        .init = xoq_enc_bf_cbc_key_new,
+        .generate = xoq_enc_bf_key_generate,
+        .delete_key = xoq_enc_bf_key_delete,
+    },
+
+    [XOQ_ENC_KEY_TYPE_BF_OFB] = {
+        .name = "BF_OFB",
+        .enc = xoq_enc_bf_ofb_encrypt,
+        .dec = xoq_enc_bf_ofb_decrypt,
+        .enc_na = xoq_enc_bf_ofb_encrypt_fast,
+        .dec_na = xoq_enc_bf_ofb_decrypt_fast,
+        .enc_out_size = xoq_enc_bf_ofb_enc_out_size,
+        .dec_out_size = xoq_enc_bf_ofb_dec_out_size,
+        .init = xoq_enc_bf_ofb_key_new,
+        .generate = xoq_enc_bf_key_generate,
+        .delete_key = xoq_enc_bf_key_delete,
+    },
+
+    [XOQ_ENC_KEY_TYPE_GOST_OFB] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_KUZN_OFB] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SALSA2012] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SEED_OFB] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .name = NULL },
+
+    [9] = { .name = NULL }, /* unassigned */
+
+    [XOQ_ENC_KEY_TYPE_DEFEO] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_MSRLN] = { .name = NULL },
+
+    [12] = { .name = NULL }, /* 12 to 18 unassigned */
+    [13] = { .name = NULL },
+    [14] = { .name = NULL },
+    [15] = { .name = NULL },
+    [16] = { .name = NULL },
+    [17] = { .name = NULL },
+    [18] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_PICNIC] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = { .name = NULL },
+
+    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .name = NULL },
+};

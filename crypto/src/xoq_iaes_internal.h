@@ -1,0 +1,16 @@
+#ifndef XOQ_IAES_INTERNAL_H
+#define XOQ_IAES_INTERNAL_H
+
+#include <stdint.h>
+
+#include "xoq_enc_iaes.h"
+
+extern const uint8_t iaes_sbox[256];
+extern const uint8_t iaes_inv_sbox[256];
+extern const uint32_t iaes_te0[256];
+extern const uint32_t iaes_td0[256];
+
+/* iaes256_key_words turns the 32 key bytes into the block functions' big-endian words. */
+void iaes256_key_words(uint32_t words[8], const uint8_t key[32]);
+
+#endif

@@ -1,0 +1,92 @@
+// Helpers the key-type tests share: a fixed random source and guarded buffers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hex_util.h"
+#include "xoq_enc_key.h"
+#include "xoq_random.h"
+
+namespace enc_test {
+
+struct KeyDeleter {
+    void operator()(xoq_enc_key_t *k) const { xoq_enc_key_delete(k); }
+};
+using KeyPtr = std::unique_ptr<xoq_enc_key_t, KeyDeleter>;
+
+inline std::vector<uint8_t> hex(const std::string &text)
+{
+    return xoq_test::fromHex(text);
+}
+
+// While alive, the random source replays the given bytes over and over, or fails every call.
+class FixedRandom {
+public:
+    explicit FixedRandom(std::vector<uint8_t> bytes, bool fail = false)
+        : bytes_(std::move(bytes)), fail_(fail)
+    {
+        xoq_random_set_test_source(&FixedRandom::fill, this);
+    }
+    ~FixedRandom() { xoq_random_set_test_source(nullptr, nullptr); }
+    FixedRandom(const FixedRandom &) = delete;
+    FixedRandom &operator=(const FixedRandom &) = delete;
+
+private:
+    static int fill(void *ctx, void *buf, uint32_t len)
+    {
+        auto *self = static_cast<FixedRandom *>(ctx);
+        if (self->fail_)
+            return 1;
+        auto *out = static_cast<uint8_t *>(buf);
+        for (uint32_t i = 0; i < len; i++)
+            out[i] = self->bytes_[i % self->bytes_.size()];
+        return 0;
+    }
+    std::vector<uint8_t> bytes_;
+    bool fail_;
+};
+
+// A buffer of a stated capacity with guard bytes on both sides; data() is deliberately odd
+// (one byte past an aligned start) so that no code may rely on alignment.
+class GuardedBuffer {
+public:
+    static constexpr size_t kGuard = 17;
+    static constexpr uint8_t kFill = 0xA5;
+    explicit GuardedBuffer(size_t capacity)
+        : capacity_(capacity), storage_(capacity + 2 * kGuard + 1, kFill)
+    {
+    }
+    uint8_t *data() { return storage_.data() + kGuard + 1; }
+    size_t capacity() const { return capacity_; }
+    // True when nothing outside [0, capacity) changed.
+    bool guardsIntact() const
+    {
+        for (size_t i = 0; i < storage_.size(); i++) {
+            bool inside = i >= kGuard + 1 && i < kGuard + 1 + capacity_;
+            if (!inside && storage_[i] != kFill)
+                return false;
+        }
+        return true;
+    }
+    // True when nothing at all changed.
+    bool untouched() const
+    {
+        for (uint8_t b : storage_)
+            if (b != kFill)
+                return false;
+        return true;
+    }
+    std::vector<uint8_t> bytes(size_t n) { return std::vector<uint8_t>(data(), data() + n); }
+
+private:
+    size_t capacity_;
+    std::vector<uint8_t> storage_;
+};
+
+} // namespace enc_test

@@ -1,0 +1,395 @@
+// BF_CBC and BF_OFB checked against OpenSSL's Blowfish with the full 72-byte key, the IV fixed
+// through the random seam.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/blowfish.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enc_key_test_util.h"
+#include "xoq_enc_bf.h"
+#include "xoq_enc_key.h"
+
+using enc_test::FixedRandom;
+using enc_test::GuardedBuffer;
+using enc_test::hex;
+using enc_test::KeyPtr;
+
+namespace {
+
+struct DerivationCase {
+    const char *name, *kex, *seed, *material;
+};
+
+// The 72 key bytes are the SHA3-256 sponge over kex || seed squeezed to 72 bytes. Values from a
+// FIPS 202 sponge in Python checked against hashlib (its first 32 bytes equal
+// hashlib.sha3_256(kex + seed), and with suffix 0x1F it reproduces hashlib.shake_256):
+//   sponge(kex + seed, rate=136, suffix=0x06, outlen=72).hex()
+const DerivationCase kDerivations[] = {
+    { "32 zero bytes, no seed", "0000000000000000000000000000000000000000000000000000000000000000",
+      "",
+      "9e6291970cb44dd94008c79bcaf9d86f18b4b49ba5b2a04781db7199ed3b9e4ef19fe6fc70a9bd77149418bd94"
+      "bae8b41b56bebcfa72d7d797d26048922eb930cb6b0f52bbc0c4ed" },
+    { "session secret and seed", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+      "73657373696f6e2d73656564",
+      "045b32a0249b3ae0efe5a1b3f14fa8ed853bff03732de53bb3ae3227d01fd58d856fbb8a9000a2ad74d66d5db7"
+      "1e158bf10d7dd6bca456ceebafcf88cc41d2bf072f96cbeb9b31bf" },
+    { "stream key text, no seed", "6e6f6465206b657920746578742030313233343536373839", "",
+      "e61a2435a032eae7a03aaa462dd8ca93a6dde21fdfda540ee1bca9f4a43da3b170279f27ad18b06c46e96ba6bd"
+      "510cc0bca24fe74fa180d42a81b7fd28538143c4da008c31e7aacd" },
+};
+
+KeyPtr makeKey(int type, const std::vector<uint8_t> &kex, const std::vector<uint8_t> &seed)
+{
+    return KeyPtr(xoq_enc_key_new_generate(type, kex.data(), kex.size(),
+                                           seed.empty() ? nullptr : seed.data(), seed.size(), 32));
+}
+
+BF_KEY opensslSchedule(const std::vector<uint8_t> &material)
+{
+    BF_KEY ks;
+    BF_set_key(&ks, static_cast<int>(material.size()), material.data());
+    return ks;
+}
+
+TEST(BlowfishKey, ScheduleIsOpensslsOverTheDerived72Bytes)
+{
+    for (const auto &c : kDerivations) {
+        SCOPED_TRACE(c.name);
+        for (int type : { XOQ_ENC_KEY_TYPE_BF_CBC, XOQ_ENC_KEY_TYPE_BF_OFB }) {
+            KeyPtr key = makeKey(type, hex(c.kex), hex(c.seed));
+            ASSERT_EQ(key->priv_size, sizeof(BF_KEY));
+            EXPECT_EQ(key->pub, nullptr);
+            EXPECT_EQ(key->inheritor, nullptr);
+            EXPECT_NE(key->last_used, 0);
+            BF_KEY expected = opensslSchedule(hex(c.material));
+            EXPECT_EQ(std::memcmp(key->priv, &expected, sizeof(expected)), 0);
+        }
+    }
+}
+
+const std::vector<uint8_t> kIv = hex("f0e1d2c3b4a59687");
+
+std::vector<uint8_t> pattern(size_t n)
+{
+    std::vector<uint8_t> p(n);
+    for (size_t i = 0; i < n; i++)
+        p[i] = static_cast<uint8_t>(i * 31 + 7);
+    return p;
+}
+
+// The plaintext with its trailer, as the format describes it: the tail, the length as four
+// little-endian bytes, n bytes 0x10 and n, to a multiple of 8.
+std::vector<uint8_t> withTrailer(const std::vector<uint8_t> &p)
+{
+    std::vector<uint8_t> out = p;
+    size_t r = p.size() % 8, n = (8 - (r + 5) % 8) % 8;
+    uint32_t len = static_cast<uint32_t>(p.size());
+    for (int i = 0; i < 4; i++)
+        out.push_back(static_cast<uint8_t>(len >> (8 * i)));
+    out.insert(out.end(), n, 0x10);
+    out.push_back(static_cast<uint8_t>(n));
+    return out;
+}
+
+std::vector<uint8_t> opensslCbc(const BF_KEY &ks, const std::vector<uint8_t> &iv,
+                                const std::vector<uint8_t> &in, int enc)
+{
+    std::vector<uint8_t> out(in.size());
+    std::vector<uint8_t> chain = iv;
+    BF_cbc_encrypt(in.data(), out.data(), static_cast<long>(in.size()), &ks, chain.data(), enc);
+    return out;
+}
+
+class BlowfishCbc : public ::testing::Test {
+protected:
+    const DerivationCase &c = kDerivations[1];
+    KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_CBC, hex(c.kex), hex(c.seed));
+    BF_KEY ks = opensslSchedule(hex(c.material));
+
+    std::vector<uint8_t> encrypt(const std::vector<uint8_t> &p)
+    {
+        FixedRandom iv(kIv);
+        std::vector<uint8_t> out(xoq_enc_bf_cbc_enc_out_size(p.size()));
+        EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), out.data(), out.size()), out.size());
+        return out;
+    }
+};
+
+TEST_F(BlowfishCbc, EncryptsAsOpensslCbcOverPlaintextAndTrailer)
+{
+    for (size_t len : { 0, 1, 3, 4, 5, 7, 8, 11, 12, 13, 19, 20, 1000, 1500 }) {
+        SCOPED_TRACE(len);
+        const auto p = pattern(len);
+        const auto ct = encrypt(p);
+        ASSERT_EQ(ct.size(), ((len + 12) / 8 + 1) * 8);
+        std::vector<uint8_t> expected = kIv;
+        const auto body = opensslCbc(ks, kIv, withTrailer(p), BF_ENCRYPT);
+        expected.insert(expected.end(), body.begin(), body.end());
+        EXPECT_EQ(ct, expected);
+
+        GuardedBuffer out(ct.size() - 8);
+        EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), out.data(), out.capacity()), len);
+        EXPECT_EQ(out.bytes(len), p);
+        EXPECT_TRUE(out.guardsIntact());
+    }
+}
+
+struct TrailerCase {
+    std::string plain, body; // body: the decrypted bytes after the IV
+};
+
+// The worked examples of the format.
+const TrailerCase kTrailers[] = {
+    { "0102030405", "0102030405" "05000000" "101010101010" "06" },
+    { "0102030405060708", "0102030405060708" "08000000" "101010" "03" },
+    { "010203", "010203" "03000000" "00" },
+};
+
+TEST_F(BlowfishCbc, TrailerMatchesTheWorkedExamples)
+{
+    for (const auto &t : kTrailers) {
+        SCOPED_TRACE(t.plain);
+        const auto ct = encrypt(hex(t.plain));
+        const std::vector<uint8_t> body(ct.begin() + 8, ct.end());
+        EXPECT_EQ(opensslCbc(ks, std::vector<uint8_t>(ct.begin(), ct.begin() + 8), body, BF_DECRYPT),
+                  hex(t.body));
+    }
+}
+
+TEST_F(BlowfishCbc, AllocatingCallsAgreeWithTheBufferCalls)
+{
+    const auto p = pattern(37);
+    void *ct = nullptr;
+    size_t ct_size;
+    {
+        FixedRandom iv(kIv);
+        ct_size = key->enc(key.get(), p.data(), p.size(), &ct);
+    }
+    ASSERT_NE(ct, nullptr);
+    std::unique_ptr<void, decltype(&free)> ct_owner(ct, free);
+    const auto *bytes = static_cast<const uint8_t *>(ct);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + ct_size), encrypt(p));
+
+    void *pt = nullptr;
+    ASSERT_EQ(key->dec(key.get(), ct, ct_size, &pt), p.size());
+    std::unique_ptr<void, decltype(&free)> pt_owner(pt, free);
+    EXPECT_EQ(std::memcmp(pt, p.data(), p.size()), 0);
+
+    void *none = &none;
+    EXPECT_EQ(key->enc(key.get(), p.data(), 0, &none), 0u); // the allocating call refuses 0 bytes
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(BlowfishCbc, EmptyPlaintextGivesSixteenBytesThatDecryptToZero)
+{
+    const auto ct = encrypt({});
+    ASSERT_EQ(ct.size(), 16u);
+    uint8_t out[8];
+    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), out, sizeof(out)), 0u);
+}
+
+TEST_F(BlowfishCbc, CapacityBoundaries)
+{
+    const auto p = pattern(5);
+    GuardedBuffer small(23);
+    EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), small.data(), small.capacity()), 0u);
+    EXPECT_TRUE(small.untouched());
+
+    const auto ct = encrypt(p); // 24 bytes
+    GuardedBuffer fifteen(15), sixteen(16);
+    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), fifteen.data(), 15), 0u);
+    EXPECT_TRUE(fifteen.untouched());
+    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), sixteen.data(), 16), 5u);
+    EXPECT_TRUE(sixteen.guardsIntact());
+}
+
+TEST_F(BlowfishCbc, DecryptsInPlace)
+{
+    const auto p = pattern(29);
+    auto buf = encrypt(p);
+    ASSERT_EQ(key->dec_na(key.get(), buf.data(), buf.size(), buf.data(), buf.size()), p.size());
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 29), p);
+}
+
+TEST_F(BlowfishCbc, EveryTruncationIsRefused)
+{
+    // Bytes 0xEE make any plaintext block that lands in the trailer's place claim an
+    // impossible filler count, so no cut ciphertext passes the trailer check by chance.
+    const std::vector<uint8_t> p(300, 0xEE);
+    const auto ct = encrypt(p);
+    for (size_t cut = 0; cut < ct.size(); cut++) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> in(ct.begin(), ct.begin() + cut);
+        GuardedBuffer out(ct.size());
+        EXPECT_EQ(key->dec_na(key.get(), in.data(), in.size(), out.data(), out.capacity()), 0u);
+        EXPECT_TRUE(out.guardsIntact());
+        void *heap = &heap;
+        EXPECT_EQ(key->dec(key.get(), in.data(), in.size(), &heap), 0u);
+        EXPECT_EQ(heap, nullptr);
+    }
+}
+
+struct ForgedTrailer {
+    const char *what;
+    std::string body; // plaintext body, encrypted with OpenSSL under the key
+    size_t expected;  // 0: refused
+};
+
+const ForgedTrailer kForged[] = {
+    { "count byte 0xFF", "0000000000000000" "00000000000000ff", 0 },
+    { "count larger than the body", "0000000000000000" "000000000000000c", 0 },
+    { "stated length 0xFFFFFFFF", "0000000000000000" "ffffffff10101003", 0 },
+    { "stated length one past the body", "0000000000000000" "09000000" "10101003", 0 },
+    { "stated length exactly the body", "4142434445464748" "08000000" "10101003", 8 },
+};
+
+TEST_F(BlowfishCbc, ForgedTrailersAreRefusedWithoutOverrun)
+{
+    for (const auto &f : kForged) {
+        SCOPED_TRACE(f.what);
+        std::vector<uint8_t> ct = kIv;
+        const auto body = opensslCbc(ks, kIv, hex(f.body), BF_ENCRYPT);
+        ct.insert(ct.end(), body.begin(), body.end());
+        GuardedBuffer out(body.size());
+        EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), out.data(), out.capacity()),
+                  f.expected);
+        EXPECT_TRUE(out.guardsIntact());
+        void *heap = nullptr;
+        EXPECT_EQ(key->dec(key.get(), ct.data(), ct.size(), &heap), f.expected);
+        free(heap);
+    }
+}
+
+TEST_F(BlowfishCbc, SizesOutsideTheFormatAreRefusedBeforeReading)
+{
+    uint8_t in[32] = {};
+    GuardedBuffer out(64);
+    // A size that does not fit the 32-bit cipher routines is refused even with room for it.
+    const size_t huge = (size_t{1} << 31) + 8;
+    for (size_t size : { size_t{0}, size_t{8}, size_t{15}, size_t{17}, huge }) {
+        SCOPED_TRACE(size);
+        size_t capacity = size == huge ? SIZE_MAX : out.capacity();
+        EXPECT_EQ(key->dec_na(key.get(), in, size, out.data(), capacity), 0u);
+        void *heap = nullptr;
+        EXPECT_EQ(key->dec(key.get(), in, size, &heap), 0u);
+        EXPECT_EQ(heap, nullptr);
+    }
+    EXPECT_TRUE(out.untouched());
+}
+
+TEST_F(BlowfishCbc, RandomFailureFailsEncryption)
+{
+    FixedRandom failing({ 0 }, true);
+    const auto p = pattern(10);
+    GuardedBuffer out(64);
+    EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), out.data(), out.capacity()), 0u);
+    EXPECT_TRUE(out.untouched());
+    void *heap = &heap;
+    EXPECT_EQ(key->enc(key.get(), p.data(), p.size(), &heap), 0u);
+    EXPECT_EQ(heap, nullptr);
+}
+
+TEST_F(BlowfishCbc, FreshIvForEveryMessage)
+{
+    const auto p = pattern(16);
+    std::vector<uint8_t> a(32), b(32);
+    ASSERT_EQ(key->enc_na(key.get(), p.data(), p.size(), a.data(), a.size()), 32u);
+    ASSERT_EQ(key->enc_na(key.get(), p.data(), p.size(), b.data(), b.size()), 32u);
+    EXPECT_NE(std::vector<uint8_t>(a.begin(), a.begin() + 8),
+              std::vector<uint8_t>(b.begin(), b.begin() + 8));
+    EXPECT_NE(a, b);
+}
+
+struct SizeCase {
+    size_t n, enc, dec;
+};
+
+TEST(BlowfishSizes, OutputSizes)
+{
+    const SizeCase cbc[] = { { 0, 16, 0 }, { 3, 16, 0 }, { 4, 24, 0 }, { 11, 24, 0 },
+                             { 12, 32, 0 }, { 16, 32, 0 }, { 17, 32, 9 }, { 24, 40, 16 } };
+    for (const auto &s : cbc) {
+        EXPECT_EQ(xoq_enc_bf_cbc_enc_out_size(s.n), s.enc) << s.n;
+        EXPECT_EQ(xoq_enc_bf_cbc_dec_out_size(s.n), s.dec) << s.n;
+    }
+    const SizeCase ofb[] = { { 0, 8, 0 }, { 8, 16, 0 }, { 9, 17, 1 }, { 100, 108, 92 } };
+    for (const auto &s : ofb) {
+        EXPECT_EQ(xoq_enc_bf_ofb_enc_out_size(s.n), s.enc) << s.n;
+        EXPECT_EQ(xoq_enc_bf_ofb_dec_out_size(s.n), s.dec) << s.n;
+    }
+    xoq_enc_key_t *key = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_BF_CBC);
+    EXPECT_EQ(xoq_enc_key_get_enc_size(key, 5), 24u);
+    EXPECT_EQ(xoq_enc_key_get_dec_size(key, 24), 16u);
+    xoq_enc_key_delete(key);
+}
+
+class BlowfishOfb : public ::testing::Test {
+protected:
+    const DerivationCase &c = kDerivations[0];
+    KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_OFB, hex(c.kex), hex(c.seed));
+    BF_KEY ks = opensslSchedule(hex(c.material));
+};
+
+TEST_F(BlowfishOfb, MatchesOpensslOfbAfterTheIv)
+{
+    for (size_t len : { 1, 7, 8, 9, 64, 1500 }) {
+        SCOPED_TRACE(len);
+        const auto p = pattern(len);
+        GuardedBuffer ct(len + 8);
+        {
+            FixedRandom iv(kIv);
+            ASSERT_EQ(key->enc_na(key.get(), p.data(), len, ct.data(), ct.capacity()), len + 8);
+        }
+        EXPECT_TRUE(ct.guardsIntact());
+        std::vector<uint8_t> expected(len), chain = kIv;
+        int num = 0;
+        BF_ofb64_encrypt(p.data(), expected.data(), static_cast<long>(len), &ks, chain.data(), &num);
+        EXPECT_EQ(ct.bytes(8), kIv);
+        EXPECT_EQ(std::vector<uint8_t>(ct.data() + 8, ct.data() + 8 + len), expected);
+
+        GuardedBuffer out(len);
+        EXPECT_EQ(key->dec_na(key.get(), ct.data(), len + 8, out.data(), len), len);
+        EXPECT_EQ(out.bytes(len), p);
+        EXPECT_TRUE(out.guardsIntact());
+        void *heap = nullptr;
+        ASSERT_EQ(key->dec(key.get(), ct.data(), len + 8, &heap), len);
+        EXPECT_EQ(std::memcmp(heap, p.data(), len), 0);
+        free(heap);
+    }
+}
+
+TEST_F(BlowfishOfb, Refusals)
+{
+    FixedRandom iv(kIv);
+    GuardedBuffer just_iv(8);
+    EXPECT_EQ(key->enc_na(key.get(), nullptr, 0, just_iv.data(), 8), 8u);
+    EXPECT_EQ(just_iv.bytes(8), kIv);
+    GuardedBuffer small(9);
+    EXPECT_EQ(key->enc_na(key.get(), "ab", 2, small.data(), 9), 0u);
+    EXPECT_TRUE(small.untouched());
+    void *heap = &heap;
+    EXPECT_EQ(key->enc(key.get(), "ab", 0, &heap), 0u);
+    EXPECT_EQ(heap, nullptr);
+
+    uint8_t ct[16] = {};
+    GuardedBuffer out(8);
+    EXPECT_EQ(key->dec(key.get(), ct, 8, &heap), 0u);
+    EXPECT_EQ(key->dec_na(key.get(), ct, 8, out.data(), 8), 0u);
+    EXPECT_EQ(key->dec_na(key.get(), ct, 16, out.data(), 7), 0u);
+    EXPECT_TRUE(out.untouched());
+}
+
+TEST_F(BlowfishOfb, RandomFailureFailsEncryption)
+{
+    FixedRandom failing({ 0 }, true);
+    GuardedBuffer out(16);
+    EXPECT_EQ(key->enc_na(key.get(), "abcd", 4, out.data(), out.capacity()), 0u);
+    EXPECT_TRUE(out.untouched());
+}
+
+} // namespace
