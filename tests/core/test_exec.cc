@@ -104,7 +104,8 @@ TEST(ExecReadLine, ReturnsTheFirstLineAndTheExitStatus)
 TEST(ExecReadLine, CutsALongLineAt4094Characters)
 {
     char *line = nullptr;
-    EXPECT_EQ(xoq_exec_read_line(&line, "head -c 6000 /dev/zero | tr '\\0' a"), 0);
+    // The status is left out: the writer may die of SIGPIPE once the rest is no longer read.
+    (void)xoq_exec_read_line(&line, "head -c 6000 /dev/zero | tr '\\0' a");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(std::string(line), std::string(4094, 'a'));
     free(line);

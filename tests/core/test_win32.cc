@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "temp_dir.h"
+#include "xoq_win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One data root per test program, set before the first lookup fills the process-wide cache.
+// The folder name carries a non-ASCII letter to check the wide form against the compiler's own
+// UTF-32 literal.
+class DataRootEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<TempDir>();
+        root_ = *dir_ / "Dokumente-\xC3\xBC";
+        fs::create_directory(root_);
+        setenv("XOQ_DATA_ROOT", (root_ + "//").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XOQ_DATA_ROOT");
+        dir_.reset();
+    }
+    static std::string root_;
+    std::unique_ptr<TempDir> dir_;
+};
+std::string DataRootEnvironment::root_;
+[[maybe_unused]] auto *const data_root_env =
+    ::testing::AddGlobalTestEnvironment(new DataRootEnvironment);
+
+mode_t mode_of(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+class DataFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = DataRootEnvironment::root_;
+        program_ = root_ + "/YaltoVPN";
+        log_ = program_ + "/log";
+        fs::remove_all(program_);
+    }
+    void TearDown() override { fs::remove_all(program_); }
+    std::string root_, program_, log_;
+};
+
+struct Wide {
+    std::wstring operator()(const char *ascii) const
+    {
+        return std::wstring(ascii, ascii + strlen(ascii));
+    }
+};
+
+}  // namespace
+
+TEST(CommonDocuments, IsTheDataRootInBothForms)
+{
+    const char *root = xoq_win32_common_documents();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::string(root), DataRootEnvironment::root_);
+    EXPECT_EQ(xoq_win32_common_documents(), root);  // the cache itself, every time
+
+    const wchar_t *wide = xoq_win32_common_documents_w();
+    ASSERT_NE(wide, nullptr);
+    std::wstring want = Wide()(fs::path(DataRootEnvironment::root_).parent_path().c_str()) +
+                        L"/Dokumente-\u00FC";
+    EXPECT_EQ(std::wstring(wide), want);
+}
+
+TEST_F(DataFolders, AreMadeWithSharedLogModes)
+{
+    umask(077);  // the modes must not depend on the caller's umask
+    ASSERT_EQ(xoq_data_folders_create(), 0) << strerror(errno);
+    umask(022);
+    EXPECT_TRUE(S_ISDIR(mode_of(program_)));
+    EXPECT_EQ(mode_of(program_) & 07777, 0755u);
+    EXPECT_TRUE(S_ISDIR(mode_of(log_)));
+    EXPECT_EQ(mode_of(log_) & 07777, 01777u);
+
+    // Existing folders with other modes are put right; their contents stay.
+    chmod(program_.c_str(), 0777);
+    chmod(log_.c_str(), 0700);
+    std::ofstream(log_ + "/YaltoVPN.log") << "kept";
+    ASSERT_EQ(xoq_data_folders_create(), 0);
+    EXPECT_EQ(mode_of(program_) & 07777, 0755u);
+    EXPECT_EQ(mode_of(log_) & 07777, 01777u);
+    EXPECT_EQ(read_file(log_ + "/YaltoVPN.log"), "kept");
+}
+
+TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
+{
+    TempDir elsewhere;
+    chmod(elsewhere.path().c_str(), 0700);
+    struct Row {
+        const char *what;
+        bool link_program;  // else the log folder is the planted entry
+        bool plant_file;
+    } rows[] = {
+        {"link as program folder", true, false},
+        {"link as log folder", false, false},
+        {"file as log folder", false, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove_all(program_);
+        if (!r.link_program)
+            fs::create_directory(program_);
+        std::string planted = r.link_program ? program_ : log_;
+        if (r.plant_file)
+            std::ofstream(planted) << "x";
+        else
+            fs::create_directory_symlink(elsewhere.path(), planted);
+
+        errno = 0;
+        EXPECT_EQ(xoq_data_folders_create(), -1);
+        EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << strerror(errno);
+        EXPECT_EQ(mode_of(elsewhere.path()) & 07777, 0700u);
+        EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    }
+}
+
+TEST_F(DataFolders, RootRefusesFoldersSomeoneElseOwns)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a folder to another user";
+    fs::create_directories(log_);
+    ASSERT_EQ(chown(log_.c_str(), 65534, 65534), 0);
+    errno = 0;
+    EXPECT_EQ(xoq_data_folders_create(), -1);
+    EXPECT_EQ(errno, EPERM);
+}
+
+TEST(UserProfile, IsTheActingUsersHome)
+{
+    unsetenv("SUDO_UID");
+    unsetenv("PKEXEC_UID");
+    struct passwd *me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    std::wstring my_home = Wide()(me->pw_dir);
+    EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()), my_home);
+
+    // An elevated installer acts for the user who ran sudo or pkexec, but only a root process.
+    struct passwd *nobody = getpwnam("nobody");
+    if (nobody == nullptr)
+        GTEST_SKIP() << "no 'nobody' entry in the password database";
+    std::wstring nobody_home = Wide()(nobody->pw_dir);
+    for (const char *var : {"SUDO_UID", "PKEXEC_UID"}) {
+        SCOPED_TRACE(var);
+        setenv(var, std::to_string(nobody->pw_uid).c_str(), 1);
+        EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()),
+                  getuid() == 0 ? nobody_home : my_home);
+        setenv(var, "not-a-number", 1);
+        EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()), my_home);
+        unsetenv(var);
+    }
+}
+
+TEST(ProfileSid, IsTheUidOfTheEntryWithThatHomeForEachPath)
+{
+    struct passwd *root = getpwuid(0);
+    struct passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(root, nullptr);
+    if (nobody == nullptr)
+        GTEST_SKIP() << "no 'nobody' entry in the password database";
+    std::wstring root_home = Wide()(root->pw_dir), nobody_home = Wide()(nobody->pw_dir);
+    // Several system accounts may share a home such as "/nonexistent": the first entry counts.
+    std::string nobody_home_text = nobody->pw_dir;
+    uid_t first_with_nobody_home = nobody->pw_uid;
+    setpwent();
+    for (struct passwd *e; (e = getpwent()) != nullptr;)
+        if (nobody_home_text == e->pw_dir) {
+            first_with_nobody_home = e->pw_uid;
+            break;
+        }
+    endpwent();
+
+    const wchar_t *first = xoq_win32_profile_sid(root_home.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::wstring(first), L"0");
+    // A second user's path gives that user, not the first answer.
+    const wchar_t *second = xoq_win32_profile_sid(nobody_home.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::wstring(second), std::to_wstring(first_with_nobody_home));
+    EXPECT_EQ(xoq_win32_profile_sid(root_home.c_str()), first);
+
+    EXPECT_EQ(xoq_win32_profile_sid(L"/no/such/home"), nullptr);
+    EXPECT_EQ(xoq_win32_profile_sid((root_home + L"/").c_str()), nullptr);  // exact match only
+    EXPECT_EQ(xoq_win32_profile_sid(nullptr), nullptr);
+}
+
+TEST(TunAdapter, IsNamedExactlyWhenTheDriverOpens)
+{
+    int fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    bool present = fd >= 0;
+    if (fd >= 0)
+        close(fd);
+    const wchar_t *guid = xoq_win32_tap_adapter_guid();
+    const wchar_t *name = xoq_win32_tap_adapter_name();
+    EXPECT_EQ(guid != nullptr, present);
+    EXPECT_EQ(name != nullptr, present);
+    if (!present)
+        return;
+    std::wstring g(guid);
+    EXPECT_FALSE(g.empty());
+    EXPECT_LE(g.size(), 15u);  // fits an interface name
+    EXPECT_EQ(std::wstring(name), g);
+    EXPECT_EQ(xoq_win32_tap_adapter_guid(), guid);
+}
