@@ -5,6 +5,7 @@
 
 #include "xoq_enc_bf.h"
 #include "xoq_enc_iaes.h"
+#include "xoq_enc_msrln.h"
 
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_IAES] = {
@@ -62,7 +63,15 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_DEFEO] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_MSRLN] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_MSRLN] = {
+        .name = "MSRLN",
+        .bob_shared_key = xoq_enc_msrln_bob_shared_key,
+        .alice_shared_key = xoq_enc_msrln_alice_shared_key,
+        .init = xoq_enc_msrln_key_init,
+        .from_public_data = xoq_enc_msrln_key_from_public_data,
+        .generate = xoq_enc_msrln_key_generate,
+        .delete_key = xoq_enc_msrln_key_delete,
+    },
 
     [12] = { .name = NULL }, /* 12 to 18 unassigned */
     [13] = { .name = NULL },
