@@ -8,19 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+#include "bench_data.h"
 
-std::vector<uint8_t> buffer(size_t n)
-{
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(i * 31 + 7);
-    return b;
-}
+namespace {
 
 void oursGeneral(benchmark::State &state)
 {
-    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     uint8_t out[32];
     for (auto _ : state) {
         keccak_sha3_256(out, in.data(), in.size());
@@ -31,7 +25,7 @@ void oursGeneral(benchmark::State &state)
 
 void oursCompact(benchmark::State &state)
 {
-    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     uint8_t out[32];
     for (auto _ : state) {
         sha3_256(out, in.data(), static_cast<uint32_t>(in.size()));
@@ -42,7 +36,7 @@ void oursCompact(benchmark::State &state)
 
 void refOpenssl(benchmark::State &state)
 {
-    const auto in = buffer(static_cast<size_t>(state.range(0)));
+    const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     EVP_MD *md = EVP_MD_fetch(nullptr, "SHA3-256", nullptr);
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     uint8_t out[32];
@@ -60,13 +54,8 @@ void refOpenssl(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void sizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(64)->Arg(1500)->Arg(16384);
-}
-
 } // namespace
 
-BENCHMARK(oursGeneral)->Name("SHA3_256/ours_general")->Apply(sizes);
-BENCHMARK(oursCompact)->Name("SHA3_256/ours_compact")->Apply(sizes);
-BENCHMARK(refOpenssl)->Name("SHA3_256/ref_openssl")->Apply(sizes);
+BENCHMARK(oursGeneral)->Name("SHA3_256/ours_general")->Apply(xoq_bench::packetSizes);
+BENCHMARK(oursCompact)->Name("SHA3_256/ours_compact")->Apply(xoq_bench::packetSizes);
+BENCHMARK(refOpenssl)->Name("SHA3_256/ref_openssl")->Apply(xoq_bench::packetSizes);
