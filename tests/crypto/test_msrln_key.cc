@@ -226,6 +226,60 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls this hook just before it releases a block, while the block is
+// still readable: the test watches one buffer and records whether it was all zero by then.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void *, size_t), void (*free_hook)(const volatile void *));
+
+struct WatchedFree {
+    const volatile uint8_t *ptr = nullptr;
+    size_t size = 0;
+    bool seen = false;
+    bool zero = false;
+};
+WatchedFree g_watch;
+
+void onMalloc(const volatile void *, size_t) {}
+
+void onFree(const volatile void *p)
+{
+    if (p != g_watch.ptr || g_watch.ptr == nullptr)
+        return;
+    g_watch.seen = true;
+    g_watch.zero = true;
+    for (size_t i = 0; i < g_watch.size; ++i)
+        g_watch.zero = g_watch.zero && g_watch.ptr[i] == 0;
+}
+
+// Deleting the key releases its private buffer; returns whether that buffer was wiped first.
+bool privateBufferWipedOnDelete(KeyPtr key, size_t buffer_size)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    EXPECT_TRUE(installed);
+    g_watch = {static_cast<const volatile uint8_t *>(key->priv), buffer_size, false, false};
+    key.reset();
+    const WatchedFree seen = g_watch;
+    g_watch = {};
+    EXPECT_TRUE(seen.seen) << "the private buffer was not released";
+    return seen.zero;
+}
+
+TEST(MsrlnKeyType, DeletedKeysLeaveNoSecretInFreedMemory)
+{
+    EXPECT_TRUE(privateBufferWipedOnDelete(generateAlice(), XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE))
+        << "generated, never agreed";
+
+    KeyPtr alice = generateAlice();
+    KeyPtr bob = newBob();
+    ASSERT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), 1u);
+    ASSERT_EQ(alice->alice_shared_key(alice.get(), alice->priv, bob->pub_size, bob->pub), 1u);
+    EXPECT_TRUE(privateBufferWipedOnDelete(std::move(alice), XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE))
+        << "Alice after agreement";
+    EXPECT_TRUE(privateBufferWipedOnDelete(std::move(bob), MSRLN_SHARED_KEY_BYTES)) << "Bob";
+}
+#endif
+
 TEST(MsrlnKeyType, RandomFailuresLeaveNoKeyMaterial)
 {
     for (int call = 0; call < 3; ++call) { // seed, s, e
