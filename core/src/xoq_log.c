@@ -8,6 +8,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "xoq_file_utils.h"
 #include "xoq_log.h"
 #include "xoq_log_internal.h"
 
@@ -112,7 +113,7 @@ static void output_refresh_file_locked(void)
     if (log_file != NULL)
         fclose(log_file);
     log_file = xoq_log_file_open(log_path);
-    if (log_file == NULL && log_folder != NULL && xoq_log_make_folder(log_folder) == 0)
+    if (log_file == NULL && log_folder != NULL && xoq_mkdir_with_parents(log_folder) == 0)
         log_file = xoq_log_file_open(log_path);
 }
 

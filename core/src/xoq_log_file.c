@@ -3,8 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,34 +37,4 @@ int xoq_log_path_is_file(const char *path)
 {
     struct stat st;
     return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-static int make_one_folder(const char *path)
-{
-    struct stat st;
-    if (mkdir(path, 0777) == 0)
-        return 0;
-    /* Someone else may have made it meanwhile; only a folder counts. */
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
-}
-
-int xoq_log_make_folder(const char *folder)
-{
-    if (folder == NULL || folder[0] == '\0')
-        return -1;
-    char *path = strdup(folder);
-    if (path == NULL)
-        return -1;
-    int rc = 0;
-    for (char *p = path + 1; rc == 0 && *p != '\0'; p++) {
-        if (*p != '/')
-            continue;
-        *p = '\0';
-        rc = make_one_folder(path);
-        *p = '/';
-    }
-    if (rc == 0)
-        rc = make_one_folder(path);
-    free(path);
-    return rc;
 }

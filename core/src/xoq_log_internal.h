@@ -32,11 +32,8 @@ void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned
  * stream, or NULL with errno set. */
 FILE *xoq_log_file_open(const char *path);
 
-/* xoq_log_path_is_file is 1 when path names a regular file itself (not through a link), else 0. */
+/* xoq_log_path_is_file is 1 when path names a regular file itself (not through a link), else 0:
+ * a link planted where the file was makes the writer reopen, which then refuses it. */
 int xoq_log_path_is_file(const char *path);
-
-/* xoq_log_make_folder creates folder and every missing parent (0777 before the umask).
- * Returns 0 when the folder exists afterwards, -1 otherwise. */
-int xoq_log_make_folder(const char *folder);
 
 #endif
