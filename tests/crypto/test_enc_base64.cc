@@ -2,7 +2,7 @@
 // which Python's strict decoder does not have.
 #include "hex_util.h"
 #include "xoq_enc_base64.h"
-#include "xoq_random.h"
+#include "random_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -114,61 +114,46 @@ TEST(Base64, TextCalls)
     EXPECT_EQ(xoq_enc_base64url_decode_str("+/8="), nullptr); // nothing decodes
 }
 
-// A random source handing out 00 01 02 ... and counting its calls.
-struct CountingSource {
-    uint8_t next = 0;
-    int calls = 0;
-    bool fail = false;
-    static int fill(void *ctx, void *buf, uint32_t len)
-    {
-        auto *self = static_cast<CountingSource *>(ctx);
-        self->calls++;
-        if (self->fail)
-            return 1;
-        for (uint32_t i = 0; i < len; ++i)
-            static_cast<uint8_t *>(buf)[i] = self->next++;
-        return 0;
-    }
-};
+std::vector<uint8_t> countingBytes(size_t n)
+{
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+}
 
-class RandomB64 : public ::testing::Test {
-protected:
-    void SetUp() override { xoq_random_set_test_source(CountingSource::fill, &source); }
-    void TearDown() override { xoq_random_set_test_source(nullptr, nullptr); }
-    CountingSource source;
-};
-
-TEST_F(RandomB64, FillsExactlyTheLengthFromWholeGroups)
+TEST(RandomB64, FillsExactlyTheLengthFromWholeGroups)
 {
     struct Case {
         uint32_t length;
-        const char *expected; // base64 of 00 01 02 ... as the groups draw them
-        int calls;
+        const char *expected; // base64 of the stream 00 01 02 ... as the groups draw it
+        size_t drawn;         // random bytes taken
     };
     const Case cases[] = {
         {0, "", 0},
-        {3, "AAE", 1},         // only the extra group: 00 01 02 -> "AAEC", first 3
-        {4, "AAEC", 1},
-        {6, "AAECAw", 2},      // 00 01 02 -> "AAEC", then 03 04 05 -> "AwQF", first 2
-        {8, "AAECAwQF", 1},
-        {13, "AAECAwQFBgcICQ", 2},
+        {3, "AAE", 3},            // only the extra group: 00 01 02 -> "AAEC", first 3
+        {4, "AAEC", 3},
+        {6, "AAECAw", 6},         // 00 01 02 -> "AAEC", then 03 04 05 -> "AwQF", first 2
+        {8, "AAECAwQF", 6},
+        {13, "AAECAwQFBgcIC", 12},
     };
     for (const Case &c : cases) {
-        source = CountingSource{};
+        xoq_test::StreamSource source(countingBytes(64));
         auto out = guardedWrite(c.length, [&](uint8_t *o) {
             EXPECT_EQ(xoq_random_b64_string(reinterpret_cast<char *>(o), c.length), 0);
         });
-        EXPECT_EQ(std::string(out.begin(), out.end()), std::string(c.expected).substr(0, c.length)) << c.length;
-        EXPECT_EQ(source.calls, c.calls) << c.length;
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.expected) << c.length;
+        EXPECT_EQ(source.consumed(), c.drawn) << c.length;
     }
 }
 
-TEST_F(RandomB64, FailingRandomSourceFails)
+TEST(RandomB64, FailingRandomSourceFails)
 {
-    source.fail = true;
-    char buf[16];
-    EXPECT_EQ(xoq_random_b64_string(buf, sizeof buf), -1);
-    EXPECT_EQ(xoq_random_b64_string(buf, 3), -1);
+    for (int failAt : {0, 1}) {
+        xoq_test::FailingSource source(failAt);
+        char buf[16];
+        EXPECT_EQ(xoq_random_b64_string(buf, 14), -1) << "failing call " << failAt;
+    }
 }
 
 TEST(Base64Unpadded, EncodesUrlSafeDecodesEitherAlphabet)
