@@ -18,7 +18,9 @@ int xoq_exec_wait(const char *command) XOQ_WUR;
  * shell, so no argument is ever split, expanded or interpreted, and waits until it ends. argv[0]
  * without a "/" is looked up in PATH. Returns 0 when the program ran, with *out_status (when not
  * NULL) set to its exit code, or 128 + the signal number when a signal ended it. Returns -1 when
- * it could not be started (a missing program included) or argv is NULL or empty. */
+ * it could not be started (a missing program included), its end could not be waited for (the
+ * process ignores SIGCHLD), or argv is NULL or empty. Both forms start the child with no blocked
+ * signals and default signal dispositions. */
 int xoq_exec_wait_argv(const char *const argv[], int *out_status) XOQ_WUR;
 
 /* xoq_exec_read_line runs command through the shell (constant texts only, as xoq_exec_wait) and
@@ -44,7 +46,7 @@ uint32_t xoq_pid_file_read(const char *path);
 /* Process queries. Process id 0 and ids above INT_MAX name no single process on Linux (they
  * would address process groups), so every function refuses them as "not running".
  *
- * xoq_process_is_running returns 1 when pid names a live process this process may signal (a
+ * xoq_process_is_running returns 1 when pid names a live process, also one of another user (a
  * zombie that has ended but not been reaped counts as ended), else 0. */
 int xoq_process_is_running(uint32_t pid);
 

@@ -2,6 +2,7 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,24 +24,45 @@ static int status_code(int status)
     return 255;
 }
 
-static int spawn_and_wait(const char *const argv[], int *out_status)
+/* The child starts with no blocked signals and default dispositions: a service that blocks or
+ * ignores signals for itself (SIGTERM for an orderly stop, SIGPIPE for sockets) must not pass that
+ * on to the commands it runs. */
+static int spawn(pid_t *pid, const char *const argv[])
+{
+    posix_spawnattr_t attr;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    int err = posix_spawnattr_init(&attr);
+    if (err != 0)
+        return err;
+    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if ((err = posix_spawnattr_setsigmask(&attr, &none)) == 0 &&
+        (err = posix_spawnattr_setsigdefault(&attr, &all)) == 0 &&
+        (err = posix_spawnattr_setflags(&attr, flags)) == 0) {
+        /* posix_spawn never writes to argv; its prototype only lacks the const. */
+        char *const *args = (char *const *)argv;
+        err = strchr(argv[0], '/') ? posix_spawn(pid, argv[0], NULL, &attr, args, environ)
+                                   : posix_spawnp(pid, argv[0], NULL, &attr, args, environ);
+    }
+    posix_spawnattr_destroy(&attr);
+    return err;
+}
+
+/* 0 when the child was created; 1 when it was created but its end could not be observed (the
+ * caller ignores SIGCHLD, say); -1 when it could not be created. */
+static int spawn_and_wait(const char *const argv[], int *status)
 {
     pid_t pid;
-    /* posix_spawn never writes to argv; its prototype only lacks the const. */
-    char *const *args = (char *const *)argv;
-    int err = strchr(argv[0], '/') ? posix_spawn(&pid, argv[0], NULL, NULL, args, environ)
-                                   : posix_spawnp(&pid, argv[0], NULL, NULL, args, environ);
+    int err = spawn(&pid, argv);
     if (err != 0) {
         errno = err;
         return -1;
     }
-    int status;
-    while (waitpid(pid, &status, 0) < 0) {
+    while (waitpid(pid, status, 0) < 0) {
         if (errno != EINTR)
-            return -1;
+            return 1;
     }
-    if (out_status != NULL)
-        *out_status = status_code(status);
     return 0;
 }
 
@@ -48,7 +70,12 @@ int xoq_exec_wait_argv(const char *const argv[], int *out_status)
 {
     if (argv == NULL || argv[0] == NULL)
         return -1;
-    return spawn_and_wait(argv, out_status);
+    int status;
+    if (spawn_and_wait(argv, &status) != 0)
+        return -1;
+    if (out_status != NULL)
+        *out_status = status_code(status);
+    return 0;
 }
 
 int xoq_exec_wait(const char *command)
@@ -56,7 +83,8 @@ int xoq_exec_wait(const char *command)
     if (command == NULL)
         return -1;
     const char *const argv[] = {"/bin/sh", "-c", command, NULL};
-    return spawn_and_wait(argv, NULL);
+    int status;
+    return spawn_and_wait(argv, &status) < 0 ? -1 : 0;
 }
 
 enum { LINE_LIMIT = 4095 };
@@ -90,9 +118,9 @@ int xoq_relaunch_hidden(void)
     if (n <= 0 || (size_t)n >= sizeof path)
         return 0;
     path[n] = '\0';
-    char *const argv[] = {path, NULL};
+    const char *const argv[] = {path, NULL};
     pid_t pid;
-    if (posix_spawn(&pid, path, NULL, NULL, argv, environ) != 0)
+    if (spawn(&pid, argv) != 0)
         return 0;
     exit(0);
 }

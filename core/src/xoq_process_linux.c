@@ -34,7 +34,8 @@ static char process_state(uint32_t pid)
 
 int xoq_process_is_running(uint32_t pid)
 {
-    if (!pid_is_single_process(pid) || kill((pid_t)pid, 0) != 0)
+    /* EPERM: the process exists but belongs to someone else; that still is "running". */
+    if (!pid_is_single_process(pid) || (kill((pid_t)pid, 0) != 0 && errno != EPERM))
         return 0;
     char state = process_state(pid);
     return state != 0 && state != 'Z' && state != 'X';

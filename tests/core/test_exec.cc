@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -109,4 +111,43 @@ TEST(ExecReadLine, CutsALongLineAt4094Characters)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(std::string(line), std::string(4094, 'a'));
     free(line);
+}
+
+TEST(ExecWaitArgv, ChildrenDoNotInheritBlockedOrIgnoredSignals)
+{
+    sigset_t term, old_mask;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &old_mask), 0);
+    struct sigaction ignore {}, old_pipe {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &old_pipe), 0);
+
+    struct Row {
+        const char *script;
+        int status;
+    } rows[] = {{"kill -TERM $$", 128 + SIGTERM}, {"kill -PIPE $$", 128 + SIGPIPE}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.script);
+        const char *argv[] = {"/bin/sh", "-c", r.script, nullptr};
+        int status = -1;
+        EXPECT_EQ(xoq_exec_wait_argv(argv, &status), 0);
+        EXPECT_EQ(status, r.status);
+    }
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
+TEST(ExecWait, AChildWhoseEndCannotBeSeenStillCountsAsCreated)
+{
+    // With SIGCHLD ignored the kernel reaps children itself and waitpid has nothing to report.
+    struct sigaction ignore {}, old_chld {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &old_chld), 0);
+    EXPECT_EQ(xoq_exec_wait("exit 3"), 0);
+    const char *argv[] = {"true", nullptr};
+    int status = -7;
+    EXPECT_EQ(xoq_exec_wait_argv(argv, &status), -1);
+    EXPECT_EQ(status, -7);
+    sigaction(SIGCHLD, &old_chld, nullptr);
 }
