@@ -15,7 +15,8 @@
 #include "xoq_enc_bf.h"
 #include "xoq_enc_key.h"
 
-namespace {
+namespace
+{
 
 struct Fixture {
     xoq_enc_key_t *key =
@@ -47,7 +48,7 @@ void encryptOursCbc(benchmark::State &state)
     Fixture f;
     const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     std::vector<uint8_t> out(xoq_enc_bf_cbc_enc_out_size(in.size()));
-    uint8_t iv[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    uint8_t iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         blowfish_cbc_crypt(in.data(), out.data(), static_cast<int32_t>(in.size()), f.schedule(), iv,
                            1);
@@ -61,7 +62,7 @@ void encryptRef(benchmark::State &state)
     Fixture f;
     const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     std::vector<uint8_t> out(in.size());
-    uint8_t iv[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    uint8_t iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         BF_cbc_encrypt(in.data(), out.data(), static_cast<long>(in.size()), f.schedule(), iv,
                        BF_ENCRYPT);

@@ -29,29 +29,57 @@ struct bf_key_st; /* the Blowfish key schedule */
 /* Row operations, shared by both types. generate derives the 72-byte Blowfish key: the first 72
  * bytes squeezed from the SHA3-256 sponge over kex followed by seed (key_size is not used), and
  * leaves priv_size 0 when it cannot allocate. delete wipes the schedule. */
-void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
-                             const void *seed, size_t seed_size, size_t key_size);
+void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size, const void *seed,
+                             size_t seed_size, size_t key_size);
 void xoq_enc_bf_key_delete(xoq_enc_key_t *key);
 
-/* BF_CBC row. */
+/* xoq_enc_bf_cbc_key_new and xoq_enc_bf_ofb_key_new are the rows' init: no inheritor, the
+ * type, and the four data operations below in the key's fields. They return the key. */
 xoq_enc_key_t *xoq_enc_bf_cbc_key_new(xoq_enc_key_t *key);
-size_t xoq_enc_bf_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
-size_t xoq_enc_bf_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+xoq_enc_key_t *xoq_enc_bf_ofb_key_new(xoq_enc_key_t *key);
+
+/* xoq_enc_bf_cbc_encrypt_fast writes the IV and the ciphertext of in_size bytes (0 allowed) to
+ * out and returns xoq_enc_bf_cbc_enc_out_size(in_size); 0 when out_size is below that, the key
+ * has no schedule or the random source failed (out is then untouched). in and out must not
+ * overlap. */
 size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
-                                   size_t out_size);
+                                   size_t out_size) XOQ_WUR;
+
+/* xoq_enc_bf_cbc_encrypt is the same into a new buffer stored in *out (caller frees); an empty
+ * plaintext is refused. Returns the size, or 0 with *out NULL. */
+size_t xoq_enc_bf_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                              void **out) XOQ_WUR;
+
+/* xoq_enc_bf_cbc_decrypt_fast decrypts the in_size - 8 bytes after the IV into out and returns
+ * the plaintext length the trailer states (its first bytes). 0 when in_size is not a multiple
+ * of 8 above 8, out_size is below in_size - 8, or the trailer claims more than the body; out
+ * may then hold decrypted bytes that are not to be used. out may be in. */
 size_t xoq_enc_bf_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
-                                   size_t out_size);
+                                   size_t out_size) XOQ_WUR;
+
+/* xoq_enc_bf_cbc_decrypt is the same into a new buffer stored in *out (caller frees), for
+ * in_size of at least 16. Returns the plaintext length; 0 with *out NULL on refusal, and for the
+ * empty plaintext. */
+size_t xoq_enc_bf_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                              void **out) XOQ_WUR;
+
+/* xoq_enc_bf_cbc_enc_out_size is ((n + 12) / 8 + 1) * 8; xoq_enc_bf_cbc_dec_out_size is n - 8
+ * for n above 16, else 0 (logged). */
 size_t xoq_enc_bf_cbc_enc_out_size(size_t in_size);
 size_t xoq_enc_bf_cbc_dec_out_size(size_t in_size);
 
-/* BF_OFB row. */
-xoq_enc_key_t *xoq_enc_bf_ofb_key_new(xoq_enc_key_t *key);
-size_t xoq_enc_bf_ofb_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
-size_t xoq_enc_bf_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out);
+/* The BF_OFB operations mirror the BF_CBC ones with the OFB format: encryption gives
+ * in_size + 8 bytes (the IV alone for an empty plaintext through the buffer call); decryption
+ * needs more than 8 bytes and returns in_size - 8. */
+size_t xoq_enc_bf_ofb_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                              void **out) XOQ_WUR;
+size_t xoq_enc_bf_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                              void **out) XOQ_WUR;
 size_t xoq_enc_bf_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
-                                   size_t out_size);
+                                   size_t out_size) XOQ_WUR;
 size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
-                                   size_t out_size);
+                                   size_t out_size) XOQ_WUR;
+/* n + 8, and n - 8 for n above 8 (else 0, logged). */
 size_t xoq_enc_bf_ofb_enc_out_size(size_t in_size);
 size_t xoq_enc_bf_ofb_dec_out_size(size_t in_size);
 

@@ -19,21 +19,42 @@ XOQ_BEGIN_DECLS
 #define XOQ_ENC_IAES_KEY_SIZE 32
 #define XOQ_ENC_IAES_BLOCK_SIZE 16
 
-/* Row operations. init allocates the zeroed key and IV (NULL without memory); generate leaves
- * priv_size 0 when it cannot derive the key; delete wipes and frees the IV. */
+/* xoq_enc_iaes_key_new is the row's init: the type, the four data operations, a zeroed 32-byte
+ * priv and 16-byte IV. Returns the key, NULL without memory. */
 xoq_enc_key_t *xoq_enc_iaes_key_new(xoq_enc_key_t *key);
+
+/* xoq_enc_iaes_key_generate derives K and the IV (key_size is not used) and sets last_used; it
+ * leaves priv NULL and priv_size 0 when it cannot. */
 void xoq_enc_iaes_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
                                const void *seed, size_t seed_size, size_t key_size);
+
+/* xoq_enc_iaes_key_delete wipes K and wipes and frees the IV; the generic delete frees priv. */
 void xoq_enc_iaes_key_delete(xoq_enc_key_t *key);
-size_t xoq_enc_iaes256_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                   void **out);
-size_t xoq_enc_iaes256_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                   void **out);
+
+/* xoq_enc_iaes256_cbc_encrypt_fast writes xoq_enc_iaes_enc_out_size(in_size) bytes to out and
+ * returns that size; 0 when out_size is smaller or the key has no K or IV. out may be in when
+ * it has room for the pad. */
 size_t xoq_enc_iaes256_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                        void *out, size_t out_size);
-/* Decryption refuses a pad byte of 0 or above 16 (a ciphertext this type never makes). */
+                                        void *out, size_t out_size) XOQ_WUR;
+
+/* xoq_enc_iaes256_cbc_encrypt is the same into a new buffer stored in *out (caller frees).
+ * Returns the size, or 0 with *out NULL. */
+size_t xoq_enc_iaes256_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                                   void **out) XOQ_WUR;
+
+/* xoq_enc_iaes256_cbc_decrypt_fast decrypts in_size bytes (whole blocks) into out, pad
+ * included, and returns the plaintext length. 0 when in_size is not a multiple of 16, out_size
+ * is below in_size, or the pad byte is 0 or above 16 (a ciphertext this type never makes); out
+ * is then not to be used. out may be in. */
 size_t xoq_enc_iaes256_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                        void *out, size_t out_size);
+                                        void *out, size_t out_size) XOQ_WUR;
+
+/* xoq_enc_iaes256_cbc_decrypt is the same into a new buffer stored in *out (caller frees).
+ * Returns the plaintext length; 0 with *out NULL on refusal and for the empty plaintext. */
+size_t xoq_enc_iaes256_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
+                                   void **out) XOQ_WUR;
+
+/* n + 16 - n mod 16, and n. */
 size_t xoq_enc_iaes_enc_out_size(size_t in_size);
 size_t xoq_enc_iaes_dec_out_size(size_t in_size);
 

@@ -95,11 +95,11 @@ typedef int (*xoq_enc_set_key_list_fn)(xoq_enc_key_t *key, const void *bytes, in
  * owns priv, pub, inheritor and key_list. */
 struct xoq_enc_key {
     uint64_t priv_size;
-    void *priv;          /* symmetric: working key or schedule; exchanges: the shared secret */
+    void *priv; /* symmetric: working key or schedule; exchanges: the shared secret */
     uint64_t pub_size;
-    void *pub;           /* exchanges: the message for the peer */
-    int64_t last_used;   /* seconds since 1970, set by generate */
-    int32_t type;        /* row index, never changes */
+    void *pub;         /* exchanges: the message for the peer */
+    int64_t last_used; /* seconds since 1970, set by generate */
+    int32_t type;      /* row index, never changes */
     xoq_enc_crypt_fn enc;
     xoq_enc_crypt_fn dec;
     xoq_enc_crypt_na_fn enc_na;
@@ -107,10 +107,10 @@ struct xoq_enc_key {
     xoq_enc_sign_with_list_fn sign_with_key_list;
     xoq_enc_alice_fn alice_shared_key;
     xoq_enc_bob_fn bob_shared_key;
-    void *key_list;      /* SIG_RINGCT20 only */
+    void *key_list; /* SIG_RINGCT20 only */
     uint64_t key_list_size;
     xoq_enc_set_key_list_fn set_key_list;
-    void *inheritor;     /* type-specific state block (IAES: the IV), or NULL */
+    void *inheritor; /* type-specific state block (IAES: the IV), or NULL */
     uint64_t inheritor_size;
 };
 
@@ -119,23 +119,23 @@ struct xoq_enc_key {
  * dec_out_size, init, generate and delete_key; the data slots reach callers through the key. */
 typedef struct xoq_enc_key_type_row {
     const char *name;
-    xoq_enc_crypt_fn enc;                            /* 1 */
-    xoq_enc_crypt_fn dec;                            /* 2 */
-    xoq_enc_crypt_na_fn enc_na;                      /* 3 */
-    xoq_enc_crypt_na_fn dec_na;                      /* 4 */
-    xoq_enc_sign_with_list_fn sign_with_key_list;    /* 5: ring signatures only */
-    xoq_enc_sign_fn sign;                            /* 6: SIG_BLISS only */
-    xoq_enc_sign_fn verify;                          /* 7: SIG_BLISS only */
-    xoq_enc_make_public_key_fn make_public_key;      /* 8 */
-    xoq_enc_public_key_size_fn public_key_size;      /* 9 */
-    xoq_enc_out_size_fn enc_out_size;                /* 10 */
-    xoq_enc_out_size_fn dec_out_size;                /* 11 */
-    xoq_enc_bob_fn bob_shared_key;                   /* 12 */
-    xoq_enc_alice_fn alice_shared_key;               /* 13 */
-    xoq_enc_init_fn init;                            /* 14: every new key */
-    xoq_enc_from_public_data_fn from_public_data;    /* 15: MSRLN only, never called */
-    xoq_enc_generate_fn generate;                    /* 16 */
-    xoq_enc_delete_fn delete_key;                    /* 17 */
+    xoq_enc_crypt_fn enc;                         /* 1 */
+    xoq_enc_crypt_fn dec;                         /* 2 */
+    xoq_enc_crypt_na_fn enc_na;                   /* 3 */
+    xoq_enc_crypt_na_fn dec_na;                   /* 4 */
+    xoq_enc_sign_with_list_fn sign_with_key_list; /* 5: ring signatures only */
+    xoq_enc_sign_fn sign;                         /* 6: SIG_BLISS only */
+    xoq_enc_sign_fn verify;                       /* 7: SIG_BLISS only */
+    xoq_enc_make_public_key_fn make_public_key;   /* 8 */
+    xoq_enc_public_key_size_fn public_key_size;   /* 9 */
+    xoq_enc_out_size_fn enc_out_size;             /* 10 */
+    xoq_enc_out_size_fn dec_out_size;             /* 11 */
+    xoq_enc_bob_fn bob_shared_key;                /* 12 */
+    xoq_enc_alice_fn alice_shared_key;            /* 13 */
+    xoq_enc_init_fn init;                         /* 14: every new key */
+    xoq_enc_from_public_data_fn from_public_data; /* 15: MSRLN only, never called */
+    xoq_enc_generate_fn generate;                 /* 16 */
+    xoq_enc_delete_fn delete_key;                 /* 17 */
 } xoq_enc_key_type_row_t;
 
 /* The constant table, indexed by type number. */

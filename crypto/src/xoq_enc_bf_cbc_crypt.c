@@ -22,7 +22,7 @@ static void decrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const
 {
     for (size_t i = 0; i < blocks; i++, in += 8, out += 8) {
         BF_LONG c0 = xoq_load_be32(in), c1 = xoq_load_be32(in + 4);
-        BF_LONG block[2] = { c0, c1 };
+        BF_LONG block[2] = {c0, c1};
         BF_decrypt(block, ks);
         xoq_store_be32(out, block[0] ^ chain[0]);
         xoq_store_be32(out + 4, block[1] ^ chain[1]);
@@ -55,7 +55,7 @@ void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct 
     const uint8_t *src = in;
     uint8_t *dst = out;
     size_t blocks = (size_t)length / 8;
-    BF_LONG chain[2] = { xoq_load_be32(ivec), xoq_load_be32(ivec + 4) };
+    BF_LONG chain[2] = {xoq_load_be32(ivec), xoq_load_be32(ivec + 4)};
     if (enc) {
         encrypt_blocks(src, dst, blocks, schedule, chain);
         uint8_t trailer[16];

@@ -30,8 +30,8 @@ static int derive_key_material(uint8_t out[XOQ_ENC_BF_KEY_MATERIAL_SIZE], const 
     return rc ? -1 : 0;
 }
 
-void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
-                             const void *seed, size_t seed_size, size_t key_size)
+void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size, const void *seed,
+                             size_t seed_size, size_t key_size)
 {
     (void)key_size;
     key->last_used = (int64_t)time(NULL);
@@ -42,7 +42,8 @@ void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_siz
     BF_KEY *schedule = malloc(sizeof(*schedule));
     uint8_t material[XOQ_ENC_BF_KEY_MATERIAL_SIZE];
     int inputs_ok = (kex || !kex_size) && (seed || !seed_size);
-    if (schedule && inputs_ok && derive_key_material(material, kex, kex_size, seed, seed_size) == 0) {
+    if (schedule && inputs_ok &&
+        derive_key_material(material, kex, kex_size, seed, seed_size) == 0) {
         BF_set_key(schedule, XOQ_ENC_BF_KEY_MATERIAL_SIZE, material);
         key->priv = schedule;
         key->priv_size = sizeof(*schedule);
@@ -92,8 +93,8 @@ int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
     return -1;
 }
 
-size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in,
-                          size_t in_size, uint8_t *out)
+size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
+                          uint8_t *out)
 {
     char operation[64];
     snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);

@@ -56,7 +56,8 @@ size_t xoq_enc_bf_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in
 {
     if (in_size > BF_MAX_DATA_SIZE || out_size < in_size + XOQ_ENC_BF_BLOCK_SIZE || !out ||
         (!in && in_size)) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish_ofb fast_encryption too small buf_out_size");
+        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+                      "blowfish_ofb fast_encryption too small buf_out_size");
         return 0;
     }
     return bf_encrypt_checked(&ofb_mode, key, in, in_size, out);

@@ -103,7 +103,8 @@ size_t xoq_enc_iaes256_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size
     }
     size_t needed = xoq_enc_iaes_enc_out_size(in_size);
     if (out_size < needed || !out) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "buf_out_size less than expected encrypt out size data");
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR,
+                      "buf_out_size less than expected encrypt out size data");
         return 0;
     }
     if (!key_usable(key))
@@ -125,8 +126,7 @@ size_t xoq_enc_iaes256_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size
     return needed;
 }
 
-size_t xoq_enc_iaes256_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                   void **out)
+size_t xoq_enc_iaes256_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
     *out = NULL;
     if (in_size > (size_t)INT32_MAX - IV_SIZE)
@@ -161,15 +161,15 @@ size_t xoq_enc_iaes256_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size
     iaes256_cbc_decrypt_blocks(in, dst, key->inheritor, (int32_t)in_size, key->priv);
     unsigned pad = dst[in_size - 1];
     if (pad == 0 || pad > IV_SIZE || pad > in_size) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "%s: padding size is %u while whole message is just %u",
+        xoq_log_write(LOG_TAG, XOQ_LOG_WARNING,
+                      "%s: padding size is %u while whole message is just %u",
                       "xoq_enc_iaes256_cbc_decrypt_fast", pad, (unsigned)in_size);
         return 0;
     }
     return in_size - pad;
 }
 
-size_t xoq_enc_iaes256_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                   void **out)
+size_t xoq_enc_iaes256_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
     *out = NULL;
     if (in_size % IV_SIZE) {

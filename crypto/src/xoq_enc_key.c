@@ -19,9 +19,7 @@ int xoq_enc_init(void)
     return 0;
 }
 
-void xoq_enc_deinit(void)
-{
-}
+void xoq_enc_deinit(void) {}
 
 int xoq_enc_key_init(void)
 {

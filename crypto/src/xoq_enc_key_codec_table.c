@@ -2,6 +2,7 @@
  * any size. Structured types stay refused until their writers and readers are filled in. */
 #include "xoq_enc_key_codec.h"
 
+/* clang-format off */
 static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_IAES] = { .fixed_sizes = true, .priv_size = 32, .inheritor_size = 16 },
 
@@ -19,6 +20,7 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .holds_pointers = true },
 };
+/* clang-format on */
 
 const xoq_enc_key_codec_t *xoq_enc_key_codec_get(int32_t type)
 {

@@ -105,8 +105,8 @@ int xoq_enc_key_deserialize_priv_key(xoq_enc_key_t *key, const void *bytes, size
     const xoq_enc_key_codec_t *c = key ? xoq_enc_key_codec_get(key->type) : NULL;
     if (!c || !bytes)
         return -1;
-    struct half h = { "Private", &key->priv, &key->priv_size, c->priv_size, c->read_priv,
-                      c->free_priv, c->priv_object_size };
+    struct half h = {"Private",    &key->priv,   &key->priv_size,    c->priv_size,
+                     c->read_priv, c->free_priv, c->priv_object_size};
     return read_half(key, c, h, bytes, size);
 }
 
@@ -115,8 +115,8 @@ int xoq_enc_key_deserialize_pub_key(xoq_enc_key_t *key, const void *bytes, size_
     const xoq_enc_key_codec_t *c = key ? xoq_enc_key_codec_get(key->type) : NULL;
     if (!c || !bytes)
         return -1;
-    struct half h = { "Public", &key->pub, &key->pub_size, c->pub_size, c->read_pub,
-                      c->free_pub, c->pub_object_size };
+    struct half h = {"Public",    &key->pub,   &key->pub_size,    c->pub_size,
+                     c->read_pub, c->free_pub, c->pub_object_size};
     return read_half(key, c, h, bytes, size);
 }
 
@@ -142,8 +142,7 @@ void *xoq_enc_key_deserialize_sign(int32_t type, const void *bytes, size_t *size
     if (!c->holds_pointers)
         return copy_bytes(bytes, *size);
     if (!c->read_sign) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Signature of type %d cannot be deserialised",
-                      type);
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Signature of type %d cannot be deserialised", type);
         return NULL;
     }
     void *sign = c->read_sign(bytes, *size);

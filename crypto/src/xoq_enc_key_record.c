@@ -108,23 +108,22 @@ static void read_head(struct record_head *head, const void *buf)
 xoq_enc_key_t *xoq_enc_key_deserialize(const void *buf, size_t size)
 {
     if (!buf || size != sizeof(xoq_enc_key_serealize_t)) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR,
-                      "Key can't be deserealize. buf_size(%d) != sizeof (xoq_enc_key_serealize_t)(%d)",
-                      (int)size, (int)sizeof(xoq_enc_key_serealize_t));
+        xoq_log_write(
+            LOG_TAG, XOQ_LOG_ERROR,
+            "Key can't be deserealize. buf_size(%d) != sizeof (xoq_enc_key_serealize_t)(%d)",
+            (int)size, (int)sizeof(xoq_enc_key_serealize_t));
         return NULL;
     }
     struct record_head head;
     read_head(&head, buf);
     if (!record_type_usable(head.type) ||
-        !record_sizes_usable(head.type, head.priv_size, head.pub_size,
-                             head.inheritor_size))
+        !record_sizes_usable(head.type, head.priv_size, head.pub_size, head.inheritor_size))
         return NULL;
     xoq_enc_key_t *key = xoq_enc_key_new(head.type);
     if (!key)
         return NULL;
     key->last_used = head.last_used;
-    int rc = take_field(&key->priv, &key->priv_size, FIELD(buf, priv_key_data),
-                        head.priv_size);
+    int rc = take_field(&key->priv, &key->priv_size, FIELD(buf, priv_key_data), head.priv_size);
     rc |= take_field(&key->pub, &key->pub_size, FIELD(buf, pub_key_data), head.pub_size);
     rc |= take_field(&key->inheritor, &key->inheritor_size, FIELD(buf, inheritor),
                      head.inheritor_size);

@@ -7,6 +7,7 @@
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
 
+/* clang-format off */
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_IAES] = {
         .name = "IAES",
@@ -91,3 +92,4 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .name = NULL },
 };
+/* clang-format on */

@@ -37,12 +37,13 @@ static void expand_key(const uint32_t key[8], uint32_t w[SCHEDULE_WORDS])
 }
 
 /* One T-table round; the rotations of te/td stand for the other three tables. */
-#define TROUND(tab, a, b, c, d, k)                                                              \
-    (tab[(a) >> 24] ^ ror(tab[((b) >> 16) & 255], 8) ^ ror(tab[((c) >> 8) & 255], 16) ^       \
-     ror(tab[(d) & 255], 24) ^ (k))
-#define SROUND(box, a, b, c, d, k)                                                              \
-    (((uint32_t)box[(a) >> 24] << 24 | (uint32_t)box[((b) >> 16) & 255] << 16 |               \
-      (uint32_t)box[((c) >> 8) & 255] << 8 | box[(d) & 255]) ^ (k))
+#define TROUND(tab, a, b, c, d, k)                                                                 \
+    (tab[(a) >> 24] ^ ror(tab[((b) >> 16) & 255], 8) ^ ror(tab[((c) >> 8) & 255], 16) ^            \
+     ror(tab[(d)&255], 24) ^ (k))
+#define SROUND(box, a, b, c, d, k)                                                                 \
+    (((uint32_t)box[(a) >> 24] << 24 | (uint32_t)box[((b) >> 16) & 255] << 16 |                    \
+      (uint32_t)box[((c) >> 8) & 255] << 8 | box[(d)&255]) ^                                       \
+     (k))
 
 void iaes256_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t key[8])
 {

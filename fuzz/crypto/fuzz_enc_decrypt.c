@@ -11,8 +11,8 @@
 static xoq_enc_key_t *key_of(unsigned pick)
 {
     static xoq_enc_key_t *keys[3];
-    static const int32_t types[3] = { XOQ_ENC_KEY_TYPE_IAES, XOQ_ENC_KEY_TYPE_BF_CBC,
-                                      XOQ_ENC_KEY_TYPE_BF_OFB };
+    static const int32_t types[3] = {XOQ_ENC_KEY_TYPE_IAES, XOQ_ENC_KEY_TYPE_BF_CBC,
+                                     XOQ_ENC_KEY_TYPE_BF_OFB};
     unsigned i = pick % 3;
     if (!keys[i])
         keys[i] = xoq_enc_key_new_generate(types[i], "fuzz kex", 8, "fuzz seed", 9, 32);
@@ -31,7 +31,8 @@ static void decrypt_both(xoq_enc_key_t *key, const uint8_t *ct, size_t ct_size, 
     free(out);
     void *heap = NULL;
     n = key->dec(key, ct, ct_size, &heap);
-    if ((n == 0) != (heap == NULL) || (expect && (n != expect_size || (n && memcmp(heap, expect, n)))))
+    if ((n == 0) != (heap == NULL) ||
+        (expect && (n != expect_size || (n && memcmp(heap, expect, n)))))
         abort();
     free(heap);
 }

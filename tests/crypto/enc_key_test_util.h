@@ -13,7 +13,8 @@
 #include "xoq_enc_key.h"
 #include "xoq_random.h"
 
-namespace enc_test {
+namespace enc_test
+{
 
 struct KeyDeleter {
     void operator()(xoq_enc_key_t *k) const { xoq_enc_key_delete(k); }
@@ -26,8 +27,9 @@ inline std::vector<uint8_t> hex(const std::string &text)
 }
 
 // While alive, the random source replays the given bytes over and over, or fails every call.
-class FixedRandom {
-public:
+class FixedRandom
+{
+  public:
     explicit FixedRandom(std::vector<uint8_t> bytes, bool fail = false)
         : bytes_(std::move(bytes)), fail_(fail)
     {
@@ -37,7 +39,7 @@ public:
     FixedRandom(const FixedRandom &) = delete;
     FixedRandom &operator=(const FixedRandom &) = delete;
 
-private:
+  private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<FixedRandom *>(ctx);
@@ -54,8 +56,9 @@ private:
 
 // A buffer of a stated capacity with guard bytes on both sides; data() is deliberately odd
 // (one byte past an aligned start) so that no code may rely on alignment.
-class GuardedBuffer {
-public:
+class GuardedBuffer
+{
+  public:
     static constexpr size_t kGuard = 17;
     static constexpr uint8_t kFill = 0xA5;
     explicit GuardedBuffer(size_t capacity)
@@ -84,7 +87,7 @@ public:
     }
     std::vector<uint8_t> bytes(size_t n) { return std::vector<uint8_t>(data(), data() + n); }
 
-private:
+  private:
     size_t capacity_;
     std::vector<uint8_t> storage_;
 };

@@ -19,7 +19,8 @@ using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
 
-namespace {
+namespace
+{
 
 struct DerivationCase {
     const char *name, *kex, *seed, *material;
@@ -30,17 +31,17 @@ struct DerivationCase {
 // hashlib.sha3_256(kex + seed), and with suffix 0x1F it reproduces hashlib.shake_256):
 //   sponge(kex + seed, rate=136, suffix=0x06, outlen=72).hex()
 const DerivationCase kDerivations[] = {
-    { "32 zero bytes, no seed", "0000000000000000000000000000000000000000000000000000000000000000",
-      "",
-      "9e6291970cb44dd94008c79bcaf9d86f18b4b49ba5b2a04781db7199ed3b9e4ef19fe6fc70a9bd77149418bd94"
-      "bae8b41b56bebcfa72d7d797d26048922eb930cb6b0f52bbc0c4ed" },
-    { "session secret and seed", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
-      "73657373696f6e2d73656564",
-      "045b32a0249b3ae0efe5a1b3f14fa8ed853bff03732de53bb3ae3227d01fd58d856fbb8a9000a2ad74d66d5db7"
-      "1e158bf10d7dd6bca456ceebafcf88cc41d2bf072f96cbeb9b31bf" },
-    { "stream key text, no seed", "6e6f6465206b657920746578742030313233343536373839", "",
-      "e61a2435a032eae7a03aaa462dd8ca93a6dde21fdfda540ee1bca9f4a43da3b170279f27ad18b06c46e96ba6bd"
-      "510cc0bca24fe74fa180d42a81b7fd28538143c4da008c31e7aacd" },
+    {"32 zero bytes, no seed", "0000000000000000000000000000000000000000000000000000000000000000",
+     "",
+     "9e6291970cb44dd94008c79bcaf9d86f18b4b49ba5b2a04781db7199ed3b9e4ef19fe6fc70a9bd77149418bd94"
+     "bae8b41b56bebcfa72d7d797d26048922eb930cb6b0f52bbc0c4ed"},
+    {"session secret and seed", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+     "73657373696f6e2d73656564",
+     "045b32a0249b3ae0efe5a1b3f14fa8ed853bff03732de53bb3ae3227d01fd58d856fbb8a9000a2ad74d66d5db7"
+     "1e158bf10d7dd6bca456ceebafcf88cc41d2bf072f96cbeb9b31bf"},
+    {"stream key text, no seed", "6e6f6465206b657920746578742030313233343536373839", "",
+     "e61a2435a032eae7a03aaa462dd8ca93a6dde21fdfda540ee1bca9f4a43da3b170279f27ad18b06c46e96ba6bd"
+     "510cc0bca24fe74fa180d42a81b7fd28538143c4da008c31e7aacd"},
 };
 
 KeyPtr makeKey(int type, const std::vector<uint8_t> &kex, const std::vector<uint8_t> &seed)
@@ -60,7 +61,7 @@ TEST(BlowfishKey, ScheduleIsOpensslsOverTheDerived72Bytes)
 {
     for (const auto &c : kDerivations) {
         SCOPED_TRACE(c.name);
-        for (int type : { XOQ_ENC_KEY_TYPE_BF_CBC, XOQ_ENC_KEY_TYPE_BF_OFB }) {
+        for (int type : {XOQ_ENC_KEY_TYPE_BF_CBC, XOQ_ENC_KEY_TYPE_BF_OFB}) {
             KeyPtr key = makeKey(type, hex(c.kex), hex(c.seed));
             ASSERT_EQ(key->priv_size, sizeof(BF_KEY));
             EXPECT_EQ(key->pub, nullptr);
@@ -105,8 +106,9 @@ std::vector<uint8_t> opensslCbc(const BF_KEY &ks, const std::vector<uint8_t> &iv
     return out;
 }
 
-class BlowfishCbc : public ::testing::Test {
-protected:
+class BlowfishCbc : public ::testing::Test
+{
+  protected:
     const DerivationCase &c = kDerivations[1];
     KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_CBC, hex(c.kex), hex(c.seed));
     BF_KEY ks = opensslSchedule(hex(c.material));
@@ -122,7 +124,7 @@ protected:
 
 TEST_F(BlowfishCbc, EncryptsAsOpensslCbcOverPlaintextAndTrailer)
 {
-    for (size_t len : { 0, 1, 3, 4, 5, 7, 8, 11, 12, 13, 19, 20, 1000, 1500 }) {
+    for (size_t len : {0, 1, 3, 4, 5, 7, 8, 11, 12, 13, 19, 20, 1000, 1500}) {
         SCOPED_TRACE(len);
         const auto p = pattern(len);
         const auto ct = encrypt(p);
@@ -145,9 +147,17 @@ struct TrailerCase {
 
 // The worked examples of the format.
 const TrailerCase kTrailers[] = {
-    { "0102030405", "0102030405" "05000000" "101010101010" "06" },
-    { "0102030405060708", "0102030405060708" "08000000" "101010" "03" },
-    { "010203", "010203" "03000000" "00" },
+    {"0102030405", "0102030405"
+                   "05000000"
+                   "101010101010"
+                   "06"},
+    {"0102030405060708", "0102030405060708"
+                         "08000000"
+                         "101010"
+                         "03"},
+    {"010203", "010203"
+               "03000000"
+               "00"},
 };
 
 TEST_F(BlowfishCbc, TrailerMatchesTheWorkedExamples)
@@ -156,8 +166,9 @@ TEST_F(BlowfishCbc, TrailerMatchesTheWorkedExamples)
         SCOPED_TRACE(t.plain);
         const auto ct = encrypt(hex(t.plain));
         const std::vector<uint8_t> body(ct.begin() + 8, ct.end());
-        EXPECT_EQ(opensslCbc(ks, std::vector<uint8_t>(ct.begin(), ct.begin() + 8), body, BF_DECRYPT),
-                  hex(t.body));
+        EXPECT_EQ(
+            opensslCbc(ks, std::vector<uint8_t>(ct.begin(), ct.begin() + 8), body, BF_DECRYPT),
+            hex(t.body));
     }
 }
 
@@ -241,11 +252,28 @@ struct ForgedTrailer {
 };
 
 const ForgedTrailer kForged[] = {
-    { "count byte 0xFF", "0000000000000000" "00000000000000ff", 0 },
-    { "count larger than the body", "0000000000000000" "000000000000000c", 0 },
-    { "stated length 0xFFFFFFFF", "0000000000000000" "ffffffff10101003", 0 },
-    { "stated length one past the body", "0000000000000000" "09000000" "10101003", 0 },
-    { "stated length exactly the body", "4142434445464748" "08000000" "10101003", 8 },
+    {"count byte 0xFF",
+     "0000000000000000"
+     "00000000000000ff",
+     0},
+    {"count larger than the body",
+     "0000000000000000"
+     "000000000000000c",
+     0},
+    {"stated length 0xFFFFFFFF",
+     "0000000000000000"
+     "ffffffff10101003",
+     0},
+    {"stated length one past the body",
+     "0000000000000000"
+     "09000000"
+     "10101003",
+     0},
+    {"stated length exactly the body",
+     "4142434445464748"
+     "08000000"
+     "10101003",
+     8},
 };
 
 TEST_F(BlowfishCbc, ForgedTrailersAreRefusedWithoutOverrun)
@@ -271,7 +299,7 @@ TEST_F(BlowfishCbc, SizesOutsideTheFormatAreRefusedBeforeReading)
     GuardedBuffer out(64);
     // A size that does not fit the 32-bit cipher routines is refused even with room for it.
     const size_t huge = (size_t{1} << 31) + 8;
-    for (size_t size : { size_t{0}, size_t{8}, size_t{15}, size_t{17}, huge }) {
+    for (size_t size : {size_t{0}, size_t{8}, size_t{15}, size_t{17}, huge}) {
         SCOPED_TRACE(size);
         size_t capacity = size == huge ? SIZE_MAX : out.capacity();
         EXPECT_EQ(key->dec_na(key.get(), in, size, out.data(), capacity), 0u);
@@ -284,7 +312,7 @@ TEST_F(BlowfishCbc, SizesOutsideTheFormatAreRefusedBeforeReading)
 
 TEST_F(BlowfishCbc, RandomFailureFailsEncryption)
 {
-    FixedRandom failing({ 0 }, true);
+    FixedRandom failing({0}, true);
     const auto p = pattern(10);
     GuardedBuffer out(64);
     EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), out.data(), out.capacity()), 0u);
@@ -311,13 +339,13 @@ struct SizeCase {
 
 TEST(BlowfishSizes, OutputSizes)
 {
-    const SizeCase cbc[] = { { 0, 16, 0 }, { 3, 16, 0 }, { 4, 24, 0 }, { 11, 24, 0 },
-                             { 12, 32, 0 }, { 16, 32, 0 }, { 17, 32, 9 }, { 24, 40, 16 } };
+    const SizeCase cbc[] = {{0, 16, 0},  {3, 16, 0},  {4, 24, 0},  {11, 24, 0},
+                            {12, 32, 0}, {16, 32, 0}, {17, 32, 9}, {24, 40, 16}};
     for (const auto &s : cbc) {
         EXPECT_EQ(xoq_enc_bf_cbc_enc_out_size(s.n), s.enc) << s.n;
         EXPECT_EQ(xoq_enc_bf_cbc_dec_out_size(s.n), s.dec) << s.n;
     }
-    const SizeCase ofb[] = { { 0, 8, 0 }, { 8, 16, 0 }, { 9, 17, 1 }, { 100, 108, 92 } };
+    const SizeCase ofb[] = {{0, 8, 0}, {8, 16, 0}, {9, 17, 1}, {100, 108, 92}};
     for (const auto &s : ofb) {
         EXPECT_EQ(xoq_enc_bf_ofb_enc_out_size(s.n), s.enc) << s.n;
         EXPECT_EQ(xoq_enc_bf_ofb_dec_out_size(s.n), s.dec) << s.n;
@@ -328,8 +356,9 @@ TEST(BlowfishSizes, OutputSizes)
     xoq_enc_key_delete(key);
 }
 
-class BlowfishOfb : public ::testing::Test {
-protected:
+class BlowfishOfb : public ::testing::Test
+{
+  protected:
     const DerivationCase &c = kDerivations[0];
     KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_OFB, hex(c.kex), hex(c.seed));
     BF_KEY ks = opensslSchedule(hex(c.material));
@@ -337,7 +366,7 @@ protected:
 
 TEST_F(BlowfishOfb, MatchesOpensslOfbAfterTheIv)
 {
-    for (size_t len : { 1, 7, 8, 9, 64, 1500 }) {
+    for (size_t len : {1, 7, 8, 9, 64, 1500}) {
         SCOPED_TRACE(len);
         const auto p = pattern(len);
         GuardedBuffer ct(len + 8);
@@ -348,7 +377,8 @@ TEST_F(BlowfishOfb, MatchesOpensslOfbAfterTheIv)
         EXPECT_TRUE(ct.guardsIntact());
         std::vector<uint8_t> expected(len), chain = kIv;
         int num = 0;
-        BF_ofb64_encrypt(p.data(), expected.data(), static_cast<long>(len), &ks, chain.data(), &num);
+        BF_ofb64_encrypt(p.data(), expected.data(), static_cast<long>(len), &ks, chain.data(),
+                         &num);
         EXPECT_EQ(ct.bytes(8), kIv);
         EXPECT_EQ(std::vector<uint8_t>(ct.data() + 8, ct.data() + 8 + len), expected);
 
@@ -386,7 +416,7 @@ TEST_F(BlowfishOfb, Refusals)
 
 TEST_F(BlowfishOfb, RandomFailureFailsEncryption)
 {
-    FixedRandom failing({ 0 }, true);
+    FixedRandom failing({0}, true);
     GuardedBuffer out(16);
     EXPECT_EQ(key->enc_na(key.get(), "abcd", 4, out.data(), out.capacity()), 0u);
     EXPECT_TRUE(out.untouched());

@@ -16,7 +16,8 @@ using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
 
-namespace {
+namespace
+{
 
 // A key holding the given K and IV directly.
 KeyPtr keyWith(const std::vector<uint8_t> &k, const std::vector<uint8_t> &iv)
@@ -62,7 +63,8 @@ std::vector<uint8_t> pattern(size_t n)
     return p;
 }
 
-const std::vector<uint8_t> kK = hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+const std::vector<uint8_t> kK =
+    hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
 
 TEST(IaesBlock, Fips197AppendixC3)
 {
@@ -94,7 +96,7 @@ TEST(Iaes, MatchesOpensslCbcOverThePaddedPlaintext)
 {
     const auto iv = hex("0f0e0d0c0b0a09080706050403020100");
     KeyPtr key = keyWith(kK, iv);
-    for (size_t len : { 0, 1, 5, 15, 16, 17, 31, 32, 100, 1000 }) {
+    for (size_t len : {0, 1, 5, 15, 16, 17, 31, 32, 100, 1000}) {
         SCOPED_TRACE(len);
         const auto p = pattern(len);
         const auto expected = opensslCbc(kK, iv, padded(p), true);
@@ -130,10 +132,13 @@ TEST(Iaes, LastBlockLayouts)
         size_t len;
         std::string last_block;
     } cases[] = {
-        { 0, "10101010101010101010101010101010" },
-        { 5, "010e1b2835" "10101010101010101010" "0b" },
-        { 15, "010e1b2835424f5c697683909daab7" "01" },
-        { 16, "10101010101010101010101010101010" },
+        {0, "10101010101010101010101010101010"},
+        {5, "010e1b2835"
+            "10101010101010101010"
+            "0b"},
+        {15, "010e1b2835424f5c697683909daab7"
+             "01"},
+        {16, "10101010101010101010101010101010"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.len);
@@ -151,12 +156,12 @@ struct DerivationCase {
 
 // python3: hashlib.shake_256(seed + kex).hexdigest(32), hashlib.shake_128(seed).hexdigest(16)
 const DerivationCase kDerivations[] = {
-    { "73746f7265642063726564656e7469616c73206b6578", "",
-      "684d1d9ce29ba2f171925ad1d2c2b40d4b0fc2a0bc395006d2ed5b9d9c5e455f",
-      "7f9c2ba4e88f827d616045507605853e" },
-    { "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "736565642d313233",
-      "b804601863c33cdf3096ed9be3c1972f102552958d365e3e38d02480c392525c",
-      "5fa50bee781dc4ebc42e77175f2c9817" },
+    {"73746f7265642063726564656e7469616c73206b6578", "",
+     "684d1d9ce29ba2f171925ad1d2c2b40d4b0fc2a0bc395006d2ed5b9d9c5e455f",
+     "7f9c2ba4e88f827d616045507605853e"},
+    {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "736565642d313233",
+     "b804601863c33cdf3096ed9be3c1972f102552958d365e3e38d02480c392525c",
+     "5fa50bee781dc4ebc42e77175f2c9817"},
 };
 
 TEST(Iaes, KeyAndIvDerivation)
@@ -165,8 +170,7 @@ TEST(Iaes, KeyAndIvDerivation)
         SCOPED_TRACE(c.seed);
         const auto kex = hex(c.kex), seed = hex(c.seed);
         KeyPtr key(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_IAES, kex.data(), kex.size(),
-                                            seed.empty() ? nullptr : seed.data(), seed.size(),
-                                            32));
+                                            seed.empty() ? nullptr : seed.data(), seed.size(), 32));
         ASSERT_EQ(key->priv_size, 32u);
         ASSERT_EQ(key->inheritor_size, 16u);
         EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t *>(key->priv),
@@ -217,7 +221,7 @@ TEST(Iaes, PadBytesItNeverWritesAreRefused)
 {
     const auto iv = std::vector<uint8_t>(16, 0);
     KeyPtr key = keyWith(kK, iv);
-    for (uint8_t last : { 0x00, 0x11, 0x20, 0xff }) {
+    for (uint8_t last : {0x00, 0x11, 0x20, 0xff}) {
         SCOPED_TRACE(static_cast<int>(last));
         std::vector<uint8_t> block(32, 0x10);
         block.back() = last;
@@ -230,7 +234,7 @@ TEST(Iaes, PadBytesItNeverWritesAreRefused)
 
 TEST(Iaes, OutputSizes)
 {
-    const size_t enc[][2] = { { 0, 16 }, { 15, 16 }, { 16, 32 }, { 17, 32 } };
+    const size_t enc[][2] = {{0, 16}, {15, 16}, {16, 32}, {17, 32}};
     for (const auto &c : enc)
         EXPECT_EQ(xoq_enc_iaes_enc_out_size(c[0]), c[1]);
     EXPECT_EQ(xoq_enc_iaes_dec_out_size(48), 48u);

@@ -7,7 +7,8 @@
 
 #include "xoq_enc_key.h"
 
-namespace {
+namespace
+{
 
 struct RowExpectation {
     int type;
@@ -16,9 +17,8 @@ struct RowExpectation {
 
 // Names of the assigned numbers; the numbers travel to the servers and never move.
 const RowExpectation kRows[] = {
-    { 0, "IAES" },  { 2, "BF_CBC" }, { 3, "BF_OFB" }, { 9, nullptr },  { 12, nullptr },
-    { 13, nullptr }, { 14, nullptr }, { 15, nullptr }, { 16, nullptr }, { 17, nullptr },
-    { 18, nullptr },
+    {0, "IAES"},   {2, "BF_CBC"}, {3, "BF_OFB"}, {9, nullptr},  {11, "MSRLN"}, {12, nullptr},
+    {13, nullptr}, {14, nullptr}, {15, nullptr}, {16, nullptr}, {17, nullptr}, {18, nullptr},
 };
 
 TEST(EncKeyTable, AssignedNumbersCarryTheirNames)
@@ -55,7 +55,7 @@ TEST(EncKeyTable, UnnamedRowsHaveNoOperation)
 
 TEST(EncKey, OutOfRangeTypesGiveNoKey)
 {
-    for (int type : { -1, 24, 1000 }) {
+    for (int type : {-1, 24, 1000}) {
         EXPECT_EQ(xoq_enc_key_new(type), nullptr);
         EXPECT_EQ(xoq_enc_key_new_generate(type, "k", 1, nullptr, 0, 32), nullptr);
     }
@@ -79,7 +79,7 @@ TEST(EncKey, UnassignedTypeGivesAZeroedKeyOfThatType)
 
 TEST(EncKey, SymmetricKeysHaveTheirOperationsBeforeGeneration)
 {
-    for (int type : { XOQ_ENC_KEY_TYPE_IAES, XOQ_ENC_KEY_TYPE_BF_CBC, XOQ_ENC_KEY_TYPE_BF_OFB }) {
+    for (int type : {XOQ_ENC_KEY_TYPE_IAES, XOQ_ENC_KEY_TYPE_BF_CBC, XOQ_ENC_KEY_TYPE_BF_OFB}) {
         SCOPED_TRACE(type);
         xoq_enc_key_t *key = xoq_enc_key_new(type);
         ASSERT_NE(key, nullptr);
@@ -102,8 +102,8 @@ TEST(EncKey, SymmetricKeysHaveTheirOperationsBeforeGeneration)
 TEST(EncKey, DuplicateIsIndependentOfTheSource)
 {
     const std::string kex(32, '\x5a');
-    xoq_enc_key_t *src = xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_BF_CBC, kex.data(), kex.size(),
-                                                  "seed", 4, 32);
+    xoq_enc_key_t *src =
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_BF_CBC, kex.data(), kex.size(), "seed", 4, 32);
     ASSERT_NE(src, nullptr);
     const std::string plain = "a request body of some length";
     std::vector<uint8_t> ct(xoq_enc_key_get_enc_size(src, plain.size()));
@@ -146,12 +146,22 @@ TEST(EncKey, DuplicateRefusesWhatItCannotCopy)
     key->type = 9;
     xoq_enc_key_delete(key);
     // These types keep structures with pointers in priv and pub; a byte copy would share them.
-    for (int type : { 8, 20, 21, 22, 23 }) {
+    for (int type : {8, 20, 21, 22, 23}) {
         xoq_enc_key_t *structured = xoq_enc_key_new(type);
         ASSERT_NE(structured, nullptr);
         EXPECT_EQ(xoq_enc_key_dup(structured), nullptr) << type;
         xoq_enc_key_delete(structured);
     }
+}
+
+TEST(EncKey, SizeCallsWithoutTheSlotGiveZero)
+{
+    xoq_enc_key_t *key = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_MSRLN);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(xoq_enc_key_get_enc_size(key, 100), 0u);
+    EXPECT_EQ(xoq_enc_key_get_dec_size(key, 100), 0u);
+    xoq_enc_key_delete(key);
+    EXPECT_EQ(xoq_enc_key_get_enc_size(nullptr, 100), 0u);
 }
 
 TEST(EncKey, InitReturnsZero)

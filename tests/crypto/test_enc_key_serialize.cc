@@ -13,7 +13,8 @@
 
 using enc_test::KeyPtr;
 
-namespace {
+namespace
+{
 
 constexpr size_t kRecordSize = 34856;
 constexpr size_t kPrivAt = 36, kPubAt = 16420, kInheritorAt = 32804;
@@ -122,18 +123,18 @@ struct BadRecord {
 // Every size is checked before a byte is copied; types whose buffers hold pointers, and numbers
 // without a built type, have no record at all.
 const BadRecord kBadRecords[] = {
-    { "private size one past its field", 1, 16385, 0, 0 },
-    { "private size 2^63", 2, uint64_t{1} << 63, 0, 0 },
-    { "public size past its field", 11, 0, 16385, 0 },
-    { "inheritor size past its field", 11, 0, 0, 2049 },
-    { "schedule of the wrong size", 2, 100, 0, 0 },
-    { "Blowfish key with a public part", 2, 4168, 8, 0 },
-    { "IAES key of 31 bytes", 0, 31, 0, 16 },
-    { "pointer-holding type", 22, 16, 16, 0 },
-    { "pointer-holding type, empty", 8, 0, 0, 0 },
-    { "unassigned number", 9, 0, 0, 0 },
-    { "type past the table", 24, 0, 0, 0 },
-    { "negative type", -1, 0, 0, 0 },
+    {"private size one past its field", 1, 16385, 0, 0},
+    {"private size 2^63", 2, uint64_t{1} << 63, 0, 0},
+    {"public size past its field", 11, 0, 16385, 0},
+    {"inheritor size past its field", 11, 0, 0, 2049},
+    {"schedule of the wrong size", 2, 100, 0, 0},
+    {"Blowfish key with a public part", 2, 4168, 8, 0},
+    {"IAES key of 31 bytes", 0, 31, 0, 16},
+    {"pointer-holding type", 22, 16, 16, 0},
+    {"pointer-holding type, empty", 8, 0, 0, 0},
+    {"unassigned number", 9, 0, 0, 0},
+    {"type past the table", 24, 0, 0, 0},
+    {"negative type", -1, 0, 0, 0},
 };
 
 TEST(KeyRecord, RecordsOutsideTheFormatAreRefused)
@@ -154,7 +155,7 @@ TEST(KeyRecord, WrongLengthsAreRefused)
     KeyPtr key = bfKey();
     auto rec = recordOf(key.get());
     rec.push_back(0);
-    for (size_t size : { size_t{0}, kRecordSize - 1, kRecordSize + 1 })
+    for (size_t size : {size_t{0}, kRecordSize - 1, kRecordSize + 1})
         EXPECT_EQ(xoq_enc_key_deserialize(rec.data(), size), nullptr) << size;
     EXPECT_EQ(xoq_enc_key_deserialize(nullptr, kRecordSize), nullptr);
 }
@@ -194,7 +195,7 @@ TEST(KeyParts, FixedSizeTypesRefuseOtherSizes)
 {
     std::vector<uint8_t> bytes(4169, 7);
     KeyPtr bf(xoq_enc_key_new(XOQ_ENC_KEY_TYPE_BF_CBC));
-    for (size_t size : { size_t{0}, size_t{4167}, size_t{4169} })
+    for (size_t size : {size_t{0}, size_t{4167}, size_t{4169}})
         EXPECT_EQ(xoq_enc_key_deserialize_priv_key(bf.get(), bytes.data(), size), -1) << size;
     EXPECT_EQ(bf->priv_size, 0u);
     EXPECT_EQ(xoq_enc_key_deserialize_pub_key(bf.get(), bytes.data(), 8), -1);
@@ -209,7 +210,7 @@ TEST(KeyParts, FixedSizeTypesRefuseOtherSizes)
 TEST(KeyParts, StructuredTypesWithoutACodecAreRefused)
 {
     // Ring signatures and the NewHope exchange keep structures no byte copy can carry.
-    for (int type : { XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM, XOQ_ENC_KEY_TYPE_SIG_RINGCT20 }) {
+    for (int type : {XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM, XOQ_ENC_KEY_TYPE_SIG_RINGCT20}) {
         SCOPED_TRACE(type);
         KeyPtr key(xoq_enc_key_new(type));
         uint8_t bytes[64] = {};
@@ -222,7 +223,7 @@ TEST(KeyParts, StructuredTypesWithoutACodecAreRefused)
 
 TEST(KeyParts, ByteTypeSignaturesAreCopies)
 {
-    const uint8_t sig[5] = { 1, 2, 3, 4, 5 };
+    const uint8_t sig[5] = {1, 2, 3, 4, 5};
     size_t size = sizeof(sig);
     void *copy = xoq_enc_key_deserialize_sign(XOQ_ENC_KEY_TYPE_BF_CBC, sig, &size);
     ASSERT_NE(copy, nullptr);
