@@ -1,6 +1,7 @@
 /* Per-type facts for copying and serialising keys. A type without an entry keeps plain bytes of
  * any size. Structured types stay refused until their writers and readers are filled in. */
 #include "xoq_enc_key_codec.h"
+#include "xoq_enc_sig_dilithium.h"
 
 /* clang-format off */
 static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -16,7 +17,21 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .holds_pointers = true },
 
-    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = { .holds_pointers = true },
+    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = {
+        .holds_pointers = true,
+        .write_priv = xoq_enc_sig_dilithium_write_private_key,
+        .write_pub = xoq_enc_sig_dilithium_write_public_key,
+        .write_sign = xoq_enc_sig_dilithium_write_signature,
+        .read_priv = xoq_enc_sig_dilithium_read_private_key,
+        .read_pub = xoq_enc_sig_dilithium_read_public_key,
+        .read_sign = xoq_enc_sig_dilithium_read_signature,
+        .free_priv = xoq_enc_sig_dilithium_free_private_key,
+        .free_pub = xoq_enc_sig_dilithium_free_public_key,
+        .free_sign = xoq_enc_sig_dilithium_free_signature,
+        .priv_object_size = sizeof(dilithium_priv_key_obj_t),
+        .pub_object_size = sizeof(dilithium_pub_key_obj_t),
+        .sign_object_size = sizeof(dilithium_sig_obj_t),
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .holds_pointers = true },
 };

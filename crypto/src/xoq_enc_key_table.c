@@ -6,6 +6,7 @@
 #include "xoq_enc_bf.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
+#include "xoq_enc_sig_dilithium.h"
 
 /* clang-format off */
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -88,7 +89,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = {
+        .name = "SIG_DILITHIUM",
+        .enc_na = xoq_enc_sig_dilithium_sign_data,
+        .dec_na = xoq_enc_sig_dilithium_verify_data,
+        .init = xoq_enc_sig_dilithium_key_init,
+        .generate = xoq_enc_sig_dilithium_key_generate,
+        .delete_key = xoq_enc_sig_dilithium_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .name = NULL },
 };

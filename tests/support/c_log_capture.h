@@ -43,6 +43,16 @@ public:
 
     bool contains(const std::string &message) { return text().find(message) != std::string::npos; }
 
+    // How many times message was written so far.
+    size_t count(const std::string &message)
+    {
+        const std::string all = text();
+        size_t n = 0;
+        for (size_t at = all.find(message); at != std::string::npos; at = all.find(message, at + 1))
+            ++n;
+        return n;
+    }
+
 private:
     FILE *console_ = nullptr;
     char *buf_ = nullptr;
