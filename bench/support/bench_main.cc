@@ -44,11 +44,12 @@ private:
         if (median)
             medians_[name] = true;
         xoq_bench::Measurement m{name, counter(run, "bytes_per_second"), counter(run, "items_per_second"), 0};
-        const double seconds = run.real_accumulated_time;
-        if (run.run_type == Run::RT_Iteration && seconds > 0)
-            m.runsPerSecond = static_cast<double>(run.iterations) / seconds;
-        else if (median && run.GetAdjustedRealTime() > 0)
-            m.runsPerSecond = 1.0 / (run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        // CPU time, as Google Benchmark's own rate counters use, unless the case asked for real
+        // time (its counters then use real time too).
+        const bool real = run.run_name.time_type.find("real") != std::string::npos;
+        const double perRun = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+        if (perRun > 0)
+            m.runsPerSecond = benchmark::GetTimeUnitMultiplier(run.time_unit) / perRun;
         if (!byName_.count(name))
             order_.push_back(name);
         byName_[name] = m;

@@ -15,7 +15,8 @@
 //
 // The ratio is ours / ref of the bytes_per_second counters (SetBytesProcessed) when both runs
 // have them ("throughput"), else of items_per_second (SetItemsProcessed, "rate"), else of
-// iterations per second of real time ("rate"). Above 1 means ours is faster. When repetitions
+// iterations per second ("rate"). Like Google Benchmark's own counters, all of them are per CPU
+// second unless the case asks for UseRealTime(). Above 1 means ours is faster. When repetitions
 // are asked for, the median aggregate is used.
 #pragma once
 
@@ -28,7 +29,7 @@ struct Measurement {
     std::string name;     // the full run name, e.g. "SHA3_256/ours_compact/16384"
     double bytesPerSecond; // 0 when the run set no byte count
     double itemsPerSecond; // 0 when the run set no item count
-    double runsPerSecond;  // iterations per second of real time
+    double runsPerSecond;  // iterations per second (CPU time, or real time for UseRealTime)
 };
 
 struct Ratio {

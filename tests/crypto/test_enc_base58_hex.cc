@@ -1,4 +1,5 @@
 // The "0x" hexadecimal hash texts carried through base58.
+#include "c_log_capture.h"
 #include "hex_util.h"
 #include "xoq_enc_base58.h"
 
@@ -77,6 +78,13 @@ TEST(Base58, HashParse)
     }
     uint8_t hash[32];
     EXPECT_EQ(xoq_enc_base58_hash_parse(nullptr, hash), -1);
+
+    xoq_test::CLogCapture log;
+    const std::string short62 = "0x" + digits64.substr(4);
+    EXPECT_EQ(xoq_enc_base58_hash_parse(short62.c_str(), hash), -1);
+    EXPECT_TRUE(log.contains("[xoq_enc_base58] Wrong hash format: can't parse \"" + short62 +
+                             "\", decoded size 31 when expected 32"))
+        << log.text();
 }
 
 } // namespace
