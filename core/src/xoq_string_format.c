@@ -3,18 +3,22 @@
 
 #include <ctype.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-
-#include "xoq_strfuncs.h"
 
 xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_list args)
 {
-    if (s == NULL)
+    if (s == NULL || format == NULL)
         return s;
-    char *text = xoq_strdup_vprintf(format, args);
-    xoq_string_append(s, text);
-    free(text);
+    va_list measure;
+    va_copy(measure, args);
+    int n = vsnprintf(NULL, 0, format, measure);
+    va_end(measure);
+    if (n < 0)
+        return s;
+    /* Formatting straight into the buffer keeps NUL bytes a "%c" may produce. */
+    size_t old_len = s->len;
+    xoq_string_set_size(s, old_len + (size_t)n);
+    vsnprintf(s->str + old_len, (size_t)n + 1, format, args);
     return s;
 }
 

@@ -188,6 +188,8 @@ TEST(String, PrintfAppendsAndReplaces)
     EXPECT_EQ(Bytes(s.get()), "n=42/x" + big);
     xoq_string_printf(s.get(), "[%03u]", 7u);
     EXPECT_EQ(Bytes(s.get()), "[007]");
+    xoq_string_append_printf(s.get(), "%c%c", 0, 'z');
+    EXPECT_EQ(Bytes(s.get()), std::string("[007]\0z", 7));
 }
 
 TEST(String, CodePointsAsUtf8)
