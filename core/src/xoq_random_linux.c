@@ -67,7 +67,6 @@ uint32_t xoq_random_uint32(uint32_t bound)
         fputs("xoq_random_uint32: the random generator failed\n", stderr);
         abort();
     }
-    uint32_t v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 |
-                 (uint32_t)b[3] << 24;
+    uint32_t v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
     return bound ? v % bound : 0;
 }

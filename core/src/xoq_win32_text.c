@@ -9,8 +9,11 @@ pthread_mutex_t xoq_win32_cache_lock = PTHREAD_MUTEX_INITIALIZER;
 static size_t decode_one(const unsigned char *s, uint32_t *cp)
 {
     static const uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
-    size_t len = s[0] < 0x80 ? 1 : s[0] >= 0xC2 && s[0] <= 0xDF ? 2
-               : (s[0] & 0xF0) == 0xE0 ? 3 : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4 : 0;
+    size_t len = s[0] < 0x80                    ? 1
+                 : s[0] >= 0xC2 && s[0] <= 0xDF ? 2
+                 : (s[0] & 0xF0) == 0xE0        ? 3
+                 : s[0] >= 0xF0 && s[0] <= 0xF4 ? 4
+                                                : 0;
     if (len == 0) {
         *cp = 0xFFFD;
         return 1;

@@ -16,7 +16,7 @@ TEST(DataRootLookup, FailsWithoutCachingThenKeepsTheFirstFound)
     std::string too_long = "/" + std::string(300, 'x');
     struct Row {
         const char *root;
-        const char *want;  // NULL: no root
+        const char *want; // NULL: no root
     } rows[] = {
         {missing.c_str(), nullptr},
         {"relative/root", nullptr},

@@ -58,8 +58,15 @@ TEST(ExecWaitArgv, PassesEveryArgumentLiterallyWithoutAShell)
     std::string out = dir / "args";
     std::string pwned = dir / "pwned";
     const std::vector<std::string> args = {
-        "two words",  "quo\"te's",     "; touch " + pwned, "$(touch " + pwned + ")",
-        "`touch " + pwned + "`", "*", "", "line\nbreak", "a|b&&c>d",
+        "two words",
+        "quo\"te's",
+        "; touch " + pwned,
+        "$(touch " + pwned + ")",
+        "`touch " + pwned + "`",
+        "*",
+        "",
+        "line\nbreak",
+        "a|b&&c>d",
     };
     // The printing program gets the arguments as separate words and writes each one NUL-ended.
     std::vector<const char *> argv = {"/bin/sh", "-c", "printf '%s\\0' \"$@\" > \"$0\"",
@@ -119,7 +126,8 @@ TEST(ExecWaitArgv, ChildrenDoNotInheritBlockedOrIgnoredSignals)
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &old_mask), 0);
-    struct sigaction ignore {}, old_pipe {};
+    struct sigaction ignore {
+    }, old_pipe{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(sigaction(SIGPIPE, &ignore, &old_pipe), 0);
 
@@ -141,7 +149,8 @@ TEST(ExecWaitArgv, ChildrenDoNotInheritBlockedOrIgnoredSignals)
 TEST(ExecWait, AChildWhoseEndCannotBeSeenStillCountsAsCreated)
 {
     // With SIGCHLD ignored the kernel reaps children itself and waitpid has nothing to report.
-    struct sigaction ignore {}, old_chld {};
+    struct sigaction ignore {
+    }, old_chld{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(sigaction(SIGCHLD, &ignore, &old_chld), 0);
     EXPECT_EQ(xoq_exec_wait("exit 3"), 0);

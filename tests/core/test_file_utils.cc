@@ -15,7 +15,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct Freed {
     void operator()(void *p) const { free(p); }
@@ -27,11 +28,11 @@ std::string random_bytes(size_t n)
     std::mt19937 gen(static_cast<unsigned>(n));
     std::string s(n, '\0');
     for (auto &c : s)
-        c = static_cast<char>(gen());  // NUL bytes included on purpose
+        c = static_cast<char>(gen()); // NUL bytes included on purpose
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileGetContents, ReadsEveryByteAtChunkBoundaries)
 {
@@ -58,7 +59,7 @@ TEST(FileGetContents, FailuresClearTheOutputs)
     const std::string folder = dir.path().string();
     for (const std::string *path : {&missing, &folder}) {
         SCOPED_TRACE(*path);
-        char *data = reinterpret_cast<char *>(&dir);  // any stale value
+        char *data = reinterpret_cast<char *>(&dir); // any stale value
         size_t len = 7;
         EXPECT_EQ(xoq_file_get_contents(path->c_str(), &data, &len), 0);
         EXPECT_EQ(data, nullptr);
@@ -68,7 +69,7 @@ TEST(FileGetContents, FailuresClearTheOutputs)
     EXPECT_EQ(xoq_file_get_contents(file.c_str(), nullptr, &len), 0);
     EXPECT_EQ(xoq_file_get_contents(nullptr, nullptr, nullptr), 0);
 
-    char *data = nullptr;  // the length is optional
+    char *data = nullptr; // the length is optional
     ASSERT_EQ(xoq_file_get_contents(file.c_str(), &data, nullptr), 1);
     EXPECT_STREQ(CText(data).get(), "abc");
 }
@@ -88,9 +89,8 @@ TEST(FileExists, TellsFilesFromFoldersAndMissingPaths)
         std::string name;
         int file, folder;
     } rows[] = {
-        {"plain", 1, 0},          {"locked", 1, 0},         {"folder", 0, 1},
-        {"link-to-file", 1, 0},   {"link-to-folder", 0, 1}, {"dangling", 0, 0},
-        {"missing", 0, 0},
+        {"plain", 1, 0},          {"locked", 1, 0},   {"folder", 0, 1},  {"link-to-file", 1, 0},
+        {"link-to-folder", 0, 1}, {"dangling", 0, 0}, {"missing", 0, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -146,7 +146,7 @@ TEST(MkdirWithParents, ReportsWhyItFailed)
     errno = 0;
     EXPECT_EQ(xoq_mkdir_with_parents(nullptr), -1);
     EXPECT_EQ(errno, EINVAL);
-    if (geteuid() != 0) {  // root may write anywhere
+    if (geteuid() != 0) { // root may write anywhere
         fs::create_directory(dir / "ro");
         chmod((dir / "ro").c_str(), 0555);
         errno = 0;
@@ -218,8 +218,8 @@ TEST(PathCutting, AbsolutePaths)
     struct Row {
         const char *path;
         int absolute;
-    } rows[] = {{"/etc", 1},   {"\\x", 1},  {"C:\\x", 1}, {"c:/x", 1},  {"C:x", 0},
-                {"1:/x", 0},   {"rel/a", 0}, {"", 0},     {"C:", 0},    {"./a", 0}};
+    } rows[] = {{"/etc", 1}, {"\\x", 1},   {"C:\\x", 1}, {"c:/x", 1}, {"C:x", 0},
+                {"1:/x", 0}, {"rel/a", 0}, {"", 0},      {"C:", 0},   {"./a", 0}};
     for (const Row &r : rows)
         EXPECT_EQ(xoq_path_is_absolute(r.path), r.absolute) << r.path;
     EXPECT_EQ(xoq_path_is_absolute(nullptr), 0);

@@ -18,7 +18,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 pid_t spawn_sleeper()
 {
@@ -31,7 +32,7 @@ pid_t spawn_sleeper()
     return pid;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Process, RefusesIdsThatNameProcessGroups)
 {
@@ -97,9 +98,15 @@ TEST(PidFile, ReadsOnlyNumbersThatFit)
     struct Row {
         const char *text;
         uint32_t pid;
-    } rows[] = {{"1234", 1234},        {" 77\n", 77},        {"4294967295", 4294967295u},
-                {"4294967296", 0},     {"99999999999999999999", 0}, {"abc", 0},
-                {"", 0},               {"-5", 0},            {"12abc", 12}};
+    } rows[] = {{"1234", 1234},
+                {" 77\n", 77},
+                {"4294967295", 4294967295u},
+                {"4294967296", 0},
+                {"99999999999999999999", 0},
+                {"abc", 0},
+                {"", 0},
+                {"-5", 0},
+                {"12abc", 12}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);
         std::string path = dir.write("p", r.text);

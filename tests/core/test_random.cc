@@ -8,13 +8,14 @@
 
 #include "xoq_random.h"
 
-namespace {
+namespace
+{
 
 // Replays a fixed byte pattern, or fails after a number of bytes.
 struct ScriptedSource {
     std::vector<unsigned char> pattern;
     size_t pos = 0;
-    long fail_after = -1;  // bytes to deliver before reporting a failure; -1: never fail
+    long fail_after = -1; // bytes to deliver before reporting a failure; -1: never fail
 
     static int fill(void *ctx, void *buf, uint32_t len)
     {
@@ -31,8 +32,9 @@ struct ScriptedSource {
     }
 };
 
-class RandomSeam : public ::testing::Test {
-protected:
+class RandomSeam : public ::testing::Test
+{
+  protected:
     void use(ScriptedSource &s) { xoq_random_set_test_source(ScriptedSource::fill, &s); }
     void TearDown() override { xoq_random_set_test_source(nullptr, nullptr); }
 };
@@ -45,7 +47,7 @@ bool all_zero(const std::vector<unsigned char> &v)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Random, SystemGeneratorFillsLargeBuffersAndDiffers)
 {
@@ -123,8 +125,7 @@ TEST_F(RandomSeam, StringFailsWhenTheGeneratorFails)
 
 TEST(RandomString, UsesTheWholeAlphabetAndNothingElseWithoutWritingPastTheEnd)
 {
-    const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string buf(10000 + 2, '#');
     ASSERT_EQ(xoq_random_string_fill(&buf[1], 10000), 10000u);
     EXPECT_EQ(buf.front(), '#');

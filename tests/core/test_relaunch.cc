@@ -12,7 +12,8 @@
 
 #include "xoq_process.h"
 
-namespace {
+namespace
+{
 
 const char kMarker[] = "XOQ_TEST_RELAUNCH_FD";
 
@@ -30,7 +31,7 @@ const char kMarker[] = "XOQ_TEST_RELAUNCH_FD";
     _exit(0);
 }();
 
-}  // namespace
+} // namespace
 
 TEST(Relaunch, StartsItsOwnProgramWithoutArgumentsAndEndsTheCaller)
 {
@@ -42,7 +43,7 @@ TEST(Relaunch, StartsItsOwnProgramWithoutArgumentsAndEndsTheCaller)
         close(fds[0]);
         setenv(kMarker, std::to_string(fds[1]).c_str(), 1);
         xoq_relaunch_hidden();
-        _exit(3);  // only reached when the relaunch failed
+        _exit(3); // only reached when the relaunch failed
     }
     close(fds[1]);
     int status = 0;

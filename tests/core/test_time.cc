@@ -41,7 +41,7 @@ TEST(TimeParse, GivesABrokenDownTimeTheCLibraryAgreesWith)
     char shown[32];
     strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S", &tm);
     EXPECT_STREQ(shown, "2020-05-17 14:03:59");
-    EXPECT_EQ(timegm(&tm), 1589724239);  // python3: calendar.timegm((2020,5,17,14,3,59))
+    EXPECT_EQ(timegm(&tm), 1589724239); // python3: calendar.timegm((2020,5,17,14,3,59))
 
     EXPECT_EQ(xoq_time_parse(nullptr, nullptr, &tm), nullptr);
     EXPECT_EQ(xoq_time_parse(text, nullptr, nullptr), nullptr);

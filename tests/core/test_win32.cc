@@ -15,13 +15,15 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // One data root per test program, set before the first lookup fills the process-wide cache.
 // The folder name carries a non-ASCII letter to check the wide form against the compiler's own
 // UTF-32 literal.
-class DataRootEnvironment : public ::testing::Environment {
-public:
+class DataRootEnvironment : public ::testing::Environment
+{
+  public:
     void SetUp() override
     {
         dir_ = std::make_unique<TempDir>();
@@ -43,13 +45,15 @@ std::string DataRootEnvironment::root_;
 
 mode_t mode_of(const std::string &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st.st_mode;
 }
 
-class DataFolders : public ::testing::Test {
-protected:
+class DataFolders : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         root_ = DataRootEnvironment::root_;
@@ -68,25 +72,25 @@ struct Wide {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CommonDocuments, IsTheDataRootInBothForms)
 {
     const char *root = xoq_win32_common_documents();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(std::string(root), DataRootEnvironment::root_);
-    EXPECT_EQ(xoq_win32_common_documents(), root);  // the cache itself, every time
+    EXPECT_EQ(xoq_win32_common_documents(), root); // the cache itself, every time
 
     const wchar_t *wide = xoq_win32_common_documents_w();
     ASSERT_NE(wide, nullptr);
-    std::wstring want = Wide()(fs::path(DataRootEnvironment::root_).parent_path().c_str()) +
-                        L"/Dokumente-\u00FC";
+    std::wstring want =
+        Wide()(fs::path(DataRootEnvironment::root_).parent_path().c_str()) + L"/Dokumente-\u00FC";
     EXPECT_EQ(std::wstring(wide), want);
 }
 
 TEST_F(DataFolders, AreMadeWithSharedLogModes)
 {
-    umask(077);  // the modes must not depend on the caller's umask
+    umask(077); // the modes must not depend on the caller's umask
     ASSERT_EQ(xoq_data_folders_create(), 0) << strerror(errno);
     umask(022);
     EXPECT_TRUE(S_ISDIR(mode_of(program_)));
@@ -110,7 +114,7 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
     chmod(elsewhere.path().c_str(), 0700);
     struct Row {
         const char *what;
-        bool link_program;  // else the log folder is the planted entry
+        bool link_program; // else the log folder is the planted entry
         bool plant_file;
     } rows[] = {
         {"link as program folder", true, false},
@@ -164,8 +168,7 @@ TEST(UserProfile, IsTheActingUsersHome)
     for (const char *var : {"SUDO_UID", "PKEXEC_UID"}) {
         SCOPED_TRACE(var);
         setenv(var, std::to_string(nobody->pw_uid).c_str(), 1);
-        EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()),
-                  getuid() == 0 ? nobody_home : my_home);
+        EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()), getuid() == 0 ? nobody_home : my_home);
         setenv(var, "not-a-number", 1);
         EXPECT_EQ(std::wstring(xoq_win32_user_profile_w()), my_home);
         unsetenv(var);
@@ -201,7 +204,7 @@ TEST(ProfileSid, IsTheUidOfTheEntryWithThatHomeForEachPath)
     EXPECT_EQ(xoq_win32_profile_sid(root_home.c_str()), first);
 
     EXPECT_EQ(xoq_win32_profile_sid(L"/no/such/home"), nullptr);
-    EXPECT_EQ(xoq_win32_profile_sid((root_home + L"/").c_str()), nullptr);  // exact match only
+    EXPECT_EQ(xoq_win32_profile_sid((root_home + L"/").c_str()), nullptr); // exact match only
     EXPECT_EQ(xoq_win32_profile_sid(nullptr), nullptr);
 }
 
@@ -219,7 +222,7 @@ TEST(TunAdapter, IsNamedExactlyWhenTheDriverOpens)
         return;
     std::wstring g(guid);
     EXPECT_FALSE(g.empty());
-    EXPECT_LE(g.size(), 15u);  // fits an interface name
+    EXPECT_LE(g.size(), 15u); // fits an interface name
     EXPECT_EQ(std::wstring(name), g);
     EXPECT_EQ(xoq_win32_tap_adapter_guid(), guid);
 }

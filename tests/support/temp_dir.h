@@ -9,8 +9,9 @@
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with all it holds at scope end.
-class TempDir {
-public:
+class TempDir
+{
+  public:
     TempDir()
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "xoq-test-XXXXXX").string();
@@ -37,7 +38,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
