@@ -90,9 +90,9 @@ TEST(CommonDocuments, IsTheDataRootInBothForms)
 
 TEST_F(DataFolders, AreMadeWithSharedLogModes)
 {
-    umask(077); // the modes must not depend on the caller's umask
+    mode_t old_umask = umask(077); // the modes must not depend on the caller's umask
     ASSERT_EQ(xoq_data_folders_create(), 0) << strerror(errno);
-    umask(022);
+    umask(old_umask);
     EXPECT_TRUE(S_ISDIR(mode_of(program_)));
     EXPECT_EQ(mode_of(program_) & 07777, 0755u);
     EXPECT_TRUE(S_ISDIR(mode_of(log_)));
