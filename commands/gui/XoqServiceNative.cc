@@ -1,0 +1,9 @@
+#include "XoqServiceNative.h"
+
+#include <QDebug>
+
+void XoqServiceNativeAbstract::init()
+{
+    qInfo() << "::init()";
+    initNative();
+}

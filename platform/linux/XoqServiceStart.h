@@ -1,0 +1,32 @@
+#pragma once
+// Starting the service from the windowed program: through systemd where it runs, otherwise by
+// launching the service binary that sits beside the program. Always an argument vector, never a
+// shell.
+
+#include <QString>
+#include <QStringList>
+
+struct XoqServiceStartCommand {
+    QString program;
+    QStringList arguments;
+    // True for a daemon that keeps running: success means it was launched. False: the command is
+    // waited for and must exit with status 0.
+    bool detached = false;
+    // How long a waited command may run before it is killed and the start counts as failed.
+    int timeoutMs = 15000;
+};
+
+namespace XoqServiceStart {
+
+// Whether systemd manages this machine (the test of sd_booted: /run/systemd/system exists).
+bool systemdRunning();
+
+// "systemctl start <name>" where systemd runs, otherwise <siblingDir>/<name> launched detached.
+XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,
+                                      bool systemd = systemdRunning());
+
+// Runs the command. True when it started (detached) or exited with status 0 in time; false with
+// a reason in *error when it could not be started, crashed, timed out or exited otherwise.
+bool run(const XoqServiceStartCommand &cmd, QString *error);
+
+} // namespace XoqServiceStart

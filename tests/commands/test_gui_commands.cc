@@ -1,0 +1,297 @@
+// The windowed program's command objects: the requests they send and what they make of the
+// service's results and errors.
+#include "XoqCmdAndroidTunnel.h"
+#include "XoqCmdAuth.h"
+#include "XoqCmdConnect.h"
+#include "XoqCmdLastConnectionData.h"
+#include "XoqCmdNews.h"
+#include "XoqCmdPingServer.h"
+#include "XoqCmdSendBugReport.h"
+#include "XoqCmdSignUp.h"
+#include "XoqCmdStats.h"
+#include "XoqCmdTunTap.h"
+#include "XoqCmdUserData.h"
+#include "XoqJsonCmdController.h"
+#include "log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    Commands()
+    {
+        for (XoqCmdAbstract *c : std::initializer_list<XoqCmdAbstract *>{
+                 &auth, &connect, &stats, &signUp, &tunTap, &ping, &android, &bugReport,
+                 &lastConnection, &news, &userData})
+            controller.addNewHandler(c);
+    }
+    // Delivers a result (or, with an "error" member, an error) of the named command.
+    void deliver(const char *command, const QJsonObject &result)
+    {
+        const QJsonObject msg{{"command", command}, {"result", result}};
+        controller.handleCmd(QJsonDocument(msg).toJson());
+    }
+    static QJsonObject error(int code, const char *message)
+    {
+        return {{"error", QJsonObject{{"code", code}, {"message", message}}}};
+    }
+
+    XoqJsonCmdController controller;
+    XoqCmdAuth auth;
+    XoqCmdConnect connect;
+    XoqCmdStats stats;
+    XoqCmdSignUp signUp;
+    XoqCmdTunTap tunTap;
+    XoqCmdPingServer ping;
+    XoqCmdAndroidTunnel android;
+    XoqCmdSendBugReport bugReport;
+    XoqCmdLastConnectionData lastConnection;
+    XoqCmdNews news;
+    XoqCmdUserData userData;
+};
+
+TEST_F(Commands, RequestsCarryTheirPayloadUnderParams)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> send;
+        const char *command;
+        QJsonValue params; // undefined: no payload member at all
+    };
+    const QList<Row> rows{
+        {"connect with account", [&] { connect.sendCmdConnect("10.0.0.1", 8080, "ann", "pw"); },
+         "connection",
+         QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 8080},
+                     {"user", "ann"}, {"password", "pw"}}},
+        {"connect without account", [&] { connect.sendCmdConnect("10.0.0.1", 443); }, "connection",
+         QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 443}}},
+        {"disconnect", [&] { connect.sendCmdDisconnect(); }, "connection",
+         QJsonObject{{"action", "Disconnect"}}},
+        {"authorize", [&] { auth.sendCmdAuth("h", 1, "u", "p"); }, "authorize",
+         QJsonObject{{"action", "Auth"}, {"address", "h"}, {"password", "p"}, {"port", 1}, {"user", "u"}}},
+        {"stats on", [&] { stats.requestTrafficStats(true); }, "stats", QJsonObject{{"stream", true}}},
+        {"stats off", [&] { stats.requestTrafficStats(false); }, "stats", QJsonObject{{"stream", false}}},
+        {"news", [&] { news.requestNews(); }, "get news", QJsonObject{}},
+        {"tap install", [&] { tunTap.sendTapAction(true); }, "tap driver",
+         QJsonObject{{"action", "install"}}},
+        {"tap check", [&] { tunTap.sendTapAction(false); }, "tap driver", QJsonObject{{"action", "check"}}},
+        {"ping", [&] { ping.sendPingCmd("node.example", 80); }, "ping server",
+         QJsonObject{{"host", "node.example"}, {"port", 80}}},
+        {"bug report", [&] { bugReport.sendBugReport("it broke"); }, "send bug report",
+         QJsonObject{{"message", "it broke"}}},
+        {"sign up", [&] { signUp.sendSignUpRequest("https://s", "a@b", "pw"); }, "send sign up request",
+         QJsonObject{{"site", "https://s"}, {"email", "a@b"}, {"password", "pw"}}},
+        {"user data", [&] { userData.requestUserData(); }, "get user data", QJsonValue::Undefined},
+        {"last connection", [&] { lastConnection.sendCmd(); }, "get last connection data",
+         QJsonValue::Undefined},
+    };
+    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
+    for (const Row &row : rows) {
+        sent.clear();
+        row.send();
+        ASSERT_EQ(sent.size(), 1) << row.name;
+        const QByteArray bytes = sent[0][0].toByteArray();
+        EXPECT_TRUE(bytes.endsWith("}\n")) << row.name;
+        const QJsonObject msg = QJsonDocument::fromJson(bytes).object();
+        EXPECT_EQ(msg.value("command").toString(), row.command) << row.name;
+        EXPECT_FALSE(msg.contains("result")) << row.name;
+        EXPECT_EQ(msg.value("params"), row.params) << row.name;
+        EXPECT_EQ(msg.size(), row.params.isUndefined() ? 1 : 2) << row.name;
+    }
+}
+
+TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
+{
+    struct Row {
+        const char *command;
+        QJsonObject result;
+        QStringList expected;
+    };
+    const QString unavailable = "Server not available. Please, try others or the same later";
+    const QList<Row> rows{
+        {"connection", error(6543, "Connection refused"), {unavailable}},
+        {"connection", error(-1025, "Error 1025"), {unavailable}},
+        {"connection", error(3244, "Unknown network"), {"Unknown network"}},
+        {"connection", {{"message", "hello"}}, {"hello"}},
+        {"connection", {{"other", 1}}, {}},
+        {"authorize", error(6543, "raw text"), {"raw text"}},
+        {"authorize", {{"message", "m"}}, {"m"}},
+    };
+    for (const Row &row : rows) {
+        QStringList got;
+        QObject ctx;
+        QObject::connect(&connect, &XoqCmdConnect::errorMessage, &ctx, [&](QString m) { got << m; });
+        QObject::connect(&auth, &XoqCmdAuth::errorMessage, &ctx, [&](QString m) { got << m; });
+        LogCapture log;
+        deliver(row.command, row.result);
+        EXPECT_EQ(got, row.expected) << row.command << " " << QJsonDocument(row.result).toJson().constData();
+        if (row.expected.isEmpty()) {
+            EXPECT_TRUE(log.contains(QtWarningMsg, "Not found mandatory parameter!"));
+        }
+    }
+}
+
+TEST_F(Commands, TrafficCountersMustBeDecimalTexts)
+{
+    const QJsonObject good{{"read_bytes", "10"}, {"write_bytes", "20"}, {"read_package", "3"},
+                           {"write_package", "9223372036854775807"}};
+    struct Row {
+        const char *name;
+        QJsonObject result;
+        bool emitted;
+        const char *warning;
+    };
+    QJsonObject number = good;
+    number["read_bytes"] = 10;
+    QJsonObject letters = good;
+    letters["write_package"] = "12a";
+    QJsonObject missing = good;
+    missing.remove("read_package");
+    const QList<Row> rows{
+        {"texts", good, true, nullptr},
+        {"a number", number, false, "Something wrong can't parse traffic stats"},
+        {"not digits", letters, false, "Something wrong can't parse traffic stats"},
+        {"a counter missing", missing, false, "write_bytes"},
+    };
+    for (const Row &row : rows) {
+        QSignalSpy spy(&stats, &XoqCmdStats::sigReadWriteBytesStat);
+        LogCapture log;
+        deliver("stats", row.result);
+        ASSERT_EQ(spy.size(), row.emitted ? 1 : 0) << row.name;
+        if (row.emitted) {
+            EXPECT_EQ(spy[0][0].toLongLong(), 10);
+            EXPECT_EQ(spy[0][1].toLongLong(), 20);
+            EXPECT_EQ(spy[0][2].toLongLong(), 3);
+            EXPECT_EQ(spy[0][3].toLongLong(), Q_INT64_C(9223372036854775807));
+        } else {
+            EXPECT_TRUE(log.contains(QtWarningMsg, row.warning)) << row.name << log.all().toStdString();
+        }
+    }
+}
+
+TEST_F(Commands, TapDriverAnswersAreCaseSensitive)
+{
+    QSignalSpy ok(&tunTap, &XoqCmdTunTap::sigTapOk);
+    QSignalSpy bad(&tunTap, &XoqCmdTunTap::sigTapError);
+    for (const char *value : {"ok", "error", "OK", "Error", ""})
+        deliver("tap driver", {{"value", value}});
+    EXPECT_EQ(ok.size(), 1);
+    EXPECT_EQ(bad.size(), 1);
+}
+
+TEST_F(Commands, BugReportNumberOnlyWhenSaved)
+{
+    QSignalSpy sent(&bugReport, &XoqCmdSendBugReport::sigBugReportSent);
+    deliver("send bug report", {{"bugreport_answer", "Bug report #4711 saved successfully"}});
+    deliver("send bug report", {{"bugreport_answer", "Bug report #4711 rejected"}});
+    deliver("send bug report", {});
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0][0].toString(), "4711");
+    EXPECT_EQ(sent[1][0].toString(), "");
+    EXPECT_EQ(sent[2][0].toString(), "");
+}
+
+TEST_F(Commands, NewsBecomesMapsOfTexts)
+{
+    XoqNewsList got;
+    int emissions = 0;
+    QObject::connect(&news, &XoqCmdNews::sigGotNews, [&](const XoqNewsList &n) {
+        got = n;
+        ++emissions;
+    });
+    deliver("get news", {{"news_list", QJsonArray{QJsonObject{{"id", 7.9}, {"title", "Hi"}, {"flag", true}},
+                                                  QJsonObject{{"id", -2.5}}}}});
+    ASSERT_EQ(emissions, 1);
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0], (QMap<QString, QString>{{"id", "7"}, {"title", "Hi"}, {"flag", ""}}));
+    EXPECT_EQ(got[1].value("id"), "-2");
+
+    struct Row {
+        QJsonObject result;
+        const char *critical;
+    };
+    const QList<Row> rows{
+        {{{"news_list", "none"}}, "Bad response from service"},
+        {{{"news_list", QJsonArray{QJsonObject{{"a", 1}}, 5}}}, "Error parse QJsonValue to QJsonObject"},
+    };
+    for (const Row &row : rows) {
+        LogCapture log;
+        deliver("get news", row.result);
+        EXPECT_TRUE(log.contains(QtCriticalMsg, row.critical));
+    }
+    EXPECT_EQ(emissions, 1);
+
+    LogCapture log;
+    deliver("get news", error(-4563, "Empty news list"));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.all().toStdString();
+}
+
+TEST_F(Commands, LastConnectionNeedsAValidDate)
+{
+    QSignalSpy spy(&lastConnection, &XoqCmdLastConnectionData::sigLastConnectionData);
+    const QDateTime start(QDate(2026, 3, 7), QTime(14, 5, 9));
+    deliver("get last connection data", {{"last_connection", start.toString(Qt::TextDate)}});
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].toDateTime(), start);
+
+    for (const char *text : {"", "yesterday"}) {
+        LogCapture log;
+        deliver("get last connection data", {{"last_connection", text}});
+        EXPECT_TRUE(log.contains(QtWarningMsg, "Something wrong can't parse last connection data"));
+    }
+    LogCapture log;
+    deliver("get last connection data", {{"other", "x"}});
+    EXPECT_TRUE(log.contains(QtWarningMsg, "other"));
+    EXPECT_EQ(spy.size(), 1);
+}
+
+TEST_F(Commands, SimpleRelays)
+{
+    QSignalSpy asked(&android, &XoqCmdAndroidTunnel::asked);
+    deliver("create android tunnel", {{"address", "10.8.0.2"}, {"gateway", "10.8.0.1"}, {"socket", 12}});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], (QVariantList{"10.8.0.2", "10.8.0.1", 12}));
+
+    QSignalSpy answer(&signUp, &XoqCmdSignUp::sigSignUpAnswer);
+    deliver("send sign up request", {{"sign_up_answer", "Check your mail"}});
+    ASSERT_EQ(answer.size(), 1);
+    EXPECT_EQ(answer[0][0].toString(), "Check your mail");
+
+    LogCapture log;
+    deliver("ping server", {{"host", "n1"}, {"port", 80}, {"responseTime", 42}});
+    EXPECT_TRUE(log.contains(QtDebugMsg, "Ping result: 42 ms \"n1\"")) << log.all().toStdString();
+}
+
+TEST_F(Commands, UserDataNeverLeaksThePassword)
+{
+    QSignalSpy spy(&userData, &XoqCmdUserData::sigUserData);
+    LogCapture log;
+    deliver("get user data", {{"user", "ann"}, {"password", "hunter2"}, {"address", "10.0.0.1"}, {"port", 80}});
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0], (QVariantList{"ann", "hunter2", "10.0.0.1"}));
+
+    // Without an account the stored one must not be cleared.
+    deliver("get user data", {{"address", "10.0.0.1"}, {"password", "hunter2"}});
+    deliver("get user data", {{"user", "ann"}, {"password", 5}});
+    EXPECT_EQ(spy.size(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Not found mandatory parameter!"));
+
+    QJsonObject err = error(-1, "failed");
+    err["password"] = "hunter2";
+    deliver("get user data", err);
+    deliver("send sign up request", {{"error", QJsonObject{{"code", 1}, {"message", "m"}}},
+                                     {"password", "hunter2"}});
+    EXPECT_FALSE(log.contains("hunter2")) << log.all().toStdString();
+    EXPECT_TRUE(log.contains(QtWarningMsg, "failed"));
+}
+
+} // namespace
