@@ -165,7 +165,9 @@ TEST_F(LogTest, TimeStampKeepsTheCFormatUnderAnotherLocale)
     const char *candidates[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "en_GB.UTF-8"};
     const char *chosen = nullptr;
     for (const char *name : candidates) {
-        if (newlocale(LC_TIME_MASK, name, (locale_t)0) != (locale_t)0) {
+        locale_t probe = newlocale(LC_TIME_MASK, name, (locale_t)0);
+        if (probe != (locale_t)0) {
+            freelocale(probe);
             chosen = name;
             break;
         }
