@@ -1,0 +1,22 @@
+#ifndef XOQ_CERT_INTERNAL_H
+#define XOQ_CERT_INTERNAL_H
+
+#include "xoq_cert.h"
+
+#define XOQ_CERT_LOG_TAG "xoq_cert"
+
+/* Registry: 0, or -1 when memory runs out (the certificate is then not entered). */
+int xoq_cert_registry_add(xoq_cert_t *cert);
+void xoq_cert_registry_remove(xoq_cert_t *cert);
+
+/* Copies name into a 40-byte field, cut to 39 characters. */
+void xoq_cert_copy_name(char dst[XOQ_CERT_NAME_SIZE], const char *name);
+
+/* Releases every metadata item of the certificate. */
+void xoq_cert_meta_free_all(xoq_cert_t *cert);
+
+/* Calls fn on every item in ascending name order. */
+void xoq_cert_meta_each(const xoq_cert_t *cert, void (*fn)(const xoq_cert_metadata_t *, void *),
+                        void *ctx);
+
+#endif
