@@ -95,9 +95,10 @@ xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign) XOQ_WUR;
  * Messages are warnings under "xoq_sign". */
 int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size) XOQ_WUR;
 
-/* xoq_sign_verify_sized is xoq_sign_verify for a block of block_size bytes from outside: a
- * block whose size does not match its header gives -4 (logged as above) without being read
- * further. */
+/* xoq_sign_verify_sized is xoq_sign_verify for a block of block_size bytes from outside, at any
+ * address (the other calls need a block aligned as xoq_sign_t, as heap blocks are): a block
+ * whose size does not match its header gives -4 (logged as above) without being read further;
+ * -2 also when memory for an aligned copy runs out. */
 int xoq_sign_verify_sized(const void *block, size_t block_size, const void *data,
                           size_t data_size) XOQ_WUR;
 

@@ -1,4 +1,8 @@
 /* Verifying signature objects. */
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include "xoq_enc_key_serialize.h"
 #include "xoq_log.h"
 #include "xoq_sign.h"
@@ -78,5 +82,14 @@ int xoq_sign_verify_sized(const void *block, size_t block_size, const void *data
                       "Incorrect signature, can't extract serialized signature's data ");
         return -4;
     }
-    return xoq_sign_verify(block, data, data_size);
+    if (((uintptr_t)block & (_Alignof(xoq_sign_t) - 1)) == 0)
+        return xoq_sign_verify(block, data, data_size);
+    /* a block inside a packet may sit at any offset: read it from an aligned copy */
+    xoq_sign_t *copy = malloc(block_size);
+    if (!copy)
+        return -2;
+    memcpy(copy, block, block_size);
+    int rc = xoq_sign_verify(copy, data, data_size);
+    free(copy);
+    return rc;
 }

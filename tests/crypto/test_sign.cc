@@ -168,6 +168,11 @@ TEST_F(SignObject, BlocksFromOutsideAreCheckedAgainstTheirLength)
             << c.what;
     }
     EXPECT_EQ(xoq_sign_check_size(nullptr, 16), -1);
+
+    // inside a packet the block may start at an odd offset
+    Bytes packet(1 + receipt_->size());
+    memcpy(packet.data() + 1, receipt_->data(), receipt_->size());
+    EXPECT_EQ(xoq_sign_verify_sized(packet.data() + 1, receipt_->size(), data_->data(), 32), 1);
 }
 
 TEST_F(SignObject, KeysThatCannotSign)
