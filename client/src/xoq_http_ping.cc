@@ -1,0 +1,50 @@
+#include "xoq_http_ping.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "xoq_connect_client.h"
+
+namespace {
+
+void registerNetworkErrorType()
+{
+    qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerNetworkErrorType)
+
+XoqHttpPingNetworkReply::XoqHttpPingNetworkReply(QNetworkReply *reply, const QString &host,
+                                                 quint16 port)
+    : QObject(reply), m_host(host), m_port(port)
+{
+    m_elapsed.start();
+    if (!reply) {
+        // No request was sent: report it from the event loop, as a real failure would be,
+        // so that the caller has connected its handlers by then.
+        QMetaObject::invokeMethod(this, [this] {
+            emit sigNetworkError(QNetworkReply::ProtocolUnknownError);
+            deleteLater();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void XoqHttpPingNetworkReply::onFinished(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        emit sigNetworkError(reply->error());
+    else
+        emit sigResponse(m_elapsed.elapsed());
+    m_elapsed.invalidate();
+}
+
+XoqHttpPingNetworkReply *XoqHttpPing::sendRequest(const QString &host, quint16 port)
+{
+    QNetworkReply *reply =
+        XoqConnectClient::instance()->requestGet(host, port, "/server-info/version", false);
+    return new XoqHttpPingNetworkReply(reply, host, port);
+}

@@ -1,0 +1,39 @@
+#include "xoq_servers_list_reply.h"
+
+#include <QDebug>
+
+#include "xoq_reply_guards.h"
+
+XoqServersListNetworkReply::XoqServersListNetworkReply(QNetworkReply *reply) : QObject(reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void XoqServersListNetworkReply::onFinished(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        emit sigNetworkError(reply->error());
+        return;
+    }
+    QByteArray body;
+    if (!XoqReplyBodyLimit::read(reply, body)) {
+        qCritical() << "Server response is over the size limit";
+        emit sigParseResponseError();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (doc.isNull()) {
+        qWarning() << "Server response:" << body;
+        qCritical() << "Can't parse server response to JSON: " << error.errorString()
+                    << " on position " << error.offset;
+        emit sigParseResponseError();
+        return;
+    }
+    if (!doc.isArray()) {
+        qCritical() << "Error parse response. Must be array";
+        emit sigParseResponseError();
+        return;
+    }
+    emit sigResponse(doc);
+}
