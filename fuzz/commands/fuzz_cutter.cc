@@ -1,8 +1,8 @@
 // The command channel's receiving path on arbitrary bytes: the cutter in reads of varying size,
 // then the dispatcher with an object registered for every command.
-#include "XoqCmdClientAbstract.h"
-#include "XoqCmdCutter.h"
-#include "XoqJsonCmdController.h"
+#include "xoq_cmd_client_abstract.h"
+#include "xoq_cmd_cutter.h"
+#include "xoq_json_cmd_controller.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 // A client command object that records what the dispatcher hands it.
 
-#include "XoqCmdClientAbstract.h"
+#include "xoq_cmd_client_abstract.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
 // Cutting the command stream into messages: whatever the reads look like, every message comes
 // out whole and in order, bytes that are no message are stepped over, and memory stays bounded.
-#include "XoqCmdCutter.h"
+#include "xoq_cmd_cutter.h"
 #include "log_capture.h"
 #include "messages.h"
 

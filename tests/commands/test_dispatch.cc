@@ -1,8 +1,8 @@
 // Dispatch of received messages to the command objects, building of sent messages, and the
 // command and parameter tables.
-#include "XoqCmdServiceAbstract.h"
-#include "XoqJsonCmdController.h"
-#include "XoqJsonParams.h"
+#include "xoq_cmd_service_abstract.h"
+#include "xoq_json_cmd_controller.h"
+#include "xoq_json_params.h"
 #include "log_capture.h"
 #include "recording_cmd.h"
 

@@ -1,5 +1,5 @@
 // Indicator texts as both programs exchange them.
-#include "XoqIndicator.h"
+#include "xoq_indicator.h"
 
 #include <gtest/gtest.h>
 

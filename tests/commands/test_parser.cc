@@ -1,6 +1,6 @@
 // The cutter on a live loopback connection: messages in any read pattern, and a fresh start on
 // every new connection of the same socket.
-#include "XoqCmdParser.h"
+#include "xoq_cmd_parser.h"
 #include "messages.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // What of a command may reach a log line: no password, token, cookie or key ever does.
-#include "XoqCmdLog.h"
+#include "xoq_cmd_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The windowed program's link to the service, against a test service on loopback that goes away
 // and comes back, and the start of the service through a stand-in start command.
-#include "ServiceCtl.h"
-#include "XoqCmdCutter.h"
-#include "XoqCmdStates.h"
-#include "XoqJsonCmdController.h"
+#include "service_ctl.h"
+#include "xoq_cmd_cutter.h"
+#include "xoq_cmd_states.h"
+#include "xoq_json_cmd_controller.h"
 #include "log_capture.h"
 #include "messages.h"
 

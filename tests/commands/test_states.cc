@@ -1,6 +1,6 @@
 // The states command turns the service's results into the connection-state signals.
-#include "XoqCmdStates.h"
-#include "XoqJsonCmdController.h"
+#include "xoq_cmd_states.h"
+#include "xoq_json_cmd_controller.h"
 #include "log_capture.h"
 
 #include <gtest/gtest.h>

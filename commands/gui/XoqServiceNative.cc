@@ -1,9 +1,0 @@
-#include "XoqServiceNative.h"
-
-#include <QDebug>
-
-void XoqServiceNativeAbstract::init()
-{
-    qInfo() << "::init()";
-    initNative();
-}

@@ -1,0 +1,41 @@
+#pragma once
+// The windowed program's link to the service: carries the command controller's messages and
+// starts the service again when an established connection drops.
+
+#include "xoq_service_client.h"
+#include "xoq_service_start.h"
+
+class XoqJsonCmdController;
+
+class ServiceCtl : public XoqServiceClient
+{
+    Q_OBJECT
+public:
+    // The controller is not owned and must outlive this object.
+    explicit ServiceCtl(XoqJsonCmdController *controller, QObject *parent = nullptr);
+
+    // How the service is started; the systemd unit or the sibling binary unless a test says else.
+    void setStartCommand(const XoqServiceStartCommand &cmd) { startCommand = cmd; }
+
+    // Whether the tunnel driver was last reported present; kept for the application controller.
+    bool tapStatus = false;
+    // Successful starts; the application controller sets it back to 0 after its own start.
+    int startCount = 0;
+
+signals:
+    void started();
+
+public slots:
+    // Starts the service and waits for the start command, within its time limit; false with a
+    // critical line when it could not be started.
+    bool startService();
+
+protected:
+    void procCmdController(QByteArray a_cmd) override;
+
+private:
+    void onDisconnected();
+
+    XoqJsonCmdController *cmdController;
+    XoqServiceStartCommand startCommand;
+};

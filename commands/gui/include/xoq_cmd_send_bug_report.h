@@ -1,0 +1,22 @@
+#pragma once
+// "send bug report": the service packs the logs with the text and sends them; the answer holds
+// the report's number.
+
+#include "xoq_cmd_client_abstract.h"
+
+class XoqCmdSendBugReport : public XoqCmdClientAbstract
+{
+    Q_OBJECT
+public:
+    explicit XoqCmdSendBugReport(QObject *parent = nullptr);
+
+    void sendBugReport(const QString &message);
+
+signals:
+    // The report's number; empty when the report was not saved.
+    void sigBugReportSent(QString bugReportNumber);
+
+protected:
+    void handleResult(const QJsonObject &result) override;
+    void handleError(int code, const QString &message) override;
+};

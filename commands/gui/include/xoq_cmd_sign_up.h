@@ -1,0 +1,21 @@
+#pragma once
+// "send sign up request": the service posts the sign-up form and relays the answer.
+
+#include "xoq_cmd_client_abstract.h"
+
+class XoqCmdSignUp : public XoqCmdClientAbstract
+{
+    Q_OBJECT
+public:
+    explicit XoqCmdSignUp(QObject *parent = nullptr);
+
+    void sendSignUpRequest(const QString &site, const QString &email, const QString &password);
+
+signals:
+    void sigSignUpAnswer(QString a_dataAnswerSignUp);
+    void sigBugReportSendingError();
+
+protected:
+    void handleResult(const QJsonObject &result) override;
+    void handleError(int code, const QString &message) override;
+};

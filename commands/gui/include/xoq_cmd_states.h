@@ -1,0 +1,61 @@
+#pragma once
+// The windowed program's "get states" command: keeps its own copy of the service's three
+// indicators and turns every received result into one connection-state signal.
+
+#include "xoq_cmd_client_abstract.h"
+#include "xoq_indicator.h"
+
+class XoqCmdStates : public XoqCmdClientAbstract
+{
+    Q_OBJECT
+public:
+    explicit XoqCmdStates(QObject *parent = nullptr);
+    ~XoqCmdStates() override;
+
+    // Asks for every state; the service also pushes each later change.
+    void requestStates();
+
+    XoqIndicator *streamIndicator() const { return m_stream; }
+    XoqIndicator *tunnelIndicator() const { return m_tunnel; }
+    XoqIndicator *sessionIndicator() const { return m_session; }
+
+signals:
+    void sigAuthorizing();
+    void sigAuthorized();
+    void sigUnauthorizing();
+    void sigUnauthorized();
+    void sigTunnelCreated();
+    void sigTunnelDestroyed();
+    void sigTunnelCreating();
+    void sigTunnelDestroying();
+    void sigStreamOpened();
+    void sigStreamOpening();
+    void sigStreamClosed();
+    void sigStreamClosing();
+    void sigAllIndicatorStatesIsFalse();
+    void sigAllIndicatorStatesIsTrue();
+    void sigUserStateConnect();
+    void sigUserStateDisconnect();
+    void sigServerChanged();
+    void sigServerNotChanged();
+
+protected:
+    void handleResult(const QJsonObject &result) override;
+    void handleError(int code, const QString &message) override;
+
+private:
+    using Handler = void (XoqCmdStates::*)(XoqIndicator::State);
+    static const QMap<QString, Handler> &handlers();
+
+    void sessionHandler(XoqIndicator::State state);
+    void tunnelHandler(XoqIndicator::State state);
+    void streamHandler(XoqIndicator::State state);
+    void userRequestState(const QString &state);
+    void serverChangeState(const QString &state);
+    void emitAllStates();
+
+    // Owned for the program's lifetime, like the object itself.
+    XoqIndicator *m_stream;
+    XoqIndicator *m_session;
+    XoqIndicator *m_tunnel;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// "get user data": the account the service keeps for the connection, so the windowed program
+// can fill its login form.
+
+#include "xoq_cmd_client_abstract.h"
+
+class XoqCmdUserData : public XoqCmdClientAbstract
+{
+    Q_OBJECT
+public:
+    explicit XoqCmdUserData(QObject *parent = nullptr);
+
+    // Asks with no payload.
+    void requestUserData();
+
+signals:
+    void sigUserData(QString user, QString password, QString address);
+
+protected:
+    // An answer without the user or the password is refused rather than clearing the stored
+    // account.
+    void handleResult(const QJsonObject &result) override;
+    void handleError(int code, const QString &message) override;
+};

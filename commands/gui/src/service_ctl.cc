@@ -1,0 +1,48 @@
+#include "service_ctl.h"
+
+#include "xoq_json_cmd_controller.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+const QString kServiceName = QStringLiteral("YaltoVPNService");
+} // namespace
+
+ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
+    : XoqServiceClient(QStringLiteral("XOQ_SERVICE_NAME"), parent), cmdController(controller),
+      startCommand(XoqServiceStart::defaultCommand(kServiceName,
+                                                   QCoreApplication::applicationDirPath()))
+{
+    connect(cmdController, &XoqJsonCmdController::sendXoqCmd, this,
+            [this](const QByteArray &ba) { sendCmd(QString::fromUtf8(ba)); });
+    connect(this, &XoqServiceClient::ctlConnected, this,
+            [] { qInfo() << "[ServiceCtl] Connected to ctl socket,request for status"; });
+    connect(this, &XoqServiceClient::ctlDisconnected, this, &ServiceCtl::onDisconnected);
+}
+
+void ServiceCtl::procCmdController(QByteArray a_cmd)
+{
+    cmdController->handleCmd(a_cmd);
+}
+
+void ServiceCtl::onDisconnected()
+{
+    qInfo() << "[ServiceCtl] Disconnected from backend";
+    startReconnectingToService();
+    startService();
+}
+
+bool ServiceCtl::startService()
+{
+    qDebug() << "[ServiceCtl] startService()";
+    QString why;
+    if (!XoqServiceStart::run(startCommand, &why)) {
+        qCritical() << "[ServiceCtl] YaltoVPNService not starting" << why;
+        return false;
+    }
+    qDebug() << "[ServiceCtl] Start YaltoVPNService";
+    ++startCount;
+    emit started();
+    return true;
+}

@@ -1,0 +1,9 @@
+#include "xoq_service_native.h"
+
+#include <QDebug>
+
+void XoqServiceNativeAbstract::init()
+{
+    qInfo() << "::init()";
+    initNative();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The message cutter of one command connection: reads the connection's device and hands on each
+// complete message. One instance per connection.
+
+#include "xoq_cmd_cutter.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+
+class XoqCmdParser : public QObject
+{
+    Q_OBJECT
+public:
+    // The device is not owned. On a socket, pending bytes are forgotten whenever a connection is
+    // made or lost, so the tail of an old connection never joins the first message of a new one.
+    XoqCmdParser(QIODevice *device, QObject *parent = nullptr,
+                 int maxMessage = XoqCmdCutter::kDefaultMaxMessage);
+
+    int pendingSize() const { return cutter.pendingSize(); }
+
+signals:
+    // One message, through its final "}\n".
+    void cmdReady(QByteArray ba);
+
+public slots:
+    void onCtlReadReady();
+    void clearBuffer();
+
+private:
+    QIODevice *device;
+    XoqCmdCutter cutter;
+    quint64 generation = 0; // counts clearBuffer calls, which a receiver may make mid-read
+};
