@@ -1,0 +1,126 @@
+// yalto-testnode: the peer the tests, the end-to-end scenarios and the demo talk to in place of
+// the provider's servers. See README.md for what it serves and how to make it misbehave.
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include "test_node.h"
+
+namespace
+{
+
+struct Options {
+    testnode::PeerConfig config;
+    QStringList accounts;
+    QStringList accountFiles;
+    QStringList faults;
+};
+
+bool readFile(const QString &path, QByteArray &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    out = file.readAll();
+    return true;
+}
+
+bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Test control server, node and web site of YaltoVPN");
+    parser.addHelpOption();
+    const QCommandLineOption address("address", "Control server and node address.", "ip",
+                                     "127.0.0.1");
+    const QCommandLineOption port("port", "Their port (0: any free one).", "port", "0");
+    const QCommandLineOption siteAddress("site-address", "Web site address.", "ip", "127.0.0.1");
+    const QCommandLineOption sitePort("site-port", "Web site port (0: any free one).", "port", "0");
+    const QCommandLineOption cert("cert", "Web site certificate (PEM); no site without it.",
+                                  "file");
+    const QCommandLineOption key("key", "Web site private key (PEM, RSA).", "file");
+    const QCommandLineOption account("account", "An account, login:password (repeatable).", "spec");
+    const QCommandLineOption accounts("accounts", "A file of \"login password\" lines.", "file");
+    const QCommandLineOption news("news", "The \"/news\" body (JSON file).", "file");
+    const QCommandLineOption nodes("nodes", "The \"/nodelist\" body (JSON file).", "file");
+    const QCommandLineOption fault("fault", "route=kind[:argument] (repeatable).", "spec");
+    parser.addOptions(
+        {address, port, siteAddress, sitePort, cert, key, account, accounts, news, nodes, fault});
+    parser.process(app);
+
+    testnode::PeerConfig &c = options.config;
+    c.address = QHostAddress(parser.value(address));
+    c.siteAddress = QHostAddress(parser.value(siteAddress));
+    bool portOk = false;
+    bool sitePortOk = false;
+    c.port = quint16(parser.value(port).toUShort(&portOk));
+    c.sitePort = quint16(parser.value(sitePort).toUShort(&sitePortOk));
+    c.certificateFile = parser.value(cert);
+    c.keyFile = parser.value(key);
+    if (c.address.isNull() || c.siteAddress.isNull() || !portOk || !sitePortOk) {
+        *error = QStringLiteral("bad address or port");
+        return false;
+    }
+    if ((parser.isSet(news) && !readFile(parser.value(news), c.newsJson)) ||
+        (parser.isSet(nodes) && !readFile(parser.value(nodes), c.nodesJson))) {
+        *error = QStringLiteral("cannot read the news or node list file");
+        return false;
+    }
+    options.accounts = parser.values(account);
+    options.accountFiles = parser.values(accounts);
+    options.faults = parser.values(fault);
+    return true;
+}
+
+bool applyOptions(const Options &options, testnode::PeerState &state, QString *error)
+{
+    for (const QString &spec : options.accounts) {
+        if (!state.accounts.addSpec(spec)) {
+            *error = QStringLiteral("bad account: %1").arg(spec);
+            return false;
+        }
+    }
+    for (const QString &path : options.accountFiles) {
+        if (!state.accounts.load(path, error)) {
+            return false;
+        }
+    }
+    for (const QString &spec : options.faults) {
+        if (!state.faults.add(spec)) {
+            *error = QStringLiteral("bad fault: %1").arg(spec);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    QString error;
+    if (!parseOptions(app, options, &error)) {
+        fprintf(stderr, "yalto-testnode: %s\n", qPrintable(error));
+        return 2;
+    }
+    testnode::TestNode node(options.config);
+    if (!applyOptions(options, node.state(), &error) || !node.start(&error)) {
+        fprintf(stderr, "yalto-testnode: %s\n", qPrintable(error));
+        return 1;
+    }
+    QObject::connect(&node, &testnode::TestNode::served, [](const QString &route) {
+        printf("request %s\n", qPrintable(route));
+        fflush(stdout);
+    });
+    printf("control %s %u\n", qPrintable(node.address()), unsigned(node.port()));
+    if (!options.config.certificateFile.isEmpty()) {
+        printf("site %s %u\n", qPrintable(options.config.siteAddress.toString()),
+               unsigned(node.sitePort()));
+    }
+    fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,96 @@
+#include "peer_crypto.h"
+
+#include <cstdlib>
+
+#include "xoq_enc_code.h"
+#include "xoq_enc_key.h"
+#include "xoq_random.h"
+
+namespace testnode
+{
+
+PeerCipher::PeerCipher(const QByteArray &kex, const QByteArray &seed)
+    : m_key(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_BF_CBC, kex.constData(), size_t(kex.size()),
+                                     seed.isEmpty() ? nullptr : seed.constData(),
+                                     size_t(seed.size()), 32))
+{
+}
+
+PeerCipher::~PeerCipher()
+{
+    xoq_enc_key_delete(m_key);
+}
+
+bool PeerCipher::valid() const
+{
+    return m_key && m_key->priv_size != 0;
+}
+
+QByteArray PeerCipher::encrypt(const QByteArray &plain) const
+{
+    if (!valid()) {
+        return QByteArray();
+    }
+    QByteArray out(int(xoq_enc_code_out_size(m_key, size_t(plain.size()), XOQ_ENC_DATA_RAW)), '\0');
+    const size_t n = xoq_enc_code(m_key, plain.constData(), size_t(plain.size()), out.data(),
+                                  size_t(out.size()), XOQ_ENC_DATA_RAW);
+    out.resize(int(n));
+    return out;
+}
+
+bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const
+{
+    plain.clear();
+    if (!valid() || cipher.size() <= 8 || cipher.size() % 8 != 0) {
+        return false;
+    }
+    QByteArray out(cipher.size(), '\0');
+    const size_t n = xoq_enc_decode(m_key, cipher.constData(), size_t(cipher.size()), out.data(),
+                                    size_t(out.size()), XOQ_ENC_DATA_RAW);
+    // The trailer of an empty plaintext states 0, which the library cannot tell from a refusal;
+    // the smallest ciphertext (IV and one block) is the only form an empty plaintext takes.
+    if (n == 0 && cipher.size() != 16) {
+        return false;
+    }
+    plain = out.left(int(n));
+    return true;
+}
+
+bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out)
+{
+    xoq_enc_key_t *key = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_MSRLN);
+    if (!key) {
+        return false;
+    }
+    void *reply = nullptr;
+    const size_t ok =
+        key->bob_shared_key(key, aliceMessage.constData(), size_t(aliceMessage.size()), &reply);
+    const bool good = ok != 0 && reply && key->priv && key->priv_size == 32;
+    if (good) {
+        out.message = QByteArray(static_cast<const char *>(reply), 2048);
+        out.secret = QByteArray(static_cast<const char *>(key->priv), 32);
+    }
+    free(reply);
+    xoq_enc_key_delete(key);
+    return good;
+}
+
+QByteArray randomText(int n)
+{
+    QByteArray out(n, '\0');
+    if (xoq_random_string_fill(out.data(), size_t(n)) != size_t(n)) {
+        abort(); // a peer without randomness would hand out predictable keys and cookies
+    }
+    return out;
+}
+
+QByteArray randomBytes(int n)
+{
+    QByteArray out(n, '\0');
+    if (xoq_random_bytes(out.data(), uint32_t(n)) != 0) {
+        abort();
+    }
+    return out;
+}
+
+} // namespace testnode

@@ -1,0 +1,51 @@
+#ifndef YALTO_TESTNODE_PEER_CRYPTO_H
+#define YALTO_TESTNODE_PEER_CRYPTO_H
+
+#include <memory>
+
+#include <QByteArray>
+
+struct xoq_enc_key;
+
+namespace testnode
+{
+
+// A BF_CBC key of the platform library: the session key of one key exchange (from the shared
+// secret and the key id) or a key made from bytes alone (the stream key, a deliberately wrong key).
+class PeerCipher
+{
+  public:
+    // The key from kex followed by seed; invalid() when the library refused.
+    PeerCipher(const QByteArray &kex, const QByteArray &seed);
+    ~PeerCipher();
+    PeerCipher(const PeerCipher &) = delete;
+    PeerCipher &operator=(const PeerCipher &) = delete;
+
+    bool valid() const;
+    QByteArray encrypt(const QByteArray &plain) const;
+    // False for a ciphertext that is not a whole number of blocks after the IV or that the key
+    // refuses; an empty plaintext is a success.
+    bool decrypt(const QByteArray &cipher, QByteArray &plain) const;
+
+  private:
+    xoq_enc_key *m_key;
+};
+
+// The responder's side of one MSRLN exchange.
+struct BobAnswer {
+    QByteArray message; // 2048 bytes for the client
+    QByteArray secret;  // the 32-byte shared secret
+};
+
+// Answers the client's 1824-byte message; false when the library refuses it.
+bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out);
+
+// n characters of "A-Za-z0-9" from the platform's random source.
+QByteArray randomText(int n);
+
+// n random bytes.
+QByteArray randomBytes(int n);
+
+} // namespace testnode
+
+#endif
