@@ -1,0 +1,25 @@
+#pragma once
+// "get servers list": the servers the service fetched from the control servers.
+
+#include "xoq_cmd_client_abstract.h"
+#include "xoq_server_info.h"
+
+class XoqCmdServersList : public XoqCmdClientAbstract
+{
+    Q_OBJECT
+public:
+    explicit XoqCmdServersList(QObject *parent = nullptr);
+
+signals:
+    void sigServersListUpdate(XoqServerInfoList servers);
+    void sigEmptyList(QString msg);
+    void sigErrorNetwork(QString msg);
+    void sigNetworkUnreachable(QString msg);
+
+public slots:
+    void sendCmdGetServersList();
+
+protected:
+    void handleResult(const QJsonObject &result) override;
+    void handleError(int code, const QString &message) override;
+};

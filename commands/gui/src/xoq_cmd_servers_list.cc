@@ -1,0 +1,52 @@
+#include "xoq_cmd_servers_list.h"
+
+#include "xoq_cmd_log.h"
+
+#include <QDebug>
+
+namespace {
+// Error codes of the service's node-list request.
+constexpr int kEmptyNodeList = -666;
+constexpr int kNetworkError = -32002;
+constexpr int kNetworkUnreachable = -32003;
+} // namespace
+
+XoqCmdServersList::XoqCmdServersList(QObject *parent)
+    : XoqCmdClientAbstract(CmdGetServersList, parent)
+{
+    qRegisterMetaType<XoqServerInfoList>("XoqServerInfoList");
+}
+
+void XoqCmdServersList::sendCmdGetServersList()
+{
+    sendCmd();
+}
+
+void XoqCmdServersList::handleResult(const QJsonObject &result)
+{
+    const QJsonValue servers = result.value(QLatin1String("servers"));
+    if (!servers.isArray()) {
+        qCritical() << "Bad response from service";
+        return;
+    }
+    XoqServerInfoList list;
+    if (!XoqServerInfo::fromJSON(servers.toArray(), list)) {
+        qCritical() << "Error parse response from service";
+        return;
+    }
+    if (list.isEmpty())
+        emit sigEmptyList(tr("No servers available on this CDB. Try another..."));
+    else
+        emit sigServersListUpdate(list);
+}
+
+void XoqCmdServersList::handleError(int code, const QString &message)
+{
+    if (code == kEmptyNodeList)
+        emit sigEmptyList(message);
+    else if (code == kNetworkError)
+        emit sigErrorNetwork(message);
+    else if (code == kNetworkUnreachable)
+        emit sigNetworkUnreachable(message);
+    XoqCmdLog::warnPayload(*currentObject);
+}

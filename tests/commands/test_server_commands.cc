@@ -1,0 +1,144 @@
+// The two command objects that carry server records: the list of servers and the report of the
+// server in use.
+#include "log_capture.h"
+#include "xoq_cmd_server_data.h"
+#include "xoq_cmd_servers_list.h"
+#include "xoq_json_cmd_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace {
+
+class ServerCommands : public ::testing::Test
+{
+protected:
+    ServerCommands()
+    {
+        controller.addNewHandler(&list);
+        controller.addNewHandler(&data);
+    }
+    void deliver(const char *command, const QJsonObject &result)
+    {
+        controller.handleCmd(QJsonDocument(QJsonObject{{"command", command}, {"result", result}}).toJson());
+    }
+
+    XoqJsonCmdController controller;
+    XoqCmdServersList list;
+    XoqCmdServerData data;
+};
+
+TEST_F(ServerCommands, ServerChangeTravelsAsAResult)
+{
+    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
+    data.sendServerData("10.1.2.3", 8443);
+    list.sendCmdGetServersList();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(sent[0][0].toByteArray()).object(),
+              (QJsonObject{{"command", "send server data"},
+                           {"result", QJsonObject{{"address", "10.1.2.3"}, {"port", 8443}}}}));
+    EXPECT_EQ(sent[1][0].toByteArray(), "{\n    \"command\": \"get servers list\"\n}\n");
+}
+
+TEST_F(ServerCommands, ReportOfTheCurrentServer)
+{
+    struct Row {
+        const char *name;
+        QJsonObject payload;
+        XoqServerInfo expected;
+    };
+    const QList<Row> rows{
+        {"full",
+         {{"address", "10.0.0.7"}, {"address6", "fd00::7"}, {"port", 443}, {"name", "Frankfurt"},
+          {"location", "GERMANY"}},
+         {"10.0.0.7", "fd00::7", 443, "Frankfurt", 3}},
+        {"mixed-case location", {{"address", "10.0.0.8"}, {"location", "Netherlands"}},
+         {"10.0.0.8", "", 0, "", 5}},
+        {"unknown location", {{"address", "10.0.0.9"}, {"location", "Singapore"}}, {"10.0.0.9", "", 0, "", 0}},
+        {"empty", {}, {}},
+    };
+    for (const Row &row : rows) {
+        QSignalSpy spy(&data, &XoqCmdServerData::sentCurrentServerInfo);
+        deliver("send server data", row.payload);
+        ASSERT_EQ(spy.size(), 1) << row.name;
+        const auto got = spy[0][0].value<XoqServerInfo>();
+        EXPECT_EQ(got.address, row.expected.address) << row.name;
+        EXPECT_EQ(got.address6, row.expected.address6) << row.name;
+        EXPECT_EQ(got.port, row.expected.port) << row.name;
+        EXPECT_EQ(got.name, row.expected.name) << row.name;
+        EXPECT_EQ(got.location, row.expected.location) << row.name;
+    }
+}
+
+QJsonObject record(const char *address, int port, const char *name)
+{
+    return {{"Address", address}, {"Address6", ""}, {"Port", port}, {"Name", name}, {"Location", "USA"}};
+}
+
+TEST_F(ServerCommands, ServerListResults)
+{
+    QSignalSpy update(&list, &XoqCmdServersList::sigServersListUpdate);
+    QSignalSpy empty(&list, &XoqCmdServersList::sigEmptyList);
+
+    deliver("get servers list", {{"servers", QJsonArray{record("10.0.0.1", 80, "a"), record("10.0.0.2", 81, "b")}}});
+    ASSERT_EQ(update.size(), 1);
+    const auto servers = update[0][0].value<XoqServerInfoList>();
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[1].address, "10.0.0.2");
+    EXPECT_EQ(servers[1].port, 81);
+    EXPECT_EQ(servers[0].location, 4);
+
+    deliver("get servers list", {{"servers", QJsonArray{}}});
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0][0].toString(), "No servers available on this CDB. Try another...");
+
+    struct Row {
+        QJsonObject result;
+        const char *critical;
+    };
+    const QList<Row> rows{
+        {{{"servers", "none"}}, "Bad response from service"},
+        {{}, "Bad response from service"},
+        {{{"servers", QJsonArray{record("10.0.0.1", 80, "a"), QJsonObject{{"Name", "x"}}}}},
+         "Error parse response from service"},
+    };
+    for (const Row &row : rows) {
+        LogCapture log;
+        deliver("get servers list", row.result);
+        EXPECT_TRUE(log.contains(QtCriticalMsg, row.critical)) << log.all().toStdString();
+    }
+    EXPECT_EQ(update.size(), 1);
+    EXPECT_EQ(empty.size(), 1);
+}
+
+TEST_F(ServerCommands, ServerListErrors)
+{
+    struct Row {
+        int code;
+        const char *signal; // null: none
+    };
+    const QList<Row> rows{
+        {-666, "sigEmptyList"},
+        {-32002, "sigErrorNetwork"},
+        {-32003, "sigNetworkUnreachable"},
+        {-32001, nullptr},
+    };
+    for (const Row &row : rows) {
+        QStringList got;
+        QObject ctx;
+        QObject::connect(&list, &XoqCmdServersList::sigEmptyList, &ctx, [&](QString m) { got << "sigEmptyList" << m; });
+        QObject::connect(&list, &XoqCmdServersList::sigErrorNetwork, &ctx, [&](QString m) { got << "sigErrorNetwork" << m; });
+        QObject::connect(&list, &XoqCmdServersList::sigNetworkUnreachable, &ctx,
+                         [&](QString m) { got << "sigNetworkUnreachable" << m; });
+        LogCapture log;
+        deliver("get servers list", {{"error", QJsonObject{{"code", row.code}, {"message", "why"}}}});
+        const QStringList expected = row.signal ? QStringList{row.signal, "why"} : QStringList{};
+        EXPECT_EQ(got, expected) << row.code;
+        EXPECT_TRUE(log.contains(QtWarningMsg, "why")) << row.code;
+    }
+}
+
+} // namespace
