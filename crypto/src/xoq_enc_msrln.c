@@ -5,6 +5,7 @@
  * and is refused instead of having 4096 bytes read from its 32. */
 #include "xoq_enc_msrln.h"
 
+#include <malloc.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,10 +29,14 @@ static const msrln_secret_record *record_of(const xoq_enc_key_t *key)
     return key->inheritor;
 }
 
+/* An address alone can be stale: the buffer a copied record names, or this key's own earlier
+ * one, may have been freed and the address handed out again for a smaller priv. The block's
+ * real size is what makes reading the secret safe. */
 static int holds_secret(const xoq_enc_key_t *key)
 {
     const msrln_secret_record *rec = record_of(key);
-    return key->priv && rec && rec->secret_buffer == (uintptr_t)key->priv;
+    return key->priv && rec && rec->secret_buffer == (uintptr_t)key->priv &&
+           malloc_usable_size(key->priv) >= XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE;
 }
 
 static void forget_secret_record(xoq_enc_key_t *key)

@@ -188,8 +188,16 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
     ASSERT_EQ(bob->bob_shared_key(bob.get(), donor->pub, donor->pub_size, &bob->pub), 1u);
     const auto answer = bytesOf(bob->pub, bob->pub_size);
 
-    enum Case { kFreshKey, kBobKey, kSecondAgreement, kCopiedKey, kForeignSecretBuffer };
-    for (Case c : {kFreshKey, kBobKey, kSecondAgreement, kCopiedKey, kForeignSecretBuffer}) {
+    enum Case {
+        kFreshKey,
+        kBobKey,
+        kSecondAgreement,
+        kCopiedKey,
+        kForeignSecretBuffer,
+        kAddressReusedForSmallBuffer
+    };
+    for (Case c : {kFreshKey, kBobKey, kSecondAgreement, kCopiedKey, kForeignSecretBuffer,
+                   kAddressReusedForSmallBuffer}) {
         SCOPED_TRACE("case " + std::to_string(c));
         KeyPtr key;
         std::vector<uint8_t> foreign(XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE);
@@ -218,6 +226,20 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
             std::memcpy(foreign.data(), key->priv, foreign.size());
             secret = foreign.data();
             break;
+        case kAddressReusedForSmallBuffer: {
+            // The key's bookkeeping names its priv, as it does when the freed secret buffer's
+            // address comes back from the allocator for a 32-byte priv read from outside bytes.
+            key = generateAlice();
+            void *small = std::malloc(MSRLN_SHARED_KEY_BYTES);
+            ASSERT_NE(small, nullptr);
+            std::memcpy(small, key->priv, MSRLN_SHARED_KEY_BYTES);
+            std::free(key->priv);
+            key->priv = small;
+            const uintptr_t address = reinterpret_cast<uintptr_t>(small);
+            ASSERT_EQ(key->inheritor_size, sizeof(address));
+            std::memcpy(key->inheritor, &address, sizeof(address));
+            break;
+        }
         }
         if (!secret)
             secret = key->priv;
