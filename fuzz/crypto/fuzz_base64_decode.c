@@ -1,5 +1,5 @@
-/* base64 decoders on arbitrary text: no write past the documented output size, and whatever
- * decodes re-encodes to a text that decodes to the same bytes. */
+/* base64 decoders on arbitrary text (the text call included): no write past the documented output
+ * size, and whatever decodes re-encodes to a text that decodes to the same bytes. */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +26,11 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     check_alphabet(data, size, XOQ_ENC_DATA_BASE64);
     check_alphabet(data, size, XOQ_ENC_DATA_BASE64_URL);
+    char *text = malloc(size + 1);
+    memcpy(text, data, size);
+    text[size] = '\0';
+    free(xoq_enc_base64url_decode_str(text));
+    free(text);
     if (size <= INT32_MAX) {
         const int32_t bound = b64_unpadded_size((int32_t)size, 0);
         uint8_t *bytes = malloc((size_t)bound + 1);

@@ -1,11 +1,12 @@
-/* The decryptors of the session ciphers on outside bytes. Byte 0 picks the key type and whether
- * the rest is first encrypted (then one byte of the ciphertext may be flipped); byte 1 picks the
- * flipped position or the output capacity. Decryption must stay inside its buffer, and an
- * untouched round trip must give the plaintext back. */
+/* The decryptors of the session ciphers on outside bytes, directly and through the coding call.
+ * Byte 0 picks the key type and whether the rest is first encrypted (then one byte of the
+ * ciphertext may be flipped); byte 1 picks the flipped position or the output capacity. Decryption
+ * must stay inside its buffer, and an untouched round trip must give the plaintext back. */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_enc_code.h"
 #include "xoq_enc_key.h"
 
 static xoq_enc_key_t *key_of(unsigned pick)
@@ -37,6 +38,21 @@ static void decrypt_both(xoq_enc_key_t *key, const uint8_t *ct, size_t ct_size, 
     free(heap);
 }
 
+/* The coding call reads raw or base64 ciphertext: it too must stay inside the capacity. */
+static void decode_all_types(xoq_enc_key_t *key, const uint8_t *in, size_t size, size_t capacity)
+{
+    uint8_t *out = malloc(capacity ? capacity : 1);
+    if (!out)
+        return;
+    static const xoq_enc_data_type types[] = {XOQ_ENC_DATA_RAW, XOQ_ENC_DATA_BASE64,
+                                              XOQ_ENC_DATA_BASE64_URL};
+    for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); i++) {
+        if (xoq_enc_decode(key, in, size, out, capacity, types[i]) > capacity)
+            abort();
+    }
+    free(out);
+}
+
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
@@ -49,6 +65,7 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!(data[0] & 0x80)) {
         size_t capacity = body_size > data[1] ? body_size - data[1] : 0;
         decrypt_both(key, body, body_size, capacity, NULL, 0);
+        decode_all_types(key, body, body_size, capacity);
         return 0;
     }
     size_t ct_size = body_size + 32;
