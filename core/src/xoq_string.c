@@ -93,6 +93,15 @@ xoq_string_t *xoq_string_insert_len(xoq_string_t *s, ssize_t pos, const char *va
     if (!edit_span(s, pos, val, len, &at, &n))
         return s;
     ssize_t offset = own_offset(s, val);
+    if (offset >= 0 && (size_t)offset + n > s->len) {
+        /* Bytes past the length do not move with the gap and may be overwritten by it (an
+         * assign from inside the old text leaves its source there): insert a copy instead. */
+        char *copy = xoq_malloc(n);
+        memcpy(copy, val, n);
+        xoq_string_insert_len(s, (ssize_t)at, copy, (ssize_t)n);
+        free(copy);
+        return s;
+    }
     maybe_expand(s, n);
     memmove(s->str + at + n, s->str + at, s->len - at);
     if (offset < 0) {

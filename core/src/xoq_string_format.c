@@ -3,7 +3,10 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "xoq_mem.h"
 
 xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_list args)
 {
@@ -13,12 +16,14 @@ xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_
     va_copy(measure, args);
     int n = vsnprintf(NULL, 0, format, measure);
     va_end(measure);
-    if (n < 0)
+    if (n <= 0)
         return s;
-    /* Formatting straight into the buffer keeps NUL bytes a "%c" may produce. */
-    size_t old_len = s->len;
-    xoq_string_set_size(s, old_len + (size_t)n);
-    vsnprintf(s->str + old_len, (size_t)n + 1, format, args);
+    /* Formatted aside first: an argument may point into the string's own buffer, which growing
+     * moves. The explicit length keeps NUL bytes a "%c" may produce. */
+    char *text = xoq_malloc((size_t)n + 1);
+    vsnprintf(text, (size_t)n + 1, format, args);
+    xoq_string_append_len(s, text, n);
+    free(text);
     return s;
 }
 

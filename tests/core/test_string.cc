@@ -176,6 +176,9 @@ TEST(String, TruncateSetSizeAndAssign)
     EXPECT_EQ(Bytes(s.get()), "replaced");
     xoq_string_assign(s.get(), s->str);
     EXPECT_EQ(Bytes(s.get()), "replaced");
+    // A text inside its own buffer is copied like any other text.
+    xoq_string_assign(s.get(), s->str + 2);
+    EXPECT_EQ(Bytes(s.get()), "placed");
 }
 
 TEST(String, PrintfAppendsAndReplaces)
@@ -190,6 +193,11 @@ TEST(String, PrintfAppendsAndReplaces)
     EXPECT_EQ(Bytes(s.get()), "[007]");
     xoq_string_append_printf(s.get(), "%c%c", 0, 'z');
     EXPECT_EQ(Bytes(s.get()), std::string("[007]\0z", 7));
+
+    // Arguments may be the string's own text, even when the append makes the buffer move.
+    Str self(xoq_string_new("abcdefg"));
+    xoq_string_append_printf(self.get(), "-%s-%s", self->str, self->str);
+    EXPECT_EQ(Bytes(self.get()), "abcdefg-abcdefg-abcdefg");
 }
 
 TEST(String, CodePointsAsUtf8)
