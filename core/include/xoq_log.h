@@ -33,16 +33,17 @@ void xoq_log_write(const char *module_tag, unsigned level, const char *format, .
 
 /* Without a running writer thread (before xoq_log_init, after a failed one, after
  * xoq_log_deinit) at most this many records stay queued; later ones are dropped and counted, and
- * the writer reports the count in one line when it starts. */
+ * the writer reports the count in one line when it starts. While the writer runs, a caller that
+ * finds this many records queued waits until the writer has written a batch. */
 #define XOQ_LOG_IDLE_QUEUE_LIMIT 10000u
 
 /* xoq_log_init starts logging to the console and, with a non-null path, to that file (appended
- * to, created 0644 when missing; never opened through a symbolic link, and only a regular file).
- * program_name is not used. log_folder is the folder made again, with its parents, when the file
- * and its folder disappear while logging runs. May be called again while logging runs to switch
- * files: the previous file is closed and the one writer thread goes on. Returns 0, or -1 when the
- * file cannot be opened: then "Can't open log file <path> to append" goes to stderr, the previous
- * state is kept and no writer thread is started. */
+ * to, created 0644 when missing; never opened through a symbolic link, and only a regular file
+ * with no other name). program_name is not used. log_folder is the folder made again, with its
+ * parents, when the file and its folder disappear while logging runs. May be called again while
+ * logging runs to switch files: the previous file is closed and the one writer thread goes on.
+ * Returns 0, or -1 when the file cannot be opened: then "Can't open log file <path> to append" goes
+ * to stderr, the previous state is kept and no writer thread is started. */
 int xoq_log_init(const char *program_name, const char *log_file_path, const char *log_folder);
 
 /* xoq_log_init_wide is xoq_log_init with the path as wide text and no folder. */

@@ -53,11 +53,14 @@ static void queue_append_locked(xoq_log_record *rec)
     pthread_cond_signal(&queue_ready);
 }
 
-/* Without a writer nothing drains the queue, so it is bounded then; a running writer keeps up
- * because callers wait on the lock while it writes. */
+/* Without a writer nothing drains the queue, so it is bounded then. A running writer that falls
+ * behind (a console nobody reads, a slow disk) makes callers wait for its batch instead, so the
+ * queue never grows without bound and no line is lost. */
 static void queue_push(xoq_log_record *rec)
 {
     pthread_mutex_lock(&queue_lock);
+    while (writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT)
+        pthread_cond_wait(&queue_written, &queue_lock);
     if (!writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT) {
         dropped_count++;
         pthread_mutex_unlock(&queue_lock);
@@ -174,16 +177,18 @@ static int writer_start(void)
     unsigned dropped = dropped_count;
     dropped_count = 0;
     pthread_mutex_unlock(&queue_lock);
-    if (dropped > 0)
-        record_push("xoq_log", XOQ_LOG_WARNING, "%u records dropped while no writer ran",
-                        dropped);
     if (pthread_create(&writer_thread, NULL, writer_main, NULL) != 0) {
         pthread_mutex_lock(&queue_lock);
         writer_running = false;
+        dropped_count += dropped;
+        pthread_cond_broadcast(&queue_written); /* callers waiting for room: no writer after all */
         pthread_mutex_unlock(&queue_lock);
         return -1;
     }
     writer_joinable = true;
+    /* Only now: a full queue makes the notice wait for the writer to make room. */
+    if (dropped > 0)
+        record_push("xoq_log", XOQ_LOG_WARNING, "%u records dropped while no writer ran", dropped);
     return 0;
 }
 

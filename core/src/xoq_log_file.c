@@ -1,5 +1,6 @@
 /* The log file's own file-system helpers. The log folder may be shared with other users, so the
- * file is never opened through a symbolic link another user could have planted in its place. */
+ * file is never opened through a symbolic or hard link another user could have planted in its
+ * place. */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,12 +12,12 @@
 FILE *xoq_log_file_open(const char *path)
 {
     /* O_NONBLOCK keeps a planted FIFO from stalling the open; it is refused just below. */
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                  0644);
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0)
         return NULL;
+    /* A second name means a hard link someone made to another file of the folder or beyond. */
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         close(fd);
         errno = EINVAL;
         return NULL;

@@ -397,17 +397,53 @@ TEST_F(LogTest, QueueWithoutWriterIsBoundedAndTheDropsAreReported)
     EXPECT_EQ(lines.back().substr(19), " [WRN] [xoq_log] 7 records dropped while no writer ran\n");
 }
 
+TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
+{
+    // The console is a pipe read only later: the writer blocks on it with a batch in hand while
+    // the caller goes on logging far more than the queue bound.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE *slow_console = fdopen(fds[1], "w");
+    ASSERT_NE(slow_console, nullptr);
+    xoq_log_set_console(slow_console);
+    ASSERT_EQ(Init(path_), 0);
+    const unsigned kLines = 3 * XOQ_LOG_IDLE_QUEUE_LIMIT + 5;
+    std::thread caller([] {
+        for (unsigned i = 0; i < kLines; i++)
+            xoq_log_write("slow", XOQ_LOG_INFO, "%u", i);
+    });
+
+    FILE *reader = fdopen(fds[0], "r");
+    ASSERT_NE(reader, nullptr);
+    unsigned console_lines = 0;
+    for (int c; console_lines < kLines && (c = fgetc(reader)) != EOF;)
+        console_lines += c == '\n';
+    caller.join();
+    xoq_log_deinit();
+    xoq_log_set_console(console_);
+    fclose(slow_console);
+    fclose(reader);
+
+    EXPECT_EQ(console_lines, kLines);
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), kLines);
+    for (unsigned i = 0; i < kLines; i++)
+        ASSERT_EQ(lines[i].substr(19), " [INF] [slow] " + std::to_string(i) + "\n");
+}
+
 TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
 {
     const fs::path target = dir_ / "target";
     std::ofstream(target) << "precious\n";
     const fs::path link = folder_ / "link.log";
     fs::create_symlink(target, link);
+    const fs::path hard_link = folder_ / "hard.log";
+    fs::create_hard_link(target, hard_link);
     const fs::path fifo = folder_ / "fifo.log";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path missing = dir_ / "missing" / "app.log";
 
-    for (const fs::path &path : {link, fifo, folder_, missing}) {
+    for (const fs::path &path : {link, hard_link, fifo, folder_, missing}) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
         EXPECT_EQ(Init(path), -1);
