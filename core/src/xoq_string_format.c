@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "xoq_mem.h"
+#include "xoq_utf8.h"
 
 xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_list args)
 {
@@ -51,37 +52,10 @@ xoq_string_t *xoq_string_printf(xoq_string_t *s, const char *format, ...)
     return s;
 }
 
-/* Writes the 1 to 6 byte UTF-8 form of c to out and returns its length. */
-static size_t utf8_encode(char out[6], uint32_t c)
-{
-    size_t n;
-    unsigned lead;
-    if (c < 0x80) {
-        out[0] = (char)c;
-        return 1;
-    } else if (c < 0x800) {
-        n = 2, lead = 0xC0;
-    } else if (c < 0x10000) {
-        n = 3, lead = 0xE0;
-    } else if (c <= 0x1FFFFF) {
-        n = 4, lead = 0xF0;
-    } else if (c <= 0x3FFFFFF) {
-        n = 5, lead = 0xF8;
-    } else {
-        n = 6, lead = 0xFC;
-    }
-    for (size_t i = n - 1; i > 0; i--) {
-        out[i] = (char)(0x80 | (c & 0x3F));
-        c >>= 6;
-    }
-    out[0] = (char)(lead | c);
-    return n;
-}
-
 xoq_string_t *xoq_string_insert_unichar(xoq_string_t *s, ssize_t pos, uint32_t code_point)
 {
     char bytes[6];
-    size_t n = utf8_encode(bytes, code_point);
+    size_t n = xoq_utf8_encode(bytes, code_point);
     return xoq_string_insert_len(s, pos, bytes, (ssize_t)n);
 }
 

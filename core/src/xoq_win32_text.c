@@ -1,6 +1,8 @@
 /* UTF-8 and wide text (UTF-32) for the lookups, independent of the program's locale. */
 #include <stdint.h>
+#include <string.h>
 
+#include "xoq_utf8.h"
 #include "xoq_win32_internal.h"
 
 pthread_mutex_t xoq_win32_cache_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -54,17 +56,11 @@ int xoq_win32_wide_to_utf8(char *out, size_t out_cap, const wchar_t *in)
         uint32_t cp = (uint32_t)*in;
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return -1;
-        size_t len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        char bytes[6];
+        size_t len = xoq_utf8_encode(bytes, cp);
         if (n + len >= out_cap)
             return -1;
-        if (len == 1) {
-            out[n++] = (char)cp;
-            continue;
-        }
-        static const unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-        for (size_t i = len - 1; i > 0; i--, cp >>= 6)
-            out[n + i] = (char)(0x80 | (cp & 0x3F));
-        out[n] = (char)(lead[len] | cp);
+        memcpy(out + n, bytes, len);
         n += len;
     }
     out[n] = '\0';
