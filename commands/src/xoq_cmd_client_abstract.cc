@@ -9,6 +9,8 @@ XoqCmdClientAbstract::XoqCmdClientAbstract(XoqCommand a_cmd, QObject *parent)
 
 void XoqCmdClientAbstract::handle(const QJsonObject *payload)
 {
+    if (!payload)
+        return;
     if (!payload->contains(QLatin1String("error"))) {
         handleResult(*payload);
         return;

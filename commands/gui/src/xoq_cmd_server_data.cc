@@ -18,6 +18,8 @@ void XoqCmdServerData::sendServerData(const QString &address, quint16 port)
 void XoqCmdServerData::handle(const QJsonObject *payload)
 {
     qDebug() << "XoqCmdServerData::handle";
+    if (!payload)
+        return;
     XoqServerInfo server;
     const auto field = [payload](const char *key, QJsonValue *value) {
         if (!payload->contains(QLatin1String(key)))
