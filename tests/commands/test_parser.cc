@@ -1,6 +1,7 @@
 // The cutter on a live loopback connection: messages in any read pattern, and a fresh start on
 // every new connection of the same socket.
 #include "xoq_cmd_parser.h"
+#include "log_capture.h"
 #include "messages.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,20 @@ TEST_F(Parser, ReceiverMayDropTheConnectionMidRead)
     QCoreApplication::processEvents();
     EXPECT_EQ(ready.size(), 1);
     EXPECT_EQ(parser.pendingSize(), 0);
+}
+
+TEST_F(Parser, DefaultLimitKeepsBigListsAndDropsOnlyTheOversized)
+{
+    LogCapture log;
+    const QByteArray big = msgs::ofSize(1 << 20);
+    const QByteArray oversized = msgs::ofSize(XoqCmdCutter::kDefaultMaxMessage + 1);
+    write(msgs::wire(big) + msgs::wire(oversized) + msgs::wire(msgs::kStates));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 2; }, 10000));
+    EXPECT_TRUE(ready[0][0].toByteArray() == big);
+    EXPECT_EQ(ready[1][0].toByteArray(), msgs::kStates);
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Buffer is full. All data is dropped") ||
+                log.contains(QtWarningMsg, "Command too long"));
 }
 
 } // namespace
