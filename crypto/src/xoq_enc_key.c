@@ -85,19 +85,6 @@ void xoq_enc_key_delete(xoq_enc_key_t *key)
     free(key);
 }
 
-/* Replaces *dst (of *dst_size bytes) by a copy of size bytes at src. 0, or -1 without memory. */
-static int replace_copy(void **dst, uint64_t *dst_size, const void *src, uint64_t size)
-{
-    void *copy = calloc(1, size);
-    if (!copy)
-        return -1;
-    memcpy(copy, src, size);
-    xoq_enc_wipe_free(*dst, *dst_size);
-    *dst = copy;
-    *dst_size = size;
-    return 0;
-}
-
 xoq_enc_key_t *xoq_enc_key_dup(const xoq_enc_key_t *key)
 {
     if (!key || key->type == -1)
@@ -112,12 +99,12 @@ xoq_enc_key_t *xoq_enc_key_dup(const xoq_enc_key_t *key)
         return NULL;
     int rc = 0;
     if (key->priv_size)
-        rc |= replace_copy(&copy->priv, &copy->priv_size, key->priv, key->priv_size);
+        rc |= xoq_enc_replace_bytes(&copy->priv, &copy->priv_size, key->priv, key->priv_size);
     if (key->pub_size)
-        rc |= replace_copy(&copy->pub, &copy->pub_size, key->pub, key->pub_size);
+        rc |= xoq_enc_replace_bytes(&copy->pub, &copy->pub_size, key->pub, key->pub_size);
     if (key->inheritor_size)
-        rc |= replace_copy(&copy->inheritor, &copy->inheritor_size, key->inheritor,
-                           key->inheritor_size);
+        rc |= xoq_enc_replace_bytes(&copy->inheritor, &copy->inheritor_size, key->inheritor,
+                                    key->inheritor_size);
     if (rc) {
         xoq_enc_key_delete(copy);
         return NULL;

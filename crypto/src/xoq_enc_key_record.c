@@ -71,22 +71,6 @@ xoq_enc_key_serealize_t *xoq_enc_key_serialize(const xoq_enc_key_t *key)
     return rec;
 }
 
-/* Replaces *dst by a zero-filled copy of size bytes from src (NULL for size 0). 0 or -1. */
-static int take_field(void **dst, uint64_t *dst_size, const uint8_t *src, uint64_t size)
-{
-    void *copy = NULL;
-    if (size) {
-        copy = malloc(size);
-        if (!copy)
-            return -1;
-        memcpy(copy, src, size);
-    }
-    xoq_enc_wipe_free(*dst, *dst_size);
-    *dst = copy;
-    *dst_size = size;
-    return 0;
-}
-
 /* The integer fields of a record, read from bytes that need not be aligned. */
 struct record_head {
     uint64_t priv_size, pub_size, inheritor_size;
@@ -123,10 +107,11 @@ xoq_enc_key_t *xoq_enc_key_deserialize(const void *buf, size_t size)
     if (!key)
         return NULL;
     key->last_used = head.last_used;
-    int rc = take_field(&key->priv, &key->priv_size, FIELD(buf, priv_key_data), head.priv_size);
-    rc |= take_field(&key->pub, &key->pub_size, FIELD(buf, pub_key_data), head.pub_size);
-    rc |= take_field(&key->inheritor, &key->inheritor_size, FIELD(buf, inheritor),
-                     head.inheritor_size);
+    int rc = xoq_enc_replace_bytes(&key->priv, &key->priv_size, FIELD(buf, priv_key_data),
+                                   head.priv_size);
+    rc |= xoq_enc_replace_bytes(&key->pub, &key->pub_size, FIELD(buf, pub_key_data), head.pub_size);
+    rc |= xoq_enc_replace_bytes(&key->inheritor, &key->inheritor_size, FIELD(buf, inheritor),
+                                head.inheritor_size);
     if (rc) {
         xoq_enc_key_delete(key);
         return NULL;
