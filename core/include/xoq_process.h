@@ -53,7 +53,7 @@ int xoq_process_is_running(uint32_t pid);
 /* xoq_process_kill ends the running process pid at once (SIGKILL; Linux cannot impose an exit
  * code). Returns 1 when the signal was delivered, 0 otherwise (refused id, not running, no
  * right). */
-int xoq_process_kill(uint32_t pid);
+int xoq_process_kill(uint32_t pid) XOQ_WUR;
 
 /* Memory use in bytes. virtual_size: the private writable memory the process has committed
  * (data, heap and stack mappings, VmData + VmStk); resident_size: the resident set (VmRSS). Both 0
@@ -70,12 +70,12 @@ xoq_process_memory_t xoq_process_get_memory_self(void);
  * return the same descriptor) and returns its read end, which select() or poll() callers watch;
  * -1 when it cannot be created. Both ends are non-blocking and close on exec; the pipe lives for
  * the whole process. */
-int xoq_select_breaker_init(void);
+int xoq_select_breaker_init(void) XOQ_WUR;
 
 /* xoq_select_breaker_break writes one zero byte to the pipe, sleeps 1 millisecond and reads one
  * byte back without blocking. Returns 0 when a zero byte was read back, -1 when the pipe does not
  * exist, writing fails or nothing was left to read (the woken side took it). */
-int xoq_select_breaker_break(void);
+int xoq_select_breaker_break(void) XOQ_WUR;
 
 XOQ_END_DECLS
 
