@@ -12,6 +12,8 @@
 #include "kat_file.h"
 #include "nist_drbg.h"
 #include "xoq_dilithium.h"
+#include "xoq_enc_key_serialize.h"
+#include "xoq_sign.h"
 
 using xoq_test::fromHex;
 using xoq_test::KatEntry;
@@ -97,6 +99,54 @@ TEST_P(DilithiumKat, KeyGenerationFromGeneratorBytes)
         }
         dilithium_keys_delete(&priv, &pub);
     }
+}
+
+// The whole signature object a peer receives, built here from the published bytes alone:
+// header, serialised public key, serialised signature (signed message behind its length).
+TEST_P(DilithiumKat, SignatureBlockOfPublishedKeyIsByteExact)
+{
+    const auto &e = entries_.front();
+    const uint32_t kind = GetParam();
+    auto pk = fromHex(e.at("pk"));
+    auto sk = fromHex(e.at("sk"));
+    auto msg = fromHex(e.at("msg"));
+    auto sm = fromHex(e.at("sm"));
+    auto le = [](std::vector<uint8_t> &out, uint64_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            out.push_back(static_cast<uint8_t>(v >> 8 * i));
+    };
+    auto keyImage = [&](const std::vector<uint8_t> &bytes) {
+        std::vector<uint8_t> out;
+        le(out, 12 + bytes.size(), 8);
+        le(out, kind, 4);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    const auto pubImage = keyImage(pk), privImage = keyImage(sk);
+    std::vector<uint8_t> sigImage;
+    le(sigImage, 20 + sm.size(), 8);
+    le(sigImage, kind, 4);
+    le(sigImage, sm.size(), 8);
+    sigImage.insert(sigImage.end(), sm.begin(), sm.end());
+    std::vector<uint8_t> want;
+    le(want, 0x0102, 4);
+    le(want, 0, 4);
+    le(want, sigImage.size(), 4);
+    le(want, pubImage.size(), 4);
+    want.insert(want.end(), pubImage.begin(), pubImage.end());
+    want.insert(want.end(), sigImage.begin(), sigImage.end());
+
+    xoq_enc_key_t *key = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(xoq_enc_key_deserialize_priv_key(key, privImage.data(), privImage.size()), 0);
+    ASSERT_EQ(xoq_enc_key_deserialize_pub_key(key, pubImage.data(), pubImage.size()), 0);
+    xoq_sign_t *block = xoq_sign_create(key, msg.data(), msg.size(), 0);
+    xoq_enc_key_delete(key);
+    ASSERT_NE(block, nullptr);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(block);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + xoq_sign_get_size(block)), want);
+    free(block);
+    EXPECT_EQ(xoq_sign_verify_sized(want.data(), want.size(), msg.data(), msg.size()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, DilithiumKat, ::testing::Values(0u, 1u, 2u, 3u));
