@@ -116,7 +116,8 @@ xoq_cert_metadata_t *xoq_cert_new_meta(const char *name, uint8_t type, const voi
 void xoq_cert_add_meta(xoq_cert_t *cert, const char *name, uint8_t type, const void *value,
                        uint32_t length);
 /* xoq_cert_add_meta_scalar stores the low length bytes (1, 2, 4 or 8) of value little-endian
- * under a scalar type (1..4); other types or lengths are refused with a warning. */
+ * under a scalar type (1..4); the string, sign and custom types and other lengths are refused
+ * with a warning, types above 6 by xoq_cert_new_meta. */
 void xoq_cert_add_meta_scalar(xoq_cert_t *cert, const char *name, uint8_t type, uint64_t value,
                               uint32_t length);
 /* xoq_cert_get_meta returns the item of that name (owned by the certificate) or NULL. */

@@ -14,10 +14,8 @@ static void dump_item(const xoq_cert_metadata_t *m, void *ctx)
         int n = (int)(nul ? (size_t)(nul - m->value) : m->length);
         printf("%.*s\n", n, (const char *)m->value);
     } else if (m->type == XOQ_CERT_META_BOOL || m->type == XOQ_CERT_META_INT) {
-        uint32_t width = m->type == XOQ_CERT_META_BOOL ? 1 : 4, v = 0;
-        for (uint32_t i = 0; i < width && i < m->length; ++i)
-            v |= (uint32_t)m->value[i] << 8 * i;
-        printf("%u\n", (unsigned)v);
+        uint32_t width = m->type == XOQ_CERT_META_BOOL ? 1 : 4;
+        printf("%u\n", (unsigned)xoq_cert_meta_le_value(m, width));
     } else {
         for (uint32_t i = 0; i < m->length; ++i)
             printf("%02X", m->value[i]);

@@ -15,6 +15,10 @@ void xoq_cert_copy_name(char dst[XOQ_CERT_NAME_SIZE], const char *name);
 /* Releases every metadata item of the certificate. */
 void xoq_cert_meta_free_all(xoq_cert_t *cert);
 
+/* The little-endian value of the item's first bytes, at most width (8 at the most) and never
+ * beyond its length, zero-extended. */
+uint64_t xoq_cert_meta_le_value(const xoq_cert_metadata_t *m, uint32_t width);
+
 /* Calls fn on every item in ascending name order. */
 void xoq_cert_meta_each(const xoq_cert_t *cert, void (*fn)(const xoq_cert_metadata_t *, void *),
                         void *ctx);

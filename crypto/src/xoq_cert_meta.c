@@ -45,8 +45,10 @@ void xoq_cert_add_meta(xoq_cert_t *cert, const char *name, uint8_t type, const v
 void xoq_cert_add_meta_scalar(xoq_cert_t *cert, const char *name, uint8_t type, uint64_t value,
                               uint32_t length)
 {
-    bool scalar = type >= XOQ_CERT_META_BOOL && type <= XOQ_CERT_META_INT64;
-    if (!scalar || (length != 1 && length != 2 && length != 4 && length != 8)) {
+    /* a type beyond the table is xoq_cert_new_meta's to refuse */
+    bool not_scalar =
+        type == XOQ_CERT_META_STRING || type == XOQ_CERT_META_SIGN || type == XOQ_CERT_META_CUSTOM;
+    if (not_scalar || (length != 1 && length != 2 && length != 4 && length != 8)) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_WARNING,
                       "incoorect metadata type for xoq_cert_add_meta_scalar()");
         return;

@@ -18,16 +18,21 @@ static const xoq_cert_metadata_t *typed(const xoq_cert_t *cert, const char *name
     return m;
 }
 
-/* The little-endian value of at most width bytes of the item, zero-extended. */
+uint64_t xoq_cert_meta_le_value(const xoq_cert_metadata_t *m, uint32_t width)
+{
+    uint32_t n = m->length < width ? m->length : width;
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < n && i < 8; ++i)
+        v |= (uint64_t)m->value[i] << 8 * i;
+    return v;
+}
+
+/* A scalar of its type's width; a shorter or longer item is reported, not read beyond. */
 static uint64_t scalar(const xoq_cert_metadata_t *m, uint32_t width)
 {
     if (m->length != width)
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_DEBUG, "Metadata field corrupted");
-    uint32_t n = m->length < width ? m->length : width;
-    uint64_t v = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        v |= (uint64_t)m->value[i] << 8 * i;
-    return v;
+    return xoq_cert_meta_le_value(m, width);
 }
 
 char *xoq_cert_get_meta_string(const xoq_cert_t *cert, const char *name)

@@ -285,10 +285,13 @@ TEST(CertMeta, AddingReplacingAndRefusing)
     xoq_cert_add_meta_scalar(c.get(), "u", XOQ_CERT_META_CUSTOM, 1, 1);
     xoq_cert_add_meta_scalar(c.get(), "three", XOQ_CERT_META_INT, 1, 3);
     EXPECT_EQ(log.count("incoorect metadata type for xoq_cert_add_meta_scalar()"), 4u);
+    // a type beyond the table is refused where every item is made
+    xoq_cert_add_meta_scalar(c.get(), "seven", 7, 1, 1);
+    EXPECT_EQ(log.count("incoorect metadata type for xoq_cert_add_meta_scalar()"), 4u);
     EXPECT_EQ(xoq_cert_new_meta(nullptr, 0, "v", 1), nullptr);
     EXPECT_EQ(xoq_cert_new_meta("n", 7, "v", 1), nullptr);
     EXPECT_EQ(xoq_cert_new_meta("n", 0, nullptr, 1), nullptr);
-    EXPECT_EQ(log.count("Incorrect arguments for xoq_cert_new_meta()"), 3u);
+    EXPECT_EQ(log.count("Incorrect arguments for xoq_cert_new_meta()"), 4u);
     xoq_cert_add_meta(nullptr, "n", 0, "v", 1);
     EXPECT_TRUE(log.contains("Certificate pointer to add metadata is NULL"));
     EXPECT_EQ(xoq_cert_meta_count(c.get()), 2u);
