@@ -1,0 +1,32 @@
+#ifndef XOQ_BUG_REPORT_H
+#define XOQ_BUG_REPORT_H
+
+#include <QByteArray>
+#include <QString>
+
+// Builds the archive a bug report carries: "data.txt" (program version, system description,
+// report text) and the day's log files of both programs, each under its base name.
+class XoqBugReport {
+public:
+    // The most of one log file the archive takes: its last bytes.
+    static constexpr qint64 kMaxLogBytes = 4 * 1024 * 1024;
+
+    // logFilePath: the builder's own log file of the day; empty means the program's current one.
+    explicit XoqBugReport(const QString &logFilePath = QString());
+
+    static QString systemInfo();
+    // The windowed program's log of the same day beside the service's log.
+    static QString guiLogPath(const QString &serviceLogPath);
+
+    // Builds the archive in a private folder of its own, which is removed again, and keeps its
+    // bytes in zipData. Log files are taken only when they are regular files reached without a
+    // symbolic link. False when the archive could not be written or read back.
+    [[nodiscard]] bool createZip(const QString &text);
+
+    QByteArray zipData;
+
+private:
+    QString m_logFilePath;
+};
+
+#endif

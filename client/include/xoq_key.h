@@ -1,0 +1,51 @@
+#ifndef XOQ_KEY_H
+#define XOQ_KEY_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+struct xoq_enc_key;
+typedef struct xoq_enc_key xoq_enc_key_t;
+
+// A key that encodes and decodes byte arrays.
+class XoqKeyAbstract {
+public:
+    virtual ~XoqKeyAbstract() = default;
+    // Encrypts in into out; out is left unchanged when there is no key, empty on failure.
+    virtual void encode(const QByteArray &in, QByteArray &out) = 0;
+    // Decrypts in into out; out is left unchanged when there is no key, empty on failure.
+    virtual void decode(const QByteArray &in, QByteArray &out) = 0;
+    virtual int reserved() { return 0; }
+};
+
+// A key over one key object of the platform library, owned by this object alone: a copy holds
+// its own duplicate. A key whose generation failed holds none and refuses every operation.
+class XoqKey : public XoqKeyAbstract {
+public:
+    // The key of the type made from key-exchange bytes and a seed (key size 32).
+    XoqKey(int type, const QByteArray &kex, const QByteArray &seed);
+    XoqKey(int type, const void *kex, size_t kexSize, const QByteArray &seed);
+    // The key of the type made from the UTF-8 bytes of a text, no seed.
+    XoqKey(int type, const QString &text);
+    // A duplicate of the given key object, which stays its owner's.
+    explicit XoqKey(const xoq_enc_key_t *key);
+    XoqKey(const XoqKey &other);
+    XoqKey &operator=(const XoqKey &other);
+    ~XoqKey() override;
+
+    void encode(const QByteArray &in, QByteArray &out) override;
+    void decode(const QByteArray &in, QByteArray &out) override;
+
+    bool isValid() const { return m_key != nullptr; }
+    const xoq_enc_key_t *keyObject() const { return m_key; }
+
+private:
+    void adopt(xoq_enc_key_t *key);
+    void run(bool encoding, const QByteArray &in, QByteArray &out);
+
+    xoq_enc_key_t *m_key = nullptr;
+};
+
+#endif

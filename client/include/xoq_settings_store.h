@@ -1,0 +1,58 @@
+#ifndef XOQ_SETTINGS_STORE_H
+#define XOQ_SETTINGS_STORE_H
+
+#include <QLocale>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include "xoq_key.h"
+
+// A program's settings file with its encrypted values. The values of the account and the forms
+// are stored encrypted with an IAES key made from the plain per-installation "key" (40
+// characters) followed by the build's 43-character text. The file and its folder are readable
+// by their owner only.
+class XoqSettingsStore {
+public:
+    // The build's text that completes the per-installation key.
+    static QString buildText();
+    // The file the program's settings live in: the user's configuration folder, the
+    // organisation's folder ("Sarnel" when the program names none), "<application>.conf".
+    static QString defaultFilePath();
+
+    explicit XoqSettingsStore(const QString &filePath);
+    ~XoqSettingsStore();
+
+    QSettings &settings() { return *m_settings; }
+
+    QVariant getSetting(const QString &key) const;
+    void saveSetting(const QString &key, const QVariant &value);
+    void removeSetting(const QString &key);
+
+    void saveEncryptedSetting(const QString &key, const QVariant &value);
+    void saveEncryptedSetting(const QString &key, const QByteArray &value);
+    // False (out unchanged) when the key is absent or holds no byte array; else out is the
+    // decoded value (empty for a value that does not decode).
+    bool loadEncryptedSetting(const QString &key, QByteArray &out) const;
+    // The decoded text up to its first zero byte; empty when absent or damaged.
+    QVariant getEncryptedSetting(const QString &key) const;
+    void saveValueSetting(const QString &key, qint32 value);
+    bool loadValueSetting(const QString &key, qint32 &value) const;
+    bool loadValueSetting(const QString &key, QLocale &locale) const;
+
+    // The per-installation key; made and stored on first use.
+    QString installationKey() const { return getSetting("key").toString(); }
+
+private:
+    void initSecretKey();
+    void sync();
+    template <typename T> bool loadStreamed(const QString &key, T &value) const;
+
+    const QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<XoqKey> m_secretKey;
+};
+
+#endif

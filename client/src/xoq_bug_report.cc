@@ -1,0 +1,123 @@
+#include "xoq_bug_report.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPair>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "xoq_data_local.h"
+
+namespace {
+
+using Entry = QPair<QString, QByteArray>;
+
+// The file's last maxBytes bytes, read without following a symbolic link; only a regular file
+// with a single name counts (a hard link planted in the shared log folder does not).
+bool readLogTail(const QString &path, qint64 maxBytes, QByteArray &out)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    const qint64 start = ok ? qMax<qint64>(0, qint64(st.st_size) - maxBytes) : 0;
+    if (ok && ::lseek(fd, off_t(start), SEEK_SET) < 0)
+        ok = false;
+    out.clear();
+    char buffer[65536];
+    while (ok && out.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - out.size())));
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        out.append(buffer, int(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeArchive(const QString &archivePath, const QVector<Entry> &entries)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    bool ok = true;
+    for (const Entry &entry : entries) {
+        QuaZipFile file(&zip);
+        ok = file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)) &&
+             file.write(entry.second) == entry.second.size();
+        file.close();
+        ok = ok && file.getZipError() == ZIP_OK;
+        if (!ok)
+            break;
+    }
+    zip.close();
+    return ok && zip.getZipError() == ZIP_OK;
+}
+
+} // namespace
+
+XoqBugReport::XoqBugReport(const QString &logFilePath) : m_logFilePath(logFilePath) {}
+
+QString XoqBugReport::systemInfo()
+{
+    return QStringLiteral(" Kernel: ") + QSysInfo::kernelType() + " " + QSysInfo::kernelVersion() +
+           " Product: " + QSysInfo::productType() + " Version: " + QSysInfo::productVersion() +
+           " (" + QSysInfo::prettyProductName() + ") " + " Cpu architecture build: " +
+           QSysInfo::buildCpuArchitecture() + " Current: " + QSysInfo::currentCpuArchitecture() +
+           " Machine host name: " + QSysInfo::machineHostName();
+}
+
+// Only the file name changes: a folder whose name holds "Service" stays as it is.
+QString XoqBugReport::guiLogPath(const QString &serviceLogPath)
+{
+    const QFileInfo info(serviceLogPath);
+    QString name = info.fileName();
+    name.replace("Service", "GUI");
+    return info.path() + "/" + name;
+}
+
+bool XoqBugReport::createZip(const QString &text)
+{
+    qDebug() << "XoqBugReport::createZip";
+    const QString logPath =
+        m_logFilePath.isEmpty() ? XoqDataLocal::instance()->logFilePath : m_logFilePath;
+
+    const QByteArray dataText =
+        (QStringLiteral(" App: YaltoVPN ") + XOQ_APP_VERSION + systemInfo() + text).toUtf8();
+    QVector<Entry> entries;
+    for (const QString &path : {logPath, guiLogPath(logPath)}) {
+        QByteArray content;
+        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, content))
+            entries.append({QFileInfo(path).fileName(), content});
+    }
+    entries.append({"data.txt", dataText});
+
+    QTemporaryDir folder;
+    const QString archivePath = folder.filePath("temp_bugReportZip.zip");
+    if (!folder.isValid() || !writeArchive(archivePath, entries)) {
+        qDebug() << "Bug-report file not compress";
+        return false;
+    }
+    QFile archive(archivePath);
+    if (!archive.open(QIODevice::ReadOnly)) {
+        qWarning() << "Bug-report archive can't be read back";
+        return false;
+    }
+    zipData = archive.readAll();
+    qDebug() << "Bug-report byte array size: " << zipData.size();
+    return true;
+}

@@ -1,0 +1,178 @@
+#include "xoq_settings_store.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "xoq_crypt.h"
+#include "xoq_enc_key.h"
+
+namespace {
+
+constexpr int kInstallationKeyLength = 40;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_12;
+
+// The folder and the file are made private before anything is written into them.
+void preparePrivateFile(const QString &filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const int fd = ::open(QFile::encodeName(filePath).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString XoqSettingsStore::buildText()
+{
+    return QStringLiteral(XOQ_SETTINGS_BUILD_TEXT);
+}
+
+QString XoqSettingsStore::defaultFilePath()
+{
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Sarnel");
+    const QString application = QCoreApplication::applicationName();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+           organisation + "/" + application + ".conf";
+}
+
+XoqSettingsStore::XoqSettingsStore(const QString &filePath) : m_filePath(filePath)
+{
+    preparePrivateFile(filePath);
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    initSecretKey();
+}
+
+XoqSettingsStore::~XoqSettingsStore()
+{
+    sync();
+}
+
+void XoqSettingsStore::sync()
+{
+    m_settings->sync();
+    QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void XoqSettingsStore::initSecretKey()
+{
+    if (getSetting("key").toString().isEmpty()) {
+        const QString key = XoqCrypt::randomString(kInstallationKeyLength);
+        if (key.isEmpty())
+            qCritical() << "Can't make the installation key";
+        else
+            saveSetting("key", key);
+    }
+    const QString key = getSetting("key").toString();
+    m_secretKey.reset();
+    if (!key.isEmpty())
+        m_secretKey = std::make_unique<XoqKey>(XOQ_ENC_KEY_TYPE_IAES, key + buildText());
+}
+
+QVariant XoqSettingsStore::getSetting(const QString &key) const
+{
+    return m_settings->value(key);
+}
+
+void XoqSettingsStore::saveSetting(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    sync();
+}
+
+void XoqSettingsStore::removeSetting(const QString &key)
+{
+    m_settings->remove(key);
+}
+
+void XoqSettingsStore::saveEncryptedSetting(const QString &key, const QVariant &value)
+{
+    saveEncryptedSetting(key, value.toByteArray());
+}
+
+// Without a key nothing is stored: a value is never kept in the clear.
+void XoqSettingsStore::saveEncryptedSetting(const QString &key, const QByteArray &value)
+{
+    if (!m_secretKey) {
+        qCritical() << "No key to store the value of" << key;
+        return;
+    }
+    QByteArray encrypted;
+    m_secretKey->encode(value, encrypted);
+    saveSetting(key, encrypted);
+}
+
+bool XoqSettingsStore::loadEncryptedSetting(const QString &key, QByteArray &out) const
+{
+    const QVariant stored = getSetting(key);
+    if (!stored.isValid() || !stored.canConvert<QByteArray>())
+        return false;
+    const QByteArray bytes = stored.toByteArray();
+    out.clear();
+    if (!bytes.isEmpty() && m_secretKey)
+        m_secretKey->decode(bytes, out);
+    return true;
+}
+
+QVariant XoqSettingsStore::getEncryptedSetting(const QString &key) const
+{
+    QByteArray bytes;
+    loadEncryptedSetting(key, bytes);
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+void XoqSettingsStore::saveValueSetting(const QString &key, qint32 value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(kStreamVersion);
+    stream << QByteArray::number(value);
+    saveEncryptedSetting(key, bytes);
+}
+
+// Reads back one value of the toolkit's stream form from an encrypted setting.
+template <typename T>
+bool XoqSettingsStore::loadStreamed(const QString &key, T &value) const
+{
+    QByteArray bytes;
+    if (!loadEncryptedSetting(key, bytes))
+        return false;
+    QDataStream stream(bytes);
+    stream.setVersion(kStreamVersion);
+    stream >> value;
+    return true;
+}
+
+bool XoqSettingsStore::loadValueSetting(const QString &key, qint32 &value) const
+{
+    QByteArray digits;
+    if (!loadStreamed(key, digits))
+        return false;
+    value = digits.toInt(nullptr, 10);
+    return true;
+}
+
+bool XoqSettingsStore::loadValueSetting(const QString &key, QLocale &locale) const
+{
+    QString name;
+    if (!loadStreamed(key, name))
+        return false;
+    locale = QLocale(name);
+    return true;
+}
