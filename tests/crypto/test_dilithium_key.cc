@@ -104,6 +104,17 @@ TEST(DilithiumKeyType, SeededNodeKeyIsPinned)
     // The secret sampler takes 3-bit candidates: every packed s1 and s2 nibble is eta - c <= 7.
     for (size_t i = 124; i < 124 + 7 * 128; ++i)
         ASSERT_EQ(priv[i] & 0x88, 0) << "secret byte " << i;
+    // With eta 6 every candidate is taken: secret polynomial n (s1 then s2) packs, from byte b of
+    // SHAKE256(rho' | n), the low three bits and bits 5-7 as the two stored values eta - c.
+    for (uint8_t nonce = 0; nonce < 7; ++nonce) {
+        std::vector<uint8_t> in = slice(expanded, 32, 32);
+        in.push_back(nonce);
+        const auto stream = digest(EVP_shake256(), in, 128);
+        std::vector<uint8_t> want(128);
+        for (size_t b = 0; b < 128; ++b)
+            want[b] = static_cast<uint8_t>((stream[b] & 7) | (stream[b] >> 5) << 4);
+        EXPECT_EQ(slice(priv, 124 + 128 * nonce, 128), want) << "secret polynomial " << +nonce;
+    }
     EXPECT_EQ(sha256Hex(pub), "c6e98c07f96e6825768e8746d29e03e9487b441a24a08a4c9ab4229d8e5ab6d9");
     EXPECT_EQ(sha256Hex(priv), "0c94c4550090dd9c156a2e60b50bb42e7c98c7786bd1cfa8d5b5d48f3dad8281");
 }
