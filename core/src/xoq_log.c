@@ -1,6 +1,7 @@
 /* The process-wide logger: callers format and queue whole lines, one writer thread writes them to
  * the console (with the colour prefix) and to the log file (without it). */
 #include <pthread.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdbool.h>
 #include <stdio.h>
@@ -169,6 +170,22 @@ static void *writer_main(void *unused)
     return NULL;
 }
 
+/* The writer only writes: signals meant for the program (a stop request the program waits for
+ * with its own mask) never land on it, and a console whose reader has gone fails its writes with
+ * EPIPE instead of ending the program. Faults of the thread itself stay deliverable. */
+static int writer_thread_create(void)
+{
+    sigset_t blocked, saved;
+    sigfillset(&blocked);
+    const int faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
+    for (size_t i = 0; i < sizeof faults / sizeof faults[0]; i++)
+        sigdelset(&blocked, faults[i]);
+    pthread_sigmask(SIG_SETMASK, &blocked, &saved);
+    int rc = pthread_create(&writer_thread, NULL, writer_main, NULL);
+    pthread_sigmask(SIG_SETMASK, &saved, NULL);
+    return rc;
+}
+
 static int writer_start(void)
 {
     pthread_mutex_lock(&queue_lock);
@@ -177,7 +194,7 @@ static int writer_start(void)
     unsigned dropped = dropped_count;
     dropped_count = 0;
     pthread_mutex_unlock(&queue_lock);
-    if (pthread_create(&writer_thread, NULL, writer_main, NULL) != 0) {
+    if (writer_thread_create() != 0) {
         pthread_mutex_lock(&queue_lock);
         writer_running = false;
         dropped_count += dropped;

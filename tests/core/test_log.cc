@@ -431,6 +431,29 @@ TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
         ASSERT_EQ(lines[i].substr(19), " [INF] [slow] " + std::to_string(i) + "\n");
 }
 
+TEST_F(LogTest, ConsoleWhoseReaderHasGoneCostsOnlyItsLines)
+{
+    // A program started with its output piped to a reader that has ended: writing the console
+    // fails, which must not end the program, and the file still gets every line.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    FILE *broken = fdopen(fds[1], "w");
+    ASSERT_NE(broken, nullptr);
+    xoq_log_set_console(broken);
+    ASSERT_EQ(Init(path_), 0);
+    xoq_log_write("gone", XOQ_LOG_INFO, "one");
+    xoq_log_write("gone", XOQ_LOG_INFO, "two");
+    Flush();
+    xoq_log_deinit();
+    xoq_log_set_console(console_);
+    fclose(broken);
+
+    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(19), " [INF] [gone] two\n");
+}
+
 TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
 {
     const fs::path target = dir_ / "target";
