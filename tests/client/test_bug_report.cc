@@ -1,0 +1,190 @@
+// The bug-report archive read back with Python's zipfile, the logs it packs (no planted links,
+// bounded), and the form holders kept in the settings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "xoq_bug_report.h"
+#include "xoq_bug_report_data.h"
+#include "xoq_data_local.h"
+#include "xoq_servers_data.h"
+#include "xoq_signup_data.h"
+
+#include <unistd.h>
+
+namespace {
+
+// Python's zipfile as the independent reader: entry name to its bytes in hex.
+QJsonObject unpack(const QByteArray &archive)
+{
+    QProcess python;
+    python.start("python3", {"-c", R"(
+import io, json, sys, zipfile
+z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
+assert z.testzip() is None
+print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))
+)"});
+    python.write(archive);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
+        ADD_FAILURE() << python.readAllStandardError().constData();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QByteArray entry(const QJsonObject &entries, const QString &name)
+{
+    return QByteArray::fromHex(entries.value(name).toString().toLatin1());
+}
+
+class BugReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        // A folder whose name holds "Service": only the file name is changed for the GUI log.
+        logs = root.filePath("Service data/log");
+        ASSERT_TRUE(QDir().mkpath(logs));
+        serviceLog = logs + "/YaltoVPNService_13-12-2026.log";
+        guiLog = logs + "/YaltoVPNGUI_13-12-2026.log";
+    }
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir root;
+    QString logs, serviceLog, guiLog;
+};
+
+TEST_F(BugReportTest, ArchiveHoldsBothLogsAndTheDescription)
+{
+    write(serviceLog, "service line\n");
+    write(guiLog, "gui line\n");
+    XoqBugReport report(serviceLog);
+    ASSERT_TRUE(report.createZip(QString::fromUtf8("It fails \xc3\xbc")));
+
+    const QJsonObject entries = unpack(report.zipData);
+    EXPECT_EQ(entries.keys(), (QStringList{"YaltoVPNGUI_13-12-2026.log",
+                                           "YaltoVPNService_13-12-2026.log", "data.txt"}));
+    EXPECT_EQ(entry(entries, "YaltoVPNService_13-12-2026.log"), "service line\n");
+    EXPECT_EQ(entry(entries, "YaltoVPNGUI_13-12-2026.log"), "gui line\n");
+    const QString data = QString::fromUtf8(entry(entries, "data.txt"));
+    EXPECT_TRUE(data.startsWith(" App: YaltoVPN 6.2-0 Kernel: linux ")) << qPrintable(data);
+    EXPECT_TRUE(data.contains(")  Cpu architecture build: "));
+    EXPECT_TRUE(data.endsWith(QString::fromUtf8("It fails \xc3\xbc")));
+    EXPECT_FALSE(data.contains('\n'));
+}
+
+TEST_F(BugReportTest, PlantedLinkIsNotPacked)
+{
+    write(serviceLog, "service line\n");
+    const QString secret = root.filePath("root-only-secret");
+    write(secret, "SECRET CONTENT");
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(),
+                        QFile::encodeName(guiLog).constData()), 0);
+
+    XoqBugReport report(serviceLog);
+    ASSERT_TRUE(report.createZip("text"));
+    const QJsonObject entries = unpack(report.zipData);
+    EXPECT_EQ(entries.keys(), (QStringList{"YaltoVPNService_13-12-2026.log", "data.txt"}));
+
+    ASSERT_EQ(::unlink(QFile::encodeName(guiLog).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(),
+                     QFile::encodeName(guiLog).constData()), 0);
+    ASSERT_TRUE(report.createZip("text"));
+    EXPECT_FALSE(unpack(report.zipData).contains("YaltoVPNGUI_13-12-2026.log"))
+        << "a second name of another file is refused as well";
+}
+
+TEST_F(BugReportTest, LogsArePackedUpToTheirLastBytes)
+{
+    QByteArray big(int(XoqBugReport::kMaxLogBytes) + 300000, 'a');
+    big.replace(big.size() - 5, 5, "tail\n");
+    write(serviceLog, big);
+    XoqBugReport report(serviceLog);
+    ASSERT_TRUE(report.createZip("text"));
+    const QByteArray packed = entry(unpack(report.zipData), "YaltoVPNService_13-12-2026.log");
+    EXPECT_EQ(packed.size(), XoqBugReport::kMaxLogBytes);
+    EXPECT_TRUE(packed.endsWith("tail\n"));
+}
+
+TEST_F(BugReportTest, WithoutLogsOnlyTheDescription)
+{
+    XoqBugReport report(serviceLog);
+    ASSERT_TRUE(report.createZip("alone"));
+    EXPECT_EQ(unpack(report.zipData).keys(), QStringList{"data.txt"});
+    EXPECT_EQ(XoqBugReport::guiLogPath("/a/Service/YaltoVPNService_1.log"),
+              "/a/Service/YaltoVPNGUI_1.log");
+}
+
+class FormsDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::unique_ptr<XoqDataLocal> open()
+    {
+        return std::make_unique<XoqDataLocal>(dir.filePath("YaltoVPN.conf"), "/none", &servers);
+    }
+    QTemporaryDir dir;
+    XoqServersData servers;
+};
+
+TEST_F(FormsDataTest, LastSentNumberSignals)
+{
+    auto local = open();
+    XoqBugReportData data(local.get());
+    QSignalSpy numbers(&data, &XoqBugReportData::lastSentNumberChanged);
+    QSignalSpy messages(&data, &XoqBugReportData::messageChanged);
+    data.setLastSentNumber("17");
+    data.setLastSentNumber("17");
+    EXPECT_EQ(numbers.count(), 1);
+    data.setLastSentNumber();
+    data.setLastSentNumber();
+    EXPECT_EQ(numbers.count(), 3) << "an empty number is signalled every time";
+    data.setMessage("m");
+    data.setMessage("m");
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(FormsDataTest, FormsSurviveARestart)
+{
+    auto local = open();
+    local->setLogin("user@example.org");
+    local->saveAuthorizationData();
+    {
+        XoqBugReportData data(local.get());
+        data.setEmail("reporter@example.org");
+        data.setMessage("draft that was sent");
+        data.setLastSentNumber("42");
+        data.setMessage("");
+        EXPECT_EQ(data.savedLogin(), "user@example.org");
+    }
+    {
+        XoqSignUpData signUp(local.get());
+        EXPECT_EQ(signUp.email(), "reporter@example.org") << "the forms share the e-mail";
+        QSignalSpy emails(&signUp, &XoqSignUpData::emailChanged);
+        signUp.setEmail("new@example.org");
+        signUp.setPassword("fresh password");
+        EXPECT_EQ(emails.count(), 0);
+        signUp.saveDatas();
+    }
+    local.reset();
+
+    auto restarted = open();
+    XoqBugReportData data(restarted.get());
+    EXPECT_EQ(data.message(), "");
+    EXPECT_EQ(data.lastSentNumber(), "42");
+    EXPECT_EQ(data.email(), "new@example.org");
+    EXPECT_EQ(restarted->password(), "fresh password") << "sign-up and login share the password";
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// Log files: names and folder, the toolkit's messages in the platform log, the switch at local
+// midnight with an injected clock, the removal of old files, and following a log file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "xoq_data_local.h"
+#include "xoq_log.h"
+#include "xoq_log_handler.h"
+#include "xoq_logger.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// One data root and one configuration folder for the whole program: the platform library keeps
+// the first data root it finds.
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    static const bool ready = [] {
+        qputenv("XOQ_DATA_ROOT", dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        return QDir().mkpath(dir.filePath("YaltoVPN/log"));
+    }();
+    EXPECT_TRUE(ready);
+    return dir;
+}
+
+QString logFolder()
+{
+    return scratch().filePath("YaltoVPN/log");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setModified(const QString &path, const QDateTime &when)
+{
+    const struct timeval times[2] = {{time_t(when.toSecsSinceEpoch()), 0},
+                                     {time_t(when.toSecsSinceEpoch()), 0}};
+    ASSERT_EQ(::lutimes(QFile::encodeName(path).constData(), times), 0) << qPrintable(path);
+}
+
+// A logger whose toolkit handler and platform logging are undone when the test ends.
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(XoqLogger::defaultLogPath(), logFolder()); }
+    void TearDown() override
+    {
+        logger.reset();
+        qInstallMessageHandler(nullptr);
+        xoq_log_deinit();
+    }
+    XoqLogger &make(const QString &type)
+    {
+        logger = std::make_unique<XoqLogger>(nullptr, type, 10);
+        logger->logDir = XoqLogger::defaultLogPath();
+        return *logger;
+    }
+    std::unique_ptr<XoqLogger> logger;
+};
+
+TEST_F(LoggerTest, NamesOfTheDailyFiles)
+{
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(XoqLogger::logFileName("YaltoVPN", "GUI", day), "YaltoVPNGUI_13-12-2026.log");
+    EXPECT_EQ(XoqLogger::logFileName("YaltoVPN", "Service", day),
+              "YaltoVPNService_13-12-2026.log");
+    XoqLogger &gui = make("GUI");
+    gui.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
+    gui.updateCurrentLogName();
+    EXPECT_EQ(gui.currentLogName(), "YaltoVPNGUI_13-12-2026.log");
+}
+
+TEST_F(LoggerTest, TimeToMidnight)
+{
+    const QDate day(2026, 12, 13);
+    const struct {
+        QTime time;
+        qint64 msecs;
+    } cases[] = {
+        {QTime(23, 59, 30), 30000},
+        {QTime(0, 0), 0},
+        {QTime(0, 0, 0, 1), 86399999},
+        {QTime(12, 0), 43200000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XoqLogger::msecsToNextMidnight(QDateTime(day, c.time)), c.msecs)
+            << qPrintable(c.time.toString());
+}
+
+TEST_F(LoggerTest, MessagesGoToTheFileAsData)
+{
+    XoqLogger &service = make("Service");
+    service.updateCurrentLogName();
+    const QString path = service.logDir + "/" + service.currentLogName();
+    service.setLogFile(path);
+    EXPECT_EQ(XoqDataLocal::instance()->logFilePath, path);
+
+    qWarning().noquote() << "100%s done";
+    qCritical() << "critical text";
+    qDebug() << "debug text";
+    ASSERT_EQ(xoq_log_flush(), 0);
+    const QByteArray content = readFile(path);
+    // The tag is empty in release builds and "file:line" where the build passes the source.
+    const auto logged = [&](const char *level, const char *text) {
+        return QRegularExpression(QStringLiteral(" \\[%1\\] \\[[^\\]]*\\] %2\n")
+                                      .arg(level, QRegularExpression::escape(text)))
+            .match(QString::fromUtf8(content))
+            .hasMatch();
+    };
+    EXPECT_TRUE(logged("WRN", "100%s done")) << content.constData();
+    EXPECT_TRUE(logged("ERR", "critical text"));
+    EXPECT_TRUE(logged("DBG", "debug text"));
+}
+
+TEST_F(LoggerTest, ModuleTagsFromSourceFiles)
+{
+    const struct {
+        const char *file;
+        int line;
+        const char *tag;
+    } cases[] = {
+        {"..\\src\\reader.src", 120, "reader:120"},
+        {"Makefile", 3, "Makefile:3"},
+        {"/work/client/src/xoq.data.cc", 7, "xoq.data:7"},
+        {nullptr, 5, ""},
+    };
+    for (const auto &c : cases) {
+        const QMessageLogContext context(c.file, c.line, nullptr, nullptr);
+        EXPECT_EQ(XoqLogger::moduleTag(context), c.tag);
+    }
+}
+
+TEST_F(LoggerTest, SwitchesFilesAtLocalMidnight)
+{
+    XoqLogger &gui = make("GUI");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QDateTime start(QDate(2026, 12, 13), QTime(23, 59, 59, 850));
+    gui.setClock([=] { return start.addMSecs(elapsed.elapsed()); });
+    gui.updateCurrentLogName();
+    gui.setLogFile(gui.logDir + "/" + gui.currentLogName());
+    gui.startRotationTimer();
+    qInfo() << "before midnight";
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return gui.currentLogName() == "YaltoVPNGUI_14-12-2026.log"; }, 10000));
+    qInfo() << "after midnight";
+    ASSERT_EQ(xoq_log_flush(), 0);
+    const QByteArray before = readFile(logFolder() + "/YaltoVPNGUI_13-12-2026.log");
+    const QByteArray after = readFile(logFolder() + "/YaltoVPNGUI_14-12-2026.log");
+    EXPECT_TRUE(before.contains("before midnight"));
+    EXPECT_FALSE(before.contains("after midnight"));
+    EXPECT_TRUE(after.contains("after midnight"));
+    EXPECT_EQ(XoqDataLocal::instance()->logFilePath,
+              logFolder() + "/YaltoVPNGUI_14-12-2026.log");
+}
+
+TEST_F(LoggerTest, RemovesFilesOlderThanTwoDays)
+{
+    QTemporaryDir folder;
+    XoqLogger &service = make("Service");
+    service.logDir = folder.path();
+    const QDateTime now = QDateTime::currentDateTime();
+    service.setClock([=] { return now; });
+
+    QTemporaryDir outside;
+    const QString target = outside.filePath("precious.txt");
+    QFile(target).open(QIODevice::WriteOnly);
+    setModified(target, now.addSecs(-100 * 3600));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(folder.filePath("planted.log")).constData()), 0);
+    setModified(folder.filePath("planted.log"), now.addSecs(-100 * 3600));
+
+    const struct {
+        const char *name;
+        int hoursOld;
+        bool stays;
+    } files[] = {
+        {"YaltoVPNGUI_13-12-2026.log", 47, true},
+        {"YaltoVPNService_12-12-2026.log", 49, false},
+        {"notes.txt", 49, false},
+        {".hidden", 72, false},
+        {"fresh.log", 0, true},
+    };
+    for (const auto &f : files) {
+        QFile(folder.filePath(f.name)).open(QIODevice::WriteOnly);
+        setModified(folder.filePath(f.name), now.addSecs(-3600 * f.hoursOld));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir("old-folder"));
+    setModified(folder.filePath("old-folder"), now.addSecs(-3600 * 90));
+
+    service.clearOldLogs();
+    for (const auto &f : files)
+        EXPECT_EQ(QFile::exists(folder.filePath(f.name)), f.stays) << f.name;
+    EXPECT_TRUE(QDir(folder.filePath("old-folder")).exists()) << "folders stay";
+    EXPECT_TRUE(QFile::exists(target)) << "a link's target is never touched";
+
+    service.logDir = folder.filePath("missing");
+    service.clearOldLogs();
+}
+
+TEST(LogHandler, HandsOutNewLinesOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("followed.log");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("already there\n");
+    file.flush();
+
+    XoqLogHandler handler(path);
+    file.write("first \xc3\xa4 line\r\nsecond line\nhalf");
+    file.flush();
+    EXPECT_EQ(handler.request(), (QStringList{QString::fromUtf8("first \xc3\xa4 line"), "second line"}));
+    EXPECT_EQ(handler.request(), QStringList());
+    file.write(" done\n");
+    file.flush();
+    EXPECT_EQ(handler.request(), QStringList{"half done"});
+
+    XoqLogHandler missing(folder.filePath("absent.log"));
+    EXPECT_EQ(missing.request(), QStringList());
+}
+
+} // namespace
