@@ -11,6 +11,12 @@
 class XoqReplyTimeout : public QObject {
     Q_OBJECT
 public:
+    // The time-outs the programs' requests use by default.
+    static constexpr int kSessionMs = 10000;
+    static constexpr int kNewsMs = 10000;
+    static constexpr int kNodeListMs = 15000;
+    static constexpr int kSignUpMs = 30000;
+
     XoqReplyTimeout(QNetworkReply *reply, int timeoutMs);
 
 private:
