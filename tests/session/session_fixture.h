@@ -1,0 +1,138 @@
+#ifndef XOQ_TESTS_SESSION_FIXTURE_H
+#define XOQ_TESTS_SESSION_FIXTURE_H
+
+// A session against an in-process test peer on a loopback address of the test build's
+// built-in control-server list.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../client/message_capture.h"
+#include "test_node.h"
+#include "xoq_data_local.h"
+#include "xoq_session.h"
+
+inline const QString kUser = QStringLiteral("ann@example.org");
+inline const QString kPassword = QStringLiteral("s3cret pass");
+inline const QString kUserAgent = QStringLiteral("YaltoVPN/6.2");
+// Long enough never to fire on a working loopback; the time-out tests shorten it.
+constexpr int kRequestTimeoutMs = 20000;
+constexpr int kWaitMs = 30000;
+
+// Keeps the built-in data's settings file out of the user's folders.
+inline void isolateSettings()
+{
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+}
+
+inline std::unique_ptr<testnode::TestNode> startPeer(const QString &address, quint16 port = 0)
+{
+    testnode::PeerConfig config;
+    config.address = QHostAddress(address);
+    config.port = port;
+    auto node = std::make_unique<testnode::TestNode>(config);
+    node->state().accounts.add(kUser, kPassword);
+    QString error;
+    if (!node->start(&error)) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    return node;
+}
+
+class SessionTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        isolateSettings();
+        cdbs_ = XoqDataLocal::instance()->cdbServers;
+        ASSERT_FALSE(cdbs_.isEmpty()) << "the test build's data.xml lists no control server";
+        peer_ = startPeer(cdbs_.first());
+        ASSERT_TRUE(peer_);
+        session_ = makeSession(kRequestTimeoutMs);
+    }
+
+    // Every request finishes before the next test: a reply still in flight at the end of the
+    // program would never be deleted.
+    void TearDown() override
+    {
+        session_.reset();
+        QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+    }
+
+    std::unique_ptr<XoqSession> makeSession(int timeoutMs)
+    {
+        auto session = std::make_unique<XoqSession>(nullptr, timeoutMs);
+        session->setUserAgent(kUserAgent);
+        session->setControlServerPort(peer_->port());
+        session->setUpstream(peer_->address(), peer_->port());
+        return session;
+    }
+
+    testnode::PeerState &peer() { return peer_->state(); }
+
+    // Runs a key exchange; the error text, or a null text on success.
+    QString exchange(XoqSession &session)
+    {
+        QSignalSpy ok(&session, &XoqSession::encryptInitialized);
+        QSignalSpy bad(&session, &XoqSession::errorEncryptInitialization);
+        QSignalSpy net(&session, qOverload<QString>(&XoqSession::errorNetwork));
+        QSignalSpy netCode(&session, qOverload<int, QString>(&XoqSession::errorNetwork));
+        session.requestServerPublicKey();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ok.size() + bad.size() + net.size() + netCode.size() > 0; }, kWaitMs));
+        if (!ok.isEmpty())
+            return QString();
+        if (!bad.isEmpty())
+            return "enc: " + bad.first().first().toString();
+        if (!netCode.isEmpty())
+            return QString("net %1: ").arg(netCode.first().first().toInt()) +
+                   netCode.first().at(1).toString();
+        return "net: " + (net.isEmpty() ? QString() : net.first().first().toString());
+    }
+    QString exchange() { return exchange(*session_); }
+
+    // Logs in over the current key; the error text, or a null text once authorized came.
+    QString login(const QString &user = kUser, const QString &password = kPassword,
+                  const QString &pkey = QString())
+    {
+        QSignalSpy ok(session_.get(), &XoqSession::authorized);
+        QSignalSpy bad(session_.get(), &XoqSession::errorAuthorization);
+        session_->authorizeRequest(user, password, cdbs_.first(), pkey);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ok.size() + bad.size() > 0; }, kWaitMs));
+        authorizedCount_ = ok.size();
+        return bad.isEmpty() ? QString() : bad.first().first().toString();
+    }
+
+    // Key exchange, saved control-server session and login, as the service runs them.
+    void connectToCdb()
+    {
+        ASSERT_TRUE(exchange().isNull());
+        session_->saveCdbSession();
+        ASSERT_TRUE(login().isNull());
+    }
+
+    const testnode::RecordedRequest *lastRequest(const QString &route) const
+    {
+        const auto &all = peer_->state().requests;
+        for (int i = all.size() - 1; i >= 0; --i)
+            if (all[i].route == route)
+                return &all[i];
+        return nullptr;
+    }
+
+    QStringList cdbs_;
+    std::unique_ptr<testnode::TestNode> peer_;
+    std::unique_ptr<XoqSession> session_;
+    int authorizedCount_ = 0;
+};
+
+#endif

@@ -1,0 +1,102 @@
+// Every time-out and malformed answer of the key exchange and the login ends in the session's
+// error signal, and the session works again once the peer behaves.
+#include "session_fixture.h"
+
+using testnode::Fault;
+
+namespace
+{
+
+constexpr int kShortTimeoutMs = 300;
+
+void setFault(testnode::PeerState &peer, const QString &route, const char *spec)
+{
+    bool ok = false;
+    peer.faults.set(route, Fault::parse(spec, &ok));
+    ASSERT_TRUE(ok) << spec;
+}
+
+TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
+{
+    session_ = makeSession(kShortTimeoutMs);
+    struct Row {
+        const char *fault;
+        const char *error; // what exchange() reports, up to the toolkit's own text
+    } rows[] = {
+        {"silent", "net 6543: "}, // the request time-out aborts the reply
+        {"slow:3000", "net 6543: "},
+        {"close", "net: "},
+        {"status:503", "net: "},
+        {"empty", "enc: Empty enc reply"},
+        {"garbage", "enc: Can't parse response from server"},
+        {"json:{\"error\": \"Server is busy\"}", "enc: Server is busy"},
+        {"json:{\"error\": 17}", "enc: "},
+        {"json:{\"encrypt_id\": \"YWJj\"}", "enc: Bad response from server"},
+        {"json:{\"encrypt_id\": \"YQpi\", \"encrypt_msg\": \"\"}", "enc: Bad response from server"},
+        {"bob-size:2047", "enc: Bad length encrypt message from server"},
+        {"bob-size:2049", "enc: Bad length encrypt message from server"},
+    };
+    for (const Row &row : rows) {
+        ASSERT_TRUE(exchange().isNull()) << "before " << row.fault;
+        const QString keyId = session_->keyId();
+        setFault(peer(), testnode::route::kEncInit, row.fault);
+        const QString error = exchange();
+        EXPECT_TRUE(error.startsWith(row.error)) << row.fault << ": " << error.toStdString();
+        // The key id stays that of the key still in use.
+        EXPECT_EQ(session_->keyId(), keyId) << row.fault;
+        peer().faults.clearAll();
+    }
+    ASSERT_TRUE(exchange().isNull());
+    EXPECT_TRUE(login().isNull());
+}
+
+TEST_F(SessionTest, ClosedPortAndMissingPeerRefuseWithTheCode)
+{
+    peer_->closeControlPort();
+    EXPECT_TRUE(exchange().startsWith("net 6543: "));
+    session_->setUpstream("127.0.0.3", peer_->port());
+    EXPECT_TRUE(exchange().startsWith("net 6543: "));
+}
+
+TEST_F(SessionTest, LoginFaultsEndInTheirErrorAndTheSessionStaysUsable)
+{
+    session_ = makeSession(kShortTimeoutMs);
+    ASSERT_TRUE(exchange().isNull());
+    struct Row {
+        const char *fault;
+        const char *error;
+    } rows[] = {
+        {"silent", "Authorization error, please report"},
+        {"status:500", "Authorization error, please report"},
+        {"close", "Authorization error, please report"},
+        {"empty", "Wrong answer from server"},
+        {"garbage", "Authorization error"},   // not a ciphertext: decodes to nothing
+        {"wrong-key", "Authorization error"}, // decodes to garbage or nothing
+    };
+    for (const Row &row : rows) {
+        setFault(peer(), testnode::route::kLogin, row.fault);
+        EXPECT_EQ(login(), row.error) << row.fault;
+        peer().faults.clearAll();
+        EXPECT_TRUE(login().isNull()) << "after " << row.fault;
+    }
+}
+
+TEST_F(SessionTest, RequestTimeoutIsLogged)
+{
+    session_ = makeSession(kShortTimeoutMs);
+    setFault(peer(), testnode::route::kEncInit, "silent");
+    MessageCapture log;
+    EXPECT_TRUE(exchange().startsWith("net 6543: "));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Request timeout"));
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "Network error: "));
+}
+
+TEST_F(SessionTest, UpstreamThatGivesNoUrlReportsANetworkError)
+{
+    session_->setUpstream("bad host/name", 80);
+    QSignalSpy net(session_.get(), qOverload<QString>(&XoqSession::errorNetwork));
+    EXPECT_EQ(session_->requestServerPublicKey(), nullptr);
+    EXPECT_EQ(net.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// Logout, stream open, receipts back, bug reports and news against the test peer.
+#include "session_fixture.h"
+
+#include <QJsonArray>
+
+using testnode::Fault;
+
+namespace
+{
+
+const QString kStreamSubUrl = "stream_ctl,channels=RS,enc_type=2,enc_headers=0";
+
+void setFault(testnode::PeerState &peer, const QString &route, const char *spec)
+{
+    bool ok = false;
+    peer.faults.set(route, Fault::parse(spec, &ok));
+    ASSERT_TRUE(ok) << spec;
+}
+
+TEST_F(SessionTest, LogoutIsReportedAtOnceAndReachesTheCdb)
+{
+    connectToCdb();
+    const QByteArray cookie = session_->cookie().toLatin1();
+    const QByteArray cdbKeyId = session_->cdbKeyId().toLatin1();
+    QSignalSpy logouted(session_.get(), &XoqSession::logouted);
+    MessageCapture log;
+    QPointer<QNetworkReply> reply = session_->logoutRequest();
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->isRunning());
+    EXPECT_EQ(logouted.size(), 1);
+    EXPECT_TRUE(session_->cookie().isEmpty());
+    EXPECT_TRUE(session_->keyId().isEmpty());
+    EXPECT_TRUE(session_->upstreamAddress().isEmpty());
+    EXPECT_EQ(session_->upstreamPort(), 0);
+    EXPECT_EQ(session_->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "Session was not initialized"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reply; }, kWaitMs));
+    EXPECT_TRUE(log.contains(QtInfoMsg, "Logouted"));
+    const auto *out = lastRequest(testnode::route::kLogout);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->request.header("Cookie"), cookie);
+    EXPECT_EQ(out->request.header("KeyID"), cdbKeyId);
+    EXPECT_EQ(out->request.body.size(), 16); // the encrypted empty text
+    EXPECT_FALSE(peer().cookies.contains(cookie));
+}
+
+TEST_F(SessionTest, LogoutWithoutSavedSessionSendsNothingButMovesOn)
+{
+    ASSERT_TRUE(exchange().isNull());
+    const int before = peer().requests.size();
+    QSignalSpy logouted(session_.get(), &XoqSession::logouted);
+    EXPECT_EQ(session_->logoutRequest(), nullptr);
+    EXPECT_EQ(logouted.size(), 1);
+    EXPECT_TRUE(session_->keyId().isEmpty());
+    EXPECT_EQ(peer().requests.size(), before);
+}
+
+TEST_F(SessionTest, StreamOpenAtTheNodeGetsTheStreamGrant)
+{
+    connectToCdb();
+    const QString cdbKeyId = session_->keyId();
+    ASSERT_TRUE(exchange().isNull()); // the node's own key exchange (the peer plays both parts)
+    const auto *nodeExchange = lastRequest(testnode::route::kEncInit);
+    EXPECT_EQ(nodeExchange->request.header("KeyID"), cdbKeyId.toLatin1());
+    EXPECT_EQ(nodeExchange->request.header("Cookie"), session_->cookie().toLatin1());
+    ASSERT_NE(session_->keyId(), cdbKeyId);
+
+    QByteArray answer;
+    QNetworkReply *reply = session_->streamOpenRequest(kStreamSubUrl, QString());
+    ASSERT_TRUE(reply);
+    QObject::connect(reply, &QNetworkReply::finished, [&] { answer = reply->readAll(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, kWaitMs));
+    QByteArray plain;
+    session_->crypt()->decode(answer, plain, XoqCrypt::KeyRoleSession);
+    ASSERT_EQ(peer().streams.size(), 1);
+    EXPECT_EQ(plain, peer().streams[0].id + ' ' + peer().streams[0].keyText);
+
+    const auto *open = lastRequest(testnode::route::kStreamCtl);
+    EXPECT_EQ(open->request.method, "GET");
+    EXPECT_EQ(open->subUrl, kStreamSubUrl.toLatin1());
+    EXPECT_TRUE(open->request.hasQuery);
+    EXPECT_EQ(open->request.query.size(), 24); // the encrypted empty query
+    EXPECT_EQ(open->request.header("KeyID"), session_->keyId().toLatin1());
+}
+
+TEST_F(SessionTest, StreamOpenWithoutKeyExchangeSendsNothing)
+{
+    MessageCapture log;
+    EXPECT_EQ(session_->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
+    EXPECT_TRUE(peer().requests.isEmpty());
+    EXPECT_TRUE(
+        log.contains(QtCriticalMsg, "Can't send request to server. Session was not initialized"));
+}
+
+TEST_F(SessionTest, RequestsForTheCdbGoThereAfterTheUpstreamMovedToANode)
+{
+    connectToCdb();
+    auto node = startPeer("127.0.0.3");
+    ASSERT_TRUE(node);
+    session_->setUpstream(node->address(), node->port());
+    ASSERT_TRUE(exchange().isNull());
+    const QString tx = "0x" + QString(64, 'a');
+    session_->sendTxBackRequest(tx);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer().txHashes.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(peer().txHashes.first(), tx.toLatin1());
+    EXPECT_EQ(lastRequest(testnode::route::kTx)->request.header("KeyID"),
+              session_->cdbKeyId().toLatin1());
+    EXPECT_FALSE(lastRequest(testnode::route::kTx)->request.hasQuery);
+    EXPECT_EQ(node->state().requests.size(), 1); // only the node's key exchange
+}
+
+TEST_F(SessionTest, TxBackWithoutSavedSessionSendsNothing)
+{
+    ASSERT_TRUE(exchange().isNull());
+    session_->sendTxBackRequest("0x01");
+    EXPECT_EQ(peer().requests.size(), 1);
+}
+
+QStringList waitForAnswers(QSignalSpy &spy, int count)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.size() >= count; }, kWaitMs));
+    QStringList answers;
+    for (const auto &args : spy)
+        answers << args.first().toString();
+    return answers;
+}
+
+TEST_F(SessionTest, BugReportOverTheSavedSessionArrivesWhole)
+{
+    connectToCdb();
+    // Larger than any fixed work buffer, so a size limit on the way would show.
+    const QByteArray archive = testnode::randomBytes(600 * 1024);
+    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
+    session_->sendBugReport(archive);
+    EXPECT_EQ(waitForAnswers(answers, 1), QStringList{"Report 1000 saved successfully"});
+    ASSERT_EQ(peer().bugReports.size(), 1);
+    EXPECT_EQ(peer().bugReports[0], archive);
+    const auto *report = lastRequest(testnode::route::kBugReport);
+    EXPECT_EQ(report->request.target, "/bugreport");
+    EXPECT_EQ(report->request.header("KeyID"), session_->cdbKeyId().toLatin1());
+}
+
+TEST_F(SessionTest, OverlappingBugReportsEachGetTheirOwnAnswer)
+{
+    connectToCdb();
+    QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
+    session_->sendBugReport("first");
+    session_->sendBugReport("second");
+    QStringList answers = waitForAnswers(spy, 2);
+    answers.sort();
+    EXPECT_EQ(answers,
+              (QStringList{"Report 1000 saved successfully", "Report 1001 saved successfully"}));
+}
+
+TEST_F(SessionTest, FailedBugReportAnswerIsTheErrorText)
+{
+    connectToCdb();
+    setFault(peer(), testnode::route::kBugReport, "status:500");
+    QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
+    session_->sendBugReport("x");
+    const QStringList answers = waitForAnswers(spy, 1);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0].isEmpty());
+    EXPECT_FALSE(answers[0].contains("saved successfully"));
+}
+
+TEST_F(SessionTest, BugReportWithoutSessionRunsItsOwnKeyExchange)
+{
+    session_->setUpstream(QString(), 0);
+    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
+    session_->sendBugReport("report");
+    EXPECT_EQ(waitForAnswers(answers, 1), QStringList{"Report 1000 saved successfully"});
+    EXPECT_TRUE(session_->hasCdbSession());
+    EXPECT_EQ(session_->cdbAddress(), cdbs_.first());
+    EXPECT_EQ(session_->cdbPort(), peer_->port());
+    const auto *report = lastRequest(testnode::route::kBugReport);
+    EXPECT_FALSE(report->request.hasHeader("Cookie"));
+    EXPECT_EQ(report->request.header("KeyID"), session_->cdbKeyId().toLatin1());
+}
+
+TEST_F(SessionTest, BugReportWaitsForTheNextSuccessfulKeyExchange)
+{
+    setFault(peer(), testnode::route::kEncInit, "status:503");
+    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
+    QSignalSpy net(session_.get(), qOverload<QString>(&XoqSession::errorNetwork));
+    session_->sendBugReport("pending");
+    ASSERT_TRUE(net.wait(kWaitMs));
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_TRUE(peer().bugReports.isEmpty());
+
+    peer().faults.clearAll();
+    ASSERT_TRUE(exchange().isNull()); // the next connection's exchange
+    EXPECT_EQ(waitForAnswers(answers, 1), QStringList{"Report 1000 saved successfully"});
+    EXPECT_EQ(peer().bugReports, QVector<QByteArray>{"pending"});
+    // Sent once: a later exchange sends nothing more.
+    ASSERT_TRUE(exchange().isNull());
+    EXPECT_EQ(peer().bugReports.size(), 1);
+}
+
+TEST_F(SessionTest, NewsIsPulledFromTheFirstCdb)
+{
+    QSignalSpy news(session_.get(), &XoqSession::sigReceivedNewsMessage);
+    session_->getNews();
+    ASSERT_TRUE(news.wait(kWaitMs));
+    const QJsonDocument doc = news.first().first().value<QJsonDocument>();
+    ASSERT_TRUE(doc.isArray());
+    EXPECT_EQ(doc.array().size(), 2);
+    const auto *request = lastRequest(testnode::route::kNews);
+    EXPECT_EQ(request->request.method, "GET");
+    EXPECT_EQ(request->request.header("Content-Type"), "text/plain");
+    EXPECT_FALSE(request->request.hasHeader("Cookie"));
+    EXPECT_FALSE(request->request.hasHeader("KeyID"));
+    EXPECT_NE(request->request.header("User-Agent"), kUserAgent.toLatin1());
+}
+
+TEST_F(SessionTest, BadNewsAnswersAreOnlyLogged)
+{
+    session_->setNewsTimeout(300);
+    struct Row {
+        const char *fault;
+        QtMsgType type;
+        const char *logged;
+    } rows[] = {
+        {"json:{\"news\": []}", QtCriticalMsg, "Error parse response. Must be array"},
+        {"garbage", QtCriticalMsg, "Can't parse server response to JSON: "},
+        {"status:503", QtWarningMsg, "Error on pulling the news"},
+        {"silent", QtWarningMsg, "Error on pulling the news"},
+    };
+    for (const Row &row : rows) {
+        setFault(peer(), testnode::route::kNews, row.fault);
+        QSignalSpy news(session_.get(), &XoqSession::sigReceivedNewsMessage);
+        MessageCapture log;
+        session_->getNews();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(row.type, row.logged); }, kWaitMs))
+            << row.fault;
+        EXPECT_TRUE(news.isEmpty()) << row.fault;
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The sign-up on the product's web site: the test peer's site over TLS with a certificate
+// authority made for the test.
+#include "session_fixture.h"
+
+#include "test_tls.h"
+
+using testnode::Fault;
+using testnode::SiteServer;
+
+namespace
+{
+
+const QString kSiteHost = "127.0.0.1";
+
+class SignUpTest : public SessionTest
+{
+  protected:
+    void SetUp() override
+    {
+        isolateSettings();
+        QString error;
+        ASSERT_TRUE(ca_.make({kSiteHost}, &error)) << error.toStdString();
+        testnode::PeerConfig config;
+        config.address = QHostAddress(XoqDataLocal::instance()->cdbServers.value(0));
+        config.siteAddress = QHostAddress(kSiteHost);
+        config.certificateFile = ca_.certificateFile();
+        config.keyFile = ca_.keyFile();
+        peer_ = std::make_unique<testnode::TestNode>(config);
+        ASSERT_TRUE(peer_->start(&error)) << error.toStdString();
+        cdbs_ = XoqDataLocal::instance()->cdbServers;
+        session_ = makeSession(kRequestTimeoutMs);
+        session_->setSitePort(peer_->sitePort());
+    }
+
+    QStringList signUp(const QStringList &hosts, const QString &email, const QString &password)
+    {
+        QSignalSpy answers(session_.get(), &XoqSession::sigSignUpAnswer);
+        for (const QString &host : hosts)
+            session_->sendSignUpRequest(host, email, password);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() >= hosts.size(); }, kWaitMs));
+        QStringList out;
+        for (const auto &args : answers)
+            out << args.first().toString();
+        return out;
+    }
+    QString signUp(const QString &email, const QString &password)
+    {
+        return signUp(QStringList{kSiteHost}, email, password).value(0);
+    }
+
+    TestCertificateAuthority ca_;
+};
+
+TEST_F(SignUpTest, CertificateChecksStayOn)
+{
+    const QString answer = signUp("new@example.org", "secret123");
+    EXPECT_NE(answer, "User created");
+    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_TRUE(peer().requests.isEmpty()); // the handshake failed before any request
+}
+
+TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
+{
+    ca_.trust();
+    struct Row {
+        QString email;
+        QString password;
+        QString answer;
+    } rows[] = {
+        {"new@example.org", "pa&ss=w+o%rd x", "User created"},
+        {"new@example.org", "another123", SiteServer::kTaken},
+        {"not-an-address", "another123", SiteServer::kInvalidEmail},
+        {"short@example.org", "12345", SiteServer::kShortPassword},
+        {QString::fromUtf8("jürgen@example.org"), QString::fromUtf8("größer123"), "User created"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(signUp(row.email, row.password), row.answer) << row.email.toStdString();
+
+    EXPECT_TRUE(peer().accounts.matches("new@example.org", "pa&ss=w+o%rd x"));
+    EXPECT_TRUE(peer().accounts.matches(QString::fromUtf8("jürgen@example.org"),
+                                        QString::fromUtf8("größer123")));
+    const auto &first = peer().requests.first().request;
+    EXPECT_EQ(first.target, "/wp-json/xoqvpn/v1/register/");
+    EXPECT_EQ(first.body, "email=new%40example.org&password=pa%26ss%3Dw%2Bo%25rd%20x");
+    EXPECT_EQ(first.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_FALSE(first.hasHeader("Cookie"));
+    EXPECT_FALSE(first.hasHeader("KeyID"));
+    EXPECT_NE(first.header("User-Agent"), kUserAgent.toLatin1());
+    EXPECT_EQ(peer().requests.last().request.body,
+              "email=j%C3%BCrgen%40example.org&password=gr%C3%B6%C3%9Fer123");
+
+    // The new account logs in, blank in the password and all.
+    ASSERT_TRUE(exchange().isNull());
+    EXPECT_TRUE(login("new@example.org", "pa&ss=w+o%rd x").isNull());
+}
+
+TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
+{
+    ca_.trust();
+    session_->setSignUpTimeout(300);
+    struct Row {
+        const char *fault;
+        const char *answer; // null: any non-empty text (the toolkit's error text)
+    } rows[] = {
+        {"json:{\"result\": {\"message\": \"Try later\"}}", "Try later"},
+        {"json:{\"result\": \"User created\"}", ""},
+        {"json:{\"message\": \"User created\"}", ""},
+        {"garbage", ""},
+        {"status:500", nullptr},
+        {"silent", nullptr},
+    };
+    for (const Row &row : rows) {
+        bool ok = false;
+        peer().faults.set(testnode::route::kSignUp, Fault::parse(row.fault, &ok));
+        ASSERT_TRUE(ok) << row.fault;
+        const QString answer = signUp("a@example.org", "secret123");
+        if (row.answer)
+            EXPECT_EQ(answer, row.answer) << row.fault;
+        else
+            EXPECT_FALSE(answer.isEmpty()) << row.fault;
+    }
+}
+
+TEST_F(SignUpTest, OverlappingSignUpsEachGetTheirOwnAnswer)
+{
+    ca_.trust();
+    // Nothing listens on the second address, so its sign-up fails while the first succeeds.
+    QStringList answers = signUp({kSiteHost, "127.0.0.4"}, "new@example.org", "secret123");
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.count("User created"), 1);
+    answers.removeAll("User created");
+    EXPECT_FALSE(answers[0].isEmpty());
+}
+
+TEST_F(SignUpTest, HostThatGivesNoUrlIsAnsweredAtOnce)
+{
+    EXPECT_EQ(signUp(QStringList{QString()}, "new@example.org", "secret123"),
+              QStringList{"Can't send sign-up request"});
+    EXPECT_TRUE(peer().requests.isEmpty());
+}
+
+} // namespace
