@@ -44,8 +44,8 @@ void xoq_log_write(const char *module_tag, unsigned level, const char *format, .
  * logging runs to switch files: the previous file is closed and the one writer thread goes on.
  * Returns 0, or -1 when the file cannot be opened: then "Can't open log file <path> to append" goes
  * to stderr, the previous state is kept and no writer thread is started. */
-int xoq_log_init(const char *program_name, const char *log_file_path, const char *log_folder)
-    XOQ_WUR;
+int xoq_log_init(const char *program_name, const char *log_file_path,
+                 const char *log_folder) XOQ_WUR;
 
 /* xoq_log_init_wide is xoq_log_init with the path as wide text and no folder. */
 int xoq_log_init_wide(const char *program_name, const wchar_t *log_file_path) XOQ_WUR;

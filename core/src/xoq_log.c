@@ -138,7 +138,7 @@ static void output_write_batch(const xoq_log_record *batch)
     pthread_mutex_unlock(&output_lock);
 }
 
-static void *writer_main(void *unused)
+static void *xoq_log_writer_thread(void *unused)
 {
     (void)unused;
     pthread_mutex_lock(&queue_lock);
@@ -181,7 +181,7 @@ static int writer_thread_create(void)
     for (size_t i = 0; i < sizeof faults / sizeof faults[0]; i++)
         sigdelset(&blocked, faults[i]);
     pthread_sigmask(SIG_SETMASK, &blocked, &saved);
-    int rc = pthread_create(&writer_thread, NULL, writer_main, NULL);
+    int rc = pthread_create(&writer_thread, NULL, xoq_log_writer_thread, NULL);
     pthread_sigmask(SIG_SETMASK, &saved, NULL);
     return rc;
 }

@@ -20,7 +20,7 @@ static size_t nearest_power(size_t num)
     return n;
 }
 
-static void maybe_expand(xoq_string_t *s, size_t extra)
+static void xoq_string_maybe_expand(xoq_string_t *s, size_t extra)
 {
     if (extra >= SIZE_MAX - s->len)
         xoq_realloc(s->str, SIZE_MAX); /* aborts: no such buffer exists */
@@ -41,7 +41,7 @@ static ssize_t own_offset(const xoq_string_t *s, const char *p)
 xoq_string_t *xoq_string_sized_new(size_t size)
 {
     xoq_string_t *s = xoq_calloc(1, sizeof *s);
-    maybe_expand(s, size > 2 ? size : 2);
+    xoq_string_maybe_expand(s, size > 2 ? size : 2);
     s->str[0] = '\0';
     return s;
 }
@@ -102,7 +102,7 @@ xoq_string_t *xoq_string_insert_len(xoq_string_t *s, ssize_t pos, const char *va
         free(copy);
         return s;
     }
-    maybe_expand(s, n);
+    xoq_string_maybe_expand(s, n);
     memmove(s->str + at + n, s->str + at, s->len - at);
     if (offset < 0) {
         memcpy(s->str + at, val, n);
@@ -168,7 +168,7 @@ xoq_string_t *xoq_string_overwrite_len(xoq_string_t *s, ssize_t pos, const char 
         return s;
     ssize_t offset = own_offset(s, val);
     if (at + n > s->len)
-        maybe_expand(s, at + n - s->len);
+        xoq_string_maybe_expand(s, at + n - s->len);
     memmove(s->str + at, offset < 0 ? val : s->str + offset, n);
     if (at + n > s->len) {
         s->len = at + n;
@@ -211,7 +211,7 @@ xoq_string_t *xoq_string_set_size(xoq_string_t *s, size_t len)
     if (s == NULL)
         return NULL;
     if (len >= s->allocated)
-        maybe_expand(s, len - s->len);
+        xoq_string_maybe_expand(s, len - s->len);
     s->len = len;
     s->str[len] = '\0';
     return s;
