@@ -40,7 +40,7 @@ int xoq_relaunch_hidden(void);
 int xoq_pid_file_save(const char *path) XOQ_WUR;
 
 /* xoq_pid_file_read returns the decimal process id stored in path, or 0 when the file cannot be
- * opened (logged) or holds no number that fits 32 bits. */
+ * opened (logged; a symbolic link is never followed) or holds no number that fits 32 bits. */
 uint32_t xoq_pid_file_read(const char *path);
 
 /* Process queries. Process id 0 and ids above INT_MAX name no single process on Linux (they

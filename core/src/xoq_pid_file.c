@@ -32,7 +32,8 @@ int xoq_pid_file_save(const char *path)
 
 uint32_t xoq_pid_file_read(const char *path)
 {
-    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    /* A planted link would hand the caller some other file's number as a process to signal. */
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
     if (fd < 0) {
         log_open_failure(path);
         return 0;

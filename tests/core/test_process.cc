@@ -115,7 +115,7 @@ TEST(PidFile, ReadsOnlyNumbersThatFit)
     EXPECT_EQ(xoq_pid_file_read((dir / "missing").c_str()), 0u);
 }
 
-TEST(PidFile, NeverWritesThroughAPlantedLink)
+TEST(PidFile, NeverWritesOrReadsThroughAPlantedLink)
 {
     TempDir dir;
     std::string target = dir.write("precious", "keep me");
@@ -123,6 +123,10 @@ TEST(PidFile, NeverWritesThroughAPlantedLink)
     EXPECT_EQ(xoq_pid_file_save((dir / "service.pid").c_str()), 0);
     EXPECT_EQ(read_file(target), "keep me");
     EXPECT_EQ(xoq_pid_file_save(nullptr), 0);
+
+    std::string other = dir.write("other", "1");
+    fs::create_symlink(other, dir / "planted.pid");
+    EXPECT_EQ(xoq_pid_file_read((dir / "planted.pid").c_str()), 0u);
 }
 
 TEST(SelectBreaker, WakesAPollingThread)
