@@ -133,7 +133,7 @@ TEST_F(SettingsTest, DamagedValuesReadAsEmpty)
     EXPECT_FALSE(local->loadEncryptedSetting("never written", out));
     EXPECT_EQ(out, "unchanged");
 
-    local->saveSetting("key", QString(40, 'Z'));
+    local->store().saveSetting("key", QString(40, 'Z'));
     local.reset();
     auto rekeyed = open();
     (void)rekeyed->getEncryptedSetting("message").toString(); // meaningless bytes, no crash

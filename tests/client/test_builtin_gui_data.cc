@@ -1,0 +1,39 @@
+// The windowed program's ":/data.xml" as the build makes it, and the program-wide news that
+// leaves its update notice in the local data.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "message_capture.h"
+#include "xoq_data_local.h"
+#include "xoq_news.h"
+#include "xoq_servers_data.h"
+
+namespace {
+
+TEST(BuiltInGuiData, TitleAndSiteFromTheBuild)
+{
+    QTemporaryDir dir;
+    XoqServersData servers;
+    MessageCapture log;
+    XoqDataLocal local(dir.filePath("YaltoVPN.conf"), XoqDataLocal::kBuiltInDataPath, &servers);
+    EXPECT_EQ(local.title, "YaltoVPN");
+    EXPECT_FALSE(local.urlSite.isEmpty()) << "sign-up requests need the site's host";
+    EXPECT_FALSE(local.urlSite.contains('/'));
+    EXPECT_TRUE(local.cdbServers.isEmpty());
+    EXPECT_TRUE(log.contains(QtDebugMsg, "[DL] Inside tag 'data' unknown tag  \"sign_up\""));
+}
+
+TEST(ProgramNews, UpdateNoticeReachesTheLocalData)
+{
+    // Outlives the program-wide objects, which store their settings at exit.
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    XoqNews *news = XoqNews::instance();
+    EXPECT_EQ(news, XoqNews::instance());
+    news->addNewsByList({{{"type", "update_version"}, {"version", "7.0-1"}, {"url", "u"}}});
+    EXPECT_EQ(XoqDataLocal::instance()->updateData.version, "-7_0-1");
+    EXPECT_EQ(XoqDataLocal::instance()->updateData.url, "u");
+}
+
+} // namespace
