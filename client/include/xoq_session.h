@@ -44,6 +44,7 @@ class XoqSession : public QObject
     void clearCredentials();
 
     void setControlServerPort(quint16 port) { m_controlServerPort = port; }
+    quint16 controlServerPort() const { return m_controlServerPort; }
     void setSitePort(quint16 port) { m_sitePort = port; }
     void setNewsTimeout(int ms) { m_newsTimeoutMs = ms; }
     void setSignUpTimeout(int ms) { m_signUpTimeoutMs = ms; }

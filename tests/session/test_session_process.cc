@@ -47,8 +47,14 @@ TEST(SessionWithPeerProgram, KeyExchangeLoginAndStreamOpen)
 {
     isolateSettings();
     const QString address = XoqDataLocal::instance()->cdbServers.value(1);
-    PeerProcess peer(
-        {"--address", address, "--port", "0", "--account", "ann@example.org:" + kPassword});
+    QTemporaryDir dir;
+    QFile accounts(dir.filePath("accounts"));
+    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+    accounts.write("# login, blank, password (the rest of the line)\nann@example.org " +
+                   kPassword.toUtf8() + "\n");
+    accounts.close();
+    PeerProcess peer({"--address", address, "--port", "0", "--accounts", accounts.fileName(),
+                      "--account", "bob@example.org:other"});
     const quint16 port = peer.waitForPort();
     ASSERT_NE(port, 0) << peer.output().constData();
 

@@ -153,16 +153,19 @@ TEST_F(SessionTest, OverlappingBugReportsEachGetTheirOwnAnswer)
               (QStringList{"Report 1000 saved successfully", "Report 1001 saved successfully"}));
 }
 
-TEST_F(SessionTest, FailedBugReportAnswerIsTheErrorText)
+TEST_F(SessionTest, FailedOrTimedOutBugReportAnswersWithTheErrorText)
 {
+    session_ = makeSession(300);
     connectToCdb();
-    setFault(peer(), testnode::route::kBugReport, "status:500");
-    QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
-    session_->sendBugReport("x");
-    const QStringList answers = waitForAnswers(spy, 1);
-    ASSERT_EQ(answers.size(), 1);
-    EXPECT_FALSE(answers[0].isEmpty());
-    EXPECT_FALSE(answers[0].contains("saved successfully"));
+    for (const char *fault : {"status:500", "silent", "close"}) {
+        setFault(peer(), testnode::route::kBugReport, fault);
+        QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
+        session_->sendBugReport("x");
+        const QStringList answers = waitForAnswers(spy, 1);
+        ASSERT_EQ(answers.size(), 1) << fault;
+        EXPECT_FALSE(answers[0].isEmpty()) << fault;
+        EXPECT_FALSE(answers[0].contains("saved successfully")) << fault;
+    }
 }
 
 TEST_F(SessionTest, BugReportWithoutSessionRunsItsOwnKeyExchange)
