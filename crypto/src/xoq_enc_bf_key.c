@@ -6,29 +6,12 @@
 #include <string.h>
 #include <time.h>
 
+#include "xoq_enc_kdf.h"
 #include "xoq_enc_wipe.h"
-#include "xoq_keccak.h"
 #include "xoq_log.h"
 #include "xoq_random.h"
 
 _Static_assert(sizeof(BF_KEY) == XOQ_ENC_BF_KEY_SCHEDULE_SIZE, "schedule size");
-
-/* Derives the 72 Blowfish key bytes: the SHA3-256 sponge over kex || seed, squeezed to 72
- * bytes. 0, or -1 when the sponge refused. */
-static int derive_key_material(uint8_t out[XOQ_ENC_BF_KEY_MATERIAL_SIZE], const void *kex,
-                               size_t kex_size, const void *seed, size_t seed_size)
-{
-    Keccak_HashContext ctx;
-    int rc = Keccak_HashInitialize(&ctx, 1088, 512, XOQ_ENC_BF_KEY_MATERIAL_SIZE * 8, 0x06);
-    if (!rc && kex_size)
-        rc = Keccak_HashUpdate(&ctx, kex, (uint64_t)kex_size * 8);
-    if (!rc && seed_size)
-        rc = Keccak_HashUpdate(&ctx, seed, (uint64_t)seed_size * 8);
-    if (!rc)
-        rc = Keccak_HashFinal(&ctx, out);
-    explicit_bzero(&ctx, sizeof(ctx));
-    return rc ? -1 : 0;
-}
 
 void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size, const void *seed,
                              size_t seed_size, size_t key_size)
@@ -41,9 +24,8 @@ void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_siz
 
     BF_KEY *schedule = malloc(sizeof(*schedule));
     uint8_t material[XOQ_ENC_BF_KEY_MATERIAL_SIZE];
-    int inputs_ok = (kex || !kex_size) && (seed || !seed_size);
-    if (schedule && inputs_ok &&
-        derive_key_material(material, kex, kex_size, seed, seed_size) == 0) {
+    if (schedule &&
+        xoq_enc_sha3_derive(material, sizeof(material), kex, kex_size, seed, seed_size) == 0) {
         BF_set_key(schedule, XOQ_ENC_BF_KEY_MATERIAL_SIZE, material);
         key->priv = schedule;
         key->priv_size = sizeof(*schedule);

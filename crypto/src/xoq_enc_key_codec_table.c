@@ -11,6 +11,14 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_BF_OFB] = { .fixed_sizes = true, .priv_size = 4168 },
 
+    [XOQ_ENC_KEY_TYPE_GOST_OFB] = { .fixed_sizes = true, .priv_size = 32 },
+
+    [XOQ_ENC_KEY_TYPE_KUZN_OFB] = { .fixed_sizes = true, .priv_size = 32 },
+
+    [XOQ_ENC_KEY_TYPE_SALSA2012] = { .fixed_sizes = true, .priv_size = 32 },
+
+    [XOQ_ENC_KEY_TYPE_SEED_OFB] = { .fixed_sizes = true, .priv_size = 16 },
+
     [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .holds_pointers = true },
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .holds_pointers = true },

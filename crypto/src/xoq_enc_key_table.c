@@ -4,8 +4,11 @@
 #include "xoq_enc_key.h"
 
 #include "xoq_enc_bf.h"
+#include "xoq_enc_gost.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
+#include "xoq_enc_seed.h"
+#include "xoq_salsa2012.h"
 #include "xoq_enc_sig_dilithium.h"
 
 /* clang-format off */
@@ -51,13 +54,57 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .delete_key = xoq_enc_bf_key_delete,
     },
 
-    [XOQ_ENC_KEY_TYPE_GOST_OFB] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_GOST_OFB] = {
+        .name = "GOST_OFB",
+        .enc = xoq_enc_gost_ofb_encrypt,
+        .dec = xoq_enc_gost_ofb_decrypt,
+        .enc_na = xoq_enc_gost_ofb_encrypt_fast,
+        .dec_na = xoq_enc_gost_ofb_decrypt_fast,
+        .enc_out_size = xoq_enc_gost_ofb_enc_out_size,
+        .dec_out_size = xoq_enc_gost_ofb_dec_out_size,
+        .init = xoq_enc_gost_ofb_key_new,
+        .generate = xoq_enc_gost_key_generate,
+        .delete_key = xoq_enc_gost_key_delete,
+    },
 
-    [XOQ_ENC_KEY_TYPE_KUZN_OFB] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_KUZN_OFB] = {
+        .name = "KUZN_OFB",
+        .enc = xoq_enc_kuzn_ofb_encrypt,
+        .dec = xoq_enc_kuzn_ofb_decrypt,
+        .enc_na = xoq_enc_kuzn_ofb_encrypt_fast,
+        .dec_na = xoq_enc_kuzn_ofb_decrypt_fast,
+        .enc_out_size = xoq_enc_kuzn_ofb_enc_out_size,
+        .dec_out_size = xoq_enc_kuzn_ofb_dec_out_size,
+        .init = xoq_enc_kuzn_ofb_key_new,
+        .generate = xoq_enc_gost_key_generate,
+        .delete_key = xoq_enc_gost_key_delete,
+    },
 
-    [XOQ_ENC_KEY_TYPE_SALSA2012] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SALSA2012] = {
+        .name = "SALSA2012",
+        .enc = xoq_enc_salsa2012_encrypt,
+        .dec = xoq_enc_salsa2012_decrypt,
+        .enc_na = xoq_enc_salsa2012_encrypt_fast,
+        .dec_na = xoq_enc_salsa2012_decrypt_fast,
+        .enc_out_size = xoq_enc_salsa2012_enc_out_size,
+        .dec_out_size = xoq_enc_salsa2012_dec_out_size,
+        .init = xoq_enc_salsa2012_key_new,
+        .generate = xoq_enc_salsa2012_key_generate,
+        .delete_key = xoq_enc_salsa2012_key_delete,
+    },
 
-    [XOQ_ENC_KEY_TYPE_SEED_OFB] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SEED_OFB] = {
+        .name = "SEED_OFB",
+        .enc = xoq_enc_seed_ofb_encrypt,
+        .dec = xoq_enc_seed_ofb_decrypt,
+        .enc_na = xoq_enc_seed_ofb_encrypt_fast,
+        .dec_na = xoq_enc_seed_ofb_decrypt_fast,
+        .enc_out_size = xoq_enc_seed_ofb_enc_out_size,
+        .dec_out_size = xoq_enc_seed_ofb_dec_out_size,
+        .init = xoq_enc_seed_key_new,
+        .generate = xoq_enc_seed_key_generate,
+        .delete_key = xoq_enc_seed_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .name = NULL },
 
