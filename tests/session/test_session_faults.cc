@@ -91,6 +91,20 @@ TEST_F(SessionTest, RequestTimeoutIsLogged)
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Network error: "));
 }
 
+TEST_F(SessionTest, RestartOfTheHttpClientCancelsAPendingExchange)
+{
+    setFault(peer(), testnode::route::kEncInit, "silent");
+    QSignalSpy served(peer_.get(), &testnode::TestNode::served);
+    QSignalSpy failed(session_.get(), qOverload<int, QString>(&XoqSession::errorNetwork));
+    session_->requestServerPublicKey();
+    ASSERT_TRUE(served.wait(kWaitMs));
+    XoqConnectClient::instance()->restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(failed.first().first().toInt(), 6543);
+    peer().faults.clearAll();
+    EXPECT_TRUE(exchange().isNull());
+}
+
 TEST_F(SessionTest, UpstreamThatGivesNoUrlReportsANetworkError)
 {
     session_->setUpstream("bad host/name", 80);
