@@ -26,6 +26,8 @@ public:
                                const QDate &day);
     static QString logFilePath(const QString &programName, const QString &programType);
     static void setLogLevel(int level);
+    // The program's own file beside a day's file someone else holds: the user id before ".log".
+    static QString ownLogFilePath(const QString &path);
     // Milliseconds from now to the coming local midnight; 0 at midnight itself.
     static qint64 msecsToNextMidnight(const QDateTime &now);
     static void messageHandler(QtMsgType type, const QMessageLogContext &context,
@@ -51,6 +53,7 @@ private:
 
     QTimer m_rotationTimer;
     QString m_currentLogName;
+    QString m_logFile; // the file logging writes to; empty before the first one opened
     const QString m_appType;
     Clock m_clock;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "xoq_data_local.h"
 #include "xoq_log.h"
 #include "xoq_win32.h"
@@ -71,13 +73,42 @@ void XoqLogger::updateCurrentLogName()
     m_currentLogName = logFileName("YaltoVPN", m_appType, now().date());
 }
 
+QString XoqLogger::ownLogFilePath(const QString &path)
+{
+    const QString mark = "_" + QString::number(::geteuid());
+    const QString suffix = QStringLiteral(".log");
+    if (path.endsWith(suffix))
+        return path.left(path.size() - suffix.size()) + mark + suffix;
+    return path + mark;
+}
+
+// Every user of the machine logs into the one shared folder, so the day's file may be another
+// user's, or anything planted under its name: it is never written. The program then logs beside
+// it to a file of its own, and when that is taken too, to the console alone, which a failed
+// start would otherwise leave silent as well.
 void XoqLogger::setLogFile(const QString &path)
 {
     qDebug() << "setLogFile : " << path;
-    if (xoq_log_init("YaltoVPN", QFile::encodeName(path).constData(),
-                     QFile::encodeName(logDir).constData()) != 0)
+    const QByteArray folder = QFile::encodeName(logDir);
+    QString opened;
+    for (const QString &candidate : {path, ownLogFilePath(path)}) {
+        if (xoq_log_init("YaltoVPN", QFile::encodeName(candidate).constData(),
+                         folder.constData()) == 0) {
+            opened = candidate;
+            break;
+        }
+    }
+    if (opened.isEmpty()) {
+        // The file in use, if any, stays; before the first one only the console is left.
+        if (m_logFile.isEmpty() && xoq_log_init("YaltoVPN", nullptr, folder.constData()) != 0)
+            std::fprintf(stderr, "Can't start logging\n");
         qCritical() << "Can't log to" << path;
-    XoqDataLocal::instance()->logFilePath = path;
+    } else {
+        m_logFile = opened;
+        if (opened != path)
+            qWarning() << "Logging to" << opened << "in place of" << path;
+    }
+    XoqDataLocal::instance()->logFilePath = m_logFile.isEmpty() ? path : m_logFile;
 }
 
 qint64 XoqLogger::msecsToNextMidnight(const QDateTime &now)

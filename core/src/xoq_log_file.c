@@ -1,6 +1,6 @@
 /* The log file's own file-system helpers. The log folder may be shared with other users, so the
  * file is never opened through a symbolic or hard link another user could have planted in its
- * place. */
+ * place, nor when it is another user's file. */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,9 +15,11 @@ FILE *xoq_log_file_open(const char *path)
     int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0)
         return NULL;
-    /* A second name means a hard link someone made to another file of the folder or beyond. */
+    /* A second name means a hard link someone made to another file of the folder or beyond; a
+     * file of another owner was made by someone else, who could read or rewrite what we log. */
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_uid != geteuid()) {
         close(fd);
         errno = EINVAL;
         return NULL;

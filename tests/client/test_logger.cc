@@ -13,8 +13,12 @@
 #include "xoq_log_handler.h"
 #include "xoq_logger.h"
 
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -164,6 +168,64 @@ TEST_F(LoggerTest, SwitchesFilesAtLocalMidnight)
     EXPECT_TRUE(after.contains("after midnight"));
     EXPECT_EQ(XoqDataLocal::instance()->logFilePath,
               logFolder() + "/YaltoVPNGUI_14-12-2026.log");
+}
+
+// The day's file in the shared folder already belongs to another user: it is never written, the
+// program logs beside it to a file of its own, and to the console alone when that is taken too.
+TEST_F(LoggerTest, AnotherUsersFileOfTheDayIsLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "leaving a file of another user needs root";
+    QTemporaryDir folder;
+    const auto plant = [](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+        file.close();
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    };
+    const struct {
+        bool ownNameTaken;
+        bool toOwnFile;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ownNameTaken);
+        XoqLogger &gui = make("GUI");
+        gui.logDir = folder.path();
+        gui.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
+        gui.updateCurrentLogName();
+        const QString path = gui.logDir + "/" + gui.currentLogName();
+        const QString own = XoqLogger::ownLogFilePath(path);
+        EXPECT_EQ(own, folder.filePath("YaltoVPNGUI_13-12-2026_0.log"));
+        plant(path);
+        if (c.ownNameTaken)
+            plant(own);
+
+        char *console = nullptr;
+        size_t consoleSize = 0;
+        FILE *stream = ::open_memstream(&console, &consoleSize);
+        ASSERT_NE(stream, nullptr);
+        xoq_log_set_console(stream);
+        gui.setLogFile(path);
+        qInfo() << "where this goes";
+        EXPECT_EQ(xoq_log_flush(), 0) << "logging runs";
+        xoq_log_deinit();
+        xoq_log_set_console(nullptr);
+        std::fclose(stream);
+        EXPECT_TRUE(QByteArray(console, int(consoleSize)).contains("where this goes"));
+        std::free(console);
+
+        EXPECT_EQ(readFile(path), "theirs\n");
+        if (c.toOwnFile) {
+            EXPECT_TRUE(readFile(own).contains("where this goes"));
+            EXPECT_EQ(XoqDataLocal::instance()->logFilePath, own);
+        } else {
+            EXPECT_EQ(readFile(own), "theirs\n");
+        }
+        QFile::remove(path);
+        QFile::remove(own);
+    }
 }
 
 TEST_F(LoggerTest, RemovesFilesOlderThanTwoDays)

@@ -465,8 +465,15 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     const fs::path fifo = folder_ / "fifo.log";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path missing = dir_ / "missing" / "app.log";
+    std::vector<fs::path> refused = {link, hard_link, fifo, folder_, missing};
+    // Another user's file, even one anybody may write, as someone could leave in a shared folder.
+    const fs::path foreign = folder_ / "foreign.log";
+    std::ofstream(foreign) << "theirs\n";
+    const uid_t other = geteuid() == 0 ? 65534 : 0;
+    if (chown(foreign.c_str(), other, (gid_t)-1) == 0 && chmod(foreign.c_str(), 0666) == 0)
+        refused.push_back(foreign);
 
-    for (const fs::path &path : {link, hard_link, fifo, folder_, missing}) {
+    for (const fs::path &path : refused) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
         EXPECT_EQ(Init(path), -1);
@@ -476,6 +483,7 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     xoq_log_write("x", XOQ_LOG_INFO, "queued");
     EXPECT_EQ(xoq_log_flush(), -1) << "a failed init starts no writer";
     EXPECT_EQ(ReadAll(target), "precious\n");
+    EXPECT_EQ(ReadAll(foreign), "theirs\n");
     EXPECT_FALSE(fs::exists(missing));
 }
 
