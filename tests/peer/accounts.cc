@@ -6,13 +6,13 @@
 namespace testnode
 {
 
-bool Accounts::addSpec(const QString &spec)
+bool Accounts::addPair(const QString &text)
 {
-    const int colon = spec.indexOf(':');
-    if (colon <= 0 || colon == spec.size() - 1) {
+    const int colon = text.indexOf(':');
+    if (colon <= 0 || colon == text.size() - 1) {
         return false;
     }
-    add(spec.left(colon), spec.mid(colon + 1));
+    add(text.left(colon), text.mid(colon + 1));
     return true;
 }
 

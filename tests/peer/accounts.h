@@ -19,7 +19,7 @@ class Accounts
     }
 
     // "login:password" (the login ends at the first colon); false when either part is empty.
-    bool addSpec(const QString &spec);
+    bool addPair(const QString &text);
 
     // A file of one "login password" a line (the password is the rest of the line; "#" starts
     // a comment line). False with a reason when it cannot be read or a line is malformed.

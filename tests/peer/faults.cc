@@ -34,11 +34,11 @@ const QStringList kRoutes = {route::kEncInit,   route::kLogin,     route::kLogou
 
 } // namespace
 
-Fault Fault::parse(const QString &spec, bool *ok)
+Fault Fault::parse(const QString &text, bool *ok)
 {
-    const int colon = spec.indexOf(':');
-    const QString name = colon < 0 ? spec : spec.left(colon);
-    const QString argument = colon < 0 ? QString() : spec.mid(colon + 1);
+    const int colon = text.indexOf(':');
+    const QString name = colon < 0 ? text : text.left(colon);
+    const QString argument = colon < 0 ? QString() : text.mid(colon + 1);
     *ok = false;
     for (const KindName &k : kKinds) {
         if (name != QLatin1String(k.name) || (colon >= 0) != (k.numeric || k.textual)) {
@@ -58,16 +58,16 @@ Fault Fault::parse(const QString &spec, bool *ok)
     return Fault();
 }
 
-bool FaultTable::add(const QString &spec)
+bool FaultTable::add(const QString &text)
 {
-    const int eq = spec.indexOf('=');
-    if (eq <= 0 || !kRoutes.contains(spec.left(eq))) {
+    const int eq = text.indexOf('=');
+    if (eq <= 0 || !kRoutes.contains(text.left(eq))) {
         return false;
     }
     bool ok = false;
-    const Fault fault = Fault::parse(spec.mid(eq + 1), &ok);
+    const Fault fault = Fault::parse(text.mid(eq + 1), &ok);
     if (ok) {
-        set(spec.left(eq), fault);
+        set(text.left(eq), fault);
     }
     return ok;
 }

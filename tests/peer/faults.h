@@ -37,7 +37,7 @@ struct Fault {
     QString text;
 
     // "kind" or "kind:argument" as listed above; None with ok false for anything else.
-    static Fault parse(const QString &spec, bool *ok);
+    static Fault parse(const QString &text, bool *ok);
 };
 
 // Route names the faults are keyed by.
@@ -66,7 +66,7 @@ class FaultTable
     Fault get(const QString &routeName) const { return m_faults.value(routeName); }
 
     // "route=kind[:argument]"; false for an unknown route or fault.
-    bool add(const QString &spec);
+    bool add(const QString &text);
 
   private:
     QHash<QString, Fault> m_faults;

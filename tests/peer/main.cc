@@ -41,11 +41,12 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     const QCommandLineOption cert("cert", "Web site certificate (PEM); no site without it.",
                                   "file");
     const QCommandLineOption key("key", "Web site private key (PEM, RSA).", "file");
-    const QCommandLineOption account("account", "An account, login:password (repeatable).", "spec");
+    const QCommandLineOption account("account", "An account, login:password (repeatable).",
+                                     "login:password");
     const QCommandLineOption accounts("accounts", "A file of \"login password\" lines.", "file");
     const QCommandLineOption news("news", "The \"/news\" body (JSON file).", "file");
     const QCommandLineOption nodes("nodes", "The \"/nodelist\" body (JSON file).", "file");
-    const QCommandLineOption fault("fault", "route=kind[:argument] (repeatable).", "spec");
+    const QCommandLineOption fault("fault", "route=kind[:argument] (repeatable).", "fault");
     parser.addOptions(
         {address, port, siteAddress, sitePort, cert, key, account, accounts, news, nodes, fault});
     parser.process(app);
@@ -76,9 +77,9 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
 
 bool applyOptions(const Options &options, testnode::PeerState &state, QString *error)
 {
-    for (const QString &spec : options.accounts) {
-        if (!state.accounts.addSpec(spec)) {
-            *error = QStringLiteral("bad account: %1").arg(spec);
+    for (const QString &text : options.accounts) {
+        if (!state.accounts.addPair(text)) {
+            *error = QStringLiteral("bad account: %1").arg(text);
             return false;
         }
     }
@@ -87,9 +88,9 @@ bool applyOptions(const Options &options, testnode::PeerState &state, QString *e
             return false;
         }
     }
-    for (const QString &spec : options.faults) {
-        if (!state.faults.add(spec)) {
-            *error = QStringLiteral("bad fault: %1").arg(spec);
+    for (const QString &text : options.faults) {
+        if (!state.faults.add(text)) {
+            *error = QStringLiteral("bad fault: %1").arg(text);
             return false;
         }
     }

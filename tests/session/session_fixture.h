@@ -45,6 +45,14 @@ inline std::unique_ptr<testnode::TestNode> startPeer(const QString &address, qui
     return node;
 }
 
+// Makes a route of the peer misbehave ("kind" or "kind:argument", see the peer's faults.h).
+inline void setFault(testnode::PeerState &peer, const QString &route, const char *fault)
+{
+    bool ok = false;
+    peer.faults.set(route, testnode::Fault::parse(fault, &ok));
+    ASSERT_TRUE(ok) << fault;
+}
+
 class SessionTest : public ::testing::Test
 {
   protected:

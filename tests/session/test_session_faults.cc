@@ -2,19 +2,10 @@
 // error signal, and the session works again once the peer behaves.
 #include "session_fixture.h"
 
-using testnode::Fault;
-
 namespace
 {
 
 constexpr int kShortTimeoutMs = 300;
-
-void setFault(testnode::PeerState &peer, const QString &route, const char *spec)
-{
-    bool ok = false;
-    peer.faults.set(route, Fault::parse(spec, &ok));
-    ASSERT_TRUE(ok) << spec;
-}
 
 TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
 {

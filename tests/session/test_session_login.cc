@@ -1,8 +1,6 @@
 // Key exchange and login against the test peer.
 #include "session_fixture.h"
 
-using testnode::Fault;
-
 namespace
 {
 
@@ -83,11 +81,8 @@ TEST_F(SessionTest, RefusedLoginsGiveTheirMessages)
     };
     for (const Row &row : rows) {
         peer().faults.clearAll();
-        if (row.fault) {
-            bool ok = false;
-            peer().faults.set(testnode::route::kLogin, Fault::parse(row.fault, &ok));
-            ASSERT_TRUE(ok) << row.fault;
-        }
+        if (row.fault)
+            setFault(peer(), testnode::route::kLogin, row.fault);
         EXPECT_EQ(login(row.user, row.password), row.message) << row.message;
         EXPECT_EQ(authorizedCount_, 0) << row.message;
     }
@@ -99,9 +94,7 @@ TEST_F(SessionTest, AuthInfoWithoutCookieKeepsThePreviousOne)
     ASSERT_TRUE(exchange().isNull());
     ASSERT_TRUE(login().isNull());
     const QString cookie = session_->cookie();
-    bool ok = false;
-    peer().faults.set(testnode::route::kLogin,
-                      Fault::parse("plain:<auth_info><plan>gold</plan></auth_info>", &ok));
+    setFault(peer(), testnode::route::kLogin, "plain:<auth_info><plan>gold</plan></auth_info>");
     QSignalSpy authorized(session_.get(), &XoqSession::authorized);
     EXPECT_TRUE(login().isNull());
     ASSERT_EQ(authorized.size(), 1);

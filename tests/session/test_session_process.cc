@@ -113,8 +113,7 @@ TEST(SessionCdbRotation, NextControlServerAfterOneThatDoesNotAnswer)
     auto silent = startPeer(cdbs[0], good->port());
     if (!silent)
         GTEST_SKIP() << "the port of the second peer is taken on the first address";
-    silent->state().faults.set(testnode::route::kEncInit,
-                               testnode::Fault{testnode::Fault::Kind::Silent, 0, {}});
+    setFault(silent->state(), testnode::route::kEncInit, "silent");
 
     XoqSession session(nullptr, 300);
     session.setUpstream(data->cdbServers.first(), good->port());

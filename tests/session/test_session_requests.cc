@@ -3,19 +3,10 @@
 
 #include <QJsonArray>
 
-using testnode::Fault;
-
 namespace
 {
 
 const QString kStreamSubUrl = "stream_ctl,channels=RS,enc_type=2,enc_headers=0";
-
-void setFault(testnode::PeerState &peer, const QString &route, const char *spec)
-{
-    bool ok = false;
-    peer.faults.set(route, Fault::parse(spec, &ok));
-    ASSERT_TRUE(ok) << spec;
-}
 
 TEST_F(SessionTest, LogoutIsReportedAtOnceAndReachesTheCdb)
 {

@@ -4,7 +4,6 @@
 
 #include "test_tls.h"
 
-using testnode::Fault;
 using testnode::SiteServer;
 
 namespace
@@ -110,9 +109,7 @@ TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
         {"silent", nullptr},
     };
     for (const Row &row : rows) {
-        bool ok = false;
-        peer().faults.set(testnode::route::kSignUp, Fault::parse(row.fault, &ok));
-        ASSERT_TRUE(ok) << row.fault;
+        setFault(peer(), testnode::route::kSignUp, row.fault);
         const QString answer = signUp("a@example.org", "secret123");
         if (row.answer)
             EXPECT_EQ(answer, row.answer) << row.fault;

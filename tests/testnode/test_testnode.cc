@@ -147,7 +147,7 @@ TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
 TEST_F(PeerTest, FaultsReplaceTheAnswer)
 {
     struct Row {
-        const char *spec;
+        const char *fault;
         QNetworkReply::NetworkError error;
         QByteArray body;
     } rows[] = {
@@ -159,13 +159,13 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
     };
     for (const Row &row : rows) {
         node_->state().faults.clearAll();
-        ASSERT_TRUE(node_->state().faults.add(row.spec)) << row.spec;
+        ASSERT_TRUE(node_->state().faults.add(row.fault)) << row.fault;
         const Answer a = send("/news", nullptr);
-        EXPECT_EQ(a.error, row.error) << row.spec;
-        if (QByteArray(row.spec) != "news=slow:50")
-            EXPECT_EQ(a.body, row.body) << row.spec;
+        EXPECT_EQ(a.error, row.error) << row.fault;
+        if (QByteArray(row.fault) != "news=slow:50")
+            EXPECT_EQ(a.body, row.body) << row.fault;
         else
-            EXPECT_TRUE(a.body.startsWith("[")) << row.spec;
+            EXPECT_TRUE(a.body.startsWith("[")) << row.fault;
     }
     for (const char *bad : {"news=slow", "news=silent:1", "nowhere=empty", "news=loud"})
         EXPECT_FALSE(node_->state().faults.add(bad)) << bad;
