@@ -7,6 +7,8 @@
 static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_IAES] = { .fixed_sizes = true, .priv_size = 32, .inheritor_size = 16 },
 
+    [XOQ_ENC_KEY_TYPE_OAES] = { .fixed_sizes = true, .inheritor_size = 328 },
+
     [XOQ_ENC_KEY_TYPE_BF_CBC] = { .fixed_sizes = true, .priv_size = 4168 },
 
     [XOQ_ENC_KEY_TYPE_BF_OFB] = { .fixed_sizes = true, .priv_size = 4168 },

@@ -7,6 +7,7 @@
 #include "xoq_enc_gost.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
+#include "xoq_enc_oaes.h"
 #include "xoq_enc_seed.h"
 #include "xoq_salsa2012.h"
 #include "xoq_enc_sig_dilithium.h"
@@ -26,7 +27,18 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .delete_key = xoq_enc_iaes_key_delete,
     },
 
-    [XOQ_ENC_KEY_TYPE_OAES] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_OAES] = {
+        .name = "OAES",
+        .enc = xoq_enc_oaes_encrypt,
+        .dec = xoq_enc_oaes_decrypt,
+        .enc_na = xoq_enc_oaes_encrypt_fast,
+        .dec_na = xoq_enc_oaes_decrypt_fast,
+        .enc_out_size = xoq_enc_oaes_encrypt_size,
+        .dec_out_size = xoq_enc_oaes_decrypt_size,
+        .init = xoq_enc_oaes_key_new,
+        .generate = xoq_enc_oaes_key_generate,
+        .delete_key = xoq_enc_oaes_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_BF_CBC] = {
         .name = "BF_CBC",

@@ -1,0 +1,10 @@
+#ifndef OAES_INTERNAL_H
+#define OAES_INTERNAL_H
+
+#include "xoq_oaes.h"
+
+/* oaes_has_key says whether the context holds a key whose derived fields agree with it (a
+ * context read back from stored bytes may not). */
+int oaes_has_key(const oaes_context *ctx);
+
+#endif
