@@ -17,7 +17,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const HttpHandler &handler, Q
 
 void HttpConnection::drop()
 {
-    m_socket->abort();
+    if (m_socket) {
+        m_socket->abort();
+    }
     deleteLater();
 }
 
@@ -57,6 +59,9 @@ void HttpConnection::carryOut(const PeerReply &reply)
         m_socket->abort();
         deleteLater();
         return;
+    case PeerReply::Mode::TakeOver:
+        handOver(reply.takeOver);
+        return;
     case PeerReply::Mode::Answer:
         break;
     }
@@ -71,6 +76,19 @@ void HttpConnection::carryOut(const PeerReply &reply)
         send(response);
         readRequests();
     });
+}
+
+void HttpConnection::handOver(const std::function<void(QTcpSocket *, const QByteArray &)> &takeOver)
+{
+    m_silent = true;
+    m_socket->disconnect(this);
+    m_socket->setParent(nullptr);
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    const QByteArray rest = m_buffer;
+    m_buffer.clear();
+    deleteLater();
+    takeOver(socket, rest);
 }
 
 void HttpConnection::send(const HttpResponse &response)

@@ -23,6 +23,7 @@ class HttpConnection : public QObject
   private:
     void readRequests();
     void carryOut(const PeerReply &reply);
+    void handOver(const std::function<void(QTcpSocket *, const QByteArray &)> &takeOver);
     void send(const HttpResponse &response);
 
     QTcpSocket *m_socket;

@@ -16,12 +16,17 @@ namespace testnode
 {
 
 // What the peer does with a request: answer it (at once or after a delay), never answer it
-// (the connection stays open and reads nothing more), or close the connection unanswered.
+// (the connection stays open and reads nothing more), close the connection unanswered, or hand
+// the connection over to takeOver, which then speaks on it whatever follows the request (the
+// node's raw stream does so).
 struct PeerReply {
-    enum class Mode { Answer, Silent, Close };
+    enum class Mode { Answer, Silent, Close, TakeOver };
     Mode mode = Mode::Answer;
     int delayMs = 0;
     HttpResponse response;
+    // TakeOver: gets the socket (its owner from then on) and the bytes already read past the
+    // request.
+    std::function<void(QTcpSocket *socket, const QByteArray &rest)> takeOver;
 };
 
 using HttpHandler = std::function<PeerReply(const HttpRequest &)>;

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "test_node.h"
@@ -197,6 +198,44 @@ TEST_F(PeerTest, ClosedPortRefuses)
 {
     node_->closeControlPort();
     EXPECT_EQ(send("/nodelist", nullptr).error, QNetworkReply::ConnectionRefusedError);
+}
+
+TEST(PeerListener, RequestCanHandTheConnectionOver)
+{
+    QObject holder;
+    HttpListener listener([&](const HttpRequest &request) {
+        PeerReply reply;
+        if (request.path != "/stream/x")
+            return reply;
+        reply.mode = PeerReply::Mode::TakeOver;
+        reply.takeOver = [&](QTcpSocket *socket, const QByteArray &rest) {
+            socket->setParent(&holder);
+            socket->write(rest);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [socket] { socket->write(socket->readAll()); });
+        };
+        return reply;
+    });
+    QString error;
+    ASSERT_TRUE(listener.start(QHostAddress("127.0.0.1"), 0, &error)) << error.toStdString();
+
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", listener.serverPort());
+    ASSERT_TRUE(client.waitForConnected(20000));
+    client.write("POST /stream/x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nfirst");
+    QByteArray echoed;
+    auto readUntil = [&](const QByteArray &wanted) {
+        return QTest::qWaitFor(
+            [&] {
+                echoed += client.readAll();
+                return echoed.endsWith(wanted);
+            },
+            20000);
+    };
+    ASSERT_TRUE(readUntil("first"));
+    client.write("second");
+    ASSERT_TRUE(readUntil("second"));
+    EXPECT_EQ(echoed, "firstsecond"); // nothing of HTTP once handed over
 }
 
 TEST(PeerSite, SignUpAndResetOverTrustedTls)
