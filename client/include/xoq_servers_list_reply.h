@@ -6,7 +6,8 @@
 #include <QObject>
 
 // Turns the finished reply of a node-list request into exactly one signal: the JSON array, the
-// network error, or that the answer is not a JSON array. A child of the reply it watches.
+// network error, or that the answer is not a JSON array. A child of the reply it watches; for a
+// request that could not be built (no reply) the error comes alone and the object deletes itself.
 class XoqServersListNetworkReply : public QObject {
     Q_OBJECT
 public:

@@ -286,11 +286,25 @@ TEST(ServersListReply, ShapesOfTheAnswer)
             EXPECT_TRUE(log.contains(QtCriticalMsg, c.logged));
         }
     }
-    XoqConnectClient client;
-    auto *refused = new XoqServersListNetworkReply(
-        client.requestGet(kLocal, closedPort(), "/nodelist", false));
-    QSignalSpy failed(refused, &XoqServersListNetworkReply::sigNetworkError);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }));
+    const struct {
+        QString host;
+        quint16 port;
+        QNetworkReply::NetworkError error;
+    } failures[] = {
+        {kLocal, closedPort(), QNetworkReply::ConnectionRefusedError},
+        // No control-server address at all: the request cannot even be built.
+        {"", 80, QNetworkReply::ProtocolUnknownError},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.host.toStdString());
+        XoqConnectClient client;
+        QPointer<XoqServersListNetworkReply> watch =
+            new XoqServersListNetworkReply(client.requestGet(f.host, f.port, "/nodelist", false));
+        QSignalSpy failed(watch.data(), &XoqServersListNetworkReply::sigNetworkError);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed[0][0].value<QNetworkReply::NetworkError>(), f.error);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); })) << "nothing is left over";
+    }
 }
 
 } // namespace
