@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 // Aborts its reply when the time-out expires; a child of the reply, so it never outlives it.
 // A reply found already closed restarts the shared client (queued), which aborts every other
 // pending request of the program.
@@ -42,5 +44,11 @@ private:
     QNetworkReply *const m_reply;
     qint64 m_maxBytes;
 };
+
+// For a reply adapter whose request could not be built (no reply to watch): runs report, which
+// emits the adapter's error signal, from the event loop as a real failure would come, so the
+// caller has connected its handlers by then; then deletes the adapter, which has no reply to go
+// with.
+void xoqReportUnsentRequest(QObject *adapter, std::function<void()> report);
 
 #endif

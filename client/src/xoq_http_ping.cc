@@ -1,9 +1,9 @@
 #include "xoq_http_ping.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include "xoq_connect_client.h"
+#include "xoq_reply_guards.h"
 
 namespace {
 
@@ -22,12 +22,9 @@ XoqHttpPingNetworkReply::XoqHttpPingNetworkReply(QNetworkReply *reply, const QSt
 {
     m_elapsed.start();
     if (!reply) {
-        // No request was sent: report it from the event loop, as a real failure would be,
-        // so that the caller has connected its handlers by then.
-        QMetaObject::invokeMethod(this, [this] {
+        xoqReportUnsentRequest(this, [this] {
             emit sigNetworkError(QNetworkReply::ProtocolUnknownError);
-            deleteLater();
-        }, Qt::QueuedConnection);
+        });
         return;
     }
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });

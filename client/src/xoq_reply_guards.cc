@@ -95,3 +95,11 @@ bool XoqReplyBodyLimit::read(QNetworkReply *reply, QByteArray &out)
     }
     return true;
 }
+
+void xoqReportUnsentRequest(QObject *adapter, std::function<void()> report)
+{
+    QMetaObject::invokeMethod(adapter, [adapter, report = std::move(report)] {
+        report();
+        adapter->deleteLater();
+    }, Qt::QueuedConnection);
+}

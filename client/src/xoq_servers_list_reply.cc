@@ -1,19 +1,15 @@
 #include "xoq_servers_list_reply.h"
 
 #include <QDebug>
-#include <QMetaObject>
 
 #include "xoq_reply_guards.h"
 
 XoqServersListNetworkReply::XoqServersListNetworkReply(QNetworkReply *reply) : QObject(reply)
 {
     if (!reply) {
-        // The request could not be built: its one signal still comes, from the event loop as
-        // a real failure would, and nothing is left without an owner.
-        QMetaObject::invokeMethod(this, [this] {
+        xoqReportUnsentRequest(this, [this] {
             emit sigNetworkError(QNetworkReply::ProtocolUnknownError);
-            deleteLater();
-        }, Qt::QueuedConnection);
+        });
         return;
     }
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
