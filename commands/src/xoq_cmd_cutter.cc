@@ -14,12 +14,14 @@ void XoqCmdCutter::append(const QByteArray &bytes)
     buffer.append(bytes);
 }
 
-// The last "{" that begins a line in [begin, end), or -1.
+// The last "{" that begins a line in [begin, end), or -1. The search stays inside the range:
+// many short pieces of junk in one read would otherwise rescan the whole buffer for each one.
 int XoqCmdCutter::messageStart(int begin, int end) const
 {
-    const int nl = buffer.lastIndexOf(kLineBrace, end - 2);
-    if (nl >= begin)
-        return nl + 1;
+    const QByteArray range = QByteArray::fromRawData(buffer.constData() + begin, end - begin);
+    const int nl = range.lastIndexOf(kLineBrace);
+    if (nl >= 0)
+        return begin + nl + 1;
     if (lineStart && end > begin && buffer.at(begin) == '{')
         return begin;
     return -1;
