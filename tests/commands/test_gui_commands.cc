@@ -209,11 +209,14 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
         ++emissions;
     });
     deliver("get news", {{"news_list", QJsonArray{QJsonObject{{"id", 7.9}, {"title", "Hi"}, {"flag", true}},
-                                                  QJsonObject{{"id", -2.5}}}}});
+                                                  QJsonObject{{"id", -2.5}, {"big", 1e19}, {"low", -3e19}}}}});
     ASSERT_EQ(emissions, 1);
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0], (QMap<QString, QString>{{"id", "7"}, {"title", "Hi"}, {"flag", ""}}));
     EXPECT_EQ(got[1].value("id"), "-2");
+    // Past the 64-bit range the integer part is still written out in full.
+    EXPECT_EQ(got[1].value("big"), "10000000000000000000");
+    EXPECT_EQ(got[1].value("low"), "-30000000000000000000");
 
     struct Row {
         QJsonObject result;

@@ -8,12 +8,17 @@
 namespace {
 
 // A number becomes the text of its integer part; any other value its text (empty for
-// non-texts).
+// non-texts). Numbers beyond the 64-bit range are written out rather than cast, which would be
+// undefined for such outside input.
 QString newsText(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(static_cast<qint64>(std::trunc(value.toDouble())));
-    return value.toString();
+    if (!value.isDouble())
+        return value.toString();
+    const double whole = std::trunc(value.toDouble());
+    constexpr double kInt64Bound = 9223372036854775808.0; // 2^63
+    if (whole > -kInt64Bound && whole < kInt64Bound)
+        return QString::number(static_cast<qint64>(whole));
+    return QString::number(whole, 'f', 0);
 }
 
 } // namespace
