@@ -285,6 +285,9 @@ TEST_F(Commands, UserDataNeverLeaksThePassword)
     // Without an account the stored one must not be cleared.
     deliver("get user data", {{"address", "10.0.0.1"}, {"password", "hunter2"}});
     deliver("get user data", {{"user", "ann"}, {"password", 5}});
+    // What a freshly started service answers, and half an account.
+    deliver("get user data", {{"user", ""}, {"password", ""}, {"address", ""}, {"port", 0}});
+    deliver("get user data", {{"user", "ann"}, {"password", ""}, {"address", "10.0.0.1"}});
     EXPECT_EQ(spy.size(), 1);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Not found mandatory parameter!"));
 

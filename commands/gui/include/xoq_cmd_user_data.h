@@ -17,8 +17,8 @@ signals:
     void sigUserData(QString user, QString password, QString address);
 
 protected:
-    // An answer without the user or the password is refused rather than clearing the stored
-    // account.
+    // An answer without the user or the password, or with either empty, is refused rather than
+    // clearing the stored account.
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -20,6 +20,11 @@ void XoqCmdUserData::handleResult(const QJsonObject &result)
         qWarning() << "Not found mandatory parameter!" << XoqCmdLog::redacted(result);
         return;
     }
+    // A service that has not been given an account yet (after every start) answers empty texts.
+    if (user.toString().isEmpty() || password.toString().isEmpty()) {
+        qDebug() << "The service holds no account";
+        return;
+    }
     const QString address = result.value(XoqJsonParams::toString(XoqJsonParams::Address)).toString();
     qDebug() << "User data received for" << address;
     emit sigUserData(user.toString(), password.toString(), address);
