@@ -11,8 +11,14 @@ extern const uint8_t kPiReverse[256];
 extern const uint8_t kLinearCoefficients[16];
 extern const uint8_t kPi89[8][16];
 
-/* The product a * b in GF(2^8) modulo x^8 + x^7 + x^6 + x + 1, from the 64 KiB table. */
-uint8_t gost_gf_mul(uint8_t a, uint8_t b);
+/* The 64 KiB table of products in GF(2^8) modulo x^8 + x^7 + x^6 + x + 1, filled before main. */
+extern uint8_t gost_products[256][256];
+
+/* The product a * b from the table. */
+static inline uint8_t gost_gf_mul(uint8_t a, uint8_t b)
+{
+    return gost_products[a][b];
+}
 
 int funcX(const uint8_t *a, const uint8_t *b, uint8_t *out, ByteTraceHook hook);
 int funcS(const uint8_t *in, uint8_t *out, ByteTraceHook hook);

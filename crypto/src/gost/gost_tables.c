@@ -56,7 +56,7 @@ const uint8_t kPi89[8][16] = {
 };
 
 /* The 256 x 256 product table, filled once before main runs. */
-static uint8_t products[256][256];
+uint8_t gost_products[256][256];
 
 static uint8_t multiply_slowly(uint8_t a, uint8_t b)
 {
@@ -74,10 +74,5 @@ __attribute__((constructor)) static void fill_products(void)
 {
     for (unsigned a = 0; a < 256; a++)
         for (unsigned b = 0; b < 256; b++)
-            products[a][b] = multiply_slowly((uint8_t)a, (uint8_t)b);
-}
-
-uint8_t gost_gf_mul(uint8_t a, uint8_t b)
-{
-    return products[a][b];
+            gost_products[a][b] = multiply_slowly((uint8_t)a, (uint8_t)b);
 }

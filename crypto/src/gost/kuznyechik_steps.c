@@ -98,10 +98,39 @@ static int repeat16(int (*step)(const uint8_t *, uint8_t *, ByteTraceHook), cons
     return 0;
 }
 
+/* L without a hook: the sixteen R steps slide a window down a 32-byte buffer, so no step
+ * copies the block. */
+static void linear_fast(const uint8_t *in, uint8_t *out)
+{
+    uint8_t b[2 * N];
+    memcpy(b + N, in, N);
+    for (int pos = N; pos > 0; pos--)
+        b[pos - 1] = linear(b + pos);
+    memcpy(out, b, N);
+}
+
+/* L^-1 without a hook: each step appends l of the rotated block behind the window. */
+static void reverse_linear_fast(const uint8_t *in, uint8_t *out)
+{
+    uint8_t b[2 * N];
+    memcpy(b, in, N);
+    for (int i = 0; i < N; i++) {
+        uint8_t sum = b[i]; /* the rotated-in byte, coefficient 1 */
+        for (int j = 0; j < N - 1; j++)
+            sum ^= gost_gf_mul(b[i + 1 + j], kLinearCoefficients[j]);
+        b[i + N] = sum;
+    }
+    memcpy(out, b + N, N);
+}
+
 int funcL(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
     if (!in || !out)
         return gost_fail(hook, "funcL: internal error!");
+    if (!hook) {
+        linear_fast(in, out);
+        return 0;
+    }
     return repeat16(funcR, in, out, hook, "funcL: input: ", "funcL: output: ");
 }
 
@@ -109,6 +138,10 @@ int funcReverseL(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
     if (!in || !out)
         return gost_fail(hook, "funcReverseL: internal error!");
+    if (!hook) {
+        reverse_linear_fast(in, out);
+        return 0;
+    }
     return repeat16(funcReverseR, in, out, hook, "funcReverseL: input: ",
                     "funcReverseL: output: ");
 }

@@ -1,8 +1,9 @@
 /* Byte-oriented AES (FIPS 197): key expansion, the rounds and the block functions. The S-boxes
- * are those of the IAES cipher; the MixColumns products are computed with xtime. */
+ * are those of the IAES cipher; MixColumns and its inverse use product tables. */
 #include <string.h>
 
 #include "oaes_internal.h"
+#include "oaes_tables.h"
 #include "xoq_iaes_internal.h"
 
 _Static_assert(sizeof(oaes_context) == OAES_CONTEXT_SIZE, "stored layout");
@@ -14,15 +15,6 @@ _Static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the stored context is
 static uint8_t xtime(uint8_t x)
 {
     return (uint8_t)(x << 1 ^ ((x & 0x80) ? 0x1B : 0));
-}
-
-static uint8_t mul(uint8_t x, uint8_t factor)
-{
-    uint8_t p = 0;
-    for (; factor; factor >>= 1, x = xtime(x))
-        if (factor & 1)
-            p ^= x;
-    return p;
 }
 
 int oaes_has_key(const oaes_context *ctx)
@@ -83,24 +75,34 @@ static void sub_shift(uint8_t *s, const uint8_t box[256], int inverse)
     memcpy(s, t, 16);
 }
 
-static void mix_columns(uint8_t *s, const uint8_t m[4])
+static void mix_columns(uint8_t *s)
 {
     for (int c = 0; c < 4; c++) {
-        uint8_t *col = s + 4 * c, a[4];
-        memcpy(a, col, 4);
-        for (int r = 0; r < 4; r++)
-            col[r] = mul(a[0], m[(4 - r) % 4]) ^ mul(a[1], m[(5 - r) % 4]) ^
-                     mul(a[2], m[(6 - r) % 4]) ^ mul(a[3], m[(7 - r) % 4]);
+        uint8_t *a = s + 4 * c;
+        const uint8_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+        a[0] = oaes_mul2[a0] ^ oaes_mul3[a1] ^ a2 ^ a3;
+        a[1] = a0 ^ oaes_mul2[a1] ^ oaes_mul3[a2] ^ a3;
+        a[2] = a0 ^ a1 ^ oaes_mul2[a2] ^ oaes_mul3[a3];
+        a[3] = oaes_mul3[a0] ^ a1 ^ a2 ^ oaes_mul2[a3];
     }
 }
 
-static const uint8_t kMix[4] = {2, 3, 1, 1};
-static const uint8_t kInvMix[4] = {14, 11, 13, 9};
+static void inv_mix_columns(uint8_t *s)
+{
+    for (int c = 0; c < 4; c++) {
+        uint8_t *a = s + 4 * c;
+        const uint8_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+        a[0] = oaes_mul14[a0] ^ oaes_mul11[a1] ^ oaes_mul13[a2] ^ oaes_mul9[a3];
+        a[1] = oaes_mul9[a0] ^ oaes_mul14[a1] ^ oaes_mul11[a2] ^ oaes_mul13[a3];
+        a[2] = oaes_mul13[a0] ^ oaes_mul9[a1] ^ oaes_mul14[a2] ^ oaes_mul11[a3];
+        a[3] = oaes_mul11[a0] ^ oaes_mul13[a1] ^ oaes_mul9[a2] ^ oaes_mul14[a3];
+    }
+}
 
 void oaes_round(const uint8_t *round_key, uint8_t *block)
 {
     sub_shift(block, iaes_sbox, 0);
-    mix_columns(block, kMix);
+    mix_columns(block);
     add_round_key(block, round_key);
 }
 
@@ -148,7 +150,7 @@ OAES_RET oaes_block_decrypt(const oaes_context *ctx, uint8_t *block, size_t len)
     for (size_t r = rounds - 1; r >= 1; r--) {
         sub_shift(block, iaes_inv_sbox, 1);
         add_round_key(block, ctx->round_keys + 16 * r);
-        mix_columns(block, kInvMix);
+        inv_mix_columns(block);
     }
     sub_shift(block, iaes_inv_sbox, 1);
     add_round_key(block, ctx->round_keys);

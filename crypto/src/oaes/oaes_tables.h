@@ -1,0 +1,13 @@
+#ifndef OAES_TABLES_H
+#define OAES_TABLES_H
+
+#include <stdint.h>
+
+extern const uint8_t oaes_mul2[256];
+extern const uint8_t oaes_mul3[256];
+extern const uint8_t oaes_mul9[256];
+extern const uint8_t oaes_mul11[256];
+extern const uint8_t oaes_mul13[256];
+extern const uint8_t oaes_mul14[256];
+
+#endif
