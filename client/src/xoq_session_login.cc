@@ -44,6 +44,10 @@ QByteArray upToZero(const QByteArray &bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
+// The user a login reply was asked for: "0xf2" reads differently with and without one, and a
+// second login may have started before this one's answer came.
+const char kLoginUserProperty[] = "xoqLoginUser";
+
 } // namespace
 
 QNetworkReply *XoqSession::authorizeRequest(QString a_user, QString a_password, QString a_domain,
@@ -69,6 +73,7 @@ QNetworkReply *XoqSession::authorizeRequest(QString a_user, QString a_password, 
         emit errorAuthorization(QStringLiteral("Authorization request error, please report"));
         return nullptr;
     }
+    reply->setProperty(kLoginUserProperty, a_user);
     connect(reply, &QNetworkReply::finished, this, &XoqSession::onAuthorize);
     return reply;
 }
@@ -93,7 +98,8 @@ void XoqSession::onAuthorize()
     QByteArray decoded;
     m_crypt->decode(body, decoded, XoqCrypt::KeyRoleSession);
     const QByteArray text = upToZero(decoded);
-    const QString refusal = loginRefusal(QString::fromLatin1(text), m_user);
+    const QString refusal =
+        loginRefusal(QString::fromLatin1(text), reply->property(kLoginUserProperty).toString());
     if (!refusal.isNull()) {
         emit errorAuthorization(refusal);
         return;

@@ -89,6 +89,19 @@ TEST_F(SessionTest, RefusedLoginsGiveTheirMessages)
     EXPECT_TRUE(session_->cookie().isEmpty());
 }
 
+TEST_F(SessionTest, OverlappingLoginsReadTheirRefusalForTheirOwnUser)
+{
+    ASSERT_TRUE(exchange().isNull());
+    setFault(peer(), testnode::route::kLogin, "plain:0xf2");
+    QSignalSpy refused(session_.get(), &XoqSession::errorAuthorization);
+    ASSERT_TRUE(session_->authorizeRequest(QString(), kPassword, cdbs_.first()));
+    ASSERT_TRUE(session_->authorizeRequest(kUser, kPassword, cdbs_.first()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 2; }, kWaitMs));
+    QStringList messages{refused[0].first().toString(), refused[1].first().toString()};
+    messages.sort();
+    EXPECT_EQ(messages.join(" | "), "Incorrect password | Login not found in database");
+}
+
 TEST_F(SessionTest, AuthInfoWithoutCookieKeepsThePreviousOne)
 {
     ASSERT_TRUE(exchange().isNull());
