@@ -14,7 +14,7 @@ XoqSession::~XoqSession() = default;
 
 void XoqSession::setUpstream(const QString &address, quint16 port)
 {
-    qDebug().nospace() << "Set upstream: " << address << ":" << port;
+    qDebug() << "Set upstream: " << address << ":" << port;
     m_upstreamAddress = address;
     m_upstreamPort = port;
 }
