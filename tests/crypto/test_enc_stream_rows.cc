@@ -1,11 +1,12 @@
 // The IV-prefixed stream rows GOST_OFB, KUZN_OFB, SALSA2012 and SEED_OFB, one table feeding
 // every property. References: libgcrypt's GOST 28147-89 (parameter set of GOST R 34.12-2015) in
 // OFB mode for GOST_OFB, libsodium's crypto_stream_salsa2012_xor for SALSA2012, libgcrypt's SEED
-// in OFB mode for SEED_OFB, OpenSSL's SHA3-256 for the keys. Kuznyechik has no implementation
-// here to compare with; KUZN_OFB is checked against OFB built from single Encrypt_14 blocks,
+// in OFB mode (and OpenSSL's legacy SEED-OFB) for SEED_OFB, OpenSSL's SHA3-256 for the keys.
+// Kuznyechik has no implementation here to compare with; KUZN_OFB is checked against OFB built from single Encrypt_14 blocks,
 // which the GOST R 34.12-2015 examples pin down (test_gost.cc).
 #include <gcrypt.h>
 #include <openssl/evp.h>
+#include <openssl/provider.h>
 #include <sodium.h>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,32 @@ TEST_F(StreamRows, FailuresProduceNothing)
             << "a key never generated";
         EXPECT_EQ(fresh->dec_na(fresh.get(), out.data(), out.size(), out.data(), out.size()), 0u);
     }
+}
+
+// SEED_OFB once more against OpenSSL's own SEED-OFB cipher of its legacy provider.
+TEST_F(StreamRows, SeedOfbMatchesOpenSslsLegacyCipher)
+{
+    OSSL_PROVIDER *legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+    EVP_CIPHER *seed = legacy ? EVP_CIPHER_fetch(nullptr, "SEED-OFB", nullptr) : nullptr;
+    if (!seed) {
+        OSSL_PROVIDER_unload(legacy);
+        GTEST_SKIP() << "OpenSSL's legacy provider with SEED-OFB is not available";
+    }
+    KeyPtr key = makeKey(rows()[3]);
+    const Bytes pt = pattern(1000), iv = pattern(16);
+    Bytes ct(pt.size() + 16), ref(pt.size());
+    {
+        FixedRandom fixed(iv);
+        ASSERT_EQ(key->enc_na(key.get(), pt.data(), pt.size(), ct.data(), ct.size()), ct.size());
+    }
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    ASSERT_EQ(EVP_EncryptInit_ex(ctx, seed, nullptr, static_cast<uint8_t *>(key->priv), iv.data()), 1);
+    ASSERT_EQ(EVP_EncryptUpdate(ctx, ref.data(), &n, pt.data(), static_cast<int>(pt.size())), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    EVP_CIPHER_free(seed);
+    OSSL_PROVIDER_unload(legacy);
+    EXPECT_EQ(Bytes(ct.begin() + 16, ct.end()), ref);
 }
 
 void breakBlocks(int, uint8_t *block, size_t)
