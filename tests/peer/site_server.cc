@@ -22,8 +22,9 @@ PeerReply result(int code, const QString &message)
                          .toJson(QJsonDocument::Compact));
 }
 
-// A form body of "name=value" pairs joined by "&", each percent-decoded. A "+" stays a "+":
-// the programs encode blanks as "%20". False when a pair has no "=" or a name repeats.
+// A form body of "name=value" pairs joined by "&", decoded as a web server decodes forms: "+"
+// is a blank, so a "+" that a client failed to percent-encode does not arrive as one. False
+// when a pair has no "=" or a name repeats.
 bool parseForm(const QByteArray &body, QHash<QByteArray, QByteArray> &out)
 {
     for (const QByteArray &pair : body.split('&')) {
@@ -35,7 +36,8 @@ bool parseForm(const QByteArray &body, QHash<QByteArray, QByteArray> &out)
         if (out.contains(name)) {
             return false;
         }
-        out.insert(name, QByteArray::fromPercentEncoding(pair.mid(eq + 1)));
+        QByteArray value = pair.mid(eq + 1);
+        out.insert(name, QByteArray::fromPercentEncoding(value.replace('+', ' ')));
     }
     return true;
 }

@@ -275,6 +275,10 @@ TEST(PeerSite, SignUpAndResetOverTrustedTls)
     EXPECT_EQ(post(reset, "email=new%40example.org")["code"].toInt(-1), 0);
     EXPECT_EQ(post(reset, "email=nobody%40example.org")["message"].toString(),
               "Error: There is no account with that email address");
+    // A form's "+" is a blank: only the percent-encoded one is the address's own "+".
+    ASSERT_EQ(post(signUp, "email=ann%2Bvpn%40example.org&password=123456")["code"].toInt(-1), 0);
+    EXPECT_EQ(post(reset, "email=ann%2Bvpn%40example.org")["code"].toInt(-1), 0);
+    EXPECT_EQ(post(reset, "email=ann+vpn%40example.org")["code"].toInt(-1), 1);
 }
 
 } // namespace
