@@ -34,6 +34,7 @@ TEST_F(SessionTest, LogoutIsReportedAtOnceAndReachesTheCdb)
     EXPECT_EQ(out->request.header("KeyID"), cdbKeyId);
     EXPECT_EQ(out->request.body.size(), 16); // the encrypted empty text
     EXPECT_FALSE(peer().cookies.contains(cookie));
+    EXPECT_EQ(log.count(QString::fromLatin1(cookie)), 0);
 }
 
 TEST_F(SessionTest, LogoutWithoutSavedSessionSendsNothingButMovesOn)

@@ -72,8 +72,13 @@ TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
         {"short@example.org", "12345", SiteServer::kShortPassword},
         {QString::fromUtf8("jürgen@example.org"), QString::fromUtf8("größer123"), "User created"},
     };
+    MessageCapture log;
     for (const Row &row : rows)
         EXPECT_EQ(signUp(row.email, row.password), row.answer) << row.email.toStdString();
+    // Neither the passwords nor the form that carries them are logged.
+    for (const QString &secret : {rows[0].password, QString("pa%26ss%3Dw%2Bo%25rd%20x"),
+                                  rows[1].password, rows[4].password})
+        EXPECT_EQ(log.count(secret), 0) << secret.toStdString();
 
     EXPECT_TRUE(peer().accounts.matches("new@example.org", "pa&ss=w+o%rd x"));
     EXPECT_TRUE(peer().accounts.matches(QString::fromUtf8("jürgen@example.org"),
