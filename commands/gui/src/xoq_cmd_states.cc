@@ -41,6 +41,14 @@ const StateSignals kStream{&XoqCmdStates::sigStreamClosed, &XoqCmdStates::sigStr
 const StateSignals kTunnel{&XoqCmdStates::sigTunnelDestroyed, &XoqCmdStates::sigTunnelCreating,
                            &XoqCmdStates::sigTunnelCreated, &XoqCmdStates::sigTunnelDestroying};
 
+// Stores the state and emits its signal.
+void setIndicator(XoqCmdStates *states, XoqIndicator *indicator, const StateSignals &sigs,
+                  XoqIndicator::State state)
+{
+    indicator->state = state;
+    emit(states->*sigs.of(state))();
+}
+
 } // namespace
 
 XoqCmdStates::XoqCmdStates(QObject *parent)
@@ -107,20 +115,17 @@ void XoqCmdStates::handleError(int, const QString &)
 
 void XoqCmdStates::sessionHandler(XoqIndicator::State state)
 {
-    m_session->state = state;
-    emit(this->*kSession.of(state))();
+    setIndicator(this, m_session, kSession, state);
 }
 
 void XoqCmdStates::tunnelHandler(XoqIndicator::State state)
 {
-    m_tunnel->state = state;
-    emit(this->*kTunnel.of(state))();
+    setIndicator(this, m_tunnel, kTunnel, state);
 }
 
 void XoqCmdStates::streamHandler(XoqIndicator::State state)
 {
-    m_stream->state = state;
-    emit(this->*kStream.of(state))();
+    setIndicator(this, m_stream, kStream, state);
 }
 
 void XoqCmdStates::userRequestState(const QString &state)
