@@ -197,8 +197,11 @@ TEST_F(ConfigTest, NamesAndFailures)
 
     const std::string outside = dir.path().filename().string();
     dir.write("../" + outside + "-outside.cfg", "[s]\nk = v\n");
-    for (const char *name : {"../x", "sub/../../x", "/etc/passwd", "", ".."})
-        EXPECT_EQ(xoq_config_open(name), nullptr) << "'" << name << "'";
+    // The escaping names lead to a file that exists, so only the name check can refuse them.
+    const std::string escape = outside + "-outside";
+    for (const std::string &name : {"../" + escape, "sub/../../" + escape,
+                                    std::string("/etc/passwd"), std::string(), std::string("..")})
+        EXPECT_EQ(xoq_config_open(name.c_str()), nullptr) << "'" << name << "'";
     std::filesystem::remove(dir.path().parent_path() / (outside + "-outside.cfg"));
 
     EXPECT_EQ(xoq_config_open(nullptr), nullptr);

@@ -471,17 +471,35 @@ TEST(Sp800185, ParallelHashSplitsAndEmptyInput)
 TEST(Sp800185, Custom16IsCShakeWithTwoByteCustomisation)
 {
     const Bytes in = counting(77);
-    const uint16_t c = 0x0102;
-    const Bytes S = {0x02, 0x01};
-    for (size_t len : {1, 32, 135, 136, 137, 167, 168, 169, 336, 340}) {
-        Bytes a(len), b(len), ra(len), rb(len);
-        cshake128_custom16(a.data(), len, c, in.data(), in.size());
-        cshake256_custom16(b.data(), len, c, in.data(), in.size());
-        ASSERT_EQ(cshake128(in.data(), bits(in), ra.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
-        ASSERT_EQ(cshake256(in.data(), bits(in), rb.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
-        EXPECT_EQ(toHex(a), toHex(ra)) << len;
-        EXPECT_EQ(toHex(b), toHex(rb)) << len;
+    for (uint16_t c : {0x0102, 0x0000, 0x00FF, 0xFF00, 0xFFFF}) {
+        const Bytes S = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)};
+        for (size_t len : {1, 32, 135, 136, 137, 167, 168, 169, 336, 340}) {
+            SCOPED_TRACE("c " + std::to_string(c) + " length " + std::to_string(len));
+            Bytes a(len), b(len), ra(len), rb(len);
+            cshake128_custom16(a.data(), len, c, in.data(), in.size());
+            cshake256_custom16(b.data(), len, c, in.data(), in.size());
+            ASSERT_EQ(cshake128(in.data(), bits(in), ra.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
+            ASSERT_EQ(cshake256(in.data(), bits(in), rb.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
+            EXPECT_EQ(toHex(a), toHex(ra));
+            EXPECT_EQ(toHex(b), toHex(rb));
+            EXPECT_EQ(toHex(a), toHex(opensslCshake(128, Bytes(), S, in, len)));
+            EXPECT_EQ(toHex(b), toHex(opensslCshake(256, Bytes(), S, in, len)));
+        }
     }
+
+    // The absorb and block-squeeze pair continues the same output stream block after block.
+    const uint16_t c = 0x1234;
+    const Bytes S = {0x34, 0x12};
+    uint64_t lanes128[25] = {0}, lanes256[25] = {0};
+    Bytes a(3 * 168), b(3 * 136);
+    cshake128_custom16_absorb(lanes128, c, in.data(), in.size());
+    cshake256_custom16_absorb(lanes256, c, in.data(), in.size());
+    cshake128_custom16_squeeze_blocks(a.data(), 1, lanes128);
+    cshake128_custom16_squeeze_blocks(a.data() + 168, 2, lanes128);
+    cshake256_custom16_squeeze_blocks(b.data(), 2, lanes256);
+    cshake256_custom16_squeeze_blocks(b.data() + 2 * 136, 1, lanes256);
+    EXPECT_EQ(toHex(a), toHex(opensslCshake(128, Bytes(), S, in, a.size())));
+    EXPECT_EQ(toHex(b), toHex(opensslCshake(256, Bytes(), S, in, b.size())));
 }
 
 TEST(Sp800185, Encodings)
