@@ -24,7 +24,7 @@ void *xoq_interval_timer_create(uint32_t msec, xoq_timer_callback_t callback, vo
  * will not run again, so its argument may be released; called from the timer's own callback it
  * returns at once and the timer ends when the callback returns. Returns 0; -1 for a handle that
  * is not in the table (or an empty table); 1 when the system failed to end the thread. */
-int xoq_interval_timer_delete(void *timer);
+int xoq_interval_timer_delete(void *timer) XOQ_WUR;
 
 XOQ_END_DECLS
 
