@@ -107,7 +107,7 @@ xoq_string_t *xoq_string_insert_len(xoq_string_t *s, ssize_t pos, const char *va
     if (offset < 0) {
         memcpy(s->str + at, val, n);
     } else {
-        /* The source moved with the gap: the part before the gap stayed, the rest shifted by n. */
+        /* The source moved with the gap: the bytes before the gap stayed, the rest shifted by n. */
         const char *src = s->str + offset;
         size_t before = (size_t)offset < at ? at - (size_t)offset : 0;
         if (before > n)
