@@ -29,6 +29,17 @@ xoq_cert_t *xoq_cert_new(const char *name)
     return cert;
 }
 
+xoq_cert_t *xoq_cert_new_with_key(const char *name, xoq_enc_key_t *key)
+{
+    xoq_cert_t *cert = xoq_cert_new(name);
+    if (!cert) {
+        xoq_enc_key_delete(key);
+        return NULL;
+    }
+    cert->enc_key = key;
+    return cert;
+}
+
 /* A generate operation reports nothing; a key pair without both halves is no key. */
 static bool has_key_material(const xoq_enc_key_t *key)
 {
@@ -47,13 +58,7 @@ xoq_cert_t *xoq_cert_generate_mem_with_seed(const char *name, int32_t key_type, 
         xoq_enc_key_delete(key);
         return NULL;
     }
-    xoq_cert_t *cert = xoq_cert_new(name);
-    if (!cert) {
-        xoq_enc_key_delete(key);
-        return NULL;
-    }
-    cert->enc_key = key;
-    return cert;
+    return xoq_cert_new_with_key(name, key);
 }
 
 xoq_cert_t *xoq_cert_generate_mem(const char *name, int32_t key_type)

@@ -9,6 +9,10 @@
 int xoq_cert_registry_add(xoq_cert_t *cert);
 void xoq_cert_registry_remove(xoq_cert_t *cert);
 
+/* A new registered certificate owning key; the key is deleted when the certificate cannot be
+ * made. */
+xoq_cert_t *xoq_cert_new_with_key(const char *name, xoq_enc_key_t *key);
+
 /* Copies name into a 40-byte field, cut to 39 characters. */
 void xoq_cert_copy_name(char dst[XOQ_CERT_NAME_SIZE], const char *name);
 
