@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "bench_data.h"
+
 namespace {
+
+using xoq_bench::perSecond;
 
 struct Alice {
     int32_t secret[MSRLN_N];
@@ -29,15 +33,6 @@ void agreeBob(const Alice &a, Bob &b)
 {
     if (msrln_agree_bob(a.msg, b.key, b.msg) != CRYPTO_SUCCESS)
         std::abort();
-}
-
-// Runs one operation per iteration and reports operations per second.
-template <typename Op>
-void perSecond(benchmark::State &state, Op op)
-{
-    for (auto _ : state)
-        op();
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
 void KeygenAlice(benchmark::State &state)

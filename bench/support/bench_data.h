@@ -25,4 +25,13 @@ inline void packetSizes(benchmark::internal::Benchmark *b)
     b->Arg(64)->Arg(1500)->Arg(16384);
 }
 
+// perSecond runs op once per iteration and reports operations per second.
+template <typename Op>
+void perSecond(benchmark::State &state, Op op)
+{
+    for (auto _ : state)
+        op();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 } // namespace xoq_bench

@@ -16,13 +16,13 @@ XOQ_BEGIN_DECLS
 
 #define NEWHOPE_N 1024
 #define NEWHOPE_Q 12289
-#define NEWHOPE_SYMBYTES 32                                /* seeds, messages, shared keys */
-#define NEWHOPE_POLY_BYTES 1792                            /* 1024 coefficients of 14 bits */
-#define NEWHOPE_POLY_COMPRESSED_BYTES 384                  /* 1024 coefficients of 3 bits */
-#define NEWHOPE_PUBLIC_KEY_BYTES (NEWHOPE_POLY_BYTES + NEWHOPE_SYMBYTES)                /* 1824 */
-#define NEWHOPE_SECRET_KEY_BYTES NEWHOPE_POLY_BYTES                                     /* 1792 */
-#define NEWHOPE_CIPHERTEXT_BYTES (NEWHOPE_POLY_BYTES + NEWHOPE_POLY_COMPRESSED_BYTES)   /* 2176 */
-#define NEWHOPE_SHARED_KEY_BYTES NEWHOPE_SYMBYTES                                       /* 32 */
+#define NEWHOPE_SYMBYTES 32               /* seeds, messages, shared keys */
+#define NEWHOPE_POLY_BYTES 1792           /* 1024 coefficients of 14 bits */
+#define NEWHOPE_POLY_COMPRESSED_BYTES 384 /* 1024 coefficients of 3 bits */
+#define NEWHOPE_PUBLIC_KEY_BYTES (NEWHOPE_POLY_BYTES + NEWHOPE_SYMBYTES)              /* 1824 */
+#define NEWHOPE_SECRET_KEY_BYTES NEWHOPE_POLY_BYTES                                   /* 1792 */
+#define NEWHOPE_CIPHERTEXT_BYTES (NEWHOPE_POLY_BYTES + NEWHOPE_POLY_COMPRESSED_BYTES) /* 2176 */
+#define NEWHOPE_SHARED_KEY_BYTES NEWHOPE_SYMBYTES                                     /* 32 */
 
 /* newhope_cpapke_keypair draws 32 random bytes and writes the public key (packed b-hat and the
  * public seed) to pk and the secret key (packed s-hat) to sk. Returns 0, or -1 when the random

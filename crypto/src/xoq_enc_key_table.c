@@ -7,6 +7,7 @@
 #include "xoq_enc_gost.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
+#include "xoq_enc_newhope.h"
 #include "xoq_enc_oaes.h"
 #include "xoq_enc_seed.h"
 #include "xoq_salsa2012.h"
@@ -118,7 +119,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .delete_key = xoq_enc_seed_key_delete,
     },
 
-    [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = {
+        .name = "NEWHOPE_CPA_KEM",
+        .bob_shared_key = xoq_enc_newhope_bob_shared_key,
+        .alice_shared_key = xoq_enc_newhope_alice_shared_key,
+        .init = xoq_enc_newhope_key_init,
+        .generate = xoq_enc_newhope_key_generate,
+        .delete_key = xoq_enc_newhope_key_delete,
+    },
 
     [9] = { .name = NULL }, /* unassigned */
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,35 @@ using KeyPtr = std::unique_ptr<xoq_enc_key_t, KeyDeleter>;
 inline std::vector<uint8_t> hex(const std::string &text)
 {
     return xoq_test::fromHex(text);
+}
+
+// Checks that a table row fills exactly the named slots and leaves every other slot empty.
+inline void expectOnlySlots(const xoq_enc_key_type_row_t &row, const std::set<std::string> &filled)
+{
+    const struct {
+        const char *name;
+        bool set;
+    } slots[] = {
+        {"enc", row.enc != nullptr},
+        {"dec", row.dec != nullptr},
+        {"enc_na", row.enc_na != nullptr},
+        {"dec_na", row.dec_na != nullptr},
+        {"sign_with_key_list", row.sign_with_key_list != nullptr},
+        {"sign", row.sign != nullptr},
+        {"verify", row.verify != nullptr},
+        {"make_public_key", row.make_public_key != nullptr},
+        {"public_key_size", row.public_key_size != nullptr},
+        {"enc_out_size", row.enc_out_size != nullptr},
+        {"dec_out_size", row.dec_out_size != nullptr},
+        {"bob_shared_key", row.bob_shared_key != nullptr},
+        {"alice_shared_key", row.alice_shared_key != nullptr},
+        {"init", row.init != nullptr},
+        {"from_public_data", row.from_public_data != nullptr},
+        {"generate", row.generate != nullptr},
+        {"delete_key", row.delete_key != nullptr},
+    };
+    for (const auto &s : slots)
+        EXPECT_EQ(s.set, filled.count(s.name) == 1) << s.name;
 }
 
 // While alive, the random source replays the given bytes over and over, or fails every call.

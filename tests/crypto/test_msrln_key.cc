@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "enc_key_test_util.h"
+#include "free_watch.h"
 #include "hex_util.h"
 #include "kat_file.h"
 #include "random_sources.h"
@@ -54,26 +56,8 @@ TEST(MsrlnKeyType, RowHoldsTheExchangeOperationsOnly)
     const auto &row = xoq_enc_key_type_table[kMsrln];
     EXPECT_STREQ(row.name, "MSRLN");
     EXPECT_EQ(xoq_enc_key_type_find("MSRLN"), kMsrln);
-    const struct {
-        const char *slot;
-        const void *fn;
-        bool filled;
-    } slots[] = {
-        {"bob_shared_key", reinterpret_cast<const void *>(row.bob_shared_key), true},
-        {"alice_shared_key", reinterpret_cast<const void *>(row.alice_shared_key), true},
-        {"init", reinterpret_cast<const void *>(row.init), true},
-        {"from_public_data", reinterpret_cast<const void *>(row.from_public_data), true},
-        {"generate", reinterpret_cast<const void *>(row.generate), true},
-        {"delete_key", reinterpret_cast<const void *>(row.delete_key), true},
-        {"enc", reinterpret_cast<const void *>(row.enc), false},
-        {"dec", reinterpret_cast<const void *>(row.dec), false},
-        {"enc_na", reinterpret_cast<const void *>(row.enc_na), false},
-        {"dec_na", reinterpret_cast<const void *>(row.dec_na), false},
-        {"enc_out_size", reinterpret_cast<const void *>(row.enc_out_size), false},
-        {"make_public_key", reinterpret_cast<const void *>(row.make_public_key), false},
-    };
-    for (const auto &s : slots)
-        EXPECT_EQ(s.fn != nullptr, s.filled) << s.slot;
+    enc_test::expectOnlySlots(row, {"bob_shared_key", "alice_shared_key", "init",
+                                    "from_public_data", "generate", "delete_key"});
 
     KeyPtr k = newBob();
     ASSERT_TRUE(k);
@@ -248,43 +232,12 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator calls this hook just before it releases a block, while the block is
-// still readable: the test watches one buffer and records whether it was all zero by then.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void *, size_t), void (*free_hook)(const volatile void *));
-
-struct WatchedFree {
-    const volatile uint8_t *ptr = nullptr;
-    size_t size = 0;
-    bool seen = false;
-    bool zero = false;
-};
-WatchedFree g_watch;
-
-void onMalloc(const volatile void *, size_t) {}
-
-void onFree(const volatile void *p)
-{
-    if (p != g_watch.ptr || g_watch.ptr == nullptr)
-        return;
-    g_watch.seen = true;
-    g_watch.zero = true;
-    for (size_t i = 0; i < g_watch.size; ++i)
-        g_watch.zero = g_watch.zero && g_watch.ptr[i] == 0;
-}
-
+#if defined(XOQ_TEST_HAVE_FREE_WATCH)
 // Deleting the key releases its private buffer; returns whether that buffer was wiped first.
 bool privateBufferWipedOnDelete(KeyPtr key, size_t buffer_size)
 {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    EXPECT_TRUE(installed);
-    g_watch = {static_cast<const volatile uint8_t *>(key->priv), buffer_size, false, false};
-    key.reset();
-    const WatchedFree seen = g_watch;
-    g_watch = {};
-    EXPECT_TRUE(seen.seen) << "the private buffer was not released";
-    return seen.zero;
+    const void *priv = key->priv;
+    return xoq_test::wipedWhenFreed(priv, buffer_size, [&] { key.reset(); });
 }
 
 TEST(MsrlnKeyType, DeletedKeysLeaveNoSecretInFreedMemory)

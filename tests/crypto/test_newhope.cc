@@ -18,7 +18,8 @@
 using xoq_test::fromHex;
 using xoq_test::KatEntry;
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kQ = NEWHOPE_Q;
 
@@ -28,8 +29,9 @@ std::vector<KatEntry> loadKat()
                                  "/newhope1024cpa/PQCkemKAT_1792.first10.rsp");
 }
 
-class NewhopeKat : public ::testing::Test {
-protected:
+class NewhopeKat : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         entries_ = loadKat();
@@ -132,8 +134,7 @@ TEST(NewhopeTables, FollowFromGammaSeven)
     for (unsigned i = 0; i < NEWHOPE_N; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(newhope_gammas_bitrev_montgomery[i], R * powmod(7, bitReverse(i, 10)) % kQ);
-        EXPECT_EQ(newhope_gammas_inv_montgomery[i],
-                  R * ninv % kQ * inverse(powmod(7, i)) % kQ);
+        EXPECT_EQ(newhope_gammas_inv_montgomery[i], R * ninv % kQ * inverse(powmod(7, i)) % kQ);
         if (i < NEWHOPE_N / 2) {
             EXPECT_EQ(newhope_omegas_inv_bitrev_montgomery[i],
                       R * inverse(powmod(49, bitReverse(i, 9))) % kQ);
@@ -154,8 +155,7 @@ TEST(NewhopeTransform, ProductMatchesSchoolbookNegacyclic)
     }
     for (unsigned i = 0; i < NEWHOPE_N; ++i) {
         for (unsigned j = 0; j < NEWHOPE_N; ++j) {
-            const int64_t p =
-                int64_t{a.coeffs[bitReverse(i, 10)]} * b.coeffs[bitReverse(j, 10)];
+            const int64_t p = int64_t{a.coeffs[bitReverse(i, 10)]} * b.coeffs[bitReverse(j, 10)];
             if (i + j < NEWHOPE_N)
                 ref[i + j] += p;
             else

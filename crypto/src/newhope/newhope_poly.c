@@ -83,8 +83,8 @@ void newhope_poly_sample(newhope_poly *r, const uint8_t seed[NEWHOPE_SYMBYTES], 
         ext[NEWHOPE_SYMBYTES + 1] = (uint8_t)i;
         shake256(buf, sizeof buf, ext, sizeof ext);
         for (unsigned j = 0; j < 64; j++) {
-            r->coeffs[64 * i + j] = (uint16_t)(hamming_weight(buf[2 * j]) + NEWHOPE_Q -
-                                               hamming_weight(buf[2 * j + 1]));
+            r->coeffs[64 * i + j] =
+                (uint16_t)(hamming_weight(buf[2 * j]) + NEWHOPE_Q - hamming_weight(buf[2 * j + 1]));
         }
     }
     explicit_bzero(ext, sizeof ext);
