@@ -1,0 +1,158 @@
+// The certificate manager: the folder table, loading folders of ".xcert" files, lookups by name
+// in the registry and the search folders, deleting by name, and name lists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c_log_capture.h"
+#include "cert_test_util.h"
+#include "temp_dir.h"
+#include "xoq_cert_file.h"
+#include "xoq_cert_manager.h"
+#include "xoq_config.h"
+
+namespace
+{
+
+using namespace cert_test;
+using xoq_test::CLogCapture;
+
+// Writes a certificate named name to "<dir>/<file>.xcert" and removes it from the registry.
+void writeCert(const TempDir &dir, const std::string &file, const char *name)
+{
+    CertPtr cert = seededCert(name, std::string("seed of ") + name);
+    ASSERT_TRUE(cert);
+    ASSERT_EQ(xoq_cert_file_save(cert.get(), (dir / (file + ".xcert")).c_str()), 0);
+}
+
+// Deletes every certificate a test made, whatever it found.
+struct RegistryGuard {
+    ~RegistryGuard()
+    {
+        xoq_list_t *all = xoq_cert_list_all();
+        for (xoq_list_t *i = all; i; i = i->next)
+            xoq_cert_delete(static_cast<xoq_cert_t *>(i->data));
+        xoq_list_free(all);
+        xoq_cert_set_search_config(nullptr);
+    }
+};
+
+TEST(CertManager, FoldersAreEnteredOnceAndTheirFilesLoaded)
+{
+    RegistryGuard guard;
+    TempDir a, b;
+    writeCert(a, "one", "one");
+    writeCert(a, "two", "two");
+    a.write("notes.txt", "not a certificate");
+    writeCert(a, "UPPER", "upper");
+    std::filesystem::rename(a / "UPPER.xcert", a / "UPPER.XCERT"); // the suffix is case-sensitive
+    a.write("broken.xcert", "garbage");
+
+    CLogCapture log;
+    xoq_cert_add_folder(a.path().c_str());
+    EXPECT_TRUE(xoq_cert_find_registered("one"));
+    EXPECT_TRUE(xoq_cert_find_registered("two"));
+    EXPECT_FALSE(xoq_cert_find_registered("upper"));
+    EXPECT_TRUE(log.contains("File " + (a / "broken.xcert") + " is corrupted or wrong format "));
+    EXPECT_TRUE(log.contains("Added folder " + a.path().string()));
+
+    std::string missing = b / "missing";
+    xoq_cert_add_folder(missing.c_str());
+    EXPECT_TRUE(log.contains("Can't add folder " + missing + " to cert manager"));
+    xoq_cert_add_folder(a.path().c_str()); // entered once
+    const char *first = xoq_cert_folder_by_index(0);
+    ASSERT_TRUE(first);
+    // earlier tests of this program may have entered folders; ours follow in entry order
+    size_t at = 0;
+    while (xoq_cert_folder_by_index(at) && a.path() != xoq_cert_folder_by_index(at))
+        ++at;
+    ASSERT_TRUE(xoq_cert_folder_by_index(at));
+    EXPECT_EQ(xoq_cert_folder_by_index(at + 1), missing);
+    EXPECT_EQ(xoq_cert_folder_by_index(at + 2), nullptr);
+}
+
+TEST(CertManager, MissingFileIsAnErrorNotAnExit)
+{
+    RegistryGuard guard;
+    TempDir dir;
+    CLogCapture log;
+    EXPECT_EQ(xoq_cert_add_file("absent", dir.path().c_str()), nullptr);
+    EXPECT_TRUE(log.contains("File " + (dir / "absent.xcert") + " is not exists! "));
+    writeCert(dir, "present", "present");
+    EXPECT_TRUE(xoq_cert_add_file("present", dir.path().c_str()));
+}
+
+TEST(CertManager, FindByNameSearchesTheConfiguredFolders)
+{
+    RegistryGuard guard;
+    TempDir first, second, outside;
+    writeCert(second, "far", "far");
+    writeCert(first, "near", "near-in-first");
+    writeCert(second, "near", "near-in-second");
+    writeCert(outside, "secret", "secret");
+    EXPECT_EQ(xoq_cert_find_by_name("far"), nullptr); // no configuration, no folders
+    std::string text =
+        "[resources]\nca_folders=[" + first.path().string() + ", " + second.path().string() + "]\n";
+    xoq_config_t *config = xoq_config_from_text(text.data(), text.size());
+    ASSERT_TRUE(config);
+    xoq_cert_set_search_config(config);
+
+    xoq_cert_t *far = xoq_cert_find_by_name("far");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(xoq_cert_find_registered("far"), far); // loading registered it
+    xoq_cert_t *near = xoq_cert_find_by_name("near");
+    ASSERT_TRUE(near);
+    EXPECT_STREQ(near->name, "near-in-first"); // the first folder wins
+
+    CLogCapture log;
+    std::string escape = std::string("../") + outside.path().filename().string() + "/secret";
+    EXPECT_EQ(xoq_cert_find_by_name(escape.c_str()), nullptr);
+    EXPECT_EQ(xoq_cert_find_registered("secret"), nullptr);
+
+    xoq_cert_delete_by_name("far");
+    EXPECT_EQ(xoq_cert_find_registered("far"), nullptr);
+    xoq_cert_set_search_config(nullptr);
+    xoq_cert_delete_by_name("far");
+    EXPECT_TRUE(log.contains("Can't find \"far\" certificate to delete it"));
+    xoq_config_close(config);
+}
+
+TEST(CertManager, NameLists)
+{
+    RegistryGuard guard;
+    CertPtr a = seededCert("alpha", "a"), b = seededCert("beta", "b");
+    ASSERT_TRUE(a && b);
+    struct Case {
+        const char *list;
+        std::vector<xoq_cert_t *> want;
+        uint64_t sum;
+    };
+    const Case cases[] = {
+        {" alpha , beta\t", {a.get(), b.get()}, 48},
+        {"beta,,alpha,", {b.get(), a.get()}, 48},
+        {"alpha", {a.get()}, 24},
+        {"", {}, 0},
+    };
+    for (const Case &c : cases) {
+        xoq_cert_t **certs = nullptr;
+        uint64_t count = 0;
+        EXPECT_EQ(xoq_cert_parse_str_list(c.list, &certs, &count), c.sum) << c.list;
+        ASSERT_EQ(count, c.want.size()) << c.list;
+        for (size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_EQ(certs[i], c.want[i]) << c.list;
+        std::free(certs);
+    }
+
+    CLogCapture log;
+    xoq_cert_t **certs = nullptr;
+    uint64_t count = 0;
+    EXPECT_EQ(xoq_cert_parse_str_list("alpha, gamma, beta", &certs, &count), 24u);
+    EXPECT_EQ(certs, nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(log.contains("Can't load cert gamma"));
+    count = 3;
+    EXPECT_EQ(xoq_cert_parse_str_list("alpha", &certs, &count), 0u);
+    EXPECT_EQ(certs, nullptr);
+}
+
+} // namespace
