@@ -5,18 +5,6 @@
  * the sums of every even level stay unreduced, which 16 bits hold for inputs below 2q. */
 #include "newhope_poly.h"
 
-#define QINV 12287 /* -q^-1 mod 2^18 */
-#define RLOG 18
-
-uint16_t newhope_montgomery_reduce(uint32_t a)
-{
-    uint32_t u = a * QINV;
-    u &= (1u << RLOG) - 1;
-    u *= NEWHOPE_Q;
-    a = a + u;
-    return (uint16_t)(a >> RLOG);
-}
-
 static unsigned bit_reverse10(unsigned i)
 {
     unsigned r = 0;
@@ -43,27 +31,31 @@ static void mul_coefficients(uint16_t *a, const uint16_t *factors)
         a[i] = newhope_montgomery_reduce((uint32_t)a[i] * factors[i]);
 }
 
-/* One level of butterflies at the given distance; reduce_sum says whether the sums are brought
- * below q (odd levels) or left lazy (even levels). */
-static void butterfly_level(uint16_t *a, const uint16_t *omega, unsigned distance, int reduce_sum)
+/* One level of butterflies at the given distance: block m (of 2 * distance coefficients) uses
+ * twiddle m. reduce_sum says whether the sums are brought below q (odd levels) or left lazy
+ * (even levels). The butterflies of a level are independent, so running them block by block
+ * gives the same values as any other order, and keeps the inner loop contiguous. */
+static inline void butterfly_level(uint16_t *a, const uint16_t *omega, unsigned distance,
+                                   int reduce_sum)
 {
-    for (unsigned start = 0; start < distance; start++) {
-        unsigned twiddle = 0;
-        for (unsigned j = start; j < NEWHOPE_N - 1; j += 2 * distance) {
-            const uint16_t w = omega[twiddle++];
-            const uint16_t t = a[j];
-            const uint32_t sum = (uint32_t)t + a[j + distance];
-            a[j] = (uint16_t)(reduce_sum ? sum % NEWHOPE_Q : sum);
-            a[j + distance] =
-                newhope_montgomery_reduce(w * ((uint32_t)t + 3 * NEWHOPE_Q - a[j + distance]));
+    for (unsigned block = 0; block < NEWHOPE_N / (2 * distance); block++) {
+        const uint32_t w = omega[block];
+        uint16_t *lo = a + 2 * distance * block, *hi = lo + distance;
+        for (unsigned j = 0; j < distance; j++) {
+            const uint32_t t = lo[j];
+            const uint32_t sum = t + hi[j];
+            lo[j] = (uint16_t)(reduce_sum ? sum % NEWHOPE_Q : sum);
+            hi[j] = newhope_montgomery_reduce(w * (t + 3 * NEWHOPE_Q - hi[j]));
         }
     }
 }
 
 static void transform(uint16_t *a, const uint16_t *omega)
 {
-    for (unsigned level = 0; level < 10; level++)
-        butterfly_level(a, omega, 1u << level, level & 1u);
+    for (unsigned level = 0; level < 10; level += 2) {
+        butterfly_level(a, omega, 1u << level, 0);
+        butterfly_level(a, omega, 2u << level, 1);
+    }
 }
 
 void newhope_poly_ntt(newhope_poly *r)

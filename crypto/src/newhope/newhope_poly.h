@@ -30,8 +30,15 @@ extern const uint16_t newhope_gammas_bitrev_montgomery[NEWHOPE_N];
 extern const uint16_t newhope_gammas_inv_montgomery[NEWHOPE_N];
 extern const uint16_t newhope_omegas_inv_bitrev_montgomery[NEWHOPE_N / 2];
 
-/* a * 2^-18 mod q, for a below 2^32; the result is below 2^14 + q (not fully reduced). */
-uint16_t newhope_montgomery_reduce(uint32_t a);
+/* a * 2^-18 mod q, for a below 2^32; the result is below 2^14 + q (not fully reduced). Inline:
+ * the transforms call it for every butterfly. */
+static inline uint16_t newhope_montgomery_reduce(uint32_t a)
+{
+    const uint32_t qinv = 12287; /* -q^-1 mod 2^18 */
+    uint32_t u = (a * qinv) & ((1u << 18) - 1);
+    u *= NEWHOPE_Q;
+    return (uint16_t)((a + u) >> 18);
+}
 
 /* The transforms in place, as the scheme defines them: the forward one reads its input in
  * bit-reversed coefficient order, the inverse one writes natural order, so that
