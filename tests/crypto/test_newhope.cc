@@ -43,8 +43,8 @@ class NewhopeKat : public ::testing::Test
     std::vector<KatEntry> entries_;
 };
 
-// The harness re-seeds the generator from each entry's seed, then key generation and
-// encapsulation each draw once; replaying that must give every published byte.
+// The entries were made by re-seeding the generator from each entry's seed, then drawing once for
+// key generation and once for encapsulation; replaying that must give every published byte.
 TEST_F(NewhopeKat, KeyGenerationAndEncapsulationFromTheGenerator)
 {
     for (const auto &e : entries_) {

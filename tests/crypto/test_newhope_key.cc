@@ -105,8 +105,8 @@ TEST(NewhopeKeyType, RowHoldsTheExchangeOperationsOnly)
     expectNoPrivatePart(k.get());
 }
 
-// The harness's sequence per entry (re-seed, key generation, encapsulation) through the key
-// fields: the records hold the published keys, both sides the published shared key.
+// Each entry's sequence (re-seed, key generation, encapsulation) through the key fields: the
+// records hold the published keys, both sides the published shared key.
 TEST(NewhopeKeyType, ExchangeThroughTheKeyFieldsMatchesTheKnownAnswers)
 {
     const auto entries = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) +

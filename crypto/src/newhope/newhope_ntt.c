@@ -2,7 +2,9 @@
  * output a + b, upper output W * (a - b)) over ten levels; the forward one first scales by the
  * powers of gamma, which turns the cyclic transform into the negacyclic one of Z_q[X]/(X^n + 1),
  * and the inverse one undoes that scaling (and the factor n) at the end. Reductions are lazy:
- * the sums of every even level stay unreduced, which 16 bits hold for inputs below 2q. */
+ * the sums of every even level stay unreduced. The Montgomery outputs feeding them stay below
+ * 1.5q here (products of 14-bit values by values below q + 2^14), so those sums stay below 3q,
+ * the offset the next level adds before it subtracts. */
 #include "newhope_poly.h"
 
 static unsigned bit_reverse10(unsigned i)

@@ -4,8 +4,9 @@
 /* Building blocks of the NewHope core: Montgomery arithmetic, the transforms, sampling, packing
  * and the message mapping. Coefficients are 16-bit and kept lazily reduced; every value that
  * leaves as bytes is brought into [0, q) first, so only the residues mod q fix the output. The
- * integer widths follow the published reference operation by operation, so even the lazy
- * intermediate values (and their wrap-around on hostile 14-bit inputs) come out the same. */
+ * integer widths are fixed operation by operation (16-bit coefficients, 32-bit products), so the
+ * lazy intermediate values, and their wrap-around on hostile 14-bit inputs, are the same on
+ * every build and every peer that computes the scheme this way. */
 
 #include <stdint.h>
 
