@@ -2,10 +2,12 @@
 // format, round trips through files, damaged images, and how files are put in place.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -340,6 +342,38 @@ TEST(CertFile, FailedSavesKeepTheOldFile)
     EXPECT_TRUE(log.contains("Can't open file '" + (dir / "missing/keep.xcert") +
                              "' for write: No such file or directory"));
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"keep.xcert", "taken.xcert"}));
+}
+
+// A write cut short (here by a file-size limit, as a full disk would) leaves the old file whole.
+TEST(CertFile, ShortWriteKeepsTheOldFile)
+{
+    TempDir dir;
+    CertPtr small(xoq_cert_new("short"));
+    CertPtr big = seededCert("short", "short write");
+    ASSERT_TRUE(small && big);
+    small->enc_key = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM);
+    Bytes pub = pubBytes(big->enc_key);
+    ASSERT_EQ(xoq_enc_key_deserialize_pub_key(small->enc_key, pub.data(), pub.size()), 0);
+    std::string path = dir / "short.xcert";
+    ASSERT_EQ(xoq_cert_file_save(small.get(), path.c_str()), 0);
+    const std::string before = read_file(path);
+
+    struct rlimit old {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit cut = old;
+    cut.rlim_cur = before.size() + 100;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+    CLogCapture log;
+    int rc = xoq_cert_file_save(big.get(), path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(rc, -3);
+    EXPECT_TRUE(log.contains("Can't write 4104 bytes on disk (processed only " +
+                             std::to_string(before.size() + 100) + ")!"));
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"short.xcert"}));
 }
 
 TEST(CertFile, SymbolicLinkIsReplacedNotFollowed)
