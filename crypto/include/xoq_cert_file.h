@@ -23,6 +23,7 @@ XOQ_BEGIN_DECLS
 #define XOQ_CERT_FILE_SIGNATURE UINT64_C(0x0F300C4711E29380)
 #define XOQ_CERT_FILE_VERSION 1
 #define XOQ_CERT_FILE_HEADER_SIZE 96u
+#define XOQ_CERT_FILE_CONTENT_OFFSET 12u
 #define XOQ_CERT_CONTENT_PRIVATE 0x00u
 #define XOQ_CERT_CONTENT_PUBLIC 0xF0u
 /* Files beyond this are refused unread; real certificates are a few kilobytes. */

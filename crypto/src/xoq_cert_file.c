@@ -95,7 +95,7 @@ int xoq_cert_file_save(xoq_cert_t *cert, const char *path)
         xoq_log_write(FILE_TAG, XOQ_LOG_ERROR, "Can't serialize certificate in memory");
         return -4;
     }
-    bool has_private = img[12] == XOQ_CERT_CONTENT_PRIVATE;
+    bool has_private = img[XOQ_CERT_FILE_CONTENT_OFFSET] == XOQ_CERT_CONTENT_PRIVATE;
     char *temp_path = NULL;
     int fd = create_temp_beside(path, &temp_path);
     int rc = 0;

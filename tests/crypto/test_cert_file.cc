@@ -131,6 +131,8 @@ TEST(CertFile, RoundTripThroughAFile)
     xoq_cert_add_meta(cert.get(), "owner", XOQ_CERT_META_STRING, "node operator", 13);
     xoq_cert_add_meta_scalar(cert.get(), "serial", XOQ_CERT_META_INT64, uint64_t(-5), 8);
     xoq_cert_add_meta(cert.get(), "blob", XOQ_CERT_META_CUSTOM, "\0\1\2", 3);
+    // a scalar of a length its type does not have travels as the bytes it holds
+    xoq_cert_add_meta(cert.get(), "odd", XOQ_CERT_META_INT, "\x01\x02\x03", 3);
     cert->enc_key->last_used = 1234567;
 
     std::string path = dir / "leaf.xcert";
@@ -142,7 +144,7 @@ TEST(CertFile, RoundTripThroughAFile)
     EXPECT_EQ(pubBytes(back->enc_key), pubBytes(cert->enc_key));
     EXPECT_EQ(privBytes(back->enc_key), privBytes(cert->enc_key));
     ASSERT_EQ(xoq_cert_meta_count(back.get()), xoq_cert_meta_count(cert.get()));
-    for (const char *name : {"ca", "owner", "serial", "blob"}) {
+    for (const char *name : {"ca", "owner", "serial", "blob", "odd"}) {
         const xoq_cert_metadata_t *a = xoq_cert_get_meta(cert.get(), name);
         const xoq_cert_metadata_t *b = xoq_cert_get_meta(back.get(), name);
         ASSERT_TRUE(b) << name;
