@@ -2,6 +2,7 @@
  * any size. Structured types stay refused until their writers and readers are filled in. */
 #include "xoq_enc_key_codec.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_tesla.h"
 
 /* clang-format off */
 static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -25,7 +26,21 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .holds_pointers = true },
 
-    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .holds_pointers = true },
+    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = {
+        .holds_pointers = true,
+        .write_priv = xoq_enc_sig_tesla_write_private_key,
+        .write_pub = xoq_enc_sig_tesla_write_public_key,
+        .write_sign = xoq_enc_sig_tesla_write_signature,
+        .read_priv = xoq_enc_sig_tesla_read_private_key,
+        .read_pub = xoq_enc_sig_tesla_read_public_key,
+        .read_sign = xoq_enc_sig_tesla_read_signature,
+        .free_priv = xoq_enc_sig_tesla_free_private_key,
+        .free_pub = xoq_enc_sig_tesla_free_public_key,
+        .free_sign = xoq_enc_sig_tesla_free_signature,
+        .priv_object_size = sizeof(tesla_private_key_t),
+        .pub_object_size = sizeof(tesla_public_key_t),
+        .sign_object_size = sizeof(tesla_signature_t),
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = {
         .holds_pointers = true,

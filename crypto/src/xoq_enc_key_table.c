@@ -12,6 +12,7 @@
 #include "xoq_enc_seed.h"
 #include "xoq_salsa2012.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_tesla.h"
 
 /* clang-format off */
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -154,7 +155,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SIG_TESLA] = {
+        .name = "SIG_TESLA",
+        .enc_na = xoq_enc_sig_tesla_sign,
+        .dec_na = xoq_enc_sig_tesla_verify,
+        .init = xoq_enc_sig_tesla_key_new,
+        .generate = xoq_enc_sig_tesla_key_new_generate,
+        .delete_key = xoq_enc_sig_tesla_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_DILITHIUM] = {
         .name = "SIG_DILITHIUM",

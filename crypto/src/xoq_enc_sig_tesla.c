@@ -1,0 +1,79 @@
+/* The SIG_TESLA row of the key-type table. */
+#include <stdlib.h>
+
+#include "xoq_enc_sig_tesla.h"
+#include "xoq_log.h"
+
+#define LOG_TAG "xoq_enc_sig_tesla"
+
+size_t xoq_enc_sig_tesla_sign(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
+                              size_t sig_size)
+{
+    if (sig_size < XOQ_ENC_SIG_TESLA_SIGN_SIZE) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
+        return 0;
+    }
+    if (!key || !key->priv || !sig)
+        return 0;
+    if (tesla_sign_sign(sig, data, data_size, key->priv) != 0)
+        return 0;
+    return XOQ_ENC_SIG_TESLA_SIGN_SIZE;
+}
+
+size_t xoq_enc_sig_tesla_verify(xoq_enc_key_t *key, const void *data, size_t data_size,
+                                void *sig, size_t sig_size)
+{
+    if (sig_size < XOQ_ENC_SIG_TESLA_SIGN_SIZE) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
+        return (size_t)-1;
+    }
+    if (!key || !key->pub || !sig)
+        return (size_t)-1;
+    return (size_t)(ptrdiff_t)tesla_sign_verify(sig, data, data_size, key->pub);
+}
+
+xoq_enc_key_t *xoq_enc_sig_tesla_key_new(xoq_enc_key_t *key)
+{
+    key->type = XOQ_ENC_KEY_TYPE_SIG_TESLA;
+    key->enc = NULL;
+    key->enc_na = xoq_enc_sig_tesla_sign;
+    key->dec_na = xoq_enc_sig_tesla_verify;
+    return key;
+}
+
+static void drop_records(xoq_enc_key_t *key)
+{
+    xoq_enc_sig_tesla_free_private_key(key->priv);
+    xoq_enc_sig_tesla_free_public_key(key->pub);
+    key->priv = NULL;
+    key->pub = NULL;
+    key->priv_size = 0;
+    key->pub_size = 0;
+}
+
+void xoq_enc_sig_tesla_key_new_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
+                                        const void *seed, size_t seed_size, size_t key_size)
+{
+    (void)kex;
+    (void)kex_size;
+    (void)key_size;
+    drop_records(key);
+    tesla_private_key_t *priv = calloc(1, sizeof *priv);
+    tesla_public_key_t *pub = calloc(1, sizeof *pub);
+    if (priv && pub &&
+        tesla_sign_keypair(pub, priv, XOQ_ENC_SIG_TESLA_GENERATE_KIND, seed, seed_size) == 0) {
+        key->priv = priv;
+        key->pub = pub;
+        key->priv_size = sizeof *priv;
+        key->pub_size = sizeof *pub;
+        return;
+    }
+    free(priv);
+    free(pub);
+    xoq_log_write(LOG_TAG, XOQ_LOG_FATAL, "Error");
+}
+
+void xoq_enc_sig_tesla_key_delete(xoq_enc_key_t *key)
+{
+    tesla_keys_delete(key->priv, key->pub);
+}
