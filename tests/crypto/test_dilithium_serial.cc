@@ -3,37 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "enc_key_test_util.h"
+#include "sig_reader_cases.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_enc_sig_dilithium.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void putLe(Bytes &b, size_t at, uint64_t v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> 8 * i);
-}
-
-// Calls a writer that reports its size through the pointer, and keeps its bytes.
-template <typename Writer> Bytes take(Writer write)
-{
-    size_t size = 0;
-    void *p = write(&size);
-    Bytes out(static_cast<uint8_t *>(p), static_cast<uint8_t *>(p) + (p ? size : 0));
-    free(p);
-    return out;
-}
-
-struct Images {
-    Bytes priv, pub, sig;
-};
+using sig_test::Bytes;
+using sig_test::Images;
+using sig_test::putLe;
+using sig_test::take;
 
 // Serialised kind-1 keys and a signature over 32 bytes.
 Images makeImages()
@@ -70,50 +53,18 @@ TEST(DilithiumSerial, WrittenLayouts)
     EXPECT_EQ(xoq_enc_sig_dilithium_sign_size(), 24u);
 }
 
-enum class Form { Priv, Pub, Sig };
-
-void *readForm(Form f, const Bytes &b, size_t size)
-{
-    const void *p = b.empty() ? nullptr : b.data();
-    switch (f) {
-    case Form::Priv:
-        return xoq_enc_sig_dilithium_read_private_key(p, size);
-    case Form::Pub:
-        return xoq_enc_sig_dilithium_read_public_key(p, size);
-    default:
-        return xoq_enc_sig_dilithium_read_signature(p, size);
-    }
-}
-
-void freeForm(Form f, void *obj)
-{
-    if (f == Form::Priv)
-        xoq_enc_sig_dilithium_free_private_key(obj);
-    else if (f == Form::Pub)
-        xoq_enc_sig_dilithium_free_public_key(obj);
-    else
-        xoq_enc_sig_dilithium_free_signature(obj);
-}
-
-struct ReaderCase {
-    const char *what;
-    Form form;
-    std::function<void(Bytes &, size_t &)> edit; // changes the image and/or the size given
-    bool accepted;
-};
-
 TEST(DilithiumSerial, ReadersCheckEveryField)
 {
+    using namespace sig_test::edits;
+    using sig_test::Form;
     const Images im = makeImages();
     ASSERT_FALSE(im.sig.empty());
-    auto none = [](Bytes &, size_t &) {};
-    auto shorter = [](Bytes &, size_t &n) { --n; };
-    auto longer = [](Bytes &b, size_t &n) { b.push_back(0); ++n; };
-    auto longerTotal = [](Bytes &b, size_t &n) { b.push_back(0); putLe(b, 0, ++n, 8); };
-    auto shorterTotal = [](Bytes &b, size_t &n) { b.pop_back(); putLe(b, 0, --n, 8); };
-    auto kind = [](uint32_t k) { return [k](Bytes &b, size_t &) { putLe(b, 8, k, 4); }; };
-    auto sigLen = [](uint64_t len) { return [len](Bytes &b, size_t &) { putLe(b, 12, len, 8); }; };
-    const ReaderCase cases[] = {
+    const sig_test::Readers readers = {
+        {xoq_enc_sig_dilithium_read_private_key, xoq_enc_sig_dilithium_read_public_key,
+         xoq_enc_sig_dilithium_read_signature},
+        {xoq_enc_sig_dilithium_free_private_key, xoq_enc_sig_dilithium_free_public_key,
+         xoq_enc_sig_dilithium_free_signature}};
+    sig_test::expectReaders(readers, im, {
         {"private key as written", Form::Priv, none, true},
         {"public key as written", Form::Pub, none, true},
         {"signature as written", Form::Sig, none, true},
@@ -135,18 +86,9 @@ TEST(DilithiumSerial, ReadersCheckEveryField)
         {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19), false},
         {"signature length of all ones", Form::Sig, sigLen(UINT64_MAX), false},
         {"signature length below the total", Form::Sig, sigLen(2075), false},
-        {"head only", Form::Pub, [](Bytes &b, size_t &n) { b.resize(11); n = 11; putLe(b, 0, 11, 8); }, false},
-        {"no bytes", Form::Sig, [](Bytes &b, size_t &n) { b.clear(); n = 0; }, false},
-    };
-    for (const auto &c : cases) {
-        Bytes b = c.form == Form::Priv ? im.priv : c.form == Form::Pub ? im.pub : im.sig;
-        size_t size = b.size();
-        c.edit(b, size);
-        void *obj = readForm(c.form, b, size);
-        EXPECT_EQ(obj != nullptr, c.accepted) << c.what;
-        if (obj)
-            freeForm(c.form, obj);
-    }
+        {"head only", Form::Pub, headOnly, false},
+        {"no bytes", Form::Sig, noBytes, false},
+    });
 }
 
 TEST(DilithiumSerial, RoundTripThroughTheKeyFramework)

@@ -5,28 +5,24 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "c_log_capture.h"
 #include "enc_key_test_util.h"
+#include "sig_reader_cases.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_enc_sig_tesla.h"
 #include "xoq_sign.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using enc_test::KeyPtr;
+using sig_test::Bytes;
+using sig_test::Images;
+using sig_test::take;
 
 const char kSeed[] = "machine description of a test node";
 const uint8_t kMsg[] = "usage receipt of a session";
-
-void putLe(Bytes &b, size_t at, uint64_t v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> 8 * i);
-}
 
 uint64_t getLe(const Bytes &b, size_t at, int width)
 {
@@ -36,24 +32,11 @@ uint64_t getLe(const Bytes &b, size_t at, int width)
     return v;
 }
 
-template <typename Writer> Bytes take(Writer write)
-{
-    size_t size = 0;
-    void *p = write(&size);
-    Bytes out(static_cast<uint8_t *>(p), static_cast<uint8_t *>(p) + (p ? size : 0));
-    free(p);
-    return out;
-}
-
 KeyPtr seededKey()
 {
     return KeyPtr(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_TESLA, nullptr, 0, kSeed,
                                            sizeof kSeed - 1, 0));
 }
-
-struct Images {
-    Bytes priv, pub, sig;
-};
 
 // Serialised keys of the generated kind and a signature of kMsg.
 Images makeImages(xoq_enc_key_t *key)
@@ -132,59 +115,27 @@ TEST(TeslaKey, ShortRecordsAreRefusedWithAMessage)
     tesla_signature_delete(&sig);
 }
 
-enum class Form { Priv, Pub, Sig };
-
-void *readForm(Form f, const Bytes &b, size_t size)
-{
-    const void *p = b.empty() ? nullptr : b.data();
-    switch (f) {
-    case Form::Priv:
-        return xoq_enc_sig_tesla_read_private_key(p, size);
-    case Form::Pub:
-        return xoq_enc_sig_tesla_read_public_key(p, size);
-    default:
-        return xoq_enc_sig_tesla_read_signature(p, size);
-    }
-}
-
-void freeForm(Form f, void *obj)
-{
-    if (f == Form::Priv)
-        xoq_enc_sig_tesla_free_private_key(obj);
-    else if (f == Form::Pub)
-        xoq_enc_sig_tesla_free_public_key(obj);
-    else
-        xoq_enc_sig_tesla_free_signature(obj);
-}
-
-struct ReaderCase {
-    const char *what;
-    Form form;
-    std::function<void(Bytes &, size_t &)> edit; // changes the image and/or the size given
-    bool accepted;
-};
-
 TEST(TeslaKey, ReadersCheckEveryField)
 {
+    using namespace sig_test::edits;
+    using sig_test::Form;
     KeyPtr key = seededKey();
     const Images im = makeImages(key.get());
     ASSERT_FALSE(im.sig.empty());
-    auto none = [](Bytes &, size_t &) {};
-    auto shorter = [](Bytes &, size_t &n) { --n; };
-    auto longer = [](Bytes &b, size_t &n) { b.push_back(0); ++n; };
-    auto longerTotal = [](Bytes &b, size_t &n) { b.push_back(0); putLe(b, 0, ++n, 8); };
-    auto shorterTotal = [](Bytes &b, size_t &n) { b.pop_back(); putLe(b, 0, --n, 8); };
-    auto kind = [](uint32_t k) { return [k](Bytes &b, size_t &) { putLe(b, 8, k, 4); }; };
-    auto sigLen = [](uint64_t len) { return [len](Bytes &b, size_t &) { putLe(b, 12, len, 8); }; };
     auto sigLenAndTotal = [](uint64_t len) {
         return [len](Bytes &b, size_t &n) {
             b.resize(20 + len);
             n = b.size();
-            putLe(b, 0, n, 8);
-            putLe(b, 12, len, 8);
+            sig_test::putLe(b, 0, n, 8);
+            sig_test::putLe(b, 12, len, 8);
         };
     };
-    const ReaderCase cases[] = {
+    const sig_test::Readers readers = {
+        {xoq_enc_sig_tesla_read_private_key, xoq_enc_sig_tesla_read_public_key,
+         xoq_enc_sig_tesla_read_signature},
+        {xoq_enc_sig_tesla_free_private_key, xoq_enc_sig_tesla_free_public_key,
+         xoq_enc_sig_tesla_free_signature}};
+    sig_test::expectReaders(readers, im, {
         {"private key as written", Form::Priv, none, true},
         {"public key as written", Form::Pub, none, true},
         {"signature as written", Form::Sig, none, true},
@@ -206,18 +157,9 @@ TEST(TeslaKey, ReadersCheckEveryField)
         {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19), false},
         {"signature length below the total", Form::Sig, sigLen(2847), false},
         {"longer signature with a matching total", Form::Sig, sigLenAndTotal(2849), false},
-        {"head only", Form::Pub, [](Bytes &b, size_t &n) { b.resize(11); n = 11; putLe(b, 0, 11, 8); }, false},
-        {"no bytes", Form::Sig, [](Bytes &b, size_t &n) { b.clear(); n = 0; }, false},
-    };
-    for (const auto &c : cases) {
-        Bytes b = c.form == Form::Priv ? im.priv : c.form == Form::Pub ? im.pub : im.sig;
-        size_t size = b.size();
-        c.edit(b, size);
-        void *obj = readForm(c.form, b, size);
-        EXPECT_EQ(obj != nullptr, c.accepted) << c.what;
-        if (obj)
-            freeForm(c.form, obj);
-    }
+        {"head only", Form::Pub, headOnly, false},
+        {"no bytes", Form::Sig, noBytes, false},
+    });
 }
 
 TEST(TeslaKey, RoundTripThroughTheKeyFramework)
