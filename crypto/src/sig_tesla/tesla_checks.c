@@ -1,5 +1,6 @@
 /* Acceptance tests of keys, masked signatures and received signatures. */
 #include <stdlib.h>
+#include <string.h>
 
 #include "tesla_internal.h"
 
@@ -20,6 +21,7 @@ bool tesla_check_es(const tesla_param_t *p, const int64_t *v, uint32_t bound)
         }
         sum += list[p->n - 1 - j];
     }
+    explicit_bzero(list, sizeof list);
     return sum > bound;
 }
 

@@ -2,6 +2,7 @@
  * output. Values are read with only the bytes their kept bits need, so no read passes the end
  * of the XOF buffer. */
 #include <stdlib.h>
+#include <string.h>
 
 #include "tesla_internal.h"
 #include "xoq_sp800_185.h"
@@ -76,6 +77,8 @@ int tesla_sample_y(const tesla_ctx_t *ctx, int64_t *y, const uint8_t r[32], uint
             y[i++] = v;
         pos += step;
     }
+    /* y masks the secret in z: its source bytes go the way of secrets. */
+    explicit_bzero(buf, (size_t)step * p->n);
     free(buf);
     return 0;
 }
