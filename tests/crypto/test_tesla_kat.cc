@@ -1,4 +1,4 @@
-// Known answers of the round-1 reference for all five kinds: key generation from the NIST
+// Published known answers for all five kinds: key generation from the NIST
 // generator's bytes gives the published keys, signing the published message with the published
 // secret key and the generator's next draw reproduces the signed message's signature, and
 // verification accepts the published signature and refuses it with any one bit flipped.
