@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_pair.h"
 #include "xoq_log.h"
 
 #define LOG_TAG "xoq_enc_sig_dilithium"
@@ -45,10 +46,7 @@ static void drop_objects(xoq_enc_key_t *key)
 {
     xoq_enc_sig_dilithium_free_private_key(key->priv);
     xoq_enc_sig_dilithium_free_public_key(key->pub);
-    key->priv = NULL;
-    key->pub = NULL;
-    key->priv_size = 0;
-    key->pub_size = 0;
+    xoq_enc_sig_forget_pair(key);
 }
 
 void xoq_enc_sig_dilithium_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
@@ -60,17 +58,9 @@ void xoq_enc_sig_dilithium_key_generate(xoq_enc_key_t *key, const void *kex, siz
     drop_objects(key);
     dilithium_priv_key_obj_t *priv = calloc(1, sizeof *priv);
     dilithium_pub_key_obj_t *pub = calloc(1, sizeof *pub);
-    if (priv && pub &&
-        dilithium_sign_keypair(pub, priv, XOQ_ENC_SIG_DILITHIUM_GENERATE_KIND, seed, seed_size) == 0) {
-        key->priv = priv;
-        key->pub = pub;
-        key->priv_size = sizeof *priv;
-        key->pub_size = sizeof *pub;
-        return;
-    }
-    free(priv);
-    free(pub);
-    xoq_log_write(LOG_TAG, XOQ_LOG_FATAL, "Error");
+    bool generated =
+        priv && pub && dilithium_sign_keypair(pub, priv, XOQ_ENC_SIG_DILITHIUM_GENERATE_KIND, seed, seed_size) == 0;
+    xoq_enc_sig_keep_pair(key, generated, priv, sizeof *priv, pub, sizeof *pub, LOG_TAG);
 }
 
 void xoq_enc_sig_dilithium_key_delete(xoq_enc_key_t *key)
