@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
 #include "xoq_log.h"
 
 namespace fs = std::filesystem;
@@ -67,9 +68,6 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/xoq_log_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         folder_ = dir_ / "logs" / "day";
         path_ = folder_ / "app.log";
         fs::create_directories(folder_);
@@ -86,7 +84,6 @@ protected:
         xoq_log_set_level(0);
         fclose(console_);
         free(console_buf_);
-        fs::remove_all(dir_);
     }
 
     int Init(const fs::path &path) { return xoq_log_init("test", path.c_str(), folder_.c_str()); }
@@ -113,7 +110,9 @@ protected:
         return lines.back().size() - 1;
     }
 
-    fs::path dir_, folder_, path_;
+    TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
+    fs::path folder_, path_;
     FILE *console_ = nullptr;
     char *console_buf_ = nullptr;
     size_t console_len_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hex_util.h"
 #include "xoq_lendian.h"
 #include "xoq_strconv.h"
 
@@ -20,17 +21,6 @@ constexpr u128 U(uint64_t hi, uint64_t lo) { return (u128)hi << 64 | lo; }
 const u128 kU128Max = ~(u128)0;
 const i128 kI128Max = (i128)(kU128Max >> 1);
 const i128 kI128Min = -kI128Max - 1;
-
-std::string Hex(const std::vector<uint8_t> &bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
 
 TEST(Bin2Hex, UpperCaseHighHalfFirstWithoutTerminator)
 {
@@ -60,7 +50,7 @@ TEST(Hex2Bin, AcceptsOnlyEvenRunsOfHexDigits)
         size_t n = xoq_hex2bin(out.data(), c.hex, strlen(c.hex));
         EXPECT_EQ(n, c.result);
         std::vector<uint8_t> written(out.begin(), out.begin() + n / 2);
-        EXPECT_EQ(Hex(written), c.bytes);
+        EXPECT_EQ(xoq_test::toHex(written), c.bytes);
         for (size_t i = n / 2; i < out.size(); i++)
             EXPECT_EQ(out[i], 0xEE) << "nothing written past the bytes, at " << i;
     }
@@ -93,7 +83,7 @@ TEST(U64FromText, LowBytesLittleEndianAfterClearing)
         SCOPED_TRACE(c.text);
         std::vector<uint8_t> out(c.size, 0xEE);
         (c.groups ? xoq_u64_from_groups : xoq_u64_from_text)(c.text, out.data(), c.size);
-        EXPECT_EQ(Hex(out), c.bytes);
+        EXPECT_EQ(xoq_test::toHex(out), c.bytes);
     }
     uint8_t untouched = 0xEE;
     xoq_u64_from_text(nullptr, &untouched, 1);
@@ -243,7 +233,7 @@ TEST(Lendian, LowestByteFirstAtAnyPosition)
     xoq_lendian_put64(buf + 1, 0x0102030405060708ull);
     xoq_lendian_put32(buf + 9, 0x0A0B0C0Du);
     xoq_lendian_put16(buf + 13, 0xEEFFu);
-    EXPECT_EQ(Hex(std::vector<uint8_t>(buf, buf + 17)),
+    EXPECT_EQ(xoq_test::toHex(std::vector<uint8_t>(buf, buf + 17)),
               "0008070605040302010d0c0b0affee0000");
     EXPECT_EQ(xoq_lendian_get64(buf + 1), 0x0102030405060708ull);
     EXPECT_EQ(xoq_lendian_get32(buf + 9), 0x0A0B0C0Du);
