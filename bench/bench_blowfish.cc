@@ -15,8 +15,7 @@
 #include "xoq_enc_bf.h"
 #include "xoq_enc_key.h"
 
-namespace
-{
+namespace {
 
 struct Fixture {
     xoq_enc_key_t *key =

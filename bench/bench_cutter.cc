@@ -14,8 +14,9 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 QByteArray repeated(const QByteArray &piece, int64_t bytes)
 {
     QByteArray out;
-    while (out.size() < bytes)
+    while (out.size() < bytes) {
         out += piece;
+    }
     return out;
 }
 
@@ -28,8 +29,9 @@ void cutRead(benchmark::State &state, const QByteArray &piece)
         cutter.append(read);
         QByteArray message;
         int count = 0;
-        while (cutter.next(&message))
+        while (cutter.next(&message)) {
             ++count;
+        }
         cutter.settle();
         benchmark::DoNotOptimize(count);
     }
@@ -50,5 +52,13 @@ void junkPieces(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(smallMessages)->Name("CommandCutter/small_messages")->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity();
-BENCHMARK(junkPieces)->Name("CommandCutter/junk_pieces")->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity();
+BENCHMARK(smallMessages)
+    ->Name("CommandCutter/small_messages")
+    ->RangeMultiplier(8)
+    ->Range(1 << 12, 1 << 21)
+    ->Complexity();
+BENCHMARK(junkPieces)
+    ->Name("CommandCutter/junk_pieces")
+    ->RangeMultiplier(8)
+    ->Range(1 << 12, 1 << 21)
+    ->Complexity();

@@ -25,14 +25,16 @@ struct Bob {
 
 void keygen(Alice &a)
 {
-    if (msrln_keygen_alice(a.secret, a.msg) != CRYPTO_SUCCESS)
+    if (msrln_keygen_alice(a.secret, a.msg) != CRYPTO_SUCCESS) {
         std::abort();
+    }
 }
 
 void agreeBob(const Alice &a, Bob &b)
 {
-    if (msrln_agree_bob(a.msg, b.key, b.msg) != CRYPTO_SUCCESS)
+    if (msrln_agree_bob(a.msg, b.key, b.msg) != CRYPTO_SUCCESS) {
         std::abort();
+    }
 }
 
 void KeygenAlice(benchmark::State &state)

@@ -10,8 +10,7 @@
 
 #include "bench_data.h"
 
-namespace
-{
+namespace {
 
 using xoq_bench::perSecond;
 
@@ -27,14 +26,16 @@ struct Encapsulation {
 
 void keygen(KeyPair &k)
 {
-    if (newhope_kem_keypair(k.pk, k.sk) != 0)
+    if (newhope_kem_keypair(k.pk, k.sk) != 0) {
         std::abort();
+    }
 }
 
 void encapsulate(const KeyPair &k, Encapsulation &e)
 {
-    if (newhope_kem_enc(e.ct, e.ss, k.pk) != 0)
+    if (newhope_kem_enc(e.ct, e.ss, k.pk) != 0) {
         std::abort();
+    }
 }
 
 void Keygen(benchmark::State &state)

@@ -20,10 +20,9 @@
 #include "xoq_gost_modes.h"
 #include "xoq_salsa2012.h"
 
-namespace
-{
+namespace {
 
-const uint8_t kKex[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const uint8_t kKex[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 const uint8_t kIv[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
 
@@ -123,14 +122,24 @@ void gostMode(benchmark::State &state, bool kuznyechik)
 
 } // namespace
 
-BENCHMARK_CAPTURE(encryptKey, oaes, XOQ_ENC_KEY_TYPE_OAES)->Name("OAES_encrypt/ours_key")->Apply(sizes);
+BENCHMARK_CAPTURE(encryptKey, oaes, XOQ_ENC_KEY_TYPE_OAES)
+    ->Name("OAES_encrypt/ours_key")
+    ->Apply(sizes);
 BENCHMARK(opensslAesCbc)->Name("OAES_encrypt/ref_openssl_aes256cbc")->Apply(sizes);
-BENCHMARK_CAPTURE(encryptKey, salsa, XOQ_ENC_KEY_TYPE_SALSA2012)->Name("SALSA2012_encrypt/ours_key")->Apply(sizes);
+BENCHMARK_CAPTURE(encryptKey, salsa, XOQ_ENC_KEY_TYPE_SALSA2012)
+    ->Name("SALSA2012_encrypt/ours_key")
+    ->Apply(sizes);
 BENCHMARK(oursSalsaStream)->Name("SALSA2012_encrypt/ours_stream")->Apply(sizes);
 BENCHMARK(sodiumSalsa)->Name("SALSA2012_encrypt/ref_sodium")->Apply(sizes);
-BENCHMARK_CAPTURE(encryptKey, seed, XOQ_ENC_KEY_TYPE_SEED_OFB)->Name("SEED_OFB_encrypt/ours_key")->Apply(sizes);
+BENCHMARK_CAPTURE(encryptKey, seed, XOQ_ENC_KEY_TYPE_SEED_OFB)
+    ->Name("SEED_OFB_encrypt/ours_key")
+    ->Apply(sizes);
 BENCHMARK(opensslSeedOfb)->Name("SEED_OFB_encrypt/ref_openssl")->Apply(sizes);
-BENCHMARK_CAPTURE(encryptKey, gost, XOQ_ENC_KEY_TYPE_GOST_OFB)->Name("GOST_OFB_encrypt/ours_key")->Apply(sizes);
+BENCHMARK_CAPTURE(encryptKey, gost, XOQ_ENC_KEY_TYPE_GOST_OFB)
+    ->Name("GOST_OFB_encrypt/ours_key")
+    ->Apply(sizes);
 BENCHMARK_CAPTURE(gostMode, magma, false)->Name("GOST_OFB_encrypt/ours_mode")->Apply(sizes);
-BENCHMARK_CAPTURE(encryptKey, kuzn, XOQ_ENC_KEY_TYPE_KUZN_OFB)->Name("KUZN_OFB_encrypt/ours_key")->Apply(sizes);
+BENCHMARK_CAPTURE(encryptKey, kuzn, XOQ_ENC_KEY_TYPE_KUZN_OFB)
+    ->Name("KUZN_OFB_encrypt/ours_key")
+    ->Apply(sizes);
 BENCHMARK_CAPTURE(gostMode, kuznyechik, true)->Name("KUZN_OFB_encrypt/ours_mode")->Apply(sizes);

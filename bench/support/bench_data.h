@@ -13,8 +13,9 @@ namespace xoq_bench {
 inline std::vector<uint8_t> patternBuffer(size_t n)
 {
     std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<uint8_t>(i * 31 + 7);
+    }
     return b;
 }
 
@@ -26,11 +27,11 @@ inline void packetSizes(benchmark::internal::Benchmark *b)
 }
 
 // perSecond runs op once per iteration and reports operations per second.
-template <typename Op>
-void perSecond(benchmark::State &state, Op op)
+template <typename Op> void perSecond(benchmark::State &state, Op op)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         op();
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

@@ -13,16 +13,19 @@ NameParts split(const std::string &name)
 {
     NameParts p;
     const size_t first = name.find('/');
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return p;
+    }
     const size_t second = name.find('/', first + 1);
-    const std::string component = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string component = name.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     p.group = name.substr(0, first);
     p.rest = second == std::string::npos ? std::string() : name.substr(second);
-    if (component.rfind("ours", 0) == 0)
+    if (component.rfind("ours", 0) == 0) {
         p.side = "ours";
-    else if (component.rfind("ref", 0) == 0)
+    } else if (component.rfind("ref", 0) == 0) {
         p.side = "ref";
+    }
     return p;
 }
 
@@ -52,13 +55,16 @@ std::vector<Ratio> pairRatios(const std::vector<Measurement> &runs)
     std::vector<Ratio> out;
     for (const auto &ours : runs) {
         const NameParts o = split(ours.name);
-        if (o.side != "ours")
+        if (o.side != "ours") {
             continue;
+        }
         for (const auto &ref : runs) {
             const NameParts r = split(ref.name);
             Ratio ratio;
-            if (r.side == "ref" && r.group == o.group && r.rest == o.rest && compare(ours, ref, ratio))
+            if (r.side == "ref" && r.group == o.group && r.rest == o.rest &&
+                compare(ours, ref, ratio)) {
                 out.push_back(ratio);
+            }
         }
     }
     return out;

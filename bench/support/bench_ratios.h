@@ -26,7 +26,7 @@
 namespace xoq_bench {
 
 struct Measurement {
-    std::string name;     // the full run name, e.g. "SHA3_256/ours_compact/16384"
+    std::string name;      // the full run name, e.g. "SHA3_256/ours_compact/16384"
     double bytesPerSecond; // 0 when the run set no byte count
     double itemsPerSecond; // 0 when the run set no item count
     double runsPerSecond;  // iterations per second (CPU time, or real time for UseRealTime)

@@ -10,7 +10,7 @@
 // taken out. Among the servers of one location the one added last comes first.
 class XoqAlternativeServersContainer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqAlternativeServersContainer(QObject *parent = nullptr);
 
     // Adds every record but the "Auto" entry and those whose address is held already.
@@ -23,7 +23,7 @@ public:
 
     int size() const { return m_servers.size(); }
 
-private:
+  private:
     QMultiMap<XoqServerLocation, XoqServerInfo> m_servers;
 };
 

@@ -7,7 +7,7 @@
 // Builds the archive a bug report carries: "data.txt" (program version, system description,
 // report text) and the day's log files of both programs, each under its base name.
 class XoqBugReport {
-public:
+  public:
     // The most of one log file the archive takes: its last bytes.
     static constexpr qint64 kMaxLogBytes = 4 * 1024 * 1024;
 
@@ -25,7 +25,7 @@ public:
 
     QByteArray zipData;
 
-private:
+  private:
     QString m_logFilePath;
 };
 

@@ -9,7 +9,7 @@ class XoqDataLocal;
 // encrypted in the settings. Stored again when the holder goes away (at program exit).
 class XoqBugReportData : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqBugReportData(XoqDataLocal *local, QObject *parent = nullptr);
     ~XoqBugReportData() override;
     static XoqBugReportData *instance();
@@ -20,19 +20,19 @@ public:
     // The account's stored login.
     QString savedLogin() const;
 
-signals:
+  signals:
     void messageChanged(QString a_message);
     void emailChanged(QString a_email);
     void lastSentNumberChanged(QString a_lastSent);
 
-public slots:
+  public slots:
     void setMessage(QString a_message);
     void setEmail(QString a_email) { m_email = a_email; }
     // An empty number is always stored and signalled; another only when it changes.
     void setLastSentNumber(QString a_lastSentNumber = QString());
     void saveDatas() const;
 
-private:
+  private:
     XoqDataLocal *const m_local;
     QString m_email;
     QString m_message;

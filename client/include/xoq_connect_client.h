@@ -17,7 +17,7 @@ using XoqHeaderList = QVector<QPair<QString, QString>>;
 // Whoever keeps a reply pointer may use it only until then.
 class XoqConnectClient : public QObject {
     Q_OBJECT
-public:
+  public:
     // Body limit of every reply unless its caller sets another (XoqReplyBodyLimit).
     static constexpr qint64 kDefaultBodyLimit = 4 * 1024 * 1024;
 
@@ -39,15 +39,15 @@ public:
 
     QNetworkAccessManager *manager() const { return m_manager; }
 
-public slots:
+  public slots:
     // Aborts every pending request (each finishes with the cancellation error) and replaces
     // the access manager.
     void restart();
 
-private slots:
+  private slots:
     void finished(QNetworkReply *reply);
 
-private:
+  private:
     bool buildRequest(QNetworkRequest &request, const QString &host, quint16 port,
                       const QString &path, bool https, const XoqHeaderList *headers) const;
     QNetworkReply *track(QNetworkReply *reply);

@@ -9,7 +9,7 @@
 // 2 the stream key a VPN node hands out. A copy gets its own duplicates of the exchange and
 // session keys and no stream key.
 class XoqCrypt {
-public:
+  public:
     enum KeyRole { KeyRoleSession = 1, KeyRoleSymmetric = 2 };
 
     XoqCrypt();
@@ -36,7 +36,7 @@ public:
     // when the source fails.
     static QString randomString(int count);
 
-private:
+  private:
     XoqKeyAbstract *keyOrComplain(int role) const;
 
     std::unique_ptr<XoqKeyAbstract> m_symmetric;

@@ -20,13 +20,13 @@ struct XoqServerInfo;
 // values other parts of the client core leave for each other.
 class XoqDataLocal : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char *kBuiltInDataPath = ":/data.xml";
 
     // A store over the given settings file and built-in data file; built-in servers go into
     // the given list model.
-    XoqDataLocal(const QString &settingsPath, const QString &dataXmlPath,
-                 XoqServersData *servers, QObject *parent = nullptr);
+    XoqDataLocal(const QString &settingsPath, const QString &dataXmlPath, XoqServersData *servers,
+                 QObject *parent = nullptr);
     ~XoqDataLocal() override;
 
     static XoqDataLocal *instance();
@@ -56,7 +56,10 @@ public:
     {
         return m_store.getEncryptedSetting(key);
     }
-    void saveValueSetting(const QString &key, qint32 value) { m_store.saveValueSetting(key, value); }
+    void saveValueSetting(const QString &key, qint32 value)
+    {
+        m_store.saveValueSetting(key, value);
+    }
     bool loadValueSetting(const QString &key, qint32 &value) const
     {
         return m_store.loadValueSetting(key, value);
@@ -80,18 +83,18 @@ public:
     QDateTime lastNewsTime;
     quint64 lastNewsId = 0;
 
-signals:
+  signals:
     void loginChanged(QString login);
     void passwordChanged(QString password);
 
-public slots:
+  public slots:
     void setLogin(QString a_login);
     void setPassword(QString password);
     void saveAuthorizationData();
     // Makes the next control-server address the first; -1 in cdbIndex once all were tried.
     void rotateCDBList();
 
-private:
+  private:
     void readBuiltInData(const QString &path);
     void readDataElement(QXmlStreamReader &xml);
     void readServers(QXmlStreamReader &xml);

@@ -9,17 +9,17 @@
 // watches (or, when no request could be built, of nobody and deleted after its signal).
 class XoqHttpPingNetworkReply : public QObject {
     Q_OBJECT
-public:
+  public:
     XoqHttpPingNetworkReply(QNetworkReply *reply, const QString &host, quint16 port);
 
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
 
-signals:
+  signals:
     void sigResponse(qlonglong requestTime);
     void sigNetworkError(QNetworkReply::NetworkError error);
 
-private:
+  private:
     void onFinished(QNetworkReply *reply);
 
     const QString m_host;

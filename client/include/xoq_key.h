@@ -11,7 +11,7 @@ typedef struct xoq_enc_key xoq_enc_key_t;
 
 // A key that encodes and decodes byte arrays.
 class XoqKeyAbstract {
-public:
+  public:
     virtual ~XoqKeyAbstract() = default;
     // Encrypts in into out; out is left unchanged when there is no key, empty on failure.
     virtual void encode(const QByteArray &in, QByteArray &out) = 0;
@@ -23,7 +23,7 @@ public:
 // A key over one key object of the platform library, owned by this object alone: a copy holds
 // its own duplicate. A key whose generation failed holds none and refuses every operation.
 class XoqKey : public XoqKeyAbstract {
-public:
+  public:
     // The key of the type made from key-exchange bytes and a seed (key size 32).
     XoqKey(int type, const QByteArray &kex, const QByteArray &seed);
     XoqKey(int type, const void *kex, size_t kexSize, const QByteArray &seed);
@@ -41,7 +41,7 @@ public:
     bool isValid() const { return m_key != nullptr; }
     const xoq_enc_key_t *keyObject() const { return m_key; }
 
-private:
+  private:
     void adopt(xoq_enc_key_t *key);
     void run(bool encoding, const QByteArray &in, QByteArray &out);
 

@@ -8,7 +8,7 @@
 // The client side of the MSRLN key exchange: makes the message for the server, turns the
 // server's answer into the Blowfish session key and then encodes and decodes with it.
 class XoqKeyMsrln : public XoqKeyAbstract {
-public:
+  public:
     static constexpr int kAliceMessageSize = 1824;
     static constexpr int kBobMessageSize = 2048;
 
@@ -34,7 +34,7 @@ public:
     bool hasSessionKey() const { return m_session != nullptr; }
     const xoq_enc_key_t *exchangeKey() const { return m_exchange; }
 
-private:
+  private:
     void replaceExchange(xoq_enc_key_t *key);
 
     xoq_enc_key_t *m_exchange = nullptr;

@@ -8,7 +8,7 @@
 // The interface languages on offer; the display role gives each one's own name.
 class LanguagesModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     explicit LanguagesModel(QObject *parent = nullptr);
 
     void addLanguages(const QList<QLocale::Language> &languages);
@@ -20,7 +20,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     QList<QLocale::Language> m_languages;
 };
 

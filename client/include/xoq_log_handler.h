@@ -8,17 +8,17 @@
 // Follows one log file and hands out the lines added since it last looked.
 class XoqLogHandler : public QObject {
     Q_OBJECT
-public:
+  public:
     XoqLogHandler(const QString &filePath, QObject *parent = nullptr);
 
     // The complete lines added since the previous call (or since construction), without their
     // line ends.
     Q_INVOKABLE QStringList request();
 
-signals:
+  signals:
     void logChanged();
 
-private:
+  private:
     void onFileChanged(const QString &path);
 
     const QString m_filePath;

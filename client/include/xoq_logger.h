@@ -12,7 +12,7 @@
 // the new day's file at local midnight and removes files older than two days.
 class XoqLogger : public QObject {
     Q_OBJECT
-public:
+  public:
     using Clock = std::function<QDateTime()>;
 
     XoqLogger(QObject *parent, const QString &appType, int tagWidth);
@@ -48,7 +48,7 @@ public:
     QString currentLogName() const { return m_currentLogName; }
     QString appType() const { return m_appType; }
 
-private:
+  private:
     void rotate();
 
     QTimer m_rotationTimer;

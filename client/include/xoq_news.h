@@ -12,7 +12,7 @@
 // hands out one notice at a time: the update first, then the items from the newest to the oldest.
 class XoqNews : public QObject {
     Q_OBJECT
-public:
+  public:
     struct NewsItem {
         QDateTime time;
         quint64 id = 0;
@@ -39,15 +39,15 @@ public:
     static bool isNewerVersion(const QString &published, const QString &own);
     static QString appVersion();
 
-signals:
+  signals:
     void haveNews(QString message, QString url);
     void haveUpdate(DataToUpdate data);
 
-public slots:
+  public slots:
     void giveNextNews();
     void addNewsByList(QList<QMap<QString, QString>> listNews);
 
-private:
+  private:
     void offerItem(const NewsItem &item);
     void offerUpdate(const QMap<QString, QString> &map);
     void emitCurrent();
@@ -60,13 +60,13 @@ private:
 
 // A first-in, first-out queue of message texts.
 class UsrMsg {
-public:
+  public:
     void setMsq(const QString &text);
     QString get_dashboard_user_MSG();
     int size() const;
     bool isEmpty() const;
 
-private:
+  private:
     QList<QString> m_queue;
 };
 

@@ -12,7 +12,7 @@
 // pending request of the program.
 class XoqReplyTimeout : public QObject {
     Q_OBJECT
-public:
+  public:
     // The time-outs the programs' requests use by default.
     static constexpr int kSessionMs = 10000;
     static constexpr int kNewsMs = 10000;
@@ -21,7 +21,7 @@ public:
 
     XoqReplyTimeout(QNetworkReply *reply, int timeoutMs);
 
-private:
+  private:
     QTimer m_timer;
 };
 
@@ -29,7 +29,7 @@ private:
 // marked, so that its handler reports it instead of reading it.
 class XoqReplyBodyLimit : public QObject {
     Q_OBJECT
-public:
+  public:
     // Sets the limit of a reply, replacing any earlier one.
     static void attach(QNetworkReply *reply, qint64 maxBytes);
     // Whether the reply was aborted for its size.
@@ -37,7 +37,7 @@ public:
     // The whole body into out, false (out empty) when it was or is over the reply's limit.
     [[nodiscard]] static bool read(QNetworkReply *reply, QByteArray &out);
 
-private:
+  private:
     XoqReplyBodyLimit(QNetworkReply *reply, qint64 maxBytes);
     void check(qint64 bytes);
 

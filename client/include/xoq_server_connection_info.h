@@ -11,7 +11,7 @@
 // server in use.
 class XoqServerConnectionInfo : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqServerConnectionInfo(QObject *parent = nullptr);
 
     void setServerInfo(const XoqServerInfo &server) { m_server = server; }
@@ -28,19 +28,19 @@ public:
     // "0 bps" below 0, "x.xx Kbps" below 1 MiB, "x.xx Mbps" from there on.
     static QString speedText(qint64 difference);
 
-signals:
+  signals:
     void startTimeChanged(QDateTime a_time);
     void statisticSet(qulonglong a_bytesReceived, qulonglong a_bytesSent,
-                      qulonglong a_packetsReceived, qulonglong a_packetsSent,
-                      QString a_uploadSpeed, QString a_downloadSpeed);
+                      qulonglong a_packetsReceived, qulonglong a_packetsSent, QString a_uploadSpeed,
+                      QString a_downloadSpeed);
 
-public slots:
+  public slots:
     void setStartTime(QDateTime a_startTime);
     void setStatistic(qulonglong a_bytesReceived, qulonglong a_bytesSent,
                       qulonglong a_packetsReceived, qulonglong a_packetsSent);
     void clearStatisticAndStartTime();
 
-private:
+  private:
     QDateTime m_startTime;
     quint64 m_bytesReceived = 0;
     quint64 m_bytesSent = 0;

@@ -43,7 +43,10 @@ struct XoqServerInfo {
 
 // Same server: address, IPv6 address and port; name and location take no part.
 bool operator==(const XoqServerInfo &a, const XoqServerInfo &b);
-inline bool operator!=(const XoqServerInfo &a, const XoqServerInfo &b) { return !(a == b); }
+inline bool operator!=(const XoqServerInfo &a, const XoqServerInfo &b)
+{
+    return !(a == b);
+}
 
 Q_DECLARE_METATYPE(XoqServerInfo)
 Q_DECLARE_METATYPE(XoqServerInfoList)

@@ -9,7 +9,7 @@
 // role gives a row's name, ImageRole the resource path of its flag picture.
 class XoqServersData : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     enum Roles { ImageRole = 266 };
 
     explicit XoqServersData(QObject *parent = nullptr);
@@ -38,19 +38,19 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-signals:
+  signals:
     void currentServerNameChanged(QString serverName);
     void serverAdded(XoqServerInfo dsi);
     void serversCleared();
 
-public slots:
+  public slots:
     void setCurrentServer(const XoqServerInfo *a_server);
     void setCurrentServer(QString a_serverName);
     void setCurrentServer(int a_serverIndex);
     void setCurrentServerFromService(const XoqServerInfo *a_server);
     void saveDatas() const {}
 
-private:
+  private:
     bool isRow(int row) const { return row >= 0 && row < m_servers.size(); }
     int lastRowEqualTo(const XoqServerInfo &server) const;
 

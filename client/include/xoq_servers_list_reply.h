@@ -10,15 +10,15 @@
 // request that could not be built (no reply) the error comes alone and the object deletes itself.
 class XoqServersListNetworkReply : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqServersListNetworkReply(QNetworkReply *reply);
 
-signals:
+  signals:
     void sigResponse(QJsonDocument doc);
     void sigNetworkError(QNetworkReply::NetworkError error);
     void sigParseResponseError();
 
-private:
+  private:
     void onFinished(QNetworkReply *reply);
 };
 

@@ -11,7 +11,7 @@
 // operation returns one of the codes below.
 class XoqServersLocalStorage : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Code {
         Ok = 0,
         LoadOpenFailed = 1,
@@ -40,10 +40,10 @@ public:
     const XoqServerInfoList &servers() const { return m_servers; }
     const QJsonArray &serversArray() const { return m_array; }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void logExists(const XoqServerInfo &server) const;
 
     QString m_filePath;

@@ -24,8 +24,7 @@ class QXmlStreamReader;
 //
 // Every answer is read from the reply that emitted it; an answer to a key exchange that a newer
 // one has replaced is dropped, so a stale server message never meets a newer key pair.
-class XoqSession : public QObject
-{
+class XoqSession : public QObject {
     Q_OBJECT
   public:
     // Ports of the requests that do not follow the upstream; tests and deployments may change

@@ -15,7 +15,7 @@
 // characters) followed by the build's 43-character text. The file and its folder are readable
 // by their owner only.
 class XoqSettingsStore {
-public:
+  public:
     // The build's text that completes the per-installation key.
     static QString buildText();
     // The file the program's settings live in: the user's configuration folder, the
@@ -45,7 +45,7 @@ public:
     // The per-installation key; made and stored on first use.
     QString installationKey() const { return getSetting("key").toString(); }
 
-private:
+  private:
     void initSecretKey();
     void sync();
     template <typename T> bool loadStreamed(const QString &key, T &value) const;

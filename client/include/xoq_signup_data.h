@@ -9,7 +9,7 @@ class XoqDataLocal;
 // the settings so that it survives a restart.
 class XoqSignUpData : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqSignUpData(XoqDataLocal *local, QObject *parent = nullptr);
     static XoqSignUpData *instance();
 
@@ -17,17 +17,17 @@ public:
     QString password() const { return m_password; }
     QString dataAnswer() const { return m_dataAnswer; }
 
-signals:
+  signals:
     void passwordChanged(QString a_password);
     void emailChanged(QString a_email);
 
-public slots:
+  public slots:
     void setEmail(QString a_email) { m_email = a_email; }
     void setPassword(QString a_password) { m_password = a_password; }
     void setDataAnswer(QString a_data) { m_dataAnswer = a_data; }
     void saveDatas() const;
 
-private:
+  private:
     XoqDataLocal *const m_local;
     QString m_email;
     QString m_password;

@@ -7,13 +7,13 @@
 // for an error state and at info level otherwise, so the log shows every step taken.
 class XoqState : public QState {
     Q_OBJECT
-public:
+  public:
     XoqState(const QString &name, QState *parent, bool errorState = false);
 
     QString name() const { return m_name; }
     bool isErrorState() const { return m_errorState; }
 
-private:
+  private:
     void logEntry() const;
 
     const bool m_errorState;

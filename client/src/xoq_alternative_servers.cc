@@ -2,25 +2,25 @@
 
 #include <QRandomGenerator>
 
-XoqAlternativeServersContainer::XoqAlternativeServersContainer(QObject *parent)
-    : QObject(parent)
-{
-}
+XoqAlternativeServersContainer::XoqAlternativeServersContainer(QObject *parent) : QObject(parent) {}
 
 void XoqAlternativeServersContainer::addServers(const XoqServerInfoList &servers)
 {
     for (const XoqServerInfo &server : servers) {
-        if (server.isAuto() || contains(server))
+        if (server.isAuto() || contains(server)) {
             continue;
+        }
         m_servers.insert(server.location, server);
     }
 }
 
 bool XoqAlternativeServersContainer::contains(const XoqServerInfo &server) const
 {
-    for (const XoqServerInfo &held : m_servers)
-        if (held.address == server.address)
+    for (const XoqServerInfo &held : m_servers) {
+        if (held.address == server.address) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -28,16 +28,18 @@ XoqServerInfo XoqAlternativeServersContainer::takeServer(XoqServerLocation locat
 {
     const QList<XoqServerInfo> candidates =
         location != 0 ? m_servers.values(location) : m_servers.values();
-    if (candidates.isEmpty())
+    if (candidates.isEmpty()) {
         return XoqServerInfo();
+    }
     const XoqServerInfo chosen =
         candidates.at(int(QRandomGenerator::global()->bounded(quint32(candidates.size()))));
-    for (auto it = m_servers.find(chosen.location); it != m_servers.end() &&
-                                                    it.key() == chosen.location;) {
-        if (it.value() == chosen)
+    for (auto it = m_servers.find(chosen.location);
+         it != m_servers.end() && it.key() == chosen.location;) {
+        if (it.value() == chosen) {
             it = m_servers.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     return chosen;
 }

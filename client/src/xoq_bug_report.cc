@@ -26,23 +26,28 @@ using Entry = QPair<QString, QByteArray>;
 // with a single name counts (a hard link planted in the shared log folder does not).
 bool readLogTail(const QString &path, qint64 maxBytes, QByteArray &out)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return false;
+    }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
     const qint64 start = ok ? qMax<qint64>(0, qint64(st.st_size) - maxBytes) : 0;
-    if (ok && ::lseek(fd, off_t(start), SEEK_SET) < 0)
+    if (ok && ::lseek(fd, off_t(start), SEEK_SET) < 0) {
         ok = false;
+    }
     out.clear();
     char buffer[65536];
     while (ok && out.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - out.size())));
-        if (n < 0)
+        const ssize_t n =
+            ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - out.size())));
+        if (n < 0) {
             ok = false;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             break;
+        }
         out.append(buffer, int(n));
     }
     ::close(fd);
@@ -52,8 +57,9 @@ bool readLogTail(const QString &path, qint64 maxBytes, QByteArray &out)
 bool writeArchive(const QString &archivePath, const QVector<Entry> &entries)
 {
     QuaZip zip(archivePath);
-    if (!zip.open(QuaZip::mdCreate))
+    if (!zip.open(QuaZip::mdCreate)) {
         return false;
+    }
     bool ok = true;
     for (const Entry &entry : entries) {
         QuaZipFile file(&zip);
@@ -61,8 +67,9 @@ bool writeArchive(const QString &archivePath, const QVector<Entry> &entries)
              file.write(entry.second) == entry.second.size();
         file.close();
         ok = ok && file.getZipError() == ZIP_OK;
-        if (!ok)
+        if (!ok) {
             break;
+        }
     }
     zip.close();
     return ok && zip.getZipError() == ZIP_OK;
@@ -76,8 +83,9 @@ QString XoqBugReport::systemInfo()
 {
     return QStringLiteral(" Kernel: ") + QSysInfo::kernelType() + " " + QSysInfo::kernelVersion() +
            " Product: " + QSysInfo::productType() + " Version: " + QSysInfo::productVersion() +
-           " (" + QSysInfo::prettyProductName() + ") " + " Cpu architecture build: " +
-           QSysInfo::buildCpuArchitecture() + " Current: " + QSysInfo::currentCpuArchitecture() +
+           " (" + QSysInfo::prettyProductName() + ") " +
+           " Cpu architecture build: " + QSysInfo::buildCpuArchitecture() +
+           " Current: " + QSysInfo::currentCpuArchitecture() +
            " Machine host name: " + QSysInfo::machineHostName();
 }
 
@@ -101,8 +109,9 @@ bool XoqBugReport::createZip(const QString &text)
     QVector<Entry> entries;
     for (const QString &path : {logPath, guiLogPath(logPath)}) {
         QByteArray content;
-        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, content))
+        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, content)) {
             entries.append({QFileInfo(path).fileName(), content});
+        }
     }
     entries.append({"data.txt", dataText});
 

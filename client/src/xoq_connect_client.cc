@@ -18,8 +18,9 @@ QString hostForUrl(const QString &host)
 // change what the URL addresses.
 bool isPlainHost(const QString &host, const QUrl &parsed)
 {
-    if (host.isEmpty())
+    if (host.isEmpty()) {
         return false;
+    }
     QUrl strict;
     strict.setHost(host, QUrl::StrictMode);
     return strict.isValid() && !strict.host().isEmpty() && strict.host() == parsed.host();
@@ -47,17 +48,21 @@ void XoqConnectClient::createManager()
 
 bool XoqConnectClient::isSafeHeaderValue(const QByteArray &value)
 {
-    for (const char c : value)
-        if (uchar(c) < 0x20 || uchar(c) > 0x7e)
+    for (const char c : value) {
+        if (uchar(c) < 0x20 || uchar(c) > 0x7e) {
             return false;
+        }
+    }
     return true;
 }
 
 bool XoqConnectClient::isSafeHeaderValue(const QString &value)
 {
-    for (const QChar c : value)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -97,23 +102,24 @@ QNetworkReply *XoqConnectClient::track(QNetworkReply *reply)
     return reply;
 }
 
-QNetworkReply *XoqConnectClient::requestGet(const QString &host, quint16 port,
-                                            const QString &path, bool https,
-                                            const XoqHeaderList *headers)
+QNetworkReply *XoqConnectClient::requestGet(const QString &host, quint16 port, const QString &path,
+                                            bool https, const XoqHeaderList *headers)
 {
     QNetworkRequest request;
-    if (!buildRequest(request, host, port, path, https, headers))
+    if (!buildRequest(request, host, port, path, https, headers)) {
         return nullptr;
+    }
     return track(m_manager->get(request));
 }
 
-QNetworkReply *XoqConnectClient::requestPost(const QString &host, quint16 port,
-                                             const QString &path, const QByteArray &body,
-                                             bool https, const XoqHeaderList *headers)
+QNetworkReply *XoqConnectClient::requestPost(const QString &host, quint16 port, const QString &path,
+                                             const QByteArray &body, bool https,
+                                             const XoqHeaderList *headers)
 {
     QNetworkRequest request;
-    if (!buildRequest(request, host, port, path, https, headers))
+    if (!buildRequest(request, host, port, path, https, headers)) {
         return nullptr;
+    }
     return track(m_manager->post(request, body));
 }
 
@@ -123,8 +129,9 @@ void XoqConnectClient::restart()
     QNetworkAccessManager *old = m_manager;
     createManager();
     for (QNetworkReply *reply : old->findChildren<QNetworkReply *>()) {
-        if (reply->isFinished())
+        if (reply->isFinished()) {
             continue;
+        }
         qDebug() << "Abort request " << reply->url().toString();
         reply->abort();
     }

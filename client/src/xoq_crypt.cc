@@ -33,39 +33,46 @@ void XoqCrypt::initKey(int keyType, const QString &text, int role)
 
 XoqKeyAbstract *XoqCrypt::keyForRole(int role) const
 {
-    if (role == KeyRoleSession)
+    if (role == KeyRoleSession) {
         return m_exchange.get();
-    if (role == KeyRoleSymmetric)
+    }
+    if (role == KeyRoleSymmetric) {
         return m_symmetric.get();
+    }
     return nullptr;
 }
 
 XoqKeyAbstract *XoqCrypt::keyOrComplain(int role) const
 {
     XoqKeyAbstract *key = keyForRole(role);
-    if (!key)
+    if (!key) {
         qCritical().nospace() << "[XoqCrypt] Error! No key for role! [" << role << "]";
+    }
     return key;
 }
 
 void XoqCrypt::encode(const QByteArray &in, QByteArray &out, int role)
 {
-    if (XoqKeyAbstract *key = keyOrComplain(role))
+    if (XoqKeyAbstract *key = keyOrComplain(role)) {
         key->encode(in, out);
+    }
 }
 
 void XoqCrypt::decode(const QByteArray &in, QByteArray &out, int role)
 {
-    if (XoqKeyAbstract *key = keyOrComplain(role))
+    if (XoqKeyAbstract *key = keyOrComplain(role)) {
         key->decode(in, out);
+    }
 }
 
 QString XoqCrypt::randomString(int count)
 {
-    if (count <= 0)
+    if (count <= 0) {
         return QString();
+    }
     QByteArray text(count, '\0');
-    if (xoq_random_string_fill(text.data(), size_t(count)) != size_t(count))
+    if (xoq_random_string_fill(text.data(), size_t(count)) != size_t(count)) {
         return QString();
+    }
     return QString::fromLatin1(text);
 }

@@ -61,8 +61,9 @@ QString XoqDataLocal::locationPicture(int location)
 {
     const QMap<int, QString> &pictures = XoqGuiTables::locationPictures();
     const QString picture = pictures.value(location);
-    if (!picture.isEmpty())
+    if (!picture.isEmpty()) {
         return picture;
+    }
     qWarning() << "Not found picture for current location. Return default!";
     return pictures.value(0);
 }
@@ -75,16 +76,18 @@ void XoqDataLocal::loadAuthorizationData()
 
 void XoqDataLocal::setLogin(QString a_login)
 {
-    if (a_login == m_login)
+    if (a_login == m_login) {
         return;
+    }
     m_login = a_login;
     emit loginChanged(a_login);
 }
 
 void XoqDataLocal::setPassword(QString password)
 {
-    if (password == m_password)
+    if (password == m_password) {
         return;
+    }
     m_password = password;
     emit passwordChanged(password);
 }
@@ -114,10 +117,12 @@ void XoqDataLocal::readBuiltInData(const QString &path)
     }
     qDebug() << "data.xml opened, size " << file.size();
     QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("data"))
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("data")) {
         return;
-    while (xml.readNextStartElement())
+    }
+    while (xml.readNextStartElement()) {
         readDataElement(xml);
+    }
 }
 
 void XoqDataLocal::readDataElement(QXmlStreamReader &xml)
@@ -178,6 +183,7 @@ void XoqDataLocal::readServer(QXmlStreamReader &xml)
         return;
     }
     qDebug() << "[DL] Server " << server.name << " added";
-    if (m_servers)
+    if (m_servers) {
         m_servers->addServer(server);
+    }
 }

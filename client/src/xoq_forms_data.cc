@@ -2,8 +2,7 @@
 #include "xoq_data_local.h"
 #include "xoq_signup_data.h"
 
-XoqSignUpData::XoqSignUpData(XoqDataLocal *local, QObject *parent)
-    : QObject(parent), m_local(local)
+XoqSignUpData::XoqSignUpData(XoqDataLocal *local, QObject *parent) : QObject(parent), m_local(local)
 {
     setEmail(m_local->getEncryptedSetting("email").toString());
     setPassword(m_local->getEncryptedSetting("password").toString());
@@ -47,16 +46,18 @@ QString XoqBugReportData::savedLogin() const
 
 void XoqBugReportData::setMessage(QString a_message)
 {
-    if (a_message == m_message)
+    if (a_message == m_message) {
         return;
+    }
     m_message = a_message;
     emit messageChanged(a_message);
 }
 
 void XoqBugReportData::setLastSentNumber(QString a_lastSentNumber)
 {
-    if (a_lastSentNumber == m_lastSentNumber && !a_lastSentNumber.isEmpty())
+    if (a_lastSentNumber == m_lastSentNumber && !a_lastSentNumber.isEmpty()) {
         return;
+    }
     m_lastSentNumber = a_lastSentNumber;
     emit lastSentNumberChanged(a_lastSentNumber);
 }

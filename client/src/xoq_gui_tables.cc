@@ -1,6 +1,7 @@
 #include "xoq_gui_tables.h"
 
 namespace XoqGuiTables {
+// clang-format off
 
 const QMap<int, QString> &locationPictures()
 {
@@ -56,3 +57,4 @@ QString languageNativeName(QLocale::Language language)
 }
 
 } // namespace Utils
+// clang-format on

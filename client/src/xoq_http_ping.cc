@@ -22,9 +22,8 @@ XoqHttpPingNetworkReply::XoqHttpPingNetworkReply(QNetworkReply *reply, const QSt
 {
     m_elapsed.start();
     if (!reply) {
-        xoqReportUnsentRequest(this, [this] {
-            emit sigNetworkError(QNetworkReply::ProtocolUnknownError);
-        });
+        xoqReportUnsentRequest(
+            this, [this] { emit sigNetworkError(QNetworkReply::ProtocolUnknownError); });
         return;
     }
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
@@ -32,10 +31,11 @@ XoqHttpPingNetworkReply::XoqHttpPingNetworkReply(QNetworkReply *reply, const QSt
 
 void XoqHttpPingNetworkReply::onFinished(QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
         emit sigNetworkError(reply->error());
-    else
+    } else {
         emit sigResponse(m_elapsed.elapsed());
+    }
     m_elapsed.invalidate();
 }
 

@@ -33,14 +33,16 @@ XoqKey::XoqKey(int type, const QString &text)
 
 XoqKey::XoqKey(const xoq_enc_key_t *key)
 {
-    if (key)
+    if (key) {
         adopt(xoq_enc_key_dup(key));
+    }
 }
 
 XoqKey::XoqKey(const XoqKey &other) : XoqKeyAbstract(other)
 {
-    if (other.m_key)
+    if (other.m_key) {
         adopt(xoq_enc_key_dup(other.m_key));
+    }
 }
 
 XoqKey &XoqKey::operator=(const XoqKey &other)

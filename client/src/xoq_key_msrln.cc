@@ -19,10 +19,12 @@ bool holdsSecret(const xoq_enc_key_t *key)
 
 XoqKeyMsrln::XoqKeyMsrln(const XoqKeyMsrln &other) : XoqKeyAbstract(other)
 {
-    if (other.m_exchange)
+    if (other.m_exchange) {
         m_exchange = xoq_enc_key_dup(other.m_exchange);
-    if (other.m_session)
+    }
+    if (other.m_session) {
         m_session = std::make_unique<XoqKey>(*other.m_session);
+    }
 }
 
 XoqKeyMsrln &XoqKeyMsrln::operator=(const XoqKeyMsrln &other)
@@ -60,8 +62,9 @@ QByteArray XoqKeyMsrln::generateAliceMessage()
 
 bool XoqKeyMsrln::makeSharedSecret(const QByteArray &bobMessage)
 {
-    if (!m_exchange || !m_exchange->alice_shared_key || !m_exchange->priv)
+    if (!m_exchange || !m_exchange->alice_shared_key || !m_exchange->priv) {
         return false;
+    }
     const size_t agreed = m_exchange->alice_shared_key(
         m_exchange, m_exchange->priv, size_t(bobMessage.size()), bobMessage.constData());
     return agreed == 1 && holdsSecret(m_exchange);
@@ -70,12 +73,14 @@ bool XoqKeyMsrln::makeSharedSecret(const QByteArray &bobMessage)
 bool XoqKeyMsrln::makeSessionKey(const QByteArray &bobMessage, const QByteArray &seed)
 {
     m_session.reset();
-    if (!makeSharedSecret(bobMessage))
+    if (!makeSharedSecret(bobMessage)) {
         return false;
+    }
     auto session = std::make_unique<XoqKey>(XOQ_ENC_KEY_TYPE_BF_CBC, m_exchange->priv,
                                             kSharedSecretSize, seed);
-    if (!session->isValid())
+    if (!session->isValid()) {
         return false;
+    }
     m_session = std::move(session);
     return true;
 }
@@ -84,12 +89,14 @@ QByteArray XoqKeyMsrln::generateBobMessage(const QByteArray &aliceMessage)
 {
     m_session.reset();
     replaceExchange(xoq_enc_key_new(XOQ_ENC_KEY_TYPE_MSRLN));
-    if (!m_exchange || !m_exchange->bob_shared_key)
+    if (!m_exchange || !m_exchange->bob_shared_key) {
         return QByteArray();
+    }
     const size_t done = m_exchange->bob_shared_key(m_exchange, aliceMessage.constData(),
                                                    size_t(aliceMessage.size()), &m_exchange->pub);
-    if (done != 1 || !m_exchange->pub || m_exchange->pub_size != kBobMessageSize)
+    if (done != 1 || !m_exchange->pub || m_exchange->pub_size != kBobMessageSize) {
         return QByteArray();
+    }
     return QByteArray(static_cast<const char *>(m_exchange->pub), kBobMessageSize);
 }
 

@@ -6,8 +6,9 @@ LanguagesModel::LanguagesModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void LanguagesModel::addLanguages(const QList<QLocale::Language> &languages)
 {
-    if (languages.isEmpty())
+    if (languages.isEmpty()) {
         return;
+    }
     const int first = m_languages.size();
     beginInsertRows(QModelIndex(), first, first + languages.size() - 1);
     m_languages.append(languages);
@@ -36,7 +37,8 @@ int LanguagesModel::rowCount(const QModelIndex &) const
 
 QVariant LanguagesModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= m_languages.size())
+    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= m_languages.size()) {
         return QVariant();
+    }
     return Utils::languageNativeName(m_languages[index.row()]);
 }

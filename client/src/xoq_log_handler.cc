@@ -21,8 +21,9 @@ XoqLogHandler::XoqLogHandler(const QString &filePath, QObject *parent)
 // A file that was replaced drops out of the watch list; it is watched again.
 void XoqLogHandler::onFileChanged(const QString &path)
 {
-    if (!m_watcher.files().contains(path))
+    if (!m_watcher.files().contains(path)) {
         m_watcher.addPath(path);
+    }
     emit logChanged();
 }
 
@@ -35,15 +36,18 @@ QStringList XoqLogHandler::request()
         qWarning() << "Failed to open file " << QFileInfo(m_filePath).fileName();
         return QStringList();
     }
-    if (file.size() < m_position)
+    if (file.size() < m_position) {
         m_position = 0;
+    }
     QStringList lines;
-    if (!file.seek(m_position))
+    if (!file.seek(m_position)) {
         return lines;
+    }
     while (true) {
         QByteArray line = file.readLine();
-        if (line.isEmpty() || !line.endsWith('\n'))
+        if (line.isEmpty() || !line.endsWith('\n')) {
             break;
+        }
         m_position += line.size();
         line.chop(line.endsWith("\r\n") ? 2 : 1);
         lines << QString::fromUtf8(line);

@@ -18,11 +18,16 @@ namespace {
 unsigned levelOf(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return XOQ_LOG_DEBUG;
-    case QtInfoMsg: return XOQ_LOG_INFO;
-    case QtWarningMsg: return XOQ_LOG_WARNING;
-    case QtCriticalMsg: return XOQ_LOG_ERROR;
-    default: return XOQ_LOG_FATAL;
+    case QtDebugMsg:
+        return XOQ_LOG_DEBUG;
+    case QtInfoMsg:
+        return XOQ_LOG_INFO;
+    case QtWarningMsg:
+        return XOQ_LOG_WARNING;
+    case QtCriticalMsg:
+        return XOQ_LOG_ERROR;
+    default:
+        return XOQ_LOG_FATAL;
     }
 }
 
@@ -43,8 +48,8 @@ XoqLogger::~XoqLogger() = default;
 QString XoqLogger::defaultLogPath()
 {
     const char *root = xoq_win32_common_documents();
-    return QStringLiteral("%1/%2/log").arg(root ? QFile::decodeName(root) : QString(),
-                                           XOQ_PROGRAM_FOLDER_NAME);
+    return QStringLiteral("%1/%2/log")
+        .arg(root ? QFile::decodeName(root) : QString(), XOQ_PROGRAM_FOLDER_NAME);
 }
 
 QString XoqLogger::logFileName(const QString &programName, const QString &programType,
@@ -77,8 +82,9 @@ QString XoqLogger::ownLogFilePath(const QString &path)
 {
     const QString mark = "_" + QString::number(::geteuid());
     const QString suffix = QStringLiteral(".log");
-    if (path.endsWith(suffix))
+    if (path.endsWith(suffix)) {
         return path.left(path.size() - suffix.size()) + mark + suffix;
+    }
     return path + mark;
 }
 
@@ -100,13 +106,15 @@ void XoqLogger::setLogFile(const QString &path)
     }
     if (opened.isEmpty()) {
         // The file in use, if any, stays; before the first one only the console is left.
-        if (m_logFile.isEmpty() && xoq_log_init("YaltoVPN", nullptr, folder.constData()) != 0)
+        if (m_logFile.isEmpty() && xoq_log_init("YaltoVPN", nullptr, folder.constData()) != 0) {
             std::fprintf(stderr, "Can't start logging\n");
+        }
         qCritical() << "Can't log to" << path;
     } else {
         m_logFile = opened;
-        if (opened != path)
+        if (opened != path) {
             qWarning() << "Logging to" << opened << "in place of" << path;
+        }
     }
     XoqDataLocal::instance()->logFilePath = m_logFile.isEmpty() ? path : m_logFile;
 }
@@ -114,8 +122,9 @@ void XoqLogger::setLogFile(const QString &path)
 qint64 XoqLogger::msecsToNextMidnight(const QDateTime &now)
 {
     QDate day = now.date();
-    if (now.time() > QTime(0, 0))
+    if (now.time() > QTime(0, 0)) {
         day = day.addDays(1);
+    }
     const QDateTime midnight(day, QTime(0, 0), now.timeSpec());
     return qMax<qint64>(0, now.msecsTo(midnight));
 }
@@ -150,20 +159,23 @@ void XoqLogger::clearOldLogs()
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (entry.lastModified() < limit)
+        if (entry.lastModified() < limit) {
             dir.remove(entry.fileName());
+        }
     }
 }
 
 QByteArray XoqLogger::moduleTag(const QMessageLogContext &context)
 {
-    if (!context.file)
+    if (!context.file) {
         return QByteArray();
+    }
     QByteArray name(context.file);
     name = name.mid(qMax(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);
     const int dot = name.lastIndexOf('.');
-    if (dot >= 0)
+    if (dot >= 0) {
         name.truncate(dot);
+    }
     return name + ":" + QByteArray::number(context.line);
 }
 
@@ -175,8 +187,9 @@ void XoqLogger::messageHandler(QtMsgType type, const QMessageLogContext &context
     const QByteArray tag = moduleTag(context);
     const QByteArray utf8 = text.toUtf8();
     xoq_log_write(tag.constData(), levelOf(type), "%s", utf8.constData());
-    if (type == QtFatalMsg && xoq_log_flush() != 0)
+    if (type == QtFatalMsg && xoq_log_flush() != 0) {
         std::fprintf(stderr, "%s\n", utf8.constData());
+    }
     std::fflush(stdout);
     std::fflush(stderr);
 }

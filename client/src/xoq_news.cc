@@ -23,8 +23,9 @@ Version parseVersion(const QString &text)
     static const QRegularExpression separators("[.,-]");
     const QStringList parts = text.split(separators);
     int numbers[3] = {0, 0, 0};
-    for (int i = 0; i < 3 && i < parts.size(); ++i)
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
         numbers[i] = parts[i].toInt();
+    }
     return {numbers[0], numbers[1], numbers[2]};
 }
 
@@ -59,10 +60,12 @@ bool XoqNews::isNewerVersion(const QString &published, const QString &own)
 {
     const Version p = parseVersion(published);
     const Version o = parseVersion(own);
-    if (p.major != o.major)
+    if (p.major != o.major) {
         return p.major > o.major;
-    if (p.minor != o.minor)
+    }
+    if (p.minor != o.minor) {
         return p.minor > o.minor;
+    }
     return p.patch > o.patch;
 }
 
@@ -73,39 +76,46 @@ bool XoqNews::hasNews() const
 
 QString XoqNews::currentText() const
 {
-    if (hasUpdate())
+    if (hasUpdate()) {
         return tr("New update available");
+    }
     return m_newsList.isEmpty() ? QString() : m_newsList.last().message;
 }
 
 QString XoqNews::currentUrl() const
 {
-    if (hasUpdate())
+    if (hasUpdate()) {
         return m_updateData.url;
+    }
     return m_newsList.isEmpty() ? QString() : m_newsList.last().url;
 }
 
 // An item already waiting (same time and id, from an earlier answer) is not taken twice.
 void XoqNews::offerItem(const NewsItem &item)
 {
-    const bool afterMarker = item.time > m_lastNewsTime ||
-                             (item.time == m_lastNewsTime && item.id > m_lastNewsId);
-    if (!afterMarker)
+    const bool afterMarker =
+        item.time > m_lastNewsTime || (item.time == m_lastNewsTime && item.id > m_lastNewsId);
+    if (!afterMarker) {
         return;
-    for (const NewsItem &held : m_newsList)
-        if (held.time == item.time && held.id == item.id)
+    }
+    for (const NewsItem &held : m_newsList) {
+        if (held.time == item.time && held.id == item.id) {
             return;
+        }
+    }
     int pos = 0;
-    while (pos < m_newsList.size() && m_newsList[pos].time < item.time)
+    while (pos < m_newsList.size() && m_newsList[pos].time < item.time) {
         ++pos;
+    }
     m_newsList.insert(pos, item);
 }
 
 void XoqNews::offerUpdate(const QMap<QString, QString> &map)
 {
     const QString published = map.value("version");
-    if (!isNewerVersion(published, appVersion()))
+    if (!isNewerVersion(published, appVersion())) {
         return;
+    }
     const Version v = parseVersion(published);
     m_updateData.flag = 0;
     m_updateData.version = QStringLiteral("-%1_%2-%3").arg(v.major).arg(v.minor).arg(v.patch);
@@ -114,21 +124,24 @@ void XoqNews::offerUpdate(const QMap<QString, QString> &map)
 
 void XoqNews::emitCurrent()
 {
-    if (hasNewsOrUpdate())
+    if (hasNewsOrUpdate()) {
         emit haveNews(currentText(), currentUrl());
+    }
 }
 
 void XoqNews::addNewsByList(QList<QMap<QString, QString>> listNews)
 {
     for (const QMap<QString, QString> &map : listNews) {
-        if (map.value("type") == QLatin1String("update_version"))
+        if (map.value("type") == QLatin1String("update_version")) {
             offerUpdate(map);
-        else
+        } else {
             offerItem(itemFromMap(map));
+        }
     }
     emitCurrent();
-    if (hasUpdate())
+    if (hasUpdate()) {
         emit haveUpdate(m_updateData);
+    }
 }
 
 void XoqNews::giveNextNews()

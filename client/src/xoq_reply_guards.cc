@@ -12,9 +12,8 @@ const char kTooLargeProperty[] = "xoqBodyTooLarge";
 
 XoqConnectClient *clientOf(QNetworkReply *reply)
 {
-    auto *client = reply->manager()
-                       ? qobject_cast<XoqConnectClient *>(reply->manager()->parent())
-                       : nullptr;
+    auto *client =
+        reply->manager() ? qobject_cast<XoqConnectClient *>(reply->manager()->parent()) : nullptr;
     return client ? client : XoqConnectClient::instance();
 }
 
@@ -38,8 +37,9 @@ XoqReplyTimeout::XoqReplyTimeout(QNetworkReply *reply, int timeoutMs) : QObject(
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [reply] {
-        if (reply->isFinished())
+        if (reply->isFinished()) {
             return;
+        }
         qWarning() << "Request timeout";
         reply->abort();
     });
@@ -49,27 +49,28 @@ XoqReplyTimeout::XoqReplyTimeout(QNetworkReply *reply, int timeoutMs) : QObject(
 void XoqReplyBodyLimit::attach(QNetworkReply *reply, qint64 maxBytes)
 {
     auto *limit = reply->findChild<XoqReplyBodyLimit *>(QString(), Qt::FindDirectChildrenOnly);
-    if (limit)
+    if (limit) {
         limit->m_maxBytes = maxBytes;
-    else
+    } else {
         limit = new XoqReplyBodyLimit(reply, maxBytes);
+    }
     limit->check(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
 }
 
 XoqReplyBodyLimit::XoqReplyBodyLimit(QNetworkReply *reply, qint64 maxBytes)
     : QObject(reply), m_reply(reply), m_maxBytes(maxBytes)
 {
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        check(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this] { check(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64) { check(received); });
 }
 
 void XoqReplyBodyLimit::check(qint64 bytes)
 {
-    if (bytes <= m_maxBytes || exceeded(m_reply) || m_reply->isFinished())
+    if (bytes <= m_maxBytes || exceeded(m_reply) || m_reply->isFinished()) {
         return;
+    }
     qWarning() << "Reply body over the limit of" << m_maxBytes << "bytes";
     m_reply->setProperty(kTooLargeProperty, true);
     m_reply->abort();
@@ -83,8 +84,9 @@ bool XoqReplyBodyLimit::exceeded(const QNetworkReply *reply)
 bool XoqReplyBodyLimit::read(QNetworkReply *reply, QByteArray &out)
 {
     out.clear();
-    if (exceeded(reply))
+    if (exceeded(reply)) {
         return false;
+    }
     auto *limit = reply->findChild<XoqReplyBodyLimit *>(QString(), Qt::FindDirectChildrenOnly);
     const qint64 maxBytes = limit ? limit->m_maxBytes : XoqConnectClient::kDefaultBodyLimit;
     out = reply->read(maxBytes + 1);
@@ -98,8 +100,11 @@ bool XoqReplyBodyLimit::read(QNetworkReply *reply, QByteArray &out)
 
 void xoqReportUnsentRequest(QObject *adapter, std::function<void()> report)
 {
-    QMetaObject::invokeMethod(adapter, [adapter, report = std::move(report)] {
-        report();
-        adapter->deleteLater();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        adapter,
+        [adapter, report = std::move(report)] {
+            report();
+            adapter->deleteLater();
+        },
+        Qt::QueuedConnection);
 }

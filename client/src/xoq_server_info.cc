@@ -9,8 +9,8 @@
 namespace {
 
 const char *const kLocationNames[] = {
-    "UNKNOWN", "ENGLAND", "FRANCE", "GERMANY", "USA", "NETHERLANDS",
-    "RUSSIA", "UKRAINE", "Netherlands", "Singapore", "Germany",
+    "UNKNOWN", "ENGLAND", "FRANCE",      "GERMANY",   "USA",     "NETHERLANDS",
+    "RUSSIA",  "UKRAINE", "Netherlands", "Singapore", "Germany",
 };
 constexpr int kLocationCount = int(sizeof kLocationNames / sizeof kLocationNames[0]);
 
@@ -19,8 +19,9 @@ constexpr int kLocationCount = int(sizeof kLocationNames / sizeof kLocationNames
 quint16 portFromJson(const QJsonValue &value)
 {
     const double d = value.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) >= 9.2e18)
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) >= 9.2e18) {
         return 0;
+    }
     return quint16(quint64(qint64(d)) & 0xffffu);
 }
 
@@ -41,24 +42,28 @@ bool operator==(const XoqServerInfo &a, const XoqServerInfo &b)
 
 QString XoqServerInfo::locationName(XoqServerLocation location)
 {
-    if (location < 0 || location >= kLocationCount)
+    if (location < 0 || location >= kLocationCount) {
         return QString();
+    }
     return QString::fromLatin1(kLocationNames[location]);
 }
 
 XoqServerLocation XoqServerInfo::locationByExactName(const QString &name)
 {
-    for (int i = 0; i < kLocationCount; ++i)
-        if (name == QLatin1String(kLocationNames[i]))
+    for (int i = 0; i < kLocationCount; ++i) {
+        if (name == QLatin1String(kLocationNames[i])) {
             return i;
+        }
+    }
     return 0;
 }
 
 XoqServerLocation XoqServerInfo::stringToLocation(const QString &text)
 {
     const XoqServerLocation location = locationByExactName(text.toUpper());
-    if (location == 0)
+    if (location == 0) {
         qWarning() << "Unknown location" << text;
+    }
     return location;
 }
 
@@ -90,8 +95,9 @@ bool XoqServerInfo::fromJSON(const QJsonArray &array, XoqServerInfoList &out)
             return false;
         }
         XoqServerInfo server;
-        if (!fromJSON(value.toObject(), server))
+        if (!fromJSON(value.toObject(), server)) {
             return false;
+        }
         out.append(server);
     }
     return true;

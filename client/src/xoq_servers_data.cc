@@ -26,8 +26,9 @@ void XoqServersData::addServer(const XoqServerInfo &server)
     const int row = rowCount();
     insertRows(row, 1);
     setData(index(row, 0), QVariant::fromValue(server), Qt::EditRole);
-    if (m_currentIndex == -1)
+    if (m_currentIndex == -1) {
         setCurrentServer(0);
+    }
     emit serverAdded(server);
 }
 
@@ -76,8 +77,9 @@ QString XoqServersData::locationIcon(const QString &upperName)
     QString code;
     for (const QString &part : upperName.split('.', Qt::SkipEmptyParts)) {
         const auto found = codes.constFind(part);
-        if (found != codes.constEnd())
+        if (found != codes.constEnd()) {
             code = found.value();
+        }
     }
     return code.isEmpty() ? QString() : QStringLiteral("://country/") + code + ".png";
 }
@@ -89,20 +91,24 @@ int XoqServersData::rowCount(const QModelIndex &) const
 
 QVariant XoqServersData::data(const QModelIndex &index, int role) const
 {
-    if (index.row() < 0 || index.column() < 0 || !index.model() || !isRow(index.row()))
+    if (index.row() < 0 || index.column() < 0 || !index.model() || !isRow(index.row())) {
         return QVariant();
+    }
     const XoqServerInfo &server = m_servers[index.row()];
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole) {
         return server.name;
-    if (role == ImageRole)
+    }
+    if (role == ImageRole) {
         return server.name.isEmpty() ? QString() : locationIcon(server.name.toUpper());
+    }
     return QVariant();
 }
 
 bool XoqServersData::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !isRow(index.row()) || role != Qt::EditRole)
+    if (!index.isValid() || !isRow(index.row()) || role != Qt::EditRole) {
         return false;
+    }
     m_servers[index.row()] =
         value.canConvert<XoqServerInfo>() ? value.value<XoqServerInfo>() : XoqServerInfo();
     emit dataChanged(index, index, {Qt::DisplayRole, ImageRole});
@@ -116,8 +122,9 @@ QMap<int, QVariant> XoqServersData::itemData(const QModelIndex &index) const
 
 bool XoqServersData::insertRows(int row, int count, const QModelIndex &)
 {
-    if (row < 0 || row > m_servers.size() || count < 1)
+    if (row < 0 || row > m_servers.size() || count < 1) {
         return false;
+    }
     beginInsertRows(QModelIndex(), row, row + count - 1);
     m_servers.insert(row, count, XoqServerInfo());
     endInsertRows();
@@ -127,8 +134,9 @@ bool XoqServersData::insertRows(int row, int count, const QModelIndex &)
 // The current index is left as it is: it may then name another row or none.
 bool XoqServersData::removeRows(int row, int count, const QModelIndex &)
 {
-    if (row < 0 || count < 1 || row + count > m_servers.size())
+    if (row < 0 || count < 1 || row + count > m_servers.size()) {
         return false;
+    }
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_servers.remove(row, count);
     endRemoveRows();
@@ -137,31 +145,36 @@ bool XoqServersData::removeRows(int row, int count, const QModelIndex &)
 
 Qt::ItemFlags XoqServersData::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!index.isValid()) {
         return Qt::ItemIsEnabled;
+    }
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
 int XoqServersData::lastRowEqualTo(const XoqServerInfo &server) const
 {
-    for (int row = m_servers.size() - 1; row >= 0; --row)
-        if (m_servers[row] == server)
+    for (int row = m_servers.size() - 1; row >= 0; --row) {
+        if (m_servers[row] == server) {
             return row;
+        }
+    }
     return -1;
 }
 
 void XoqServersData::setCurrentServer(int a_serverIndex)
 {
-    if (a_serverIndex == m_currentIndex)
+    if (a_serverIndex == m_currentIndex) {
         return;
+    }
     m_currentIndex = a_serverIndex;
     emit currentServerNameChanged(currentServerName());
 }
 
 void XoqServersData::setCurrentServer(QString a_serverName)
 {
-    if (a_serverName == currentServerName())
+    if (a_serverName == currentServerName()) {
         return;
+    }
     for (int row = 0; row < m_servers.size(); ++row) {
         if (m_servers[row].name == a_serverName) {
             setCurrentServer(row);
@@ -180,10 +193,10 @@ void XoqServersData::setCurrentServer(const XoqServerInfo *a_server)
 
 void XoqServersData::setCurrentServerFromService(const XoqServerInfo *a_server)
 {
-    qDebug() << "Selecting the current server received from the service: "
-             << nameForLog(a_server);
-    if (!a_server)
+    qDebug() << "Selecting the current server received from the service: " << nameForLog(a_server);
+    if (!a_server) {
         return;
+    }
     int row = lastRowEqualTo(*a_server);
     if (row < 0) {
         addServer(*a_server);

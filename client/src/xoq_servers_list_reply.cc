@@ -7,9 +7,8 @@
 XoqServersListNetworkReply::XoqServersListNetworkReply(QNetworkReply *reply) : QObject(reply)
 {
     if (!reply) {
-        xoqReportUnsentRequest(this, [this] {
-            emit sigNetworkError(QNetworkReply::ProtocolUnknownError);
-        });
+        xoqReportUnsentRequest(
+            this, [this] { emit sigNetworkError(QNetworkReply::ProtocolUnknownError); });
         return;
     }
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });

@@ -22,15 +22,17 @@ XoqServersLocalStorage::XoqServersLocalStorage(QObject *parent, const QString &f
     }
     m_filePath = dir.filePath(fileName);
     qDebug() << "Servers list file path:" << m_filePath;
-    if (QFile::exists(m_filePath))
+    if (QFile::exists(m_filePath)) {
         load();
+    }
 }
 
 int XoqServersLocalStorage::load()
 {
     QFile file(m_filePath);
     if (m_filePath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Can't open servers list file" << "filepath:" << m_filePath;
+        qWarning() << "Can't open servers list file"
+                   << "filepath:" << m_filePath;
         return LoadOpenFailed;
     }
     const QByteArray bytes = file.readAll();
@@ -45,8 +47,9 @@ int XoqServersLocalStorage::load()
     }
     m_array = doc.array();
     m_servers.clear();
-    if (!XoqServerInfo::fromJSON(m_array, m_servers))
+    if (!XoqServerInfo::fromJSON(m_array, m_servers)) {
         qCritical() << "Error parse servers list to storage";
+    }
     qDebug() << "Loaded" << m_array.size() << (m_array.size() == 1 ? "server" : "servers");
     return Ok;
 }
@@ -56,7 +59,8 @@ int XoqServersLocalStorage::save()
 {
     QSaveFile file(m_filePath);
     if (m_filePath.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "Can't open servers list file" << "filepath:" << m_filePath;
+        qWarning() << "Can't open servers list file"
+                   << "filepath:" << m_filePath;
         return SaveOpenFailed;
     }
     const QByteArray bytes = QJsonDocument(m_array).toJson(QJsonDocument::Indented);
@@ -110,8 +114,9 @@ int XoqServersLocalStorage::removeServer(const XoqServerInfo &server)
         }
     }
     const int saved = save();
-    if (saved != Ok)
+    if (saved != Ok) {
         return saved == SaveOpenFailed ? RemoveOpenFailed : RemoveWriteFailed;
+    }
     emit changed();
     return Ok;
 }
@@ -138,11 +143,13 @@ int XoqServersLocalStorage::editServer(const XoqServerInfo &oldServer,
         return AddExists;
     }
     const int removed = removeServer(oldServer);
-    if (removed != Ok)
+    if (removed != Ok) {
         return removed;
+    }
     const int added = addServer(newServer);
-    if (added != Ok)
+    if (added != Ok) {
         return added;
+    }
     emit changed();
     return Ok;
 }

@@ -7,8 +7,7 @@
 #include "xoq_key_msrln.h"
 #include "xoq_reply_guards.h"
 
-namespace
-{
+namespace {
 
 constexpr int kEncType = 2;
 constexpr int kKexType = 11;

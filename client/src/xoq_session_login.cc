@@ -6,8 +6,7 @@
 
 #include "xoq_reply_guards.h"
 
-namespace
-{
+namespace {
 
 struct RefusalCode {
     const char *code;

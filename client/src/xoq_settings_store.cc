@@ -44,8 +44,9 @@ QString XoqSettingsStore::buildText()
 QString XoqSettingsStore::defaultFilePath()
 {
     QString organisation = QCoreApplication::organizationName();
-    if (organisation.isEmpty())
+    if (organisation.isEmpty()) {
         organisation = QStringLiteral("Sarnel");
+    }
     const QString application = QCoreApplication::applicationName();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
            organisation + "/" + application + ".conf";
@@ -73,15 +74,17 @@ void XoqSettingsStore::initSecretKey()
 {
     if (getSetting("key").toString().isEmpty()) {
         const QString key = XoqCrypt::randomString(kInstallationKeyLength);
-        if (key.isEmpty())
+        if (key.isEmpty()) {
             qCritical() << "Can't make the installation key";
-        else
+        } else {
             saveSetting("key", key);
+        }
     }
     const QString key = getSetting("key").toString();
     m_secretKey.reset();
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
         m_secretKey = std::make_unique<XoqKey>(XOQ_ENC_KEY_TYPE_IAES, key + buildText());
+    }
 }
 
 QVariant XoqSettingsStore::getSetting(const QString &key) const
@@ -120,12 +123,14 @@ void XoqSettingsStore::saveEncryptedSetting(const QString &key, const QByteArray
 bool XoqSettingsStore::loadEncryptedSetting(const QString &key, QByteArray &out) const
 {
     const QVariant stored = getSetting(key);
-    if (!stored.isValid() || !stored.canConvert<QByteArray>())
+    if (!stored.isValid() || !stored.canConvert<QByteArray>()) {
         return false;
+    }
     const QByteArray bytes = stored.toByteArray();
     out.clear();
-    if (!bytes.isEmpty() && m_secretKey)
+    if (!bytes.isEmpty() && m_secretKey) {
         m_secretKey->decode(bytes, out);
+    }
     return true;
 }
 
@@ -147,12 +152,12 @@ void XoqSettingsStore::saveValueSetting(const QString &key, qint32 value)
 }
 
 // Reads back one value of the toolkit's stream form from an encrypted setting.
-template <typename T>
-bool XoqSettingsStore::loadStreamed(const QString &key, T &value) const
+template <typename T> bool XoqSettingsStore::loadStreamed(const QString &key, T &value) const
 {
     QByteArray bytes;
-    if (!loadEncryptedSetting(key, bytes))
+    if (!loadEncryptedSetting(key, bytes)) {
         return false;
+    }
     QDataStream stream(bytes);
     stream.setVersion(kStreamVersion);
     stream >> value;
@@ -162,8 +167,9 @@ bool XoqSettingsStore::loadStreamed(const QString &key, T &value) const
 bool XoqSettingsStore::loadValueSetting(const QString &key, qint32 &value) const
 {
     QByteArray digits;
-    if (!loadStreamed(key, digits))
+    if (!loadStreamed(key, digits)) {
         return false;
+    }
     value = digits.toInt(nullptr, 10);
     return true;
 }
@@ -171,8 +177,9 @@ bool XoqSettingsStore::loadValueSetting(const QString &key, qint32 &value) const
 bool XoqSettingsStore::loadValueSetting(const QString &key, QLocale &locale) const
 {
     QString name;
-    if (!loadStreamed(key, name))
+    if (!loadStreamed(key, name)) {
         return false;
+    }
     locale = QLocale(name);
     return true;
 }

@@ -10,8 +10,9 @@ XoqState::XoqState(const QString &name, QState *parent, bool errorState)
 
 void XoqState::logEntry() const
 {
-    if (m_errorState)
+    if (m_errorState) {
         qWarning() << "Entered in state" << m_name;
-    else
+    } else {
         qInfo() << "Entered in state" << m_name;
+    }
 }

@@ -9,10 +9,9 @@
 #include <QJsonObject>
 #include <QObject>
 
-class XoqCmdAbstract : public QObject
-{
+class XoqCmdAbstract : public QObject {
     Q_OBJECT
-public:
+  public:
     // isResult: payloads go out under "result" (answers, pushes) instead of "params" (requests).
     XoqCmdAbstract(XoqCommand cmd, bool isResult, QObject *parent = nullptr);
 
@@ -28,17 +27,17 @@ public:
     // newline of the framing.
     static QByteArray buildMessage(XoqCommand cmd, bool isResult, const QJsonObject *payload);
 
-signals:
+  signals:
     void send(QByteArray ba);
 
-public slots:
+  public slots:
     virtual XoqCommand commandId() const;
     // Handles the payload of one received message of this command.
     virtual void handle(const QJsonObject *payload) = 0;
     // Sends one message; a null payload sends the command alone, with no payload member.
     virtual void sendCmd(const QJsonObject *payload = nullptr);
 
-protected:
+  protected:
     bool isResult;
     XoqCommand cmd;
 };

@@ -3,18 +3,17 @@
 
 #include "xoq_cmd_abstract.h"
 
-class XoqCmdClientAbstract : public XoqCmdAbstract
-{
+class XoqCmdClientAbstract : public XoqCmdAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdClientAbstract(XoqCommand cmd, QObject *parent = nullptr);
 
-public slots:
+  public slots:
     // A payload with an "error" member goes to handleError, any other to handleResult.
     void handle(const QJsonObject *payload) override;
     void sendCmd(const QJsonObject *payload = nullptr) override;
 
-protected:
+  protected:
     virtual void handleResult(const QJsonObject &result) = 0;
     virtual void handleError(int code, const QString &message) = 0;
 

@@ -6,9 +6,8 @@
 
 #include <QByteArray>
 
-class XoqCmdCutter
-{
-public:
+class XoqCmdCutter {
+  public:
     // The most bytes one message may take; longer ones are dropped with a warning. Lists of
     // servers and news run far past a few kilobytes.
     static constexpr int kDefaultMaxMessage = 4 * 1024 * 1024;
@@ -28,7 +27,7 @@ public:
 
     int pendingSize() const { return int(buffer.size() - pos); }
 
-private:
+  private:
     int messageStart(int begin, int end) const;
     void compact();
     void dropAll();

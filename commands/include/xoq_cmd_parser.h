@@ -8,10 +8,9 @@
 #include <QIODevice>
 #include <QObject>
 
-class XoqCmdParser : public QObject
-{
+class XoqCmdParser : public QObject {
     Q_OBJECT
-public:
+  public:
     // The device is not owned. On a socket, pending bytes are forgotten whenever a connection is
     // made or lost, so the tail of an old connection never joins the first message of a new one.
     XoqCmdParser(QIODevice *device, QObject *parent = nullptr,
@@ -19,15 +18,15 @@ public:
 
     int pendingSize() const { return cutter.pendingSize(); }
 
-signals:
+  signals:
     // One message, through its final "}\n".
     void cmdReady(QByteArray ba);
 
-public slots:
+  public slots:
     void onCtlReadReady();
     void clearBuffer();
 
-private:
+  private:
     QIODevice *device;
     XoqCmdCutter cutter;
     quint64 generation = 0; // counts clearBuffer calls, which a receiver may make mid-read

@@ -3,13 +3,12 @@
 
 #include "xoq_cmd_abstract.h"
 
-class XoqCmdServiceAbstract : public XoqCmdAbstract
-{
+class XoqCmdServiceAbstract : public XoqCmdAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdServiceAbstract(XoqCommand cmd, QObject *parent = nullptr);
 
-public slots:
+  public slots:
     // Sends {"error": {"code": code, "message": message}} as this command's result.
     virtual void sendError(int code, const QString &message);
 };

@@ -6,10 +6,9 @@
 #include <QObject>
 #include <QString>
 
-class XoqIndicator : public QObject
-{
+class XoqIndicator : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Type { Session = 0, Stream = 1, Tunnel = 2 };
     Q_ENUM(Type)
 

@@ -8,10 +8,9 @@
 #include <QObject>
 #include <QVector>
 
-class XoqJsonCmdController : public QObject
-{
+class XoqJsonCmdController : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit XoqJsonCmdController(QObject *parent = nullptr);
 
     // Registers the object (not owned; it must outlive its use here). A second object for a
@@ -20,14 +19,14 @@ public:
     // The object registered for the command, or null.
     XoqCmdAbstract *getHandler(XoqCommand cmd) const;
 
-signals:
+  signals:
     void sendXoqCmd(QByteArray ba);
 
-public slots:
+  public slots:
     // Parses one cut message and hands its payload ("result" before "params") to its object;
     // bad or unknown messages are logged without secrets and dropped.
     void handleCmd(const QByteArray &bytes);
 
-private:
+  private:
     QVector<XoqCmdAbstract *> handlers;
 };

@@ -5,9 +5,8 @@
 
 #include <QString>
 
-class XoqJsonParams
-{
-public:
+class XoqJsonParams {
+  public:
     enum Params : qint32 {
         Value = 0,
         StateName = 1,

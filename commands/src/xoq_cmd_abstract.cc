@@ -13,8 +13,9 @@ QString XoqCmdAbstract::commandToString(XoqCommand a_cmd)
 {
     const auto &table = cmdStrings();
     const auto it = table.constFind(a_cmd);
-    if (it == table.constEnd())
+    if (it == table.constEnd()) {
         throw std::runtime_error("Unknown XoqCommand. Add his to cmdStrings!");
+    }
     return it.value();
 }
 
@@ -22,8 +23,9 @@ XoqCommand XoqCmdAbstract::stringToCommand(const QString &name)
 {
     const auto &table = cmdStrings();
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-        if (it.value() == name)
+        if (it.value() == name) {
             return it.key();
+        }
     }
     return CmdUnknown;
 }
@@ -42,8 +44,9 @@ QByteArray XoqCmdAbstract::buildMessage(XoqCommand a_cmd, bool a_isResult,
                                         const QJsonObject *payload)
 {
     QJsonObject msg{{QStringLiteral("command"), commandToString(a_cmd)}};
-    if (payload)
+    if (payload) {
         msg.insert(a_isResult ? QStringLiteral("result") : QStringLiteral("params"), *payload);
+    }
     return QJsonDocument(msg).toJson(QJsonDocument::Indented);
 }
 

@@ -9,8 +9,9 @@ XoqCmdClientAbstract::XoqCmdClientAbstract(XoqCommand a_cmd, QObject *parent)
 
 void XoqCmdClientAbstract::handle(const QJsonObject *payload)
 {
-    if (!payload)
+    if (!payload) {
         return;
+    }
     if (!payload->contains(QLatin1String("error"))) {
         handleResult(*payload);
         return;

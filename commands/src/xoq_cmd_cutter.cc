@@ -20,10 +20,12 @@ int XoqCmdCutter::messageStart(int begin, int end) const
 {
     const QByteArray range = QByteArray::fromRawData(buffer.constData() + begin, end - begin);
     const int nl = range.lastIndexOf(kLineBrace);
-    if (nl >= 0)
+    if (nl >= 0) {
         return begin + nl + 1;
-    if (lineStart && end > begin && buffer.at(begin) == '{')
+    }
+    if (lineStart && end > begin && buffer.at(begin) == '{') {
         return begin;
+    }
     return -1;
 }
 
@@ -45,8 +47,9 @@ bool XoqCmdCutter::next(QByteArray *message)
             qWarning() << "Bytes that are no command dropped:" << end - begin;
             continue;
         }
-        if (start > begin)
+        if (start > begin) {
             qWarning() << "Bytes before a command dropped:" << start - begin;
+        }
         if (end - start > maxMessage) {
             qWarning() << "Command too long, dropped:" << end - start;
             continue;
@@ -74,8 +77,9 @@ void XoqCmdCutter::dropAll()
 void XoqCmdCutter::settle()
 {
     compact();
-    if (buffer.isEmpty())
+    if (buffer.isEmpty()) {
         return;
+    }
     if (!(lineStart && buffer.at(0) == '{')) {
         const int nl = buffer.indexOf(kLineBrace);
         if (nl < 0) {

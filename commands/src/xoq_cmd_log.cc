@@ -28,17 +28,20 @@ QJsonValue redactedValue(const QJsonValue &value);
 QJsonArray redactedArray(const QJsonArray &array)
 {
     QJsonArray out;
-    for (const QJsonValue &v : array)
+    for (const QJsonValue &v : array) {
         out.append(redactedValue(v));
+    }
     return out;
 }
 
 QJsonValue redactedValue(const QJsonValue &value)
 {
-    if (value.isObject())
+    if (value.isObject()) {
         return redacted(value.toObject());
-    if (value.isArray())
+    }
+    if (value.isArray()) {
         return redactedArray(value.toArray());
+    }
     return value;
 }
 
@@ -48,8 +51,9 @@ bool isSecretKey(const QString &key)
 {
     const QString lower = key.toLower();
     for (const QString &word : secretWords()) {
-        if (lower.contains(word))
+        if (lower.contains(word)) {
             return true;
+        }
     }
     return false;
 }
@@ -72,8 +76,9 @@ QString describeRaw(const QByteArray &bytes)
         QRegularExpression::CaseInsensitiveOption);
     QString text = QString::fromLatin1(bytes.left(kRawPrefix * 4));
     text.replace(secretLine, QStringLiteral("\\1 ") + kMask);
-    if (text.size() > kRawPrefix)
+    if (text.size() > kRawPrefix) {
         text = text.left(kRawPrefix) + QStringLiteral("...");
+    }
     return QStringLiteral("(%1 bytes) %2").arg(bytes.size()).arg(text);
 }
 

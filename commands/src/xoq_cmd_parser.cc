@@ -22,8 +22,9 @@ void XoqCmdParser::onCtlReadReady()
     while (cutter.next(&message)) {
         emit cmdReady(message);
         // The receiver may have dropped the connection or this parser.
-        if (!self || generation != started)
+        if (!self || generation != started) {
             return;
+        }
     }
     cutter.settle();
 }

@@ -45,8 +45,9 @@ XoqIndicator::State XoqIndicator::stateFromString(const QString &text)
 {
     const auto &names = indicatorStateNames();
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-        if (it.value() == text)
+        if (it.value() == text) {
             return it.key();
+        }
     }
     return False;
 }

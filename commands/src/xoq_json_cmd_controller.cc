@@ -14,8 +14,9 @@ constexpr int kLoggedNameMax = 64;
 QJsonDocument parseRecoded(const QByteArray &bytes)
 {
     QString text = QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
-    if (text.toUtf8() != bytes)
+    if (text.toUtf8() != bytes) {
         text = QString::fromLatin1(bytes);
+    }
     return QJsonDocument::fromJson(text.toUtf8());
 }
 
@@ -23,15 +24,17 @@ QJsonDocument parseMessage(const QByteArray &bytes)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error == QJsonParseError::IllegalUTF8String)
+    if (err.error == QJsonParseError::IllegalUTF8String) {
         return parseRecoded(bytes);
+    }
     return doc;
 }
 
 QJsonObject payloadOf(const QJsonObject &msg)
 {
-    if (msg.contains(QLatin1String("result")))
+    if (msg.contains(QLatin1String("result"))) {
         return msg.value(QLatin1String("result")).toObject();
+    }
     return msg.value(QLatin1String("params")).toObject();
 }
 
@@ -54,8 +57,9 @@ void XoqJsonCmdController::addNewHandler(XoqCmdAbstract *handler)
 XoqCmdAbstract *XoqJsonCmdController::getHandler(XoqCommand cmd) const
 {
     for (XoqCmdAbstract *h : handlers) {
-        if (h->commandId() == cmd)
+        if (h->commandId() == cmd) {
             return h;
+        }
     }
     return nullptr;
 }
@@ -68,8 +72,9 @@ void XoqJsonCmdController::handleCmd(const QByteArray &bytes)
         return;
     }
     const XoqCommand id = XoqCmdAbstract::getCommand(doc);
-    if (id == CmdNone)
+    if (id == CmdNone) {
         return;
+    }
     XoqCmdAbstract *handler = id == CmdUnknown ? nullptr : getHandler(id);
     if (!handler) {
         const QString name = doc.object().value(QLatin1String("command")).toString();

@@ -58,8 +58,9 @@ const QString &XoqJsonParams::toString(Params param)
 {
     const auto &table = paramsName();
     const auto it = table.constFind(param);
-    if (it == table.constEnd())
+    if (it == table.constEnd()) {
         throw std::runtime_error("Unknown XoqJsonParams. Add his to paramsName!");
+    }
     return it.value();
 }
 

@@ -74,8 +74,8 @@ void xoq_config_close(xoq_config_t *config);
  * configuration until xoq_config_close. The text and number getters are for plain parameters
  * and count an array parameter as absent; xoq_config_get_array counts a plain one as absent. */
 const char *xoq_config_get_str(xoq_config_t *config, const char *section, const char *name);
-const char *xoq_config_get_str_default(xoq_config_t *config, const char *section,
-                                       const char *name, const char *default_value);
+const char *xoq_config_get_str_default(xoq_config_t *config, const char *section, const char *name,
+                                       const char *default_value);
 
 /* xoq_config_get_array returns the array's texts and stores their count in *count (when count is
  * not NULL), or NULL and 0. */
@@ -92,30 +92,30 @@ bool xoq_config_get_bool_default(xoq_config_t *config, const char *section, cons
  * low bits of the result's width; the 64-bit ones read it clamped to the signed 64-bit range,
  * the unsigned variant returning that value as unsigned. */
 double xoq_config_get_double(xoq_config_t *config, const char *section, const char *name);
-double xoq_config_get_double_default(xoq_config_t *config, const char *section,
-                                     const char *name, double default_value);
+double xoq_config_get_double_default(xoq_config_t *config, const char *section, const char *name,
+                                     double default_value);
 int16_t xoq_config_get_int16(xoq_config_t *config, const char *section, const char *name);
-int16_t xoq_config_get_int16_default(xoq_config_t *config, const char *section,
-                                     const char *name, int16_t default_value);
+int16_t xoq_config_get_int16_default(xoq_config_t *config, const char *section, const char *name,
+                                     int16_t default_value);
 uint16_t xoq_config_get_uint16(xoq_config_t *config, const char *section, const char *name);
-uint16_t xoq_config_get_uint16_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint16_t default_value);
+uint16_t xoq_config_get_uint16_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint16_t default_value);
 int32_t xoq_config_get_int32(xoq_config_t *config, const char *section, const char *name);
-int32_t xoq_config_get_int32_default(xoq_config_t *config, const char *section,
-                                     const char *name, int32_t default_value);
+int32_t xoq_config_get_int32_default(xoq_config_t *config, const char *section, const char *name,
+                                     int32_t default_value);
 int64_t xoq_config_get_int64(xoq_config_t *config, const char *section, const char *name);
-int64_t xoq_config_get_int64_default(xoq_config_t *config, const char *section,
-                                     const char *name, int64_t default_value);
+int64_t xoq_config_get_int64_default(xoq_config_t *config, const char *section, const char *name,
+                                     int64_t default_value);
 uint64_t xoq_config_get_uint64(xoq_config_t *config, const char *section, const char *name);
-uint64_t xoq_config_get_uint64_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint64_t default_value);
+uint64_t xoq_config_get_uint64_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint64_t default_value);
 
 /* The unsigned 32-bit number read as "%u" does (a sign is allowed, a negative value wraps; an
  * overlong one is clamped); 0 when the value does not start with a number. The default variant
  * gives the default also when a present value does not start with a number. */
 uint32_t xoq_config_get_uint32(xoq_config_t *config, const char *section, const char *name);
-uint32_t xoq_config_get_uint32_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint32_t default_value);
+uint32_t xoq_config_get_uint32_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint32_t default_value);
 
 XOQ_END_DECLS
 

@@ -39,11 +39,12 @@ void xoq_log_write(const char *module_tag, unsigned level, const char *format, .
 
 /* xoq_log_init starts logging to the console and, with a non-null path, to that file (appended
  * to, created 0644 when missing; never opened through a symbolic link, and only a regular file
- * with no other name that belongs to the effective user). program_name is not used. log_folder is the folder made again, with its
- * parents, when the file and its folder disappear while logging runs. May be called again while
- * logging runs to switch files: the previous file is closed and the one writer thread goes on.
- * Returns 0, or -1 when the file cannot be opened: then "Can't open log file <path> to append" goes
- * to stderr, the previous state is kept and no writer thread is started. */
+ * with no other name that belongs to the effective user). program_name is not used. log_folder is
+ * the folder made again, with its parents, when the file and its folder disappear while logging
+ * runs. May be called again while logging runs to switch files: the previous file is closed and the
+ * one writer thread goes on. Returns 0, or -1 when the file cannot be opened: then "Can't open log
+ * file <path> to append" goes to stderr, the previous state is kept and no writer thread is
+ * started. */
 int xoq_log_init(const char *program_name, const char *log_file_path,
                  const char *log_folder) XOQ_WUR;
 

@@ -62,8 +62,7 @@ xoq_string_t *xoq_string_prepend_unichar(xoq_string_t *s, uint32_t code_point);
 
 /* xoq_string_overwrite_len copies len bytes of val over the text from pos, extending it when the
  * copy reaches past the end; nothing for a position beyond len, or a NULL or empty val. */
-xoq_string_t *xoq_string_overwrite_len(xoq_string_t *s, ssize_t pos, const char *val,
-                                       ssize_t len);
+xoq_string_t *xoq_string_overwrite_len(xoq_string_t *s, ssize_t pos, const char *val, ssize_t len);
 xoq_string_t *xoq_string_overwrite(xoq_string_t *s, ssize_t pos, const char *val);
 
 /* xoq_string_erase removes len bytes at pos (len -1: to the end). A negative pos, a pos beyond
@@ -83,8 +82,7 @@ xoq_string_t *xoq_string_assign(xoq_string_t *s, const char *text);
 
 /* xoq_string_append_printf appends the formatted text; nothing when formatting fails.
  * xoq_string_printf empties the text first. */
-xoq_string_t *xoq_string_append_printf(xoq_string_t *s, const char *format, ...)
-    XOQ_PRINTF(2, 3);
+xoq_string_t *xoq_string_append_printf(xoq_string_t *s, const char *format, ...) XOQ_PRINTF(2, 3);
 xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_list args)
     XOQ_PRINTF(2, 0);
 xoq_string_t *xoq_string_printf(xoq_string_t *s, const char *format, ...) XOQ_PRINTF(2, 3);

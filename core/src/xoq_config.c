@@ -15,12 +15,14 @@ static char base_folder[XOQ_CONFIG_PATH_MAX + 1] = "/opt/xoq/etc";
 
 int xoq_config_init(const char *folder)
 {
-    if (!folder)
+    if (!folder) {
         return -1;
+    }
     size_t len = strlen(folder);
     for (size_t i = 0; i < len; i++) {
         if ((unsigned char)folder[i] > 0x7F) {
-            xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Supported only ASCII symbols for directory path");
+            xoq_log_write(LOG_TAG, XOQ_LOG_ERROR,
+                          "Supported only ASCII symbols for directory path");
             return -1;
         }
     }
@@ -29,15 +31,14 @@ int xoq_config_init(const char *folder)
                       (unsigned)XOQ_CONFIG_PATH_MAX);
         return -1;
     }
-    if (!xoq_dir_exists(folder) && xoq_mkdir_with_parents(folder) != 0)
+    if (!xoq_dir_exists(folder) && xoq_mkdir_with_parents(folder) != 0) {
         return -1;
+    }
     memcpy(base_folder, folder, len + 1);
     return 0;
 }
 
-void xoq_config_deinit(void)
-{
-}
+void xoq_config_deinit(void) {}
 
 const char *xoq_config_path(void)
 {
@@ -47,15 +48,18 @@ const char *xoq_config_path(void)
 /* A name stays inside the base folder: not absolute and without a ".." component. */
 static int name_is_safe(const char *name)
 {
-    if (name[0] == '\0' || name[0] == '/')
+    if (name[0] == '\0' || name[0] == '/') {
         return 0;
+    }
     for (const char *c = name; *c;) {
         size_t n = strcspn(c, "/");
-        if (n == 2 && c[0] == '.' && c[1] == '.')
+        if (n == 2 && c[0] == '.' && c[1] == '.') {
             return 0;
+        }
         c += n;
-        if (*c == '/')
+        if (*c == '/') {
             c++;
+        }
     }
     return 1;
 }
@@ -66,8 +70,9 @@ static int read_stream(FILE *f, char **out, size_t *out_len)
     char *buf = malloc(cap);
     while (buf) {
         len += fread(buf + len, 1, cap - len, f);
-        if (len < cap)
+        if (len < cap) {
             break;
+        }
         char *bigger = realloc(buf, cap * 2);
         if (!bigger) {
             free(buf);
@@ -125,8 +130,9 @@ xoq_config_t *xoq_config_open(const char *name)
 static void free_item(xoq_config_item_t *item)
 {
     if (item->is_array) {
-        for (uint16_t i = 0; i < item->array_length; i++)
+        for (uint16_t i = 0; i < item->array_length; i++) {
             free(item->value.array[i]);
+        }
         free(item->value.array);
     } else {
         free(item->value.str);
@@ -136,8 +142,9 @@ static void free_item(xoq_config_item_t *item)
 
 void xoq_config_close(xoq_config_t *config)
 {
-    if (!config)
+    if (!config) {
         return;
+    }
     if (config->internal) {
         for (xoq_config_item_t *s = config->internal->item_root; s;) {
             xoq_config_item_t *next_section = s->next;
@@ -157,14 +164,18 @@ void xoq_config_close(xoq_config_t *config)
 const xoq_config_item_t *xoq_config_find(const xoq_config_t *config, const char *section,
                                          const char *name)
 {
-    if (!config || !config->internal || !section || !name)
+    if (!config || !config->internal || !section || !name) {
         return NULL;
+    }
     for (const xoq_config_item_t *s = config->internal->item_root; s; s = s->next) {
-        if (strcmp(s->name, section) != 0)
+        if (strcmp(s->name, section) != 0) {
             continue;
-        for (const xoq_config_item_t *p = s->children; p; p = p->next)
-            if (strcmp(p->name, name) == 0)
+        }
+        for (const xoq_config_item_t *p = s->children; p; p = p->next) {
+            if (strcmp(p->name, name) == 0) {
                 return p;
+            }
+        }
     }
     return NULL;
 }

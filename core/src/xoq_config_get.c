@@ -43,8 +43,8 @@ const char *xoq_config_get_str(xoq_config_t *config, const char *section, const 
     return plain(config, section, name);
 }
 
-const char *xoq_config_get_str_default(xoq_config_t *config, const char *section,
-                                       const char *name, const char *default_value)
+const char *xoq_config_get_str_default(xoq_config_t *config, const char *section, const char *name,
+                                       const char *default_value)
 {
     const char *v = plain(config, section, name);
     return v ? v : default_value;
@@ -55,8 +55,9 @@ char **xoq_config_get_array(xoq_config_t *config, const char *section, const cha
 {
     const xoq_config_item_t *item = xoq_config_find(config, section, name);
     int found = item && item->is_array;
-    if (count)
+    if (count) {
         *count = found ? item->array_length : 0;
+    }
     return found ? item->value.array : NULL;
 }
 
@@ -72,8 +73,8 @@ bool xoq_config_get_bool(xoq_config_t *config, const char *section, const char *
     return xoq_config_get_bool_default(config, section, name, false);
 }
 
-double xoq_config_get_double_default(xoq_config_t *config, const char *section,
-                                     const char *name, double default_value)
+double xoq_config_get_double_default(xoq_config_t *config, const char *section, const char *name,
+                                     double default_value)
 {
     const char *v = plain(config, section, name);
     return v ? strtod_l(v, NULL, number_locale()) : default_value;
@@ -93,8 +94,8 @@ static long long int_value(xoq_config_t *config, const char *section, const char
     return v ? read_integer(v, INT_MIN, INT_MAX) : default_value;
 }
 
-int16_t xoq_config_get_int16_default(xoq_config_t *config, const char *section,
-                                     const char *name, int16_t default_value)
+int16_t xoq_config_get_int16_default(xoq_config_t *config, const char *section, const char *name,
+                                     int16_t default_value)
 {
     return (int16_t)int_value(config, section, name, default_value);
 }
@@ -104,8 +105,8 @@ int16_t xoq_config_get_int16(xoq_config_t *config, const char *section, const ch
     return xoq_config_get_int16_default(config, section, name, 0);
 }
 
-uint16_t xoq_config_get_uint16_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint16_t default_value)
+uint16_t xoq_config_get_uint16_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint16_t default_value)
 {
     return (uint16_t)int_value(config, section, name, default_value);
 }
@@ -115,8 +116,8 @@ uint16_t xoq_config_get_uint16(xoq_config_t *config, const char *section, const 
     return xoq_config_get_uint16_default(config, section, name, 0);
 }
 
-int32_t xoq_config_get_int32_default(xoq_config_t *config, const char *section,
-                                     const char *name, int32_t default_value)
+int32_t xoq_config_get_int32_default(xoq_config_t *config, const char *section, const char *name,
+                                     int32_t default_value)
 {
     return (int32_t)int_value(config, section, name, default_value);
 }
@@ -126,8 +127,8 @@ int32_t xoq_config_get_int32(xoq_config_t *config, const char *section, const ch
     return xoq_config_get_int32_default(config, section, name, 0);
 }
 
-int64_t xoq_config_get_int64_default(xoq_config_t *config, const char *section,
-                                     const char *name, int64_t default_value)
+int64_t xoq_config_get_int64_default(xoq_config_t *config, const char *section, const char *name,
+                                     int64_t default_value)
 {
     const char *v = plain(config, section, name);
     return v ? (int64_t)read_integer(v, LLONG_MIN, LLONG_MAX) : default_value;
@@ -138,8 +139,8 @@ int64_t xoq_config_get_int64(xoq_config_t *config, const char *section, const ch
     return xoq_config_get_int64_default(config, section, name, 0);
 }
 
-uint64_t xoq_config_get_uint64_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint64_t default_value)
+uint64_t xoq_config_get_uint64_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint64_t default_value)
 {
     const char *v = plain(config, section, name);
     return v ? (uint64_t)read_integer(v, LLONG_MIN, LLONG_MAX) : default_value;
@@ -154,11 +155,13 @@ uint64_t xoq_config_get_uint64(xoq_config_t *config, const char *section, const 
 static int scan_uint32(const char *text, uint32_t *out)
 {
     const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
         p++;
+    }
     const char *digits = p + (*p == '+' || *p == '-');
-    if (*digits < '0' || *digits > '9')
+    if (*digits < '0' || *digits > '9') {
         return 0;
+    }
     long long v = read_integer(p, -(long long)UINT32_MAX, UINT32_MAX);
     *out = (uint32_t)v; /* a negative value wraps, as "%u" does */
     return 1;
@@ -171,8 +174,8 @@ uint32_t xoq_config_get_uint32(xoq_config_t *config, const char *section, const 
     return v && scan_uint32(v, &out) ? out : 0;
 }
 
-uint32_t xoq_config_get_uint32_default(xoq_config_t *config, const char *section,
-                                       const char *name, uint32_t default_value)
+uint32_t xoq_config_get_uint32_default(xoq_config_t *config, const char *section, const char *name,
+                                       uint32_t default_value)
 {
     const char *v = plain(config, section, name);
     uint32_t out = 0;

@@ -42,19 +42,22 @@ void xoq_cpu_monitor_set_stat_path(const char *path)
 static int parse_times(const char *fields, sample *out)
 {
     uint64_t v[8] = {0};
-    int n = sscanf(fields, "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64
-                           " %" SCNu64 " %" SCNu64,
+    int n = sscanf(fields,
+                   "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64
+                   " %" SCNu64 " %" SCNu64,
                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
-    if (n < 4)
+    if (n < 4) {
         return -1;
+    }
     static uint64_t units_per_tick;
     if (!units_per_tick) {
         long hz = sysconf(_SC_CLK_TCK);
         units_per_tick = 10000000u / (uint64_t)(hz > 0 ? hz : 100);
     }
     uint64_t total = 0;
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < 8; i++) {
         total += v[i];
+    }
     out->total = total * units_per_tick;
     out->idle = (v[3] + v[4]) * units_per_tick;
     return 0;
@@ -65,20 +68,23 @@ static int read_counters(reading *r)
 {
     memset(r, 0, sizeof(*r));
     FILE *f = fopen(stat_path, "re");
-    if (!f)
+    if (!f) {
         return errno ? errno : EIO;
+    }
     char line[1024];
     while (fgets(line, sizeof(line), f)) {
-        if (strncmp(line, "cpu", 3) != 0)
+        if (strncmp(line, "cpu", 3) != 0) {
             continue;
+        }
         char *end = NULL;
         if (line[3] == ' ') {
             parse_times(line + 3, &r->machine);
         } else if (line[3] >= '0' && line[3] <= '9') {
             unsigned long index = strtoul(line + 3, &end, 10);
             r->cpus_read++;
-            if (index < XOQ_CPU_MAX)
+            if (index < XOQ_CPU_MAX) {
                 parse_times(end, &r->cpus[index]);
+            }
         }
     }
     fclose(f);
@@ -88,8 +94,9 @@ static int read_counters(reading *r)
 static float load_between(const sample *before, const sample *now)
 {
     const uint64_t dtotal = now->total - before->total;
-    if (dtotal == 0)
+    if (dtotal == 0) {
         return 0.0f;
+    }
     const double didle = (double)now->idle - (double)before->idle;
     return (float)((1.0 - didle / (double)dtotal) * 100.0);
 }
@@ -126,9 +133,7 @@ int xoq_cpu_monitor_init(void)
     return 0;
 }
 
-void xoq_cpu_monitor_deinit(void)
-{
-}
+void xoq_cpu_monitor_deinit(void) {}
 
 xoq_cpu_stats_t xoq_cpu_get_stats(void)
 {
@@ -143,11 +148,14 @@ xoq_cpu_stats_t xoq_cpu_get_stats(void)
         pthread_mutex_unlock(&monitor_lock);
         return result;
     }
-    if (now.cpus_read < cpu_count)
-        xoq_log_write(TAG, XOQ_LOG_WARNING, "NtQuerySystemInformation: data size less than expected");
+    if (now.cpus_read < cpu_count) {
+        xoq_log_write(TAG, XOQ_LOG_WARNING,
+                      "NtQuerySystemInformation: data size less than expected");
+    }
     result.cpu_cores_count = cpu_count;
-    for (uint32_t i = 0; i < cpu_count; i++)
+    for (uint32_t i = 0; i < cpu_count; i++) {
         fill(&result.cpus[i], i, &previous.cpus[i], &now.cpus[i]);
+    }
     fill(&result.cpu_summary, 0, &previous.machine, &now.machine);
     previous = now;
     last = result;

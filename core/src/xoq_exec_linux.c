@@ -17,10 +17,12 @@ extern char **environ;
 
 static int status_code(int status)
 {
-    if (WIFEXITED(status))
+    if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    }
+    if (WIFSIGNALED(status)) {
         return 128 + WTERMSIG(status);
+    }
     return 255;
 }
 
@@ -34,8 +36,9 @@ static int spawn(pid_t *pid, const char *const argv[])
     sigemptyset(&none);
     sigfillset(&all);
     int err = posix_spawnattr_init(&attr);
-    if (err != 0)
+    if (err != 0) {
         return err;
+    }
     const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if ((err = posix_spawnattr_setsigmask(&attr, &none)) == 0 &&
         (err = posix_spawnattr_setsigdefault(&attr, &all)) == 0 &&
@@ -60,28 +63,33 @@ static int spawn_and_wait(const char *const argv[], int *status)
         return -1;
     }
     while (waitpid(pid, status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             return 1;
+        }
     }
     return 0;
 }
 
 int xoq_exec_wait_argv(const char *const argv[], int *out_status)
 {
-    if (argv == NULL || argv[0] == NULL)
+    if (argv == NULL || argv[0] == NULL) {
         return -1;
+    }
     int status;
-    if (spawn_and_wait(argv, &status) != 0)
+    if (spawn_and_wait(argv, &status) != 0) {
         return -1;
-    if (out_status != NULL)
+    }
+    if (out_status != NULL) {
         *out_status = status_code(status);
+    }
     return 0;
 }
 
 int xoq_exec_wait(const char *command)
 {
-    if (command == NULL)
+    if (command == NULL) {
         return -1;
+    }
     const char *const argv[] = {"/bin/sh", "-c", command, NULL};
     int status;
     return spawn_and_wait(argv, &status) < 0 ? -1 : 0;
@@ -91,8 +99,9 @@ enum { LINE_LIMIT = 4095 };
 
 int xoq_exec_read_line(char **out, const char *command)
 {
-    if (out != NULL)
+    if (out != NULL) {
         *out = NULL;
+    }
     FILE *pipe = command ? popen(command, "re") : NULL;
     if (pipe == NULL) {
         xoq_log_write("xoq_common", XOQ_LOG_ERROR, "Cmd execution error: '%s'",
@@ -100,13 +109,16 @@ int xoq_exec_read_line(char **out, const char *command)
         return 255;
     }
     char line[LINE_LIMIT];
-    if (fgets(line, sizeof line, pipe) == NULL)
+    if (fgets(line, sizeof line, pipe) == NULL) {
         line[0] = '\0';
+    }
     size_t len = strlen(line);
-    if (len > 0 && line[len - 1] == '\n')
+    if (len > 0 && line[len - 1] == '\n') {
         line[--len] = '\0';
-    if (out != NULL)
+    }
+    if (out != NULL) {
         *out = strdup(line);
+    }
     int status = pclose(pipe);
     return status < 0 ? 255 : status_code(status);
 }
@@ -115,12 +127,14 @@ int xoq_relaunch_hidden(void)
 {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || (size_t)n >= sizeof path)
+    if (n <= 0 || (size_t)n >= sizeof path) {
         return 0;
+    }
     path[n] = '\0';
     const char *const argv[] = {path, NULL};
     pid_t pid;
-    if (spawn(&pid, argv) != 0)
+    if (spawn(&pid, argv) != 0) {
         return 0;
+    }
     exit(0);
 }

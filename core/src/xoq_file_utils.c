@@ -16,18 +16,21 @@ static int grow(char **buf, size_t *cap, size_t need)
 {
     size_t size = *cap;
     while (need >= size) {
-        if (size == 0)
+        if (size == 0) {
             size = need + 1 < READ_CHUNK ? need + 1 : READ_CHUNK;
-        else if (size > INT32_MAX)
+        } else if (size > INT32_MAX) {
             return -1;
-        else
+        } else {
             size *= 2;
+        }
     }
-    if (size == *cap)
+    if (size == *cap) {
         return 0;
+    }
     char *bigger = realloc(*buf, size);
-    if (bigger == NULL)
+    if (bigger == NULL) {
         return -1;
+    }
     *buf = bigger;
     *cap = size;
     return 0;
@@ -39,15 +42,18 @@ static int read_stream(FILE *f, char **out_data, size_t *out_len)
     char *buf = NULL;
     size_t cap = 0, total = 0, got;
     while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (total + got > UINT32_MAX || grow(&buf, &cap, total + got) != 0)
+        if (total + got > UINT32_MAX || grow(&buf, &cap, total + got) != 0) {
             goto fail;
+        }
         memcpy(buf + total, chunk, got);
         total += got;
     }
-    if (ferror(f))
+    if (ferror(f)) {
         goto fail;
-    if (buf == NULL && (buf = malloc(1)) == NULL)
+    }
+    if (buf == NULL && (buf = malloc(1)) == NULL) {
         goto fail;
+    }
     buf[total] = '\0';
     *out_data = buf;
     *out_len = total;
@@ -61,8 +67,9 @@ int xoq_file_get_contents(const char *path, char **out_data, size_t *out_len)
 {
     size_t len = 0;
     int ok = 0;
-    if (out_data != NULL)
+    if (out_data != NULL) {
         *out_data = NULL;
+    }
     if (path != NULL && out_data != NULL) {
         FILE *f = fopen(path, "rbe");
         if (f != NULL) {
@@ -70,8 +77,9 @@ int xoq_file_get_contents(const char *path, char **out_data, size_t *out_len)
             fclose(f);
         }
     }
-    if (out_len != NULL)
+    if (out_len != NULL) {
         *out_len = ok ? len : 0;
+    }
     return ok;
 }
 
@@ -89,11 +97,13 @@ int xoq_dir_exists(const char *path)
 
 static int make_component(const char *prefix)
 {
-    if (mkdir(prefix, 0777) == 0)
+    if (mkdir(prefix, 0777) == 0) {
         return 0;
+    }
     int err = errno;
-    if (xoq_dir_exists(prefix))
+    if (xoq_dir_exists(prefix)) {
         return 0;
+    }
     /* EEXIST with no folder there means a file stands in the way. */
     errno = err == EEXIST ? ENOTDIR : err;
     return -1;
@@ -106,18 +116,22 @@ int xoq_mkdir_with_parents(const char *path)
         return -1;
     }
     char *copy = strdup(path);
-    if (copy == NULL)
+    if (copy == NULL) {
         return -1;
+    }
     int rc = 0;
     char *p = copy;
     while (rc == 0 && *p != '\0') {
-        while (*p == '/')
+        while (*p == '/') {
             p++;
-        if (*p == '\0')
+        }
+        if (*p == '\0') {
             break;
+        }
         char *end = strchr(p, '/');
-        if (end == NULL)
+        if (end == NULL) {
             end = p + strlen(p);
+        }
         char saved = *end;
         *end = '\0';
         rc = make_component(copy);
@@ -136,8 +150,9 @@ static char *appname;
 void xoq_set_appname(const char *name)
 {
     char *copy = name ? strdup(name) : NULL;
-    if (copy == NULL)
+    if (copy == NULL) {
         return;
+    }
     pthread_mutex_lock(&appname_lock);
     free(appname);
     appname = copy;

@@ -18,15 +18,17 @@ static int compare(const comparator *c, const void *a, const void *b)
 static xoq_list_t *insert_sorted(xoq_list_t *list, void *data, const comparator *c)
 {
     xoq_list_t *node = list;
-    while (node != NULL && compare(c, data, node->data) > 0)
+    while (node != NULL && compare(c, data, node->data) > 0) {
         node = node->next;
+    }
     return xoq_list_insert_before(list, node, data);
 }
 
 xoq_list_t *xoq_list_insert_sorted(xoq_list_t *list, void *data, xoq_compare_func cmp)
 {
-    if (cmp == NULL)
+    if (cmp == NULL) {
         return list;
+    }
     comparator c = {cmp, NULL, NULL};
     return insert_sorted(list, data, &c);
 }
@@ -34,8 +36,9 @@ xoq_list_t *xoq_list_insert_sorted(xoq_list_t *list, void *data, xoq_compare_fun
 xoq_list_t *xoq_list_insert_sorted_with_data(xoq_list_t *list, void *data,
                                              xoq_compare_data_func cmp, void *user_data)
 {
-    if (cmp == NULL)
+    if (cmp == NULL) {
         return list;
+    }
     comparator c = {NULL, cmp, user_data};
     return insert_sorted(list, data, &c);
 }
@@ -54,21 +57,25 @@ static xoq_list_t *merge(xoq_list_t *a, xoq_list_t *b, const comparator *c)
         *from = (*from)->next;
     }
     tail->next = a != NULL ? a : b;
-    if (tail->next != NULL)
+    if (tail->next != NULL) {
         tail->next->prev = tail;
-    if (head.next != NULL)
+    }
+    if (head.next != NULL) {
         head.next->prev = NULL;
+    }
     return head.next;
 }
 
 static xoq_list_t *merge_sort(xoq_list_t *list, const comparator *c)
 {
-    if (list == NULL || list->next == NULL)
+    if (list == NULL || list->next == NULL) {
         return list;
+    }
     xoq_list_t *slow = list;
     for (xoq_list_t *fast = list->next; fast != NULL && fast->next != NULL;
-         fast = fast->next->next)
+         fast = fast->next->next) {
         slow = slow->next;
+    }
     xoq_list_t *second = slow->next;
     slow->next = NULL;
     second->prev = NULL;
@@ -81,8 +88,7 @@ xoq_list_t *xoq_list_sort(xoq_list_t *list, xoq_compare_func cmp)
     return cmp != NULL ? merge_sort(list, &c) : list;
 }
 
-xoq_list_t *xoq_list_sort_with_data(xoq_list_t *list, xoq_compare_data_func cmp,
-                                    void *user_data)
+xoq_list_t *xoq_list_sort_with_data(xoq_list_t *list, xoq_compare_data_func cmp, void *user_data)
 {
     comparator c = {NULL, cmp, user_data};
     return cmp != NULL ? merge_sort(list, &c) : list;
@@ -114,8 +120,9 @@ xoq_list_t *xoq_list_copy_deep(const xoq_list_t *list, xoq_copy_func copy, void 
         /* Appending after the kept last node keeps the copy linear in the list's length. */
         xoq_list_t *added = xoq_list_append(last, data);
         last = last != NULL ? last->next : added;
-        if (first == NULL)
+        if (first == NULL) {
             first = added;
+        }
     }
     return first;
 }

@@ -15,7 +15,7 @@
 
 /* The queue and the writer's life. */
 static pthread_mutex_t queue_lock = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t queue_ready = PTHREAD_COND_INITIALIZER; /* records queued, or stop */
+static pthread_cond_t queue_ready = PTHREAD_COND_INITIALIZER;   /* records queued, or stop */
 static pthread_cond_t queue_written = PTHREAD_COND_INITIALIZER; /* a batch is out */
 static xoq_log_record *queue_head;
 static xoq_log_record *queue_tail;
@@ -44,10 +44,11 @@ static _Atomic size_t tag_width;
 static void queue_append_locked(xoq_log_record *rec)
 {
     rec->next = NULL;
-    if (queue_tail != NULL)
+    if (queue_tail != NULL) {
         queue_tail->next = rec;
-    else
+    } else {
         queue_head = rec;
+    }
     queue_tail = rec;
     queue_count++;
     queued_total++;
@@ -60,8 +61,9 @@ static void queue_append_locked(xoq_log_record *rec)
 static void queue_push(xoq_log_record *rec)
 {
     pthread_mutex_lock(&queue_lock);
-    while (writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT)
+    while (writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT) {
         pthread_cond_wait(&queue_written, &queue_lock);
+    }
     if (!writer_running && queue_count >= XOQ_LOG_IDLE_QUEUE_LIMIT) {
         dropped_count++;
         pthread_mutex_unlock(&queue_lock);
@@ -72,15 +74,15 @@ static void queue_push(xoq_log_record *rec)
     pthread_mutex_unlock(&queue_lock);
 }
 
-static void record_vpush(const char *module_tag, unsigned level, const char *format,
-                         va_list args) XOQ_PRINTF(3, 0);
+static void record_vpush(const char *module_tag, unsigned level, const char *format, va_list args)
+    XOQ_PRINTF(3, 0);
 
-static void record_vpush(const char *module_tag, unsigned level, const char *format,
-                         va_list args)
+static void record_vpush(const char *module_tag, unsigned level, const char *format, va_list args)
 {
     xoq_log_record *rec = calloc(1, sizeof *rec);
-    if (rec == NULL)
+    if (rec == NULL) {
         return;
+    }
     xoq_log_record_format(rec, module_tag, level, format, args);
     queue_push(rec);
 }
@@ -99,8 +101,9 @@ static void record_push(const char *module_tag, unsigned level, const char *form
 void xoq_log_write(const char *module_tag, unsigned level, const char *format, ...)
 {
     if (module_tag == NULL || format == NULL || level >= XOQ_LOG_LEVEL_COUNT ||
-        level < atomic_load_explicit(&level_threshold, memory_order_relaxed))
+        level < atomic_load_explicit(&level_threshold, memory_order_relaxed)) {
         return;
+    }
     va_list args;
     va_start(args, format);
     record_vpush(module_tag, level, format, args);
@@ -110,15 +113,19 @@ void xoq_log_write(const char *module_tag, unsigned level, const char *format, .
 /* A log file that was deleted, or whose folder was removed, is made again before the batch. */
 static void output_refresh_file_locked(void)
 {
-    if (log_path == NULL)
+    if (log_path == NULL) {
         return;
-    if (log_file != NULL && xoq_log_path_is_file(log_path))
+    }
+    if (log_file != NULL && xoq_log_path_is_file(log_path)) {
         return;
-    if (log_file != NULL)
+    }
+    if (log_file != NULL) {
         fclose(log_file);
+    }
     log_file = xoq_log_file_open(log_path);
-    if (log_file == NULL && log_folder != NULL && xoq_mkdir_with_parents(log_folder) == 0)
+    if (log_file == NULL && log_folder != NULL && xoq_mkdir_with_parents(log_folder) == 0) {
         log_file = xoq_log_file_open(log_path);
+    }
 }
 
 /* Write failures (a full disk, no console) are ignored: the record is done with either way. */
@@ -143,10 +150,12 @@ static void *xoq_log_writer_thread(void *unused)
     (void)unused;
     pthread_mutex_lock(&queue_lock);
     for (;;) {
-        while (queue_head == NULL && !stop_requested)
+        while (queue_head == NULL && !stop_requested) {
             pthread_cond_wait(&queue_ready, &queue_lock);
-        if (queue_head == NULL)
+        }
+        if (queue_head == NULL) {
             break;
+        }
         xoq_log_record *batch = queue_head;
         uint32_t n = queue_count;
         queue_head = queue_tail = NULL;
@@ -178,8 +187,9 @@ static int writer_thread_create(void)
     sigset_t blocked, saved;
     sigfillset(&blocked);
     const int faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
-    for (size_t i = 0; i < sizeof faults / sizeof faults[0]; i++)
+    for (size_t i = 0; i < sizeof faults / sizeof faults[0]; i++) {
         sigdelset(&blocked, faults[i]);
+    }
     pthread_sigmask(SIG_SETMASK, &blocked, &saved);
     int rc = pthread_create(&writer_thread, NULL, xoq_log_writer_thread, NULL);
     pthread_sigmask(SIG_SETMASK, &saved, NULL);
@@ -204,8 +214,9 @@ static int writer_start(void)
     }
     writer_joinable = true;
     /* Only now: a full queue makes the notice wait for the writer to make room. */
-    if (dropped > 0)
+    if (dropped > 0) {
         record_push("xoq_log", XOQ_LOG_WARNING, "%u records dropped while no writer ran", dropped);
+    }
     return 0;
 }
 
@@ -225,8 +236,9 @@ static void output_swap(FILE *file, char *path, char *folder)
     log_path = path;
     log_folder = folder;
     pthread_mutex_unlock(&output_lock);
-    if (old_file != NULL)
+    if (old_file != NULL) {
         fclose(old_file);
+    }
     free(old_path);
     free(old_folder);
 }
@@ -246,8 +258,9 @@ int xoq_log_init(const char *program_name, const char *log_file_path, const char
         }
     }
     output_swap(file, copy_or_null(log_file_path), copy_or_null(log_folder_path));
-    if (writer_joinable)
+    if (writer_joinable) {
         return 0;
+    }
     return writer_start();
 }
 
@@ -268,8 +281,9 @@ int xoq_log_flush(void)
 {
     pthread_mutex_lock(&queue_lock);
     uint64_t target = queued_total;
-    while (writer_running && written_total < target)
+    while (writer_running && written_total < target) {
         pthread_cond_wait(&queue_written, &queue_lock);
+    }
     int rc = written_total >= target ? 0 : -1;
     pthread_mutex_unlock(&queue_lock);
     return rc;

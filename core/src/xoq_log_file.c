@@ -13,20 +13,21 @@ FILE *xoq_log_file_open(const char *path)
 {
     /* O_NONBLOCK keeps a planted FIFO from stalling the open; it is refused just below. */
     int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
+    if (fd < 0) {
         return NULL;
+    }
     /* A second name means a hard link someone made to another file of the folder or beyond; a
      * file of another owner was made by someone else, who could read or rewrite what we log. */
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        st.st_uid != geteuid()) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) {
         close(fd);
         errno = EINVAL;
         return NULL;
     }
     int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
+    if (flags >= 0) {
         (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     FILE *file = fdopen(fd, "a");
     if (file == NULL) {
         int saved = errno;

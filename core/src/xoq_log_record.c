@@ -15,11 +15,21 @@ typedef struct {
 } level_style;
 
 static const level_style level_styles[XOQ_LOG_LEVEL_COUNT] = {
-    {" [DBG] ", ESC "[0;37;40m"}, {" [INF] ", ESC "[1;32;40m"}, {" [ * ] ", ESC "[0;32;40m"},
-    {" [MSG] ", ESC "[1;33;40m"}, {" [XOQ] ", ESC "[0;36;40m"}, {" [WRN] ", ESC "[1;35;40m"},
-    {" [ATT] ", ESC "[1;36;40m"}, {" [ERR] ", ESC "[1;31;40m"}, {" [ ! ] ", ESC "[1;37;41m"},
-    {" [---] ", ""},              {" [---] ", ""},              {" [---] ", ""},
-    {" [---] ", ""},              {" [---] ", ""},              {" [---] ", ""},
+    {" [DBG] ", ESC "[0;37;40m"},
+    {" [INF] ", ESC "[1;32;40m"},
+    {" [ * ] ", ESC "[0;32;40m"},
+    {" [MSG] ", ESC "[1;33;40m"},
+    {" [XOQ] ", ESC "[0;36;40m"},
+    {" [WRN] ", ESC "[1;35;40m"},
+    {" [ATT] ", ESC "[1;36;40m"},
+    {" [ERR] ", ESC "[1;31;40m"},
+    {" [ ! ] ", ESC "[1;37;41m"},
+    {" [---] ", ""},
+    {" [---] ", ""},
+    {" [---] ", ""},
+    {" [---] ", ""},
+    {" [---] ", ""},
+    {" [---] ", ""},
     {" [---] ", ""},
 };
 
@@ -37,11 +47,13 @@ static size_t format_stamp(char *out, size_t cap)
 {
     time_t now = time(NULL);
     struct tm local;
-    if (localtime_r(&now, &local) == NULL)
+    if (localtime_r(&now, &local) == NULL) {
         return 0;
+    }
     pthread_once(&c_locale_once, c_locale_create);
-    if (c_locale == (locale_t)0)
+    if (c_locale == (locale_t)0) {
         return strftime(out, cap, "[%x-%X]", &local);
+    }
     return strftime_l(out, cap, "[%x-%X]", &local, c_locale);
 }
 
@@ -68,8 +80,9 @@ void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned
     append_capped(rec, style->colour, header_limit);
     rec->prefix_len = rec->len;
     stamp[0] = '\0';
-    if (format_stamp(stamp, sizeof stamp) == 0)
+    if (format_stamp(stamp, sizeof stamp) == 0) {
         stamp[0] = '\0';
+    }
     append_capped(rec, stamp, header_limit);
     append_capped(rec, style->tag, header_limit);
     append_capped(rec, "[", header_limit);
@@ -79,8 +92,9 @@ void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned
     uint32_t p = rec->len;
     size_t room = XOQ_LOG_LINE_MAX - p;
     int n = vsnprintf(rec->text + p, room, format, args);
-    if (n < 0)
+    if (n < 0) {
         n = 0;
+    }
     if ((size_t)n < room) {
         rec->len = p + (uint32_t)n;
         rec->text[rec->len++] = '\n';

@@ -8,8 +8,9 @@
 
 int xoq_log_init_wide(const char *program_name, const wchar_t *log_file_path)
 {
-    if (log_file_path == NULL)
+    if (log_file_path == NULL) {
         return xoq_log_init(program_name, NULL, NULL);
+    }
     /* Four bytes of UTF-8 at most for each wide character. */
     size_t cap = 4 * wcslen(log_file_path) + 1;
     char *path = malloc(cap);

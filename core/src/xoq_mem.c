@@ -20,8 +20,9 @@ void *xoq_malloc(size_t size)
 
 void *xoq_calloc(size_t count, size_t size)
 {
-    if (count == 0 || size == 0)
+    if (count == 0 || size == 0) {
         count = size = 1;
+    }
     return checked(calloc(count, size), count * size);
 }
 

@@ -26,29 +26,34 @@ static char *copy_n(const char *s, size_t n)
 
 int xoq_path_is_absolute(const char *path)
 {
-    if (path == NULL)
+    if (path == NULL) {
         return 0;
+    }
     return is_sep(path[0]) || (has_drive(path) && is_sep(path[2]));
 }
 
 char *xoq_path_get_basename(const char *path)
 {
-    if (path == NULL)
+    if (path == NULL) {
         return NULL;
-    if (path[0] == '\0')
+    }
+    if (path[0] == '\0') {
         return copy_n(".", 1);
+    }
     size_t start = has_drive(path) ? 2 : 0;
     size_t end = strlen(path);
-    while (end > start && is_sep(path[end - 1]))
+    while (end > start && is_sep(path[end - 1])) {
         end--;
+    }
     if (end == start) {
         /* Nothing but separators (after a drive, if any): name the root by one separator. */
         const char *sep = strpbrk(path, "/\\");
         return copy_n(sep ? sep : "\\", 1);
     }
     size_t begin = end;
-    while (begin > start && !is_sep(path[begin - 1]))
+    while (begin > start && !is_sep(path[begin - 1])) {
         begin--;
+    }
     return copy_n(path + begin, end - begin);
 }
 
@@ -56,40 +61,53 @@ char *xoq_path_get_basename(const char *path)
 static void server_path_ends(const char *path, size_t *server_end, size_t *share_end)
 {
     *server_end = *share_end = 0;
-    if (!is_sep(path[0]) || !is_sep(path[1]) || path[2] == '\0' || is_sep(path[2]))
+    if (!is_sep(path[0]) || !is_sep(path[1]) || path[2] == '\0' || is_sep(path[2])) {
         return;
+    }
     size_t i = 2;
-    while (path[i] != '\0' && !is_sep(path[i]))
+    while (path[i] != '\0' && !is_sep(path[i])) {
         i++;
-    if (path[i] == '\0')
+    }
+    if (path[i] == '\0') {
         return;
+    }
     *server_end = i;
-    while (is_sep(path[i]))
+    while (is_sep(path[i])) {
         i++;
-    if (path[i] == '\0')
+    }
+    if (path[i] == '\0') {
         return;
-    while (path[i] != '\0' && !is_sep(path[i]))
+    }
+    while (path[i] != '\0' && !is_sep(path[i])) {
         i++;
-    if (path[i] != '\0')
+    }
+    if (path[i] != '\0') {
         *share_end = i;
+    }
 }
 
 char *xoq_path_get_dirname(const char *path)
 {
-    if (path == NULL)
+    if (path == NULL) {
         return NULL;
+    }
     const char *last = NULL;
-    for (const char *p = path; *p != '\0'; p++)
-        if (is_sep(*p))
+    for (const char *p = path; *p != '\0'; p++) {
+        if (is_sep(*p)) {
             last = p;
-    if (last == NULL)
+        }
+    }
+    if (last == NULL) {
         return has_drive(path) ? copy_n((char[]){path[0], ':', '.'}, 3) : copy_n(".", 1);
+    }
 
     size_t cut = (size_t)(last - path);
-    while (cut > 0 && is_sep(path[cut - 1]))
+    while (cut > 0 && is_sep(path[cut - 1])) {
         cut--;
-    if (has_drive(path) && cut == 2)
+    }
+    if (has_drive(path) && cut == 2) {
         return copy_n(path, 3);
+    }
     size_t server_end, share_end;
     server_path_ends(path, &server_end, &share_end);
     if (server_end != 0 && cut == server_end) {
@@ -101,7 +119,8 @@ char *xoq_path_get_dirname(const char *path)
         }
         return out;
     }
-    if (share_end != 0 && cut == share_end)
+    if (share_end != 0 && cut == share_end) {
         return copy_n(path, share_end + 1);
+    }
     return copy_n(path, cut == 0 ? 1 : cut);
 }

@@ -41,14 +41,17 @@ uint32_t xoq_pid_file_read(const char *path)
     char text[32];
     ssize_t n = read(fd, text, sizeof text - 1);
     close(fd);
-    if (n <= 0)
+    if (n <= 0) {
         return 0;
+    }
     text[n] = '\0';
     const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
         p++;
-    if (*p < '0' || *p > '9')
+    }
+    if (*p < '0' || *p > '9') {
         return 0;
+    }
     errno = 0;
     char *end;
     unsigned long long v = strtoull(p, &end, 10);

@@ -22,8 +22,9 @@ static char process_state(uint32_t pid)
     char path[64], buf[512];
     snprintf(path, sizeof path, "/proc/%u/stat", pid);
     FILE *f = fopen(path, "re");
-    if (f == NULL)
+    if (f == NULL) {
         return 0;
+    }
     size_t n = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     buf[n] = '\0';
@@ -35,16 +36,18 @@ static char process_state(uint32_t pid)
 int xoq_process_is_running(uint32_t pid)
 {
     /* EPERM: the process exists but belongs to someone else; that still is "running". */
-    if (!pid_is_single_process(pid) || (kill((pid_t)pid, 0) != 0 && errno != EPERM))
+    if (!pid_is_single_process(pid) || (kill((pid_t)pid, 0) != 0 && errno != EPERM)) {
         return 0;
+    }
     char state = process_state(pid);
     return state != 0 && state != 'Z' && state != 'X';
 }
 
 int xoq_process_kill(uint32_t pid)
 {
-    if (!xoq_process_is_running(pid))
+    if (!xoq_process_is_running(pid)) {
         return 0;
+    }
     return kill((pid_t)pid, SIGKILL) == 0;
 }
 
@@ -53,12 +56,14 @@ static uint64_t status_field(const char *text, const char *name)
 {
     size_t name_len = strlen(name);
     for (const char *line = text; line && *line; line = strchr(line, '\n')) {
-        if (*line == '\n')
+        if (*line == '\n') {
             line++;
+        }
         unsigned long long kb;
         if (strncmp(line, name, name_len) == 0 && line[name_len] == ':' &&
-            sscanf(line + name_len + 1, "%llu", &kb) == 1)
+            sscanf(line + name_len + 1, "%llu", &kb) == 1) {
             return (uint64_t)kb * 1024;
+        }
     }
     return 0;
 }
@@ -68,8 +73,9 @@ static xoq_process_memory_t memory_of(const char *status_path)
     xoq_process_memory_t mem = {0, 0};
     char buf[4096];
     FILE *f = fopen(status_path, "re");
-    if (f == NULL)
+    if (f == NULL) {
         return mem;
+    }
     size_t n = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     buf[n] = '\0';

@@ -27,12 +27,14 @@ static int system_fill(unsigned char *out, size_t len)
     while (len > 0) {
         ssize_t got = getrandom(out, len, 0);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return -1;
         }
-        if (got == 0)
+        if (got == 0) {
             return -1;
+        }
         out += got;
         len -= (size_t)got;
     }
@@ -41,10 +43,12 @@ static int system_fill(unsigned char *out, size_t len)
 
 int xoq_random_bytes(void *buf, uint32_t len)
 {
-    if (len == 0)
+    if (len == 0) {
         return 0;
-    if (buf == NULL)
+    }
+    if (buf == NULL) {
         return 1;
+    }
 
     pthread_mutex_lock(&source_lock);
     xoq_random_source_fn fn = test_source;

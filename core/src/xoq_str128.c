@@ -23,34 +23,42 @@ static parsed_u128 parse_u128(const char *text, char **end, int base)
 {
     parsed_u128 r = {0, false, false, false};
     const char *p = text;
-    if (end != NULL)
+    if (end != NULL) {
         *end = (char *)text;
-    while (isspace((unsigned char)*p))
+    }
+    while (isspace((unsigned char)*p)) {
         p++;
-    if (*p == '+' || *p == '-')
+    }
+    if (*p == '+' || *p == '-') {
         r.negative = *p++ == '-';
+    }
     bool hex_prefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && xoq_digit_value(p[2]) < 16;
-    if (base == 0)
+    if (base == 0) {
         base = hex_prefix ? 16 : p[0] == '0' ? 8 : 10;
+    }
     if (base < 2 || base > 36) {
         errno = EINVAL;
         return r;
     }
     r.valid = true;
-    if (base == 16 && hex_prefix)
+    if (base == 16 && hex_prefix) {
         p += 2;
-    if (xoq_digit_value(*p) >= base)
+    }
+    if (xoq_digit_value(*p) >= base) {
         return r;
+    }
     const xoq_uint128_t limit = U128_MAX / (unsigned)base;
     for (; xoq_digit_value(*p) < base; p++) {
         unsigned d = (unsigned)xoq_digit_value(*p);
-        if (r.overflow || r.magnitude > limit || r.magnitude * (unsigned)base > U128_MAX - d)
+        if (r.overflow || r.magnitude > limit || r.magnitude * (unsigned)base > U128_MAX - d) {
             r.overflow = true;
-        else
+        } else {
             r.magnitude = r.magnitude * (unsigned)base + d;
+        }
     }
-    if (end != NULL)
+    if (end != NULL) {
         *end = (char *)p;
+    }
     return r;
 }
 
@@ -76,8 +84,9 @@ xoq_int128_t xoq_strtoi128(const char *text, char **end, int base)
         errno = ERANGE;
         return I128_MIN;
     }
-    if (r.negative)
+    if (r.negative) {
         return r.magnitude == min_magnitude ? I128_MIN : -(xoq_int128_t)r.magnitude;
+    }
     return (xoq_int128_t)r.magnitude;
 }
 
@@ -93,16 +102,18 @@ char *xoq_utoa128(char *out, xoq_uint128_t value, int base)
         reversed[n++] = digit_chars[value % (unsigned)base];
         value /= (unsigned)base;
     } while (value != 0);
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         out[i] = reversed[n - 1 - i];
+    }
     out[n] = '\0';
     return out;
 }
 
 char *xoq_itoa128(char *out, xoq_int128_t value, int base)
 {
-    if (value >= 0 || base < 2 || base > 36)
+    if (value >= 0 || base < 2 || base > 36) {
         return xoq_utoa128(out, (xoq_uint128_t)(value >= 0 ? value : 0), base);
+    }
     out[0] = '-';
     xoq_utoa128(out + 1, (xoq_uint128_t)0 - (xoq_uint128_t)value, base);
     return out;

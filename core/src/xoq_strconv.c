@@ -13,8 +13,9 @@
 size_t xoq_bin2hex(char *out, const void *bytes, size_t n)
 {
     static const char digits[] = "0123456789ABCDEF";
-    if (out == NULL || bytes == NULL)
+    if (out == NULL || bytes == NULL) {
         return 0;
+    }
     const uint8_t *in = bytes;
     for (size_t i = 0; i < n; i++) {
         out[2 * i] = digits[in[i] >> 4];
@@ -33,15 +34,18 @@ static int hex_value(char c)
  * than bytes made up from whatever the characters were. */
 size_t xoq_hex2bin(void *out, const char *hex, size_t hex_len)
 {
-    if (out == NULL || hex == NULL || hex_len % 2 != 0)
+    if (out == NULL || hex == NULL || hex_len % 2 != 0) {
         return 0;
+    }
     for (size_t i = 0; i < hex_len; i++) {
-        if (hex_value(hex[i]) < 0)
+        if (hex_value(hex[i]) < 0) {
             return 0;
+        }
     }
     uint8_t *bytes = out;
-    for (size_t i = 0; i < hex_len; i += 2)
+    for (size_t i = 0; i < hex_len; i += 2) {
         bytes[i / 2] = (uint8_t)(hex_value(hex[i]) << 4 | hex_value(hex[i + 1]));
+    }
     return hex_len;
 }
 
@@ -60,17 +64,18 @@ static void store_u64(void *out, size_t out_size, uint64_t value)
 
 void xoq_u64_from_text(const char *text, void *out, size_t out_size)
 {
-    if (text == NULL || out == NULL)
+    if (text == NULL || out == NULL) {
         return;
-    uint64_t value = has_hex_prefix(text) ? strtoull(text + 2, NULL, 16)
-                                          : strtoull(text, NULL, 10);
+    }
+    uint64_t value = has_hex_prefix(text) ? strtoull(text + 2, NULL, 16) : strtoull(text, NULL, 10);
     store_u64(out, out_size, value);
 }
 
 void xoq_u64_from_groups(const char *text, void *out, size_t out_size)
 {
-    if (text == NULL || out == NULL)
+    if (text == NULL || out == NULL) {
         return;
+    }
     if (has_hex_prefix(text)) {
         xoq_u64_from_text(text, out, out_size);
         return;

@@ -17,8 +17,9 @@ char *xoq_strdup(const char *text)
 
 char *xoq_strndup(const char *bytes, size_t n)
 {
-    if (bytes == NULL)
+    if (bytes == NULL) {
         return NULL;
+    }
     n = strnlen(bytes, n);
     char *copy = xoq_malloc(n + 1);
     memcpy(copy, bytes, n);
@@ -28,8 +29,9 @@ char *xoq_strndup(const char *bytes, size_t n)
 
 char *xoq_stpcpy(char *dest, const char *src)
 {
-    if (dest == NULL || src == NULL)
+    if (dest == NULL || src == NULL) {
         return NULL;
+    }
     size_t n = strlen(src);
     memcpy(dest, src, n + 1);
     return dest + n;
@@ -62,37 +64,43 @@ char *xoq_strdup_printf(const char *format, ...)
 char *xoq_strdup_vprintf(const char *format, va_list args)
 {
     char *text = NULL;
-    if (format == NULL || vasprintf(&text, format, args) < 0)
+    if (format == NULL || vasprintf(&text, format, args) < 0) {
         return NULL;
+    }
     return text;
 }
 
 char **xoq_strdupv(char *const *array)
 {
-    if (array == NULL)
+    if (array == NULL) {
         return NULL;
+    }
     size_t n = xoq_strv_length(array);
     char **copy = xoq_malloc((n + 1) * sizeof *copy);
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         copy[i] = xoq_strdup(array[i]);
+    }
     copy[n] = NULL;
     return copy;
 }
 
 void xoq_strfreev(char **array)
 {
-    if (array == NULL)
+    if (array == NULL) {
         return;
-    for (char **p = array; *p != NULL; p++)
+    }
+    for (char **p = array; *p != NULL; p++) {
         free(*p);
+    }
     free(array);
 }
 
 size_t xoq_strv_length(char *const *array)
 {
     size_t n = 0;
-    while (array != NULL && array[n] != NULL)
+    while (array != NULL && array[n] != NULL) {
         n++;
+    }
     return n;
 }
 
@@ -105,14 +113,16 @@ static char *join(const char *separator, text_source next, void *ctx_first, void
     size_t sep_len = xoq_strlen(separator);
     size_t total = 1;
     size_t count = 0;
-    for (const char *t = next(ctx_first); t != NULL; t = next(ctx_first), count++)
+    for (const char *t = next(ctx_first); t != NULL; t = next(ctx_first), count++) {
         total += strlen(t) + (count > 0 ? sep_len : 0);
+    }
     char *out = xoq_malloc(total);
     char *p = out;
     *p = '\0';
     for (size_t i = 0; i < count; i++) {
-        if (i > 0 && sep_len > 0)
+        if (i > 0 && sep_len > 0) {
             p = xoq_stpcpy(p, separator);
+        }
         p = xoq_stpcpy(p, next(ctx_again));
     }
     return out;
@@ -122,8 +132,9 @@ static const char *next_from_array(void *ctx)
 {
     char *const **cursor = ctx;
     const char *t = **cursor;
-    if (t != NULL)
+    if (t != NULL) {
         (*cursor)++;
+    }
     return t;
 }
 
@@ -145,8 +156,9 @@ char *xoq_strjoin(const char *separator, ...)
 
 char *xoq_strjoinv(const char *separator, char *const *array)
 {
-    if (array == NULL)
+    if (array == NULL) {
         return NULL;
+    }
     char *const *first = array;
     char *const *again = array;
     return join(separator, next_from_array, &first, &again);
@@ -154,8 +166,9 @@ char *xoq_strjoinv(const char *separator, char *const *array)
 
 char **xoq_strsplit(const char *text, const char *delimiter, int max_splits)
 {
-    if (text == NULL || delimiter == NULL)
+    if (text == NULL || delimiter == NULL) {
         return NULL;
+    }
     size_t delim_len = strlen(delimiter);
     size_t cap = 4;
     size_t n = 0;
@@ -178,22 +191,28 @@ char **xoq_strsplit(const char *text, const char *delimiter, int max_splits)
 
 char *xoq_strstr_len(const char *haystack, ssize_t haystack_len, const char *needle)
 {
-    if (haystack == NULL || needle == NULL)
+    if (haystack == NULL || needle == NULL) {
         return NULL;
-    if (haystack_len < 0)
+    }
+    if (haystack_len < 0) {
         return strstr(haystack, needle);
+    }
     size_t needle_len = strlen(needle);
-    if (needle_len == 0)
+    if (needle_len == 0) {
         return (char *)haystack;
-    if ((size_t)haystack_len < needle_len)
+    }
+    if ((size_t)haystack_len < needle_len) {
         return NULL;
+    }
     size_t last = (size_t)haystack_len - needle_len;
     for (size_t at = 0; at <= last && haystack[at] != '\0'; at++) {
         size_t i = 0;
-        while (i < needle_len && haystack[at + i] == needle[i])
+        while (i < needle_len && haystack[at + i] == needle[i]) {
             i++;
-        if (i == needle_len)
+        }
+        if (i == needle_len) {
             return (char *)haystack + at;
+        }
     }
     return NULL;
 }
@@ -205,33 +224,39 @@ static bool is_strip_space(char c)
 
 char *xoq_str_strip_trailing(char *text)
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     size_t n = strlen(text);
-    while (n > 0 && is_strip_space(text[n - 1]))
+    while (n > 0 && is_strip_space(text[n - 1])) {
         n--;
+    }
     text[n] = '\0';
     return text;
 }
 
 char *xoq_str_strip_leading(char *text)
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     size_t skip = 0;
-    while (is_strip_space(text[skip]))
+    while (is_strip_space(text[skip])) {
         skip++;
+    }
     memmove(text, text + skip, strlen(text + skip) + 1);
     return text;
 }
 
 static char *convert_case(const char *text, int32_t length, int (*convert)(int))
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     char *copy = length < 0 ? xoq_strdup(text) : xoq_strndup(text, (size_t)length);
-    for (char *p = copy; *p != '\0'; p++)
+    for (char *p = copy; *p != '\0'; p++) {
         *p = (char)convert((unsigned char)*p);
+    }
     return copy;
 }
 
@@ -247,8 +272,9 @@ char *xoq_strup(const char *text, int32_t length)
 
 char *xoq_str_reverse(char *text)
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     size_t n = strlen(text);
     for (size_t i = 0; i < n / 2; i++) {
         char c = text[i];
@@ -261,8 +287,9 @@ char *xoq_str_reverse(char *text)
 int xoq_str_is_ascii(const char *text)
 {
     for (const char *p = text; p != NULL && *p != '\0'; p++) {
-        if ((unsigned char)*p & 0x80)
+        if ((unsigned char)*p & 0x80) {
             return 0;
+        }
     }
     return 1;
 }

@@ -11,14 +11,16 @@
 
 xoq_string_t *xoq_string_append_vprintf(xoq_string_t *s, const char *format, va_list args)
 {
-    if (s == NULL || format == NULL)
+    if (s == NULL || format == NULL) {
         return s;
+    }
     va_list measure;
     va_copy(measure, args);
     int n = vsnprintf(NULL, 0, format, measure);
     va_end(measure);
-    if (n <= 0)
+    if (n <= 0) {
         return s;
+    }
     /* Formatted aside first: an argument may point into the string's own buffer, which growing
      * moves. The explicit length keeps NUL bytes a "%c" may produce. */
     char *text = xoq_malloc((size_t)n + 1);
@@ -71,10 +73,12 @@ xoq_string_t *xoq_string_prepend_unichar(xoq_string_t *s, uint32_t code_point)
 
 static xoq_string_t *convert_case(xoq_string_t *s, int (*convert)(int))
 {
-    if (s == NULL)
+    if (s == NULL) {
         return NULL;
-    for (size_t i = 0; i < s->len; i++)
+    }
+    for (size_t i = 0; i < s->len; i++) {
         s->str[i] = (char)convert((unsigned char)s->str[i]);
+    }
     return s;
 }
 
@@ -90,15 +94,17 @@ xoq_string_t *xoq_string_up(xoq_string_t *s)
 
 int xoq_string_equal(const xoq_string_t *a, const xoq_string_t *b)
 {
-    if (a == NULL || b == NULL)
+    if (a == NULL || b == NULL) {
         return 0;
+    }
     return a->len == b->len && memcmp(a->str, b->str, a->len) == 0;
 }
 
 uint32_t xoq_string_hash(const xoq_string_t *s)
 {
     uint32_t h = 0;
-    for (size_t i = 0; s != NULL && i < s->len; i++)
+    for (size_t i = 0; s != NULL && i < s->len; i++) {
         h = h * 31u + (uint32_t)(int32_t)(int8_t)s->str[i];
+    }
     return h;
 }

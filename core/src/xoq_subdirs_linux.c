@@ -20,10 +20,12 @@ void xoq_subdirs_free(xoq_subdir_t *list)
 
 static int is_real_subdir(int dir_fd, const struct dirent *e)
 {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) {
         return 0;
-    if (e->d_type != DT_UNKNOWN)
+    }
+    if (e->d_type != DT_UNKNOWN) {
         return e->d_type == DT_DIR;
+    }
     struct stat st;
     return fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
@@ -37,8 +39,9 @@ static int insert_sorted(xoq_subdir_t **list, const char *name)
         return -1;
     }
     xoq_subdir_t **at = list;
-    while (*at != NULL && strcmp((*at)->name, name) < 0)
+    while (*at != NULL && strcmp((*at)->name, name) < 0) {
         at = &(*at)->next;
+    }
     node->next = *at;
     *at = node;
     return 0;
@@ -46,11 +49,13 @@ static int insert_sorted(xoq_subdir_t **list, const char *name)
 
 xoq_subdir_t *xoq_get_subdirs(const char *folder)
 {
-    if (folder == NULL)
+    if (folder == NULL) {
         return NULL;
+    }
     DIR *dir = opendir(folder);
-    if (dir == NULL)
+    if (dir == NULL) {
         return NULL;
+    }
     xoq_subdir_t *list = NULL;
     struct dirent *e;
     while ((e = readdir(dir)) != NULL) {

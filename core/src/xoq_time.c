@@ -22,8 +22,9 @@ void xoq_usleep(int64_t microseconds)
 int32_t xoq_timespec_diff_ms(const xoq_timespec_t *start, const xoq_timespec_t *end,
                              xoq_timespec_t *out_diff)
 {
-    if (start == NULL || end == NULL)
+    if (start == NULL || end == NULL) {
         return 0;
+    }
     /* Unsigned arithmetic wraps where signed arithmetic would be undefined. */
     uint64_t sec = (uint64_t)end->tv_sec - (uint64_t)start->tv_sec;
     int64_t nsec = (int64_t)end->tv_nsec - start->tv_nsec;
@@ -41,8 +42,9 @@ int32_t xoq_timespec_diff_ms(const xoq_timespec_t *start, const xoq_timespec_t *
 const char *xoq_time_parse(const char *text, const char *format, struct tm *out)
 {
     (void)format;
-    if (text == NULL || out == NULL)
+    if (text == NULL || out == NULL) {
         return NULL;
+    }
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     (void)sscanf(text, "%u.%u.%u_%u.%u.%u", &year, &month, &day, &hour, &minute, &second);
     memset(out, 0, sizeof *out);

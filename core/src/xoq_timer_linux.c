@@ -54,8 +54,9 @@ static int wait_until(xoq_timer *t, const struct timespec *due)
 {
     pthread_mutex_lock(&t->lock);
     int rc = 0;
-    while (!t->cancelled && rc != ETIMEDOUT)
+    while (!t->cancelled && rc != ETIMEDOUT) {
         rc = pthread_cond_timedwait(&t->wake, &t->lock, due);
+    }
     int fire = !t->cancelled;
     pthread_mutex_unlock(&t->lock);
     return fire;
@@ -80,24 +81,27 @@ static void *timer_thread(void *p)
     pthread_mutex_lock(&t->lock);
     int self_deleted = t->self_deleted;
     pthread_mutex_unlock(&t->lock);
-    if (self_deleted)
+    if (self_deleted) {
         free_timer(t);
+    }
     return NULL;
 }
 
 static xoq_timer *new_timer(uint32_t msec, xoq_timer_callback_t callback, void *arg)
 {
     xoq_timer *t = calloc(1, sizeof(*t));
-    if (!t)
+    if (!t) {
         return NULL;
+    }
     pthread_condattr_t attr;
     pthread_condattr_init(&attr);
     pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
     int rc = pthread_cond_init(&t->wake, &attr);
     pthread_condattr_destroy(&attr);
     if (rc != 0 || pthread_mutex_init(&t->lock, NULL) != 0) {
-        if (rc == 0)
+        if (rc == 0) {
             pthread_cond_destroy(&t->wake);
+        }
         free(t);
         return NULL;
     }
@@ -120,16 +124,18 @@ static int start_thread(xoq_timer *t)
 
 void *xoq_interval_timer_create(uint32_t msec, xoq_timer_callback_t callback, void *arg)
 {
-    if (msec == 0 || !callback)
+    if (msec == 0 || !callback) {
         return NULL;
+    }
     pthread_mutex_lock(&table_lock);
     xoq_timer *t = table_count < XOQ_INTERVAL_TIMERS_MAX ? new_timer(msec, callback, arg) : NULL;
     if (t && start_thread(t) != 0) {
         free_timer(t);
         t = NULL;
     }
-    if (t)
+    if (t) {
         table[table_count++] = t;
+    }
     pthread_mutex_unlock(&table_lock);
     return t;
 }
@@ -140,8 +146,9 @@ static int take_from_table(const xoq_timer *t)
     pthread_mutex_lock(&table_lock);
     int rc = -1;
     for (int32_t i = 0; i < table_count; i++) {
-        if (table[i] != t)
+        if (table[i] != t) {
             continue;
+        }
         memmove(&table[i], &table[i + 1], (size_t)(table_count - i - 1) * sizeof(table[0]));
         table[--table_count] = NULL;
         rc = 0;
@@ -154,16 +161,18 @@ static int take_from_table(const xoq_timer *t)
 int xoq_interval_timer_delete(void *timer)
 {
     xoq_timer *t = timer;
-    if (!t || take_from_table(t) != 0)
+    if (!t || take_from_table(t) != 0) {
         return -1;
+    }
     const int own_thread = pthread_equal(pthread_self(), t->thread);
     pthread_mutex_lock(&t->lock);
     t->cancelled = 1;
     t->self_deleted = own_thread;
     pthread_cond_signal(&t->wake);
     pthread_mutex_unlock(&t->lock);
-    if (own_thread)
+    if (own_thread) {
         return pthread_detach(t->thread) == 0 ? 0 : 1;
+    }
     int rc = pthread_join(t->thread, NULL);
     free_timer(t);
     return rc == 0 ? 0 : 1;

@@ -11,8 +11,9 @@ static xoq_tree_node_t **find_link(xoq_tree_node_t **link, const char *key)
 {
     while (*link != NULL) {
         int order = strcmp(key, (*link)->key);
-        if (order == 0)
+        if (order == 0) {
             break;
+        }
         link = order < 0 ? &(*link)->left : &(*link)->right;
     }
     return link;
@@ -45,14 +46,16 @@ xoq_tree_node_t *xoq_tree_remove(xoq_tree_node_t *root, const char *key)
 {
     xoq_tree_node_t **link = find_link(&root, key);
     xoq_tree_node_t *node = *link;
-    if (node == NULL)
+    if (node == NULL) {
         return root;
+    }
     free(node->value);
     if (node->left != NULL && node->right != NULL) {
         /* The smallest key of the right subtree moves here; its node goes, its value stays. */
         xoq_tree_node_t **min_link = &node->right;
-        while ((*min_link)->left != NULL)
+        while ((*min_link)->left != NULL) {
             min_link = &(*min_link)->left;
+        }
         xoq_tree_node_t *min = *min_link;
         node->key = min->key;
         node->value = min->value;
@@ -113,8 +116,9 @@ static void collect_value(const xoq_tree_node_t *node, void *ctx)
     /* Appending after the kept last node keeps the walk linear. */
     xoq_list_t *added = xoq_list_append(b->last, node->value);
     b->last = b->last != NULL ? b->last->next : added;
-    if (b->first == NULL)
+    if (b->first == NULL) {
         b->first = added;
+    }
 }
 
 xoq_list_t *xoq_tree_values(const xoq_tree_node_t *root)
@@ -126,15 +130,17 @@ xoq_list_t *xoq_tree_values(const xoq_tree_node_t *root)
 
 void *xoq_tree_min_value(const xoq_tree_node_t *root)
 {
-    while (root != NULL && root->left != NULL)
+    while (root != NULL && root->left != NULL) {
         root = root->left;
+    }
     return root != NULL ? root->value : NULL;
 }
 
 void *xoq_tree_max_value(const xoq_tree_node_t *root)
 {
-    while (root != NULL && root->right != NULL)
+    while (root != NULL && root->right != NULL) {
         root = root->right;
+    }
     return root != NULL ? root->value : NULL;
 }
 

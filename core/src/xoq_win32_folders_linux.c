@@ -20,15 +20,19 @@
 static int resolve_root(char out[XOQ_WIN32_CACHE_LEN])
 {
     const char *root = secure_getenv("XOQ_DATA_ROOT");
-    if (root == NULL || root[0] == '\0')
+    if (root == NULL || root[0] == '\0') {
         root = XOQ_DATA_ROOT_DEFAULT;
+    }
     size_t len = strlen(root);
-    while (len > 1 && root[len - 1] == '/')
+    while (len > 1 && root[len - 1] == '/') {
         len--;
-    if (root[0] != '/')
+    }
+    if (root[0] != '/') {
         return -1;
-    if (len >= XOQ_WIN32_CACHE_LEN)
+    }
+    if (len >= XOQ_WIN32_CACHE_LEN) {
         return 0;
+    }
     memcpy(out, root, len);
     out[len] = '\0';
     return xoq_dir_exists(out) ? 1 : -1;
@@ -44,10 +48,11 @@ const char *xoq_win32_common_documents(void)
     if (narrow_cache[0] == '\0') {
         char root[XOQ_WIN32_CACHE_LEN];
         int found = resolve_root(root);
-        if (found > 0)
+        if (found > 0) {
             memcpy(narrow_cache, root, sizeof root);
-        else if (found < 0)
+        } else if (found < 0) {
             result = NULL;
+        }
     }
     pthread_mutex_unlock(&xoq_win32_cache_lock);
     return result;
@@ -60,10 +65,11 @@ const wchar_t *xoq_win32_common_documents_w(void)
     if (wide_cache[0] == L'\0') {
         char root[XOQ_WIN32_CACHE_LEN];
         int found = resolve_root(root);
-        if (found > 0 && xoq_win32_utf8_to_wide(wide_cache, XOQ_WIN32_CACHE_LEN, root) != 0)
+        if (found > 0 && xoq_win32_utf8_to_wide(wide_cache, XOQ_WIN32_CACHE_LEN, root) != 0) {
             wide_cache[0] = L'\0';
-        else if (found < 0)
+        } else if (found < 0) {
             result = NULL;
+        }
     }
     pthread_mutex_unlock(&xoq_win32_cache_lock);
     return result;
@@ -73,19 +79,22 @@ const wchar_t *xoq_win32_common_documents_w(void)
  * refusing links and, for a root process, folders someone else owns. The descriptor, or -1. */
 static int open_own_folder(int parent_fd, const char *name, mode_t mode)
 {
-    if (mkdirat(parent_fd, name, mode) != 0 && errno != EEXIST)
+    if (mkdirat(parent_fd, name, mode) != 0 && errno != EEXIST) {
         return -1;
+    }
     int fd = openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return -1;
+    }
     struct stat st;
     int err = 0;
-    if (fstat(fd, &st) != 0)
+    if (fstat(fd, &st) != 0) {
         err = errno;
-    else if (geteuid() == 0 && st.st_uid != 0)
+    } else if (geteuid() == 0 && st.st_uid != 0) {
         err = EPERM;
-    else if ((st.st_mode & 07777) != mode && fchmod(fd, mode) != 0)
+    } else if ((st.st_mode & 07777) != mode && fchmod(fd, mode) != 0) {
         err = EPERM;
+    }
     if (err != 0) {
         close(fd);
         errno = err;
@@ -102,8 +111,9 @@ int xoq_data_folders_create(void)
         return -1;
     }
     int root_fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root_fd < 0)
+    if (root_fd < 0) {
         return -1;
+    }
     int program_fd = open_own_folder(root_fd, XOQ_PROGRAM_FOLDER_NAME, 0755);
     int err = errno;
     close(root_fd);

@@ -28,8 +28,9 @@ static size_t decode_one(const unsigned char *s, uint32_t *cp)
         }
         v = v << 6 | (s[i] & 0x3F);
     }
-    if (v < min_for_len[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+    if (v < min_for_len[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
         v = 0xFFFD;
+    }
     *cp = v;
     return len;
 }
@@ -39,8 +40,9 @@ int xoq_win32_utf8_to_wide(wchar_t *out, size_t out_cap, const char *in)
     const unsigned char *s = (const unsigned char *)in;
     size_t n = 0;
     while (*s != '\0') {
-        if (n + 1 >= out_cap)
+        if (n + 1 >= out_cap) {
             return -1;
+        }
         uint32_t cp;
         s += decode_one(s, &cp);
         out[n++] = (wchar_t)cp;
@@ -54,12 +56,14 @@ int xoq_win32_wide_to_utf8(char *out, size_t out_cap, const wchar_t *in)
     size_t n = 0;
     for (; *in != L'\0'; in++) {
         uint32_t cp = (uint32_t)*in;
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             return -1;
+        }
         char bytes[6];
         size_t len = xoq_utf8_encode(bytes, cp);
-        if (n + len >= out_cap)
+        if (n + len >= out_cap) {
             return -1;
+        }
         memcpy(out + n, bytes, len);
         n += len;
     }

@@ -18,8 +18,9 @@ static wchar_t name_cache[XOQ_WIN32_CACHE_LEN];
 static int tun_driver_present(void)
 {
     int fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return 0;
+    }
     close(fd);
     return 1;
 }
@@ -46,8 +47,9 @@ const wchar_t *xoq_win32_tap_adapter_guid(void)
 
 const wchar_t *xoq_win32_tap_adapter_name(void)
 {
-    if (xoq_win32_tap_adapter_guid() == NULL)
+    if (xoq_win32_tap_adapter_guid() == NULL) {
         return NULL;
+    }
     return interface_lookup(name_cache);
 }
 

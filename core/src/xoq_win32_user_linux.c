@@ -15,18 +15,21 @@
 static uid_t acting_uid(void)
 {
     uid_t uid = getuid();
-    if (uid != 0)
+    if (uid != 0) {
         return uid;
+    }
     const char *names[] = {"SUDO_UID", "PKEXEC_UID"};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; i++) {
         const char *v = secure_getenv(names[i]);
         char *end;
-        if (v == NULL || *v < '0' || *v > '9')
+        if (v == NULL || *v < '0' || *v > '9') {
             continue;
+        }
         errno = 0;
         unsigned long id = strtoul(v, &end, 10);
-        if (errno == 0 && *end == '\0' && id < UINT_MAX)
+        if (errno == 0 && *end == '\0' && id < UINT_MAX) {
             return (uid_t)id;
+        }
     }
     return uid;
 }
@@ -38,15 +41,17 @@ const wchar_t *xoq_win32_user_profile_w(void)
     char storage[4096];
     struct passwd pw, *found = NULL;
     const char *home = NULL;
-    if (getpwuid_r(acting_uid(), &pw, storage, sizeof storage, &found) == 0 && found)
+    if (getpwuid_r(acting_uid(), &pw, storage, sizeof storage, &found) == 0 && found) {
         home = found->pw_dir;
-    else
+    } else {
         home = secure_getenv("HOME");
+    }
 
     pthread_mutex_lock(&xoq_win32_cache_lock);
     profile_buf[0] = L'\0';
-    if (home != NULL && xoq_win32_utf8_to_wide(profile_buf, XOQ_WIN32_CACHE_LEN, home) != 0)
+    if (home != NULL && xoq_win32_utf8_to_wide(profile_buf, XOQ_WIN32_CACHE_LEN, home) != 0) {
         profile_buf[0] = L'\0';
+    }
     pthread_mutex_unlock(&xoq_win32_cache_lock);
     return profile_buf;
 }
@@ -68,18 +73,22 @@ static long long uid_for_home(const char *home)
     struct passwd pw, *entry;
     long long uid = -1;
     setpwent();
-    while (uid < 0 && getpwent_r(&pw, storage, sizeof storage, &entry) == 0)
-        if (entry->pw_dir != NULL && strcmp(entry->pw_dir, home) == 0)
+    while (uid < 0 && getpwent_r(&pw, storage, sizeof storage, &entry) == 0) {
+        if (entry->pw_dir != NULL && strcmp(entry->pw_dir, home) == 0) {
             uid = entry->pw_uid;
+        }
+    }
     endpwent();
     return uid;
 }
 
 static const wchar_t *cached_sid(const wchar_t *path)
 {
-    for (sid_entry *e = sid_cache; e != NULL; e = e->next)
-        if (wcscmp(e->path, path) == 0)
+    for (sid_entry *e = sid_cache; e != NULL; e = e->next) {
+        if (wcscmp(e->path, path) == 0) {
             return e->sid;
+        }
+    }
     return NULL;
 }
 
@@ -87,8 +96,9 @@ const wchar_t *xoq_win32_profile_sid(const wchar_t *profile_path)
 {
     char home[4 * XOQ_WIN32_CACHE_LEN];
     if (profile_path == NULL || wcslen(profile_path) >= XOQ_WIN32_CACHE_LEN ||
-        xoq_win32_wide_to_utf8(home, sizeof home, profile_path) != 0)
+        xoq_win32_wide_to_utf8(home, sizeof home, profile_path) != 0) {
         return NULL;
+    }
 
     pthread_mutex_lock(&xoq_win32_cache_lock);
     const wchar_t *sid = cached_sid(profile_path);

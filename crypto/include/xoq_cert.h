@@ -23,12 +23,12 @@ XOQ_BEGIN_DECLS
 
 typedef enum xoq_cert_metadata_type {
     XOQ_CERT_META_STRING = 0,
-    XOQ_CERT_META_BOOL = 1,   /* 1 byte */
-    XOQ_CERT_META_INT = 2,    /* 4 bytes, signed */
-    XOQ_CERT_META_U64 = 3,    /* 8 bytes */
-    XOQ_CERT_META_INT64 = 4,  /* 8 bytes, signed */
-    XOQ_CERT_META_SIGN = 5,   /* a whole xoq_sign_t */
-    XOQ_CERT_META_CUSTOM = 6  /* raw bytes */
+    XOQ_CERT_META_BOOL = 1,  /* 1 byte */
+    XOQ_CERT_META_INT = 2,   /* 4 bytes, signed */
+    XOQ_CERT_META_U64 = 3,   /* 8 bytes */
+    XOQ_CERT_META_INT64 = 4, /* 8 bytes, signed */
+    XOQ_CERT_META_SIGN = 5,  /* a whole xoq_sign_t */
+    XOQ_CERT_META_CUSTOM = 6 /* raw bytes */
 } xoq_cert_metadata_type_t;
 
 /* One metadata item: owned copies of its name and value. Scalars are held little-endian. */
@@ -51,21 +51,21 @@ typedef struct xoq_cert_pvt {
 } xoq_cert_pvt_t;
 
 typedef struct xoq_cert {
-    xoq_enc_key_t *enc_key;            /* owned; may be NULL right after xoq_cert_new */
+    xoq_enc_key_t *enc_key; /* owned; may be NULL right after xoq_cert_new */
     char name[XOQ_CERT_NAME_SIZE];
     xoq_cert_pvt_t *pvt;
-    xoq_tree_node_t *metadata;         /* items keyed by name (byte order); values are items */
+    xoq_tree_node_t *metadata; /* items keyed by name (byte order); values are items */
 } xoq_cert_t;
 
 /* xoq_cert_new returns a new registered certificate with the name (cut to 39 characters), no
  * key, no chain and no metadata; NULL for no name or no memory. Release it with xoq_cert_delete. */
 xoq_cert_t *xoq_cert_new(const char *name) XOQ_WUR;
 
-/* xoq_cert_generate_mem_with_seed generates a key of the type from the seed (xoq_enc_key_new_generate
- * with no exchange data and key size 0; equal seeds give equal SIG_DILITHIUM key pairs) and
- * returns a new registered certificate of that name owning it. NULL ("Can't generate key in
- * memory!") when the key cannot be made or holds no key material afterwards.
- * xoq_cert_generate_mem is the same with a random key. */
+/* xoq_cert_generate_mem_with_seed generates a key of the type from the seed
+ * (xoq_enc_key_new_generate with no exchange data and key size 0; equal seeds give equal
+ * SIG_DILITHIUM key pairs) and returns a new registered certificate of that name owning it. NULL
+ * ("Can't generate key in memory!") when the key cannot be made or holds no key material
+ * afterwards. xoq_cert_generate_mem is the same with a random key. */
 xoq_cert_t *xoq_cert_generate_mem_with_seed(const char *name, int32_t key_type, const void *seed,
                                             size_t seed_size) XOQ_WUR;
 xoq_cert_t *xoq_cert_generate_mem(const char *name, int32_t key_type) XOQ_WUR;
@@ -128,18 +128,18 @@ size_t xoq_cert_meta_count(const xoq_cert_t *cert);
 /* Typed getters. A missing item or one of another type gives the stated default (logged at
  * debug level for another type); a scalar of another length than its type's is reported
  * "Metadata field corrupted" and read zero-extended from the bytes it has, never beyond. */
-char *xoq_cert_get_meta_string(const xoq_cert_t *cert, const char *name) XOQ_WUR; /* NULL; caller frees */
-bool xoq_cert_get_meta_bool(const xoq_cert_t *cert, const char *name);       /* default true */
-int32_t xoq_cert_get_meta_int(const xoq_cert_t *cert, const char *name);     /* default -1 */
-uint64_t xoq_cert_get_meta_u64(const xoq_cert_t *cert, const char *name);    /* default -1 */
-int64_t xoq_cert_get_meta_int64(const xoq_cert_t *cert, const char *name);   /* default -1 */
+char *xoq_cert_get_meta_string(const xoq_cert_t *cert,
+                               const char *name) XOQ_WUR;                  /* NULL; caller frees */
+bool xoq_cert_get_meta_bool(const xoq_cert_t *cert, const char *name);     /* default true */
+int32_t xoq_cert_get_meta_int(const xoq_cert_t *cert, const char *name);   /* default -1 */
+uint64_t xoq_cert_get_meta_u64(const xoq_cert_t *cert, const char *name);  /* default -1 */
+int64_t xoq_cert_get_meta_int64(const xoq_cert_t *cert, const char *name); /* default -1 */
 /* The block inside the item, or NULL when missing, of another type, or when the item's length is
  * not the size its own header gives (then it is reported "Metadata field corrupted"). */
 const xoq_sign_t *xoq_cert_get_meta_sign(const xoq_cert_t *cert, const char *name);
 /* The value's address and its length in *length (when not NULL); NULL when missing or of another
  * type. */
-const uint8_t *xoq_cert_get_meta_custom(const xoq_cert_t *cert, const char *name,
-                                        uint32_t *length);
+const uint8_t *xoq_cert_get_meta_custom(const xoq_cert_t *cert, const char *name, uint32_t *length);
 
 /* xoq_cert_dump prints the certificate (which must hold a key) and its metadata to stdout. */
 void xoq_cert_dump(const xoq_cert_t *cert);

@@ -27,20 +27,20 @@ typedef struct dilithium_params {
     uint32_t k;
     uint32_t l;
     uint32_t eta;
-    uint32_t eta_bits;      /* bits per packed secret coefficient */
+    uint32_t eta_bits; /* bits per packed secret coefficient */
     uint32_t beta;
     uint32_t omega;
-    uint32_t poly_bytes;    /* a full polynomial, 23 bits a coefficient: 736 */
-    uint32_t t1_bytes;      /* 288 */
-    uint32_t t0_bytes;      /* 448 */
+    uint32_t poly_bytes; /* a full polynomial, 23 bits a coefficient: 736 */
+    uint32_t t1_bytes;   /* 288 */
+    uint32_t t0_bytes;   /* 448 */
     uint32_t eta_poly_bytes;
-    uint32_t z_bytes;       /* 640 */
-    uint32_t w1_bytes;      /* 128 */
-    uint32_t veck_bytes;    /* k * 736 */
-    uint32_t vecl_bytes;    /* l * 736 */
+    uint32_t z_bytes;    /* 640 */
+    uint32_t w1_bytes;   /* 128 */
+    uint32_t veck_bytes; /* k * 736 */
+    uint32_t vecl_bytes; /* l * 736 */
     uint32_t pub_bytes;
     uint32_t priv_bytes;
-    uint32_t sig_bytes;     /* packed signature without the message */
+    uint32_t sig_bytes; /* packed signature without the message */
 } dilithium_params_t;
 
 /* Private key: the kind and the packed private key (priv_bytes of the kind), owned. */

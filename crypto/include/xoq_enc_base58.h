@@ -14,7 +14,7 @@
 XOQ_BEGIN_DECLS
 
 /* The output capacity xoq_enc_base58_encode needs for n bytes, terminator included. */
-#define XOQ_ENC_BASE58_ENCODE_SIZE(n) ((n) * 137 / 100 + 2)
+#define XOQ_ENC_BASE58_ENCODE_SIZE(n) ((n)*137 / 100 + 2)
 
 /* An output capacity always enough for xoq_enc_base58_decode of a text of length characters. */
 #define XOQ_ENC_BASE58_DECODE_SIZE(length) (2 * (length) + 1)

@@ -18,7 +18,7 @@ typedef enum xoq_enc_data_type {
 } xoq_enc_data_type;
 
 /* The base64 length of n bytes: 4 * ceil(n / 3). */
-#define XOQ_ENC_BASE64_SIZE(n) ((((n) * 4) / 3 + 3) & ~(size_t)3)
+#define XOQ_ENC_BASE64_SIZE(n) ((((n)*4) / 3 + 3) & ~(size_t)3)
 
 /* The most bytes xoq_enc_base64_decode writes for a text of n characters: 3 * ceil(n / 4). */
 #define XOQ_ENC_BASE64_DECODE_SIZE(n) ((((n) + 3) / 4) * 3)
@@ -65,7 +65,8 @@ void b64_unpadded_decode(const char *text, size_t n, void *out);
 
 /* b64_unpadded_size bounds the output of the unpadded calls: for encoding (direction not 0)
  * 4 * ceil(n / 3), plus 2 when n mod 3 = 1 and 3 when n mod 3 = 2; for decoding 3 * ceil(n / 4),
- * plus 1 when n mod 4 = 2 and 2 when n mod 4 = 3. -1 for a negative n or a size beyond INT32_MAX. */
+ * plus 1 when n mod 4 = 2 and 2 when n mod 4 = 3. -1 for a negative n or a size beyond INT32_MAX.
+ */
 int32_t b64_unpadded_size(int32_t n, int direction);
 
 XOQ_END_DECLS

@@ -27,10 +27,10 @@ size_t xoq_enc_seed_ofb_encrypt(xoq_enc_key_t *key, const void *in, size_t in_si
                                 void **out) XOQ_WUR;
 size_t xoq_enc_seed_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
                                 void **out) XOQ_WUR;
-size_t xoq_enc_seed_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                     void *out, size_t out_size) XOQ_WUR;
-size_t xoq_enc_seed_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                     void *out, size_t out_size) XOQ_WUR;
+size_t xoq_enc_seed_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                     size_t out_size) XOQ_WUR;
+size_t xoq_enc_seed_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                     size_t out_size) XOQ_WUR;
 
 XOQ_END_DECLS
 

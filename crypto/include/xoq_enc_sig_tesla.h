@@ -52,8 +52,8 @@ void xoq_enc_sig_tesla_free_signature(void *sig);
  * tesla_sign_verify converted to size_t ((size_t)-1 also for a sig_size below 24 or no key). */
 size_t xoq_enc_sig_tesla_sign(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
                               size_t sig_size);
-size_t xoq_enc_sig_tesla_verify(xoq_enc_key_t *key, const void *data, size_t data_size,
-                                void *sig, size_t sig_size);
+size_t xoq_enc_sig_tesla_verify(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
+                                size_t sig_size);
 /* Sets the type, clears enc and installs enc_na and dec_na. */
 xoq_enc_key_t *xoq_enc_sig_tesla_key_new(xoq_enc_key_t *key);
 /* Generates a key pair of XOQ_ENC_SIG_TESLA_GENERATE_KIND from the seed (random without one);

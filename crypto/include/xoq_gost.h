@@ -50,10 +50,8 @@ int Decrypt_89(const uint8_t *in, uint8_t *out, const uint8_t *key, ByteTraceHoo
  * always 0. */
 int CryptBlock(const uint8_t *in, uint8_t *out, const uint8_t *key, const uint8_t *schedule,
                WordTraceHook word_hook);
-int CryptBlockEncrypt(const uint8_t *in, uint8_t *out, const uint8_t *key,
-                      WordTraceHook word_hook);
-int CryptBlockDecrypt(const uint8_t *in, uint8_t *out, const uint8_t *key,
-                      WordTraceHook word_hook);
+int CryptBlockEncrypt(const uint8_t *in, uint8_t *out, const uint8_t *key, WordTraceHook word_hook);
+int CryptBlockDecrypt(const uint8_t *in, uint8_t *out, const uint8_t *key, WordTraceHook word_hook);
 
 /* Test-only seam: while set, fault is applied to every output block of Encrypt_14 (cipher 14)
  * and Encrypt_89 (cipher 89) before it is returned, so tests can show that the known-answer

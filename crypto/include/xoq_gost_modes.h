@@ -109,12 +109,14 @@ typedef struct MacContext {
 } MacContext;
 
 /* Setup calls: key is 32 bytes, iv m bytes (CTR: n / 2 bytes). */
-int EcbSetup_14(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
-int EcbSetup_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
-int CbcSetup_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,
+int EcbSetup_14(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook) XOQ_WUR;
-int CbcSetup_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,
+int EcbSetup_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook) XOQ_WUR;
+int CbcSetup_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
+                ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
+int CbcSetup_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
+                ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
 int CfbSetup_14(const uint8_t *key, CfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
 int CfbSetup_89(const uint8_t *key, CfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
@@ -124,18 +126,20 @@ int OfbSetup_14(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv
 int OfbSetup_89(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
 /* CTR accepts s = 0, which makes every later call fail. */
-int CtrSetup_14(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx, ByteTraceHook hook,
-                WordTraceHook word_hook) XOQ_WUR;
-int CtrSetup_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx, ByteTraceHook hook,
-                WordTraceHook word_hook) XOQ_WUR;
+int CtrSetup_14(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
+                ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
+int CtrSetup_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
+                ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
 int MacSetup_14(const uint8_t *key, size_t s, MacContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook) XOQ_WUR;
 int MacSetup_89(const uint8_t *key, size_t s, MacContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook) XOQ_WUR;
 
 /* Initialisers: the known-answer test of the mode and cipher, then the setup call. */
-int EcbInit_14(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
-int EcbInit_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook) XOQ_WUR;
+int EcbInit_14(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook,
+               WordTraceHook word_hook) XOQ_WUR;
+int EcbInit_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook,
+               WordTraceHook word_hook) XOQ_WUR;
 int CbcInit_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,
                WordTraceHook word_hook) XOQ_WUR;
 int CbcInit_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,

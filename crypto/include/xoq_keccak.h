@@ -48,9 +48,8 @@ int keccak_sponge_squeeze(keccak_sponge *sponge, uint8_t *out, uint64_t length);
 /* keccak_sponge_run is the whole sponge in one call on a local state: absorbs input, pads with
  * delimited_suffix and writes output_length bytes to out. Returns 0, or 1 for a bad rate or
  * capacity or a zero suffix (out is then untouched). */
-int keccak_sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input,
-                      uint64_t input_length, uint8_t delimited_suffix, uint8_t *out,
-                      uint64_t output_length) XOQ_WUR;
+int keccak_sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input, uint64_t input_length,
+                      uint8_t delimited_suffix, uint8_t *out, uint64_t output_length) XOQ_WUR;
 
 /* The same sponge over Keccak-p[1600,12]; same contracts as the 24-round functions. */
 int keccak12_sponge_init(keccak_sponge *sponge, uint32_t rate, uint32_t capacity) XOQ_WUR;

@@ -15,8 +15,8 @@ XOQ_BEGIN_DECLS
 #define MSRLN_N 1024
 #define MSRLN_Q 12289
 #define MSRLN_SEED_BYTES 32
-#define MSRLN_POLY_BYTES 1792           /* 1024 coefficients of 14 bits, 4 in 7 bytes */
-#define MSRLN_REC_BYTES 256             /* 1024 values of 2 bits */
+#define MSRLN_POLY_BYTES 1792 /* 1024 coefficients of 14 bits, 4 in 7 bytes */
+#define MSRLN_REC_BYTES 256   /* 1024 values of 2 bits */
 #define MSRLN_ALICE_MSG_BYTES (MSRLN_POLY_BYTES + MSRLN_SEED_BYTES) /* 1824 */
 #define MSRLN_BOB_MSG_BYTES (MSRLN_POLY_BYTES + MSRLN_REC_BYTES)    /* 2048 */
 #define MSRLN_SHARED_KEY_BYTES 32
@@ -53,8 +53,7 @@ CRYPTO_STATUS msrln_agree_bob(const uint8_t msg_alice[MSRLN_ALICE_MSG_BYTES],
  * the whole secret before it writes key, so key may point at the start of the secret's memory.
  * Always returns CRYPTO_SUCCESS. */
 CRYPTO_STATUS msrln_agree_alice(const uint8_t msg_bob[MSRLN_BOB_MSG_BYTES],
-                                const int32_t secret[MSRLN_N],
-                                uint8_t key[MSRLN_SHARED_KEY_BYTES]);
+                                const int32_t secret[MSRLN_N], uint8_t key[MSRLN_SHARED_KEY_BYTES]);
 
 /* msrln_status_text returns the constant name of a status code, or "Unrecognized CRYPTO_STATUS"
  * for a code outside 0..8. */

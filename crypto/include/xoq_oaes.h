@@ -22,8 +22,8 @@ XOQ_BEGIN_DECLS
 
 typedef enum OAES_RET {
     OAES_RET_SUCCESS = 0,
-    OAES_RET_ERROR = 1,   /* a block, the key expansion or the random source failed */
-    OAES_RET_ARG1 = 2,    /* the first argument (always the context) missing or invalid */
+    OAES_RET_ERROR = 1, /* a block, the key expansion or the random source failed */
+    OAES_RET_ARG1 = 2,  /* the first argument (always the context) missing or invalid */
     OAES_RET_ARG2 = 3,
     OAES_RET_ARG3 = 4,
     OAES_RET_ARG5 = 6,
@@ -39,9 +39,9 @@ typedef enum OAES_RET {
 #define OAES_CONTEXT_SIZE 328
 
 typedef struct oaes_context {
-    uint64_t key_length;         /* 0, 16, 24 or 32 */
+    uint64_t key_length; /* 0, 16, 24 or 32 */
     uint8_t key[32];
-    uint64_t expanded_length;    /* 16 * round_key_count */
+    uint64_t expanded_length; /* 16 * round_key_count */
     uint8_t round_keys[240];
     uint64_t round_key_count;    /* 11, 13 or 15; 0 without a key */
     uint64_t key_words;          /* 4, 6 or 8 */

@@ -48,10 +48,10 @@ size_t xoq_enc_salsa2012_encrypt(xoq_enc_key_t *key, const void *in, size_t in_s
                                  void **out) XOQ_WUR;
 size_t xoq_enc_salsa2012_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size,
                                  void **out) XOQ_WUR;
-size_t xoq_enc_salsa2012_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                      void *out, size_t out_size) XOQ_WUR;
-size_t xoq_enc_salsa2012_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size,
-                                      void *out, size_t out_size) XOQ_WUR;
+size_t xoq_enc_salsa2012_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                      size_t out_size) XOQ_WUR;
+size_t xoq_enc_salsa2012_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                      size_t out_size) XOQ_WUR;
 
 XOQ_END_DECLS
 

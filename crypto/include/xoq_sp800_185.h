@@ -50,7 +50,7 @@ typedef struct tuple_element {
 } tuple_element;
 
 typedef struct parallel_hash_context {
-    keccak_sponge leaf;        /* reinitialised for every block */
+    keccak_sponge leaf; /* reinitialised for every block */
     keccak_sponge final;
     uint64_t fixed_output_length; /* bits; 0: XOF */
     uint64_t block_length;        /* B, bytes */
@@ -96,10 +96,10 @@ int cshake256(const uint8_t *in, uint64_t in_len, uint8_t *out, uint64_t L, cons
 
 /* KMAC with key K (K_len bits), output length L (0: KMACXOF) and customisation S. Updates take
  * whole bytes only (1 otherwise). kmac* is init, update, final in one call (1 for L = 0). */
-int kmac128_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L,
-                 const uint8_t *S, uint64_t S_len) XOQ_WUR;
-int kmac256_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L,
-                 const uint8_t *S, uint64_t S_len) XOQ_WUR;
+int kmac128_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L, const uint8_t *S,
+                 uint64_t S_len) XOQ_WUR;
+int kmac256_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L, const uint8_t *S,
+                 uint64_t S_len) XOQ_WUR;
 int kmac128_update(kmac_context *ctx, const uint8_t *data, uint64_t len) XOQ_WUR;
 int kmac256_update(kmac_context *ctx, const uint8_t *data, uint64_t len) XOQ_WUR;
 int kmac128_final(kmac_context *ctx, uint8_t *out) XOQ_WUR;
@@ -136,10 +136,8 @@ int parallel_hash128_init(parallel_hash_context *ctx, uint64_t B, uint64_t L, co
                           uint64_t S_len) XOQ_WUR;
 int parallel_hash256_init(parallel_hash_context *ctx, uint64_t B, uint64_t L, const uint8_t *S,
                           uint64_t S_len) XOQ_WUR;
-int parallel_hash128_update(parallel_hash_context *ctx, const uint8_t *data,
-                            uint64_t len) XOQ_WUR;
-int parallel_hash256_update(parallel_hash_context *ctx, const uint8_t *data,
-                            uint64_t len) XOQ_WUR;
+int parallel_hash128_update(parallel_hash_context *ctx, const uint8_t *data, uint64_t len) XOQ_WUR;
+int parallel_hash256_update(parallel_hash_context *ctx, const uint8_t *data, uint64_t len) XOQ_WUR;
 int parallel_hash128_final(parallel_hash_context *ctx, uint8_t *out) XOQ_WUR;
 int parallel_hash256_final(parallel_hash_context *ctx, uint8_t *out) XOQ_WUR;
 int parallel_hash128_squeeze(parallel_hash_context *ctx, uint8_t *out, uint64_t len) XOQ_WUR;
@@ -153,10 +151,8 @@ int parallel_hash256(const uint8_t *in, uint64_t in_len, uint64_t B, uint8_t *ou
  * in bytes. *_absorb needs all-zero lanes (it writes the first block rather than XORing it);
  * *_squeeze_blocks writes block_count blocks of 168 or 136 bytes; the one-shot forms write
  * out_len bytes. */
-void cshake128_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in,
-                               uint64_t in_len);
-void cshake256_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in,
-                               uint64_t in_len);
+void cshake128_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in, uint64_t in_len);
+void cshake256_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in, uint64_t in_len);
 void cshake128_custom16_squeeze_blocks(uint8_t *out, uint64_t block_count, uint64_t lanes[25]);
 void cshake256_custom16_squeeze_blocks(uint8_t *out, uint64_t block_count, uint64_t lanes[25]);
 void cshake128_custom16(uint8_t *out, uint64_t out_len, uint16_t c, const uint8_t *in,

@@ -27,16 +27,16 @@ typedef struct tesla_param {
     float xi;
     uint32_t q;
     uint32_t q_log;
-    uint32_t q_inv;      /* -q^-1 mod 2^32 */
+    uint32_t q_inv; /* -q^-1 mod 2^32 */
     uint32_t barr_mult;
     uint32_t barr_div;
-    uint32_t b;          /* 2^b_bits - 1 */
+    uint32_t b; /* 2^b_bits - 1 */
     uint32_t b_bits;
-    uint32_t k;          /* public polynomials */
+    uint32_t k; /* public polynomials */
     float sigma_e;
-    uint32_t h;          /* non-zero challenge entries */
-    uint32_t d;          /* rounded-away bits, also the bits of a packed z */
-    uint32_t gen_a;      /* XOF blocks first drawn for the public polynomials */
+    uint32_t h;     /* non-zero challenge entries */
+    uint32_t d;     /* rounded-away bits, also the bits of a packed z */
+    uint32_t gen_a; /* XOF blocks first drawn for the public polynomials */
     uint32_t l_e;
     uint32_t rejection;
     uint32_t l_s;

@@ -39,10 +39,10 @@ int salsa20_core_rounds(uint8_t *out, const uint8_t *in, const uint8_t *key,
     const uint8_t *c = constant ? constant : kSigma;
     uint32_t j[16];
     for (int i = 0; i < 4; i++) {
-        j[i * 5] = load_u32_le(c + 4 * i);        /* 0, 5, 10, 15 */
-        j[1 + i] = load_u32_le(key + 4 * i);      /* 1 .. 4 */
+        j[i * 5] = load_u32_le(c + 4 * i);         /* 0, 5, 10, 15 */
+        j[1 + i] = load_u32_le(key + 4 * i);       /* 1 .. 4 */
         j[11 + i] = load_u32_le(key + 16 + 4 * i); /* 11 .. 14 */
-        j[6 + i] = load_u32_le(in + 4 * i);       /* 6 .. 9 */
+        j[6 + i] = load_u32_le(in + 4 * i);        /* 6 .. 9 */
     }
     uint32_t x[16];
     memcpy(x, j, sizeof(x));
@@ -56,8 +56,9 @@ int salsa20_core_rounds(uint8_t *out, const uint8_t *in, const uint8_t *key,
         quarter_round(x, 10, 11, 8, 9);
         quarter_round(x, 15, 12, 13, 14);
     }
-    for (int i = 0; i < 16; i++)
+    for (int i = 0; i < 16; i++) {
         store_u32_le(out + 4 * i, x[i] + j[i]);
+    }
     return 0;
 }
 
@@ -80,13 +81,15 @@ static void stream(uint8_t *out, const uint8_t *in, size_t len, const uint8_t *n
     while (len > 0) {
         salsa2012_core(block, input, key, NULL);
         size_t n = len < 64 ? len : 64;
-        for (size_t i = 0; i < n; i++)
+        for (size_t i = 0; i < n; i++) {
             out[i] = in ? in[i] ^ block[i] : block[i];
+        }
         for (int i = 8; i < 16 && ++input[i] == 0; i++)
             ;
         out += n;
-        if (in)
+        if (in) {
             in += n;
+        }
         len -= n;
     }
     explicit_bzero(block, sizeof(block));

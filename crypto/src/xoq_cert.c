@@ -14,11 +14,13 @@ void xoq_cert_copy_name(char dst[XOQ_CERT_NAME_SIZE], const char *name)
 
 xoq_cert_t *xoq_cert_new(const char *name)
 {
-    if (!name)
+    if (!name) {
         return NULL;
+    }
     xoq_cert_t *cert = calloc(1, sizeof *cert);
-    if (!cert)
+    if (!cert) {
         return NULL;
+    }
     cert->pvt = calloc(1, sizeof *cert->pvt);
     xoq_cert_copy_name(cert->name, name);
     if (!cert->pvt || xoq_cert_registry_add(cert) != 0) {
@@ -43,8 +45,9 @@ xoq_cert_t *xoq_cert_new_with_key(const char *name, xoq_enc_key_t *key)
 /* A generate operation reports nothing; a key pair without both halves is no key. */
 static bool has_key_material(const xoq_enc_key_t *key)
 {
-    if (!key || !key->priv || key->priv_size == 0)
+    if (!key || !key->priv || key->priv_size == 0) {
         return false;
+    }
     return xoq_sign_type_from_key_type(key->type) == XOQ_SIGN_TYPE_UNDEFINED ||
            (key->pub && key->pub_size != 0);
 }
@@ -79,8 +82,9 @@ static void free_chain(xoq_cert_pvt_t *pvt)
 
 void xoq_cert_delete(xoq_cert_t *cert)
 {
-    if (!cert)
+    if (!cert) {
         return;
+    }
     xoq_cert_registry_remove(cert);
     xoq_enc_key_delete(cert->enc_key);
     xoq_cert_meta_free_all(cert);
@@ -99,6 +103,4 @@ int xoq_cert_module_init(void)
     return 0;
 }
 
-void xoq_cert_module_deinit(void)
-{
-}
+void xoq_cert_module_deinit(void) {}

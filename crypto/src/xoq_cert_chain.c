@@ -9,12 +9,14 @@
 xoq_sign_t *xoq_cert_sign(xoq_cert_t *cert, const void *data, size_t data_size,
                           size_t output_wish_size)
 {
-    if (!cert)
+    if (!cert) {
         return NULL;
+    }
     xoq_sign_t *sign = xoq_sign_create(cert->enc_key, data, data_size, output_wish_size);
-    if (sign)
+    if (sign) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_INFO, "Sign sizes: %d %d", (int)sign->sign_size,
                       (int)sign->pkey_size);
+    }
     return sign;
 }
 
@@ -39,8 +41,9 @@ static void chain_append(xoq_cert_pvt_t *pvt, xoq_cert_sign_item_t *item)
 
 int xoq_cert_add_cert_sign(xoq_cert_t *cert, xoq_cert_t *signer)
 {
-    if (!cert || !signer)
+    if (!cert || !signer) {
         return -1;
+    }
     size_t pub_size = 0;
     void *pub = cert->enc_key && cert->enc_key->pub
                     ? xoq_enc_key_serialize_pub_key(cert->enc_key, &pub_size)
@@ -66,21 +69,24 @@ int xoq_cert_add_cert_sign(xoq_cert_t *cert, xoq_cert_t *signer)
 size_t xoq_cert_count_cert_sign(const xoq_cert_t *cert)
 {
     size_t n = 0;
-    for (const xoq_cert_sign_item_t *i = cert ? cert->pvt->signs : NULL; i; i = i->next)
+    for (const xoq_cert_sign_item_t *i = cert ? cert->pvt->signs : NULL; i; i = i->next) {
         ++n;
+    }
     return n;
 }
 
 int xoq_cert_compare_with_sign(const xoq_cert_t *cert, const xoq_sign_t *sign)
 {
     if (!cert || !cert->enc_key || !sign ||
-        sign->type != xoq_sign_type_from_key_type(cert->enc_key->type))
+        sign->type != xoq_sign_type_from_key_type(cert->enc_key->type)) {
         return -1;
+    }
     size_t own_size = 0, other_size = 0;
     const uint8_t *other = xoq_sign_get_pkey(sign, &other_size);
     void *own = xoq_enc_key_serialize_pub_key(cert->enc_key, &own_size);
-    if (!own)
+    if (!own) {
         return -1;
+    }
     int rc = own_size != other_size ? -2 : memcmp(own, other, own_size);
     free(own);
     return rc;

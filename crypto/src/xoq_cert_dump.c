@@ -17,16 +17,18 @@ static void dump_item(const xoq_cert_metadata_t *m, void *ctx)
         uint32_t width = m->type == XOQ_CERT_META_BOOL ? 1 : 4;
         printf("%u\n", (unsigned)xoq_cert_meta_le_value(m, width));
     } else {
-        for (uint32_t i = 0; i < m->length; ++i)
+        for (uint32_t i = 0; i < m->length; ++i) {
             printf("%02X", m->value[i]);
+        }
         printf("\n");
     }
 }
 
 void xoq_cert_dump(const xoq_cert_t *cert)
 {
-    if (!cert || !cert->enc_key)
+    if (!cert || !cert->enc_key) {
         return;
+    }
     const xoq_enc_key_t *key = cert->enc_key;
     size_t count = xoq_cert_meta_count(cert);
     printf("Certificate name: %s\n", cert->name);

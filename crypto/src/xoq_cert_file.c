@@ -55,10 +55,12 @@ static size_t transfer_all(int fd, uint8_t *buf, size_t size, bool writing)
     while (done < size) {
         ssize_t n =
             writing ? write(fd, buf + done, size - done) : read(fd, buf + done, size - done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             break;
+        }
         done += (size_t)n;
     }
     return done;
@@ -67,8 +69,9 @@ static size_t transfer_all(int fd, uint8_t *buf, size_t size, bool writing)
 static int write_temp(int fd, uint8_t *img, uint32_t size, bool has_private)
 {
     /* only the owner may read a private key; a public certificate is for everyone */
-    if (!has_private && fchmod(fd, 0644) != 0)
+    if (!has_private && fchmod(fd, 0644) != 0) {
         return -1;
+    }
     size_t written = transfer_all(fd, img, size, true);
     if (written != size) {
         xoq_log_write(FILE_TAG, XOQ_LOG_ERROR, "Can't write %u bytes on disk (processed only %u)!",
@@ -104,14 +107,16 @@ int xoq_cert_file_save(xoq_cert_t *cert, const char *path)
         rc = -2;
     } else {
         rc = write_temp(fd, img, size, has_private) == 0 ? 0 : -3;
-        if (close(fd) != 0 && rc == 0)
+        if (close(fd) != 0 && rc == 0) {
             rc = -3;
+        }
         if (rc == 0 && rename(temp_path, path) != 0) {
             log_open_failure(path, errno);
             rc = -2;
         }
-        if (rc != 0)
+        if (rc != 0) {
             unlink(temp_path);
+        }
     }
     free(temp_path);
     xoq_enc_wipe_free(img, size);
@@ -145,13 +150,15 @@ static uint8_t *read_whole(int fd, size_t *size)
 xoq_cert_t *xoq_cert_file_load(const char *path)
 {
     int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
-    if (fd < 0)
+    if (fd < 0) {
         return NULL;
+    }
     size_t size = 0;
     uint8_t *img = read_whole(fd, &size);
     close(fd);
-    if (!img)
+    if (!img) {
         return NULL;
+    }
     xoq_cert_t *cert = xoq_cert_mem_load(img, size);
     xoq_enc_wipe_free(img, size);
     return cert;
@@ -165,11 +172,13 @@ bool xoq_cert_name_is_file_name(const char *name)
 
 int xoq_cert_save_to_folder(xoq_cert_t *cert, const char *folder)
 {
-    if (!cert || !folder)
+    if (!cert || !folder) {
         return -2;
+    }
     char *path = xoq_cert_path_in_folder(folder, cert->name);
-    if (!path)
+    if (!path) {
         return -2;
+    }
     int rc = xoq_cert_file_save(cert, path);
     free(path);
     return rc;

@@ -31,8 +31,9 @@ static void enter_folder(const char *path)
 {
     folder_entry *e = NULL;
     HASH_FIND_STR(folders, path, e);
-    if (e)
+    if (e) {
         return;
+    }
     e = calloc(1, sizeof *e);
     if (!e || !(e->path = strdup(path))) {
         free(e);
@@ -49,9 +50,11 @@ static void enter_folder(const char *path)
 const char *xoq_cert_folder_by_index(size_t index)
 {
     /* uthash's app order is entry order */
-    for (folder_entry *e = folders; e; e = e->hh.next)
-        if (index-- == 0)
+    for (folder_entry *e = folders; e; e = e->hh.next) {
+        if (index-- == 0) {
             return e->path;
+        }
+    }
     return NULL;
 }
 
@@ -59,15 +62,17 @@ const char *xoq_cert_folder_by_index(size_t index)
 static char *cert_name_of(const char *file_name)
 {
     size_t len = strlen(file_name), suffix = strlen(XCERT_SUFFIX);
-    if (len <= suffix || strcmp(file_name + len - suffix, XCERT_SUFFIX) != 0)
+    if (len <= suffix || strcmp(file_name + len - suffix, XCERT_SUFFIX) != 0) {
         return NULL;
+    }
     return strndup(file_name, len - suffix);
 }
 
 void xoq_cert_add_folder(const char *path)
 {
-    if (!path)
+    if (!path) {
         return;
+    }
     enter_folder(path);
     DIR *dir = opendir(path);
     if (!dir) {
@@ -78,8 +83,9 @@ void xoq_cert_add_folder(const char *path)
     for (struct dirent *d; (d = readdir(dir)) != NULL;) {
         char *name = cert_name_of(d->d_name);
         /* the certificate stays registered; the folder owns nothing */
-        if (name)
+        if (name) {
             xoq_cert_add_file(name, path);
+        }
         free(name);
     }
     closedir(dir);
@@ -102,17 +108,20 @@ char *xoq_cert_path_in_folder(const char *folder, const char *name)
 
 xoq_cert_t *xoq_cert_add_file(const char *name, const char *folder)
 {
-    if (!folder)
+    if (!folder) {
         return NULL;
+    }
     char *path = xoq_cert_path_in_folder(folder, name);
-    if (!path)
+    if (!path) {
         return NULL;
+    }
     xoq_cert_t *cert = NULL;
-    if (access(path, F_OK) != 0)
+    if (access(path, F_OK) != 0) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_ERROR, "File %s is not exists! ", path);
-    else if (!(cert = xoq_cert_file_load(path)))
+    } else if (!(cert = xoq_cert_file_load(path))) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_ERROR, "File %s is corrupted or wrong format ",
                       path);
+    }
     free(path);
     return cert;
 }

@@ -54,18 +54,23 @@ static void write_header(uint8_t *img, const xoq_cert_t *cert, const image_parts
 
 uint8_t *xoq_cert_mem_save(xoq_cert_t *cert, uint32_t *size)
 {
-    if (size)
+    if (size) {
         *size = 0;
-    if (!cert)
+    }
+    if (!cert) {
         return NULL;
+    }
     const xoq_enc_key_t *key = cert->enc_key;
     image_parts p = {0};
-    if (key && key->pub && key->pub_size)
+    if (key && key->pub && key->pub_size) {
         p.pub = xoq_enc_key_serialize_pub_key(key, &p.pub_size);
-    if (key && key->priv && key->priv_size)
+    }
+    if (key && key->priv && key->priv_size) {
         p.priv = xoq_enc_key_serialize_priv_key(key, &p.priv_size);
-    if (!p.priv)
+    }
+    if (!p.priv) {
         p.priv_size = 0;
+    }
     p.meta = xoq_cert_serialize_meta(cert, &p.meta_size);
     if (!p.pub) {
         xoq_log_write(FILE_TAG, XOQ_LOG_ERROR,
@@ -84,14 +89,17 @@ uint8_t *xoq_cert_mem_save(xoq_cert_t *cert, uint32_t *size)
     uint8_t *at = img + XOQ_CERT_FILE_HEADER_SIZE;
     memcpy(at, p.pub, p.pub_size);
     at += p.pub_size;
-    if (p.priv_size)
+    if (p.priv_size) {
         memcpy(at, p.priv, p.priv_size);
+    }
     at += p.priv_size;
-    if (p.meta_size)
+    if (p.meta_size) {
         memcpy(at, p.meta, p.meta_size);
+    }
     release_parts(&p);
-    if (size)
+    if (size) {
         *size = (uint32_t)total;
+    }
     return img;
 }
 
@@ -107,12 +115,14 @@ static int check_sections(const uint8_t *img, size_t size, sections *s)
     s->meta = xoq_lendian_get64(img + OFF_META_SIZE);
     /* compared one by one against what is left, so no sum can wrap around */
     uint64_t room = size - XOQ_CERT_FILE_HEADER_SIZE;
-    if (s->pub <= room && s->priv <= room - s->pub && s->meta <= room - s->pub - s->priv)
+    if (s->pub <= room && s->priv <= room - s->pub && s->meta <= room - s->pub - s->priv) {
         return 0;
+    }
     uint64_t expected = XOQ_CERT_FILE_HEADER_SIZE;
     const uint64_t parts[] = {s->pub, s->priv, s->meta};
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i) {
         expected = parts[i] > UINT64_MAX - expected ? UINT64_MAX : expected + parts[i];
+    }
     xoq_log_write(FILE_TAG, XOQ_LOG_ERROR,
                   "Corrupted cert data, data sections size is smaller than exists on the disk! "
                   "(%llu expected, %llu on disk)",
@@ -138,8 +148,9 @@ static int check_header(const uint8_t *img, size_t size, sections *s, int32_t *k
                       "software");
         return -1;
     }
-    if (check_sections(img, size, s) != 0)
+    if (check_sections(img, size, s) != 0) {
         return -1;
+    }
     uint32_t sign_type = xoq_lendian_get32(img + OFF_SIGN_TYPE);
     *key_type = xoq_sign_type_to_key_type(sign_type);
     /* key type 0 is no signature type: an unknown sign type must not become a cipher key */
@@ -155,11 +166,13 @@ static int check_header(const uint8_t *img, size_t size, sections *s, int32_t *k
 
 static int load_key(xoq_enc_key_t *key, const uint8_t *at, const sections *s)
 {
-    if (s->pub && xoq_enc_key_deserialize_pub_key(key, at, (size_t)s->pub) != 0)
+    if (s->pub && xoq_enc_key_deserialize_pub_key(key, at, (size_t)s->pub) != 0) {
         return -1;
+    }
     at += s->pub;
-    if (s->priv && xoq_enc_key_deserialize_priv_key(key, at, (size_t)s->priv) != 0)
+    if (s->priv && xoq_enc_key_deserialize_priv_key(key, at, (size_t)s->priv) != 0) {
         return -1;
+    }
     return 0;
 }
 
@@ -168,13 +181,15 @@ xoq_cert_t *xoq_cert_mem_load(const void *image, size_t size)
     const uint8_t *img = image;
     sections s;
     int32_t key_type;
-    if (!img || check_header(img, size, &s, &key_type) != 0)
+    if (!img || check_header(img, size, &s, &key_type) != 0) {
         return NULL;
+    }
     char name[XOQ_CERT_NAME_SIZE + 1] = {0};
     memcpy(name, img + OFF_NAME, XOQ_CERT_NAME_SIZE);
     xoq_enc_key_t *key = xoq_enc_key_new(key_type);
-    if (!key)
+    if (!key) {
         return NULL;
+    }
     key->last_used = (int64_t)xoq_lendian_get64(img + OFF_LAST_USED);
     const uint8_t *body = img + XOQ_CERT_FILE_HEADER_SIZE;
     if (load_key(key, body, &s) != 0) {
@@ -184,10 +199,12 @@ xoq_cert_t *xoq_cert_mem_load(const void *image, size_t size)
         return NULL;
     }
     xoq_cert_t *cert = xoq_cert_new_with_key(name, key);
-    if (!cert)
+    if (!cert) {
         return NULL;
-    if (s.meta)
+    }
+    if (s.meta) {
         (void)xoq_cert_deserialize_meta(cert, body + s.pub + s.priv, (size_t)s.meta);
+    }
     xoq_enc_key_update(key);
     return cert;
 }

@@ -26,19 +26,22 @@ static xoq_cert_t *load_from_search_folders(const char *name)
         char *path = xoq_cert_path_in_folder(folders[i], name);
         xoq_cert_t *cert = path ? xoq_cert_file_load(path) : NULL;
         free(path);
-        if (cert)
+        if (cert) {
             return cert;
+        }
     }
     return NULL;
 }
 
 xoq_cert_t *xoq_cert_find_by_name(const char *name)
 {
-    if (!name)
+    if (!name) {
         return NULL;
+    }
     xoq_cert_t *cert = xoq_cert_find_registered(name);
-    if (cert || !xoq_cert_name_is_file_name(name))
+    if (cert || !xoq_cert_name_is_file_name(name)) {
         return cert;
+    }
     return load_from_search_folders(name);
 }
 
@@ -58,14 +61,17 @@ void xoq_cert_delete_by_name(const char *name)
 static const char *cut_piece(const char *p, const char **b, const char **e)
 {
     const char *end = strchr(p, ',');
-    if (!end)
+    if (!end) {
         end = p + strlen(p);
+    }
     *b = p;
     *e = end;
-    while (*b < *e && isspace((unsigned char)**b))
+    while (*b < *e && isspace((unsigned char)**b)) {
         ++*b;
-    while (*e > *b && isspace((unsigned char)(*e)[-1]))
+    }
+    while (*e > *b && isspace((unsigned char)(*e)[-1])) {
         --*e;
+    }
     return *end ? end + 1 : end;
 }
 
@@ -81,8 +87,9 @@ static uint64_t count_pieces(const char *list)
 
 uint64_t xoq_cert_parse_str_list(const char *list, xoq_cert_t ***certs, uint64_t *count)
 {
-    if (!certs || !count)
+    if (!certs || !count) {
         return 0;
+    }
     *certs = NULL;
     if (*count != 0) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_WARNING,
@@ -92,13 +99,15 @@ uint64_t xoq_cert_parse_str_list(const char *list, xoq_cert_t ***certs, uint64_t
     }
     uint64_t n = list ? count_pieces(list) : 0;
     xoq_cert_t **out = n && n <= SIZE_MAX / sizeof *out ? calloc((size_t)n, sizeof *out) : NULL;
-    if (!out)
+    if (!out) {
         return 0;
+    }
     uint64_t sum = 0, i = 0;
     for (const char *p = list, *b, *e; *p;) {
         p = cut_piece(p, &b, &e);
-        if (e == b)
+        if (e == b) {
             continue;
+        }
         char *name = strndup(b, (size_t)(e - b));
         xoq_cert_t *cert = name ? xoq_cert_find_by_name(name) : NULL;
         if (!cert) {

@@ -16,14 +16,16 @@ xoq_cert_metadata_t *xoq_cert_new_meta(const char *name, uint8_t type, const voi
     }
     size_t name_len = strlen(name);
     xoq_cert_metadata_t *m = malloc(sizeof *m + (size_t)length + name_len + 1);
-    if (!m)
+    if (!m) {
         return NULL;
+    }
     m->value = (uint8_t *)(m + 1);
     m->key = (char *)m->value + length;
     m->length = length;
     m->type = type;
-    if (length)
+    if (length) {
         memcpy(m->value, value, length);
+    }
     memcpy(m->key, name, name_len + 1);
     return m;
 }
@@ -38,8 +40,9 @@ void xoq_cert_add_meta(xoq_cert_t *cert, const char *name, uint8_t type, const v
     }
     xoq_cert_metadata_t *m = xoq_cert_new_meta(name, type, value, length);
     /* the node takes the new item's own name; the item it replaces is freed */
-    if (m)
+    if (m) {
         cert->metadata = xoq_tree_insert(cert->metadata, m->key, m);
+    }
 }
 
 void xoq_cert_add_meta_scalar(xoq_cert_t *cert, const char *name, uint8_t type, uint64_t value,
@@ -54,15 +57,17 @@ void xoq_cert_add_meta_scalar(xoq_cert_t *cert, const char *name, uint8_t type, 
         return;
     }
     uint8_t bytes[8];
-    for (unsigned i = 0; i < length; ++i)
+    for (unsigned i = 0; i < length; ++i) {
         bytes[i] = (uint8_t)(value >> 8 * i);
+    }
     xoq_cert_add_meta(cert, name, type, bytes, length);
 }
 
 const xoq_cert_metadata_t *xoq_cert_get_meta(const xoq_cert_t *cert, const char *name)
 {
-    if (!cert || !name)
+    if (!cert || !name) {
         return NULL;
+    }
     return xoq_tree_find(cert->metadata, name);
 }
 
@@ -75,8 +80,9 @@ void xoq_cert_meta_each(const xoq_cert_t *cert, void (*fn)(const xoq_cert_metada
                         void *ctx)
 {
     xoq_list_t *items = xoq_tree_values(cert->metadata);
-    for (const xoq_list_t *i = items; i; i = i->next)
+    for (const xoq_list_t *i = items; i; i = i->next) {
         fn(i->data, ctx);
+    }
     xoq_list_free(items);
 }
 

@@ -12,9 +12,10 @@
 static void store_inheritor(xoq_cert_t *cert)
 {
     const xoq_enc_key_t *key = cert->enc_key;
-    if (key && key->inheritor && key->inheritor_size && key->inheritor_size <= UINT32_MAX)
+    if (key && key->inheritor && key->inheritor_size && key->inheritor_size <= UINT32_MAX) {
         xoq_cert_add_meta(cert, "Inheritor", XOQ_CERT_META_CUSTOM, key->inheritor,
                           (uint32_t)key->inheritor_size);
+    }
 }
 
 typedef struct section_writer {
@@ -31,30 +32,36 @@ static void write_item(const xoq_cert_metadata_t *m, void *ctx)
         memcpy(at, m->key, name_len);
         xoq_lendian_put32(at + name_len, m->length);
         at[name_len + 4] = m->type;
-        if (m->length)
+        if (m->length) {
             memcpy(at + name_len + ITEM_FIXED_SIZE, m->value, m->length);
+        }
     }
     w->size += name_len + ITEM_FIXED_SIZE + m->length;
 }
 
 uint8_t *xoq_cert_serialize_meta(xoq_cert_t *cert, size_t *size)
 {
-    if (size)
+    if (size) {
         *size = 0;
-    if (!cert)
+    }
+    if (!cert) {
         return NULL;
+    }
     store_inheritor(cert);
     section_writer w = {NULL, 0};
     xoq_cert_meta_each(cert, write_item, &w);
-    if (w.size == 0)
+    if (w.size == 0) {
         return NULL;
+    }
     w.out = malloc(w.size);
-    if (!w.out)
+    if (!w.out) {
         return NULL;
+    }
     w.size = 0;
     xoq_cert_meta_each(cert, write_item, &w);
-    if (size)
+    if (size) {
         *size = w.size;
+    }
     return w.out;
 }
 
@@ -71,16 +78,19 @@ static size_t parse_item(const uint8_t *sec, size_t size, size_t offset, parsed_
 {
     size_t rest = size - offset;
     const uint8_t *nul = memchr(sec + offset, 0, rest);
-    if (!nul)
+    if (!nul) {
         return 0;
+    }
     size_t name_len = (size_t)(nul - (sec + offset)) + 1;
-    if (rest - name_len < ITEM_FIXED_SIZE)
+    if (rest - name_len < ITEM_FIXED_SIZE) {
         return 0;
+    }
     const uint8_t *fixed = sec + offset + name_len;
     item->length = xoq_lendian_get32(fixed);
     item->type = fixed[4];
-    if (rest - name_len - ITEM_FIXED_SIZE < item->length)
+    if (rest - name_len - ITEM_FIXED_SIZE < item->length) {
         return 0;
+    }
     item->name = (const char *)(sec + offset);
     item->value = fixed + ITEM_FIXED_SIZE;
     return offset + name_len + ITEM_FIXED_SIZE + item->length;
@@ -102,28 +112,34 @@ static void insert_range(xoq_cert_t *cert, const parsed_item *items, size_t a, s
     size_t m = a + (b - a) / 2;
     add_item(cert, &items[m + 1]);
     insert_range(cert, items, a, m);
-    if (m + 1 < b)
+    if (m + 1 < b) {
         insert_range(cert, items, m + 2, b);
+    }
 }
 
 int xoq_cert_deserialize_meta(xoq_cert_t *cert, const void *section, size_t size)
 {
-    if (!cert)
+    if (!cert) {
         return -1;
-    if (!section || size == 0)
+    }
+    if (!section || size == 0) {
         return 0;
+    }
     /* every item takes at least 6 bytes, which bounds their number */
     parsed_item *items = malloc((size / (ITEM_FIXED_SIZE + 1) + 1) * sizeof *items);
-    if (!items)
+    if (!items) {
         return 0;
+    }
     size_t count = 0;
     for (size_t offset = 0; offset < size; ++count) {
         offset = parse_item(section, size, offset, &items[count]);
-        if (offset == 0)
+        if (offset == 0) {
             break;
+        }
     }
-    if (count)
+    if (count) {
         insert_range(cert, items, 0, count - 1);
+    }
     free(items);
     return (int)count;
 }

@@ -22,24 +22,27 @@ uint64_t xoq_cert_meta_le_value(const xoq_cert_metadata_t *m, uint32_t width)
 {
     uint32_t n = m->length < width ? m->length : width;
     uint64_t v = 0;
-    for (uint32_t i = 0; i < n && i < 8; ++i)
+    for (uint32_t i = 0; i < n && i < 8; ++i) {
         v |= (uint64_t)m->value[i] << 8 * i;
+    }
     return v;
 }
 
 /* A scalar of its type's width; a shorter or longer item is reported, not read beyond. */
 static uint64_t scalar(const xoq_cert_metadata_t *m, uint32_t width)
 {
-    if (m->length != width)
+    if (m->length != width) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_DEBUG, "Metadata field corrupted");
+    }
     return xoq_cert_meta_le_value(m, width);
 }
 
 char *xoq_cert_get_meta_string(const xoq_cert_t *cert, const char *name)
 {
     const xoq_cert_metadata_t *m = typed(cert, name, XOQ_CERT_META_STRING);
-    if (!m)
+    if (!m) {
         return NULL;
+    }
     const uint8_t *nul = memchr(m->value, 0, m->length);
     size_t n = nul ? (size_t)(nul - m->value) : m->length;
     char *s = malloc(n + 1);
@@ -77,8 +80,9 @@ int64_t xoq_cert_get_meta_int64(const xoq_cert_t *cert, const char *name)
 const xoq_sign_t *xoq_cert_get_meta_sign(const xoq_cert_t *cert, const char *name)
 {
     const xoq_cert_metadata_t *m = typed(cert, name, XOQ_CERT_META_SIGN);
-    if (!m)
+    if (!m) {
         return NULL;
+    }
     if (xoq_sign_check_size(m->value, m->length) != 0) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_DEBUG, "Metadata field corrupted");
         return NULL;
@@ -86,11 +90,11 @@ const xoq_sign_t *xoq_cert_get_meta_sign(const xoq_cert_t *cert, const char *nam
     return (const xoq_sign_t *)m->value;
 }
 
-const uint8_t *xoq_cert_get_meta_custom(const xoq_cert_t *cert, const char *name,
-                                        uint32_t *length)
+const uint8_t *xoq_cert_get_meta_custom(const xoq_cert_t *cert, const char *name, uint32_t *length)
 {
     const xoq_cert_metadata_t *m = typed(cert, name, XOQ_CERT_META_CUSTOM);
-    if (length)
+    if (length) {
         *length = m ? m->length : 0;
+    }
     return m ? m->value : NULL;
 }

@@ -36,8 +36,9 @@ static registry_entry *find_entry(const char *cut_name)
 static registry_entry *new_entry(const char *cut_name)
 {
     registry_entry *e = calloc(1, sizeof *e);
-    if (!e)
+    if (!e) {
         return NULL;
+    }
     memcpy(e->name, cut_name, strlen(cut_name) + 1);
     registry_oom = 0;
     HASH_ADD_KEYPTR(hh, registry, e->name, strlen(e->name), e);
@@ -51,19 +52,22 @@ static registry_entry *new_entry(const char *cut_name)
 int xoq_cert_registry_add(xoq_cert_t *cert)
 {
     same_name *link = calloc(1, sizeof *link);
-    if (!link)
+    if (!link) {
         return -1;
+    }
     registry_entry *e = find_entry(cert->name);
-    if (!e)
+    if (!e) {
         e = new_entry(cert->name);
+    }
     if (!e) {
         free(link);
         return -1;
     }
     link->cert = cert;
     same_name **tail = &e->certs;
-    while (*tail)
+    while (*tail) {
         tail = &(*tail)->next;
+    }
     *tail = link;
     registration_order = xoq_list_append(registration_order, cert);
     return 0;
@@ -73,8 +77,9 @@ void xoq_cert_registry_remove(xoq_cert_t *cert)
 {
     registration_order = xoq_list_remove(registration_order, cert);
     registry_entry *e = find_entry(cert->name);
-    if (!e)
+    if (!e) {
         return;
+    }
     for (same_name **p = &e->certs; *p; p = &(*p)->next) {
         if ((*p)->cert == cert) {
             same_name *gone = *p;
@@ -92,8 +97,9 @@ void xoq_cert_registry_remove(xoq_cert_t *cert)
 xoq_cert_t *xoq_cert_find_registered(const char *name)
 {
     /* a longer name can never equal a registered (cut) one */
-    if (!name || strlen(name) >= XOQ_CERT_NAME_SIZE)
+    if (!name || strlen(name) >= XOQ_CERT_NAME_SIZE) {
         return NULL;
+    }
     registry_entry *e = find_entry(name);
     return e ? e->certs->cert : NULL;
 }

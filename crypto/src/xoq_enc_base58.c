@@ -10,14 +10,12 @@ static const char alphabet[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnop
 
 /* Digit values of the ASCII characters; -1 outside the alphabet. */
 static const int8_t digit_values[128] = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1,  0,  1,  2,  3,  4,  5,  6,  7,  8, -1, -1, -1, -1, -1, -1,
-    -1,  9, 10, 11, 12, 13, 14, 15, 16, -1, 17, 18, 19, 20, 21, -1,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, -1, -1, -1, -1, -1,
-    -1, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, -1, 44, 45, 46,
-    47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  -1, -1, -1, -1, -1, -1, -1, 9,
+    10, 11, 12, 13, 14, 15, 16, -1, 17, 18, 19, 20, 21, -1, 22, 23, 24, 25, 26, 27, 28, 29,
+    30, 31, 32, -1, -1, -1, -1, -1, -1, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, -1, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, -1, -1, -1, -1, -1,
 };
 
 enum { LOCAL_WORK_BYTES = 512 };
@@ -34,42 +32,48 @@ static void *work_area(void *local, size_t size)
 
 static void release_work_area(void *area, void *local)
 {
-    if (area != local)
+    if (area != local) {
         free(area);
+    }
 }
 
 size_t xoq_enc_base58_encode(const void *input, size_t n, char *out)
 {
     const uint8_t *in = input;
     size_t zeros = 0;
-    while (zeros < n && in[zeros] == 0)
+    while (zeros < n && in[zeros] == 0) {
         zeros++;
+    }
     /* log(256) / log(58) < 1.38, so m digits always hold the number. */
     const size_t m = (n - zeros) * 138 / 100 + 1;
     uint8_t local[LOCAL_WORK_BYTES];
     uint8_t *digits = work_area(local, m);
-    if (digits == NULL)
+    if (digits == NULL) {
         return 0;
+    }
 
     size_t high = m - 1; /* lowest position any carry has reached */
     for (size_t i = zeros; i < n; i++) {
         uint32_t carry = in[i];
         size_t j = m - 1;
         for (;; j--) {
-            if (j <= high && carry == 0)
+            if (j <= high && carry == 0) {
                 break;
+            }
             carry += 256u * digits[j];
             digits[j] = (uint8_t)(carry % 58);
             carry /= 58;
-            if (j == 0)
+            if (j == 0) {
                 break;
+            }
         }
         high = j;
     }
 
     size_t first = 0;
-    while (first < m && digits[first] == 0)
+    while (first < m && digits[first] == 0) {
         first++;
+    }
     const size_t d = m - first;
     const size_t needed = zeros + d + 1;
     if (needed > XOQ_ENC_BASE58_ENCODE_SIZE(n)) {
@@ -77,8 +81,9 @@ size_t xoq_enc_base58_encode(const void *input, size_t n, char *out)
         return needed;
     }
     memset(out, '1', zeros);
-    for (size_t k = 0; k < d; k++)
+    for (size_t k = 0; k < d; k++) {
         out[zeros + k] = alphabet[digits[first + k]];
+    }
     out[zeros + d] = '\0';
     release_work_area(digits, local);
     return zeros + d;
@@ -99,11 +104,13 @@ static int multiply_add(uint32_t *words, size_t count, uint32_t top_mask, uint32
 
 size_t xoq_enc_base58_decode(const char *text, void *out)
 {
-    if (text == NULL || out == NULL)
+    if (text == NULL || out == NULL) {
         return 0;
+    }
     const size_t length = strlen(text);
-    if (length == 0)
+    if (length == 0) {
         return 0;
+    }
     /* A number of 2 * length + 1 bytes held in 32-bit words, the first only partly used. */
     const size_t bytes = 2 * length + 1;
     const size_t count = (bytes + 3) / 4;
@@ -111,12 +118,14 @@ size_t xoq_enc_base58_decode(const char *text, void *out)
     const uint32_t top_mask = top_bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * top_bytes)) - 1;
     uint32_t local[LOCAL_WORK_BYTES / 4];
     uint32_t *words = work_area(local, count * sizeof *words);
-    if (words == NULL)
+    if (words == NULL) {
         return 0;
+    }
 
     size_t ones = 0;
-    while (text[ones] == '1')
+    while (text[ones] == '1') {
         ones++;
+    }
     for (size_t i = ones; i < length; i++) {
         const unsigned char c = (unsigned char)text[i];
         const int v = c < 128 ? digit_values[c] : -1;
@@ -133,8 +142,9 @@ size_t xoq_enc_base58_decode(const char *text, void *out)
     for (size_t j = 0; j < count; j++) {
         for (int shift = 24; shift >= 0; shift -= 8) {
             const uint8_t b = (uint8_t)(words[j] >> shift);
-            if (leading && b == 0)
+            if (leading && b == 0) {
                 continue;
+            }
             leading = 0;
             dst[written++] = b;
         }
@@ -148,8 +158,9 @@ char *xoq_enc_base58_encode_to_str(const void *input, size_t n)
 {
     const size_t size = XOQ_ENC_BASE58_ENCODE_SIZE(n) + 1;
     char *text = calloc(1, size);
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     if (xoq_enc_base58_encode(input, n, text) == 0) {
         free(text);
         return NULL;

@@ -13,14 +13,17 @@
 
 char *xoq_enc_base58_from_hex_str(const char *text)
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     const size_t length = strlen(text);
-    if (length < 3 || text[0] != '0' || text[1] != 'x')
+    if (length < 3 || text[0] != '0' || text[1] != 'x') {
         return NULL;
+    }
     uint8_t *bytes = calloc(1, length / 2 + 1);
-    if (bytes == NULL)
+    if (bytes == NULL) {
         return NULL;
+    }
     /* An odd digit count or a non-digit converts to no bytes, which gives no text. */
     const size_t count = xoq_hex2bin(bytes, text + 2, length - 2) / 2;
     char *out = xoq_enc_base58_encode_to_str(bytes, count);
@@ -30,14 +33,17 @@ char *xoq_enc_base58_from_hex_str(const char *text)
 
 char *xoq_enc_base58_to_hex_str(const char *text)
 {
-    if (text == NULL)
+    if (text == NULL) {
         return NULL;
+    }
     const size_t length = strlen(text);
-    if (length <= 7)
+    if (length <= 7) {
         return NULL;
+    }
     uint8_t *bytes = calloc(1, 2 * length + 2);
-    if (bytes == NULL)
+    if (bytes == NULL) {
         return NULL;
+    }
     const size_t count = xoq_enc_base58_decode(text, bytes);
     char *out = NULL;
     if (count >= 8 && count % 8 == 0 && (out = malloc(2 * count + 3)) != NULL) {
@@ -53,11 +59,13 @@ char *xoq_enc_base58_to_hex_str(const char *text)
 int xoq_enc_base58_hash_parse(const char *text, uint8_t hash[32])
 {
     assert(hash != NULL);
-    if (text == NULL || hash == NULL)
+    if (text == NULL || hash == NULL) {
         return -1;
+    }
     char *b58 = xoq_enc_base58_from_hex_str(text);
-    if (b58 == NULL)
+    if (b58 == NULL) {
         return -1;
+    }
     const size_t b58_length = strlen(b58);
     uint8_t *bytes = calloc(1, XOQ_ENC_BASE58_DECODE_SIZE(b58_length));
     int result = -1;
@@ -67,9 +75,10 @@ int xoq_enc_base58_hash_parse(const char *text, uint8_t hash[32])
             memcpy(hash, bytes, 32);
             result = 0;
         } else {
-            xoq_log_write(LOG_TAG, XOQ_LOG_ERROR,
-                          "Wrong hash format: can't parse \"%s\", decoded size %zd when expected %zd",
-                          text, (ssize_t)size, (ssize_t)32);
+            xoq_log_write(
+                LOG_TAG, XOQ_LOG_ERROR,
+                "Wrong hash format: can't parse \"%s\", decoded size %zd when expected %zd", text,
+                (ssize_t)size, (ssize_t)32);
         }
     }
     free(bytes);

@@ -21,8 +21,9 @@ size_t xoq_enc_bf_cbc_enc_out_size(size_t in_size)
 
 size_t xoq_enc_bf_cbc_dec_out_size(size_t in_size)
 {
-    if (in_size > 16)
+    if (in_size > 16) {
         return in_size - 8;
+    }
     xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
                   "blowfish_cbc decryption size_in ct with iv must be more than 2*8 bytes");
     return 0;
@@ -76,8 +77,9 @@ static size_t decrypt_into(const BF_KEY *ks, const uint8_t *in, size_t m, uint8_
     memcpy(chain, in, sizeof(chain));
     blowfish_cbc_crypt(in + XOQ_ENC_BF_BLOCK_SIZE, out, (int32_t)body, ks, chain, 0);
     size_t n = out[body - 1];
-    if (n + 5 > body)
+    if (n + 5 > body) {
         return 0;
+    }
     size_t at = body - 5 - n;
     uint32_t stated = xoq_load_le32(out + at);
     if (stated > at) {
@@ -114,8 +116,9 @@ size_t xoq_enc_bf_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size
     const BF_KEY *ks = bf_schedule(key);
     size_t body = in_size - XOQ_ENC_BF_BLOCK_SIZE;
     uint8_t *buf = ks ? malloc(body) : NULL;
-    if (!buf)
+    if (!buf) {
         return 0;
+    }
     size_t length = decrypt_into(ks, in, in_size, buf);
     if (!length) {
         xoq_enc_wipe_free(buf, body);

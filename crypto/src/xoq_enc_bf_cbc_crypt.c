@@ -36,8 +36,9 @@ static void decrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const
 static size_t build_trailer(uint8_t trailer[16], const uint8_t *tail, size_t r, uint32_t length)
 {
     size_t n = (8 - ((r + 5) % 8)) % 8;
-    if (r)
+    if (r) {
         memcpy(trailer, tail, r);
+    }
     trailer[r] = (uint8_t)length;
     trailer[r + 1] = (uint8_t)(length >> 8);
     trailer[r + 2] = (uint8_t)(length >> 16);
@@ -50,8 +51,9 @@ static size_t build_trailer(uint8_t trailer[16], const uint8_t *tail, size_t r, 
 void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct bf_key_st *schedule,
                         uint8_t ivec[XOQ_ENC_BF_BLOCK_SIZE], int enc)
 {
-    if (length < 0)
+    if (length < 0) {
         return;
+    }
     const uint8_t *src = in;
     uint8_t *dst = out;
     size_t blocks = (size_t)length / 8;

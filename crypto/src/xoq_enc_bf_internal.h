@@ -29,8 +29,8 @@ typedef struct bf_mode {
 
 /* bf_encrypt_checked encrypts into out, whose capacity the caller has checked: a fresh IV,
  * then the mode's ciphertext. Returns the output size, 0 without a schedule or random bytes. */
-size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in,
-                          size_t in_size, uint8_t *out);
+size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
+                          uint8_t *out);
 
 /* bf_encrypt_alloc is the allocating encryption of both modes: an empty plaintext is refused
  * after the IV is drawn. Stores a new buffer in *out (caller frees) and returns its size. */

@@ -39,8 +39,9 @@ void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_siz
 
 void xoq_enc_bf_key_delete(xoq_enc_key_t *key)
 {
-    if (key->priv)
+    if (key->priv) {
         explicit_bzero(key->priv, key->priv_size);
+    }
     key->priv_size = 0;
 }
 
@@ -69,8 +70,9 @@ const BF_KEY *bf_schedule(const xoq_enc_key_t *key)
 
 int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
 {
-    if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0)
+    if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0) {
         return 0;
+    }
     xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
     return -1;
 }
@@ -82,8 +84,9 @@ size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *i
     snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
     const BF_KEY *ks = bf_schedule(key);
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (!ks || bf_draw_iv(iv, operation) != 0)
+    if (!ks || bf_draw_iv(iv, operation) != 0) {
         return 0;
+    }
     return mode->encrypt_into(ks, iv, in, in_size, out);
 }
 
@@ -94,18 +97,21 @@ size_t bf_encrypt_alloc(const bf_mode *mode, xoq_enc_key_t *key, const void *in,
     snprintf(operation, sizeof(operation), "%s encryption", mode->name);
     *out = NULL;
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (bf_draw_iv(iv, operation) != 0)
+    if (bf_draw_iv(iv, operation) != 0) {
         return 0;
+    }
     if (in_size == 0 || !in) {
         xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
         return 0;
     }
     const BF_KEY *ks = bf_schedule(key);
-    if (!ks || in_size > BF_MAX_DATA_SIZE)
+    if (!ks || in_size > BF_MAX_DATA_SIZE) {
         return 0;
+    }
     uint8_t *buf = malloc(mode->out_size(in_size));
-    if (!buf)
+    if (!buf) {
         return 0;
+    }
     *out = buf;
     return mode->encrypt_into(ks, iv, in, in_size, buf);
 }

@@ -19,8 +19,9 @@ size_t xoq_enc_bf_ofb_enc_out_size(size_t in_size)
 
 size_t xoq_enc_bf_ofb_dec_out_size(size_t in_size)
 {
-    if (in_size > XOQ_ENC_BF_BLOCK_SIZE)
+    if (in_size > XOQ_ENC_BF_BLOCK_SIZE) {
         return in_size - XOQ_ENC_BF_BLOCK_SIZE;
+    }
     xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
                   "blowfish_ofb decryption size_in ct with iv must be more than 8 bytes");
     return 0;
@@ -33,8 +34,9 @@ static void ofb_run(const BF_KEY *ks, const uint8_t iv[8], const uint8_t *in, si
     uint8_t chain[XOQ_ENC_BF_BLOCK_SIZE];
     int position = 0;
     memcpy(chain, iv, sizeof(chain));
-    if (size)
+    if (size) {
         BF_ofb64_encrypt(in, out, (long)size, ks, chain, &position);
+    }
 }
 
 static size_t encrypt_into(const BF_KEY *ks, const uint8_t iv[8], const void *in, size_t in_size,
@@ -78,8 +80,9 @@ size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in
         return 0;
     }
     const BF_KEY *ks = bf_schedule(key);
-    if (!ks)
+    if (!ks) {
         return 0;
+    }
     const uint8_t *src = in;
     size_t body = in_size - XOQ_ENC_BF_BLOCK_SIZE;
     ofb_run(ks, src, src + XOQ_ENC_BF_BLOCK_SIZE, body, out);
@@ -97,8 +100,9 @@ size_t xoq_enc_bf_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size
     const BF_KEY *ks = bf_schedule(key);
     size_t body = in_size - XOQ_ENC_BF_BLOCK_SIZE;
     uint8_t *buf = ks ? malloc(body) : NULL;
-    if (!buf)
+    if (!buf) {
         return 0;
+    }
     ofb_run(ks, in, (const uint8_t *)in + XOQ_ENC_BF_BLOCK_SIZE, body, buf);
     *out = buf;
     return body;

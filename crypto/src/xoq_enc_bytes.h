@@ -24,22 +24,25 @@ static inline uint32_t xoq_load_le32(const uint8_t *p)
 
 static inline void xoq_store_le32(uint8_t *p, uint32_t v)
 {
-    for (unsigned i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i) {
         p[i] = (uint8_t)(v >> 8 * i);
+    }
 }
 
 static inline uint64_t xoq_load_le64(const uint8_t *p)
 {
     uint64_t v = 0;
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
         v |= (uint64_t)p[i] << 8 * i;
+    }
     return v;
 }
 
 static inline void xoq_store_le64(uint8_t *p, uint64_t v)
 {
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
         p[i] = (uint8_t)(v >> 8 * i);
+    }
 }
 
 #endif

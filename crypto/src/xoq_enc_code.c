@@ -23,8 +23,9 @@ size_t xoq_enc_code(xoq_enc_key_t *key, const void *input, size_t n, void *out, 
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "key->enc_na is NULL");
         return 0;
     }
-    if (type == XOQ_ENC_DATA_RAW)
+    if (type == XOQ_ENC_DATA_RAW) {
         return key->enc_na(key, input, n, out, capacity);
+    }
     if (!is_base64(type)) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Unknown xoq_enc_data_type");
         return 0;
@@ -36,10 +37,11 @@ size_t xoq_enc_code(xoq_enc_key_t *key, const void *input, size_t n, void *out, 
     }
     const size_t c = key->enc_na(key, input, n, cipher, capacity);
     size_t written = 0;
-    if (XOQ_ENC_BASE64_SIZE(c) > capacity)
+    if (XOQ_ENC_BASE64_SIZE(c) > capacity) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "a_buf_out_size_max less than result size");
-    else
+    } else {
         written = xoq_enc_base64_encode(cipher, c, out, type);
+    }
     free(cipher);
     return written;
 }
@@ -85,7 +87,8 @@ size_t xoq_enc_code_out_size(xoq_enc_key_t *key, size_t n, xoq_enc_data_type typ
 size_t xoq_enc_decode_out_size(xoq_enc_key_t *key, size_t n, xoq_enc_data_type type)
 {
     const size_t d = xoq_enc_key_get_dec_size(key, n);
-    if (d == 0)
+    if (d == 0) {
         return 0;
+    }
     return type != XOQ_ENC_DATA_RAW ? XOQ_ENC_BASE64_SIZE(d) : d;
 }

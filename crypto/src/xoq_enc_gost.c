@@ -14,8 +14,9 @@ static int ofb_crypt(int kuznyechik, const uint8_t *key, const uint8_t *iv, cons
     OfbContext ctx;
     int rc = kuznyechik ? OfbInit_14(key, &ctx, n, iv, n, NULL, NULL)
                         : OfbInit_89(key, &ctx, n, iv, n, NULL, NULL);
-    if (rc != 0)
+    if (rc != 0) {
         return -1;
+    }
     rc = OfbCrypt(&ctx, in, out, len);
     OfbFree(&ctx);
     return rc;
@@ -27,8 +28,8 @@ static int magma_crypt(const uint8_t *key, const uint8_t *iv, const uint8_t *in,
     return ofb_crypt(0, key, iv, in, out, len);
 }
 
-static int kuznyechik_crypt(const uint8_t *key, const uint8_t *iv, const uint8_t *in,
-                            uint8_t *out, size_t len)
+static int kuznyechik_crypt(const uint8_t *key, const uint8_t *iv, const uint8_t *in, uint8_t *out,
+                            size_t len)
 {
     return ofb_crypt(1, key, iv, in, out, len);
 }

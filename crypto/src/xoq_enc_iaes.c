@@ -31,8 +31,9 @@ void xoq_enc_iaes_key_delete(xoq_enc_key_t *key)
     xoq_enc_wipe_free(key->inheritor, key->inheritor_size);
     key->inheritor = NULL;
     key->inheritor_size = 0;
-    if (key->priv)
+    if (key->priv) {
         explicit_bzero(key->priv, key->priv_size);
+    }
 }
 
 /* Makes sure the key has its two buffers at their sizes. 0, or -1 without memory. */
@@ -66,10 +67,12 @@ void xoq_enc_iaes_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_s
         key->priv_size = 0;
         return;
     }
-    if (seed_size)
+    if (seed_size) {
         memcpy(m, seed, seed_size);
-    if (kex_size)
+    }
+    if (kex_size) {
         memcpy(m + seed_size, kex, kex_size);
+    }
     shake256(key->priv, XOQ_ENC_IAES_KEY_SIZE, m, m_size);
     shake128(key->inheritor, IV_SIZE, seed, seed_size);
     xoq_enc_wipe_free(m, m_size);
@@ -88,8 +91,9 @@ size_t xoq_enc_iaes_dec_out_size(size_t in_size)
 static int key_usable(const xoq_enc_key_t *key)
 {
     if (key && key->priv && key->priv_size == XOQ_ENC_IAES_KEY_SIZE && key->inheritor &&
-        key->inheritor_size == IV_SIZE)
+        key->inheritor_size == IV_SIZE) {
         return 1;
+    }
     xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "iaes key has no key or IV");
     return 0;
 }
@@ -107,16 +111,19 @@ size_t xoq_enc_iaes256_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size
                       "buf_out_size less than expected encrypt out size data");
         return 0;
     }
-    if (!key_usable(key))
+    if (!key_usable(key)) {
         return 0;
+    }
     size_t whole = in_size - in_size % IV_SIZE;
     uint8_t *dst = out;
     uint8_t last[IV_SIZE], iv[IV_SIZE];
     size_t r = in_size % IV_SIZE;
-    if (whole)
+    if (whole) {
         memmove(dst, in, whole);
-    if (r)
+    }
+    if (r) {
         memcpy(last, (const uint8_t *)in + whole, r);
+    }
     memset(last + r, 0x10, IV_SIZE - 1 - r);
     last[IV_SIZE - 1] = (uint8_t)(IV_SIZE - r);
     memcpy(dst + whole, last, IV_SIZE);
@@ -129,12 +136,14 @@ size_t xoq_enc_iaes256_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size
 size_t xoq_enc_iaes256_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
     *out = NULL;
-    if (in_size > (size_t)INT32_MAX - IV_SIZE)
+    if (in_size > (size_t)INT32_MAX - IV_SIZE) {
         return 0;
+    }
     size_t needed = xoq_enc_iaes_enc_out_size(in_size);
     uint8_t *buf = malloc(needed);
-    if (!buf)
+    if (!buf) {
         return 0;
+    }
     size_t written = xoq_enc_iaes256_cbc_encrypt_fast(key, in, in_size, buf, needed);
     if (!written) {
         free(buf);
@@ -155,8 +164,9 @@ size_t xoq_enc_iaes256_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "buf_out_size < a_in_size");
         return 0;
     }
-    if (in_size == 0 || !in || !key_usable(key))
+    if (in_size == 0 || !in || !key_usable(key)) {
         return 0;
+    }
     uint8_t *dst = out;
     iaes256_cbc_decrypt_blocks(in, dst, key->inheritor, (int32_t)in_size, key->priv);
     unsigned pad = dst[in_size - 1];
@@ -177,8 +187,9 @@ size_t xoq_enc_iaes256_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in
         return 0;
     }
     uint8_t *buf = malloc(in_size ? in_size : 1);
-    if (!buf)
+    if (!buf) {
         return 0;
+    }
     size_t length = xoq_enc_iaes256_cbc_decrypt_fast(key, in, in_size, buf, in_size);
     if (!length) {
         xoq_enc_wipe_free(buf, in_size);

@@ -28,8 +28,9 @@ int xoq_enc_key_init(void)
 
 static const xoq_enc_key_type_row_t *row_of(int32_t type)
 {
-    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT)
+    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT) {
         return NULL;
+    }
     return &xoq_enc_key_type_table[type];
 }
 
@@ -37,10 +38,11 @@ static const xoq_enc_key_type_row_t *row_of(int32_t type)
 static void release_material(xoq_enc_key_t *key)
 {
     const xoq_enc_key_type_row_t *row = row_of(key->type);
-    if (row && row->delete_key)
+    if (row && row->delete_key) {
         row->delete_key(key);
-    else
+    } else {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "delete callback is null. Can be leak memory!");
+    }
     xoq_enc_wipe_free(key->pub, key->pub_size);
     xoq_enc_wipe_free(key->priv, key->priv_size);
     key->pub = key->priv = NULL;
@@ -50,11 +52,13 @@ static void release_material(xoq_enc_key_t *key)
 xoq_enc_key_t *xoq_enc_key_new(int32_t type)
 {
     const xoq_enc_key_type_row_t *row = row_of(type);
-    if (!row)
+    if (!row) {
         return NULL;
+    }
     xoq_enc_key_t *key = calloc(1, sizeof(*key));
-    if (!key)
+    if (!key) {
         return NULL;
+    }
     key->type = type;
     if (row->init && !row->init(key)) {
         release_material(key);
@@ -69,42 +73,50 @@ xoq_enc_key_t *xoq_enc_key_new_generate(int32_t type, const void *kex_buf, size_
                                         const void *seed, size_t seed_size, size_t key_size)
 {
     xoq_enc_key_t *key = xoq_enc_key_new(type);
-    if (!key)
+    if (!key) {
         return NULL;
+    }
     const xoq_enc_key_type_row_t *row = row_of(type);
-    if (row->generate)
+    if (row->generate) {
         row->generate(key, kex_buf, kex_size, seed, seed_size, key_size);
+    }
     return key;
 }
 
 void xoq_enc_key_delete(xoq_enc_key_t *key)
 {
-    if (!key)
+    if (!key) {
         return;
+    }
     release_material(key);
     free(key);
 }
 
 xoq_enc_key_t *xoq_enc_key_dup(const xoq_enc_key_t *key)
 {
-    if (!key || key->type == -1)
+    if (!key || key->type == -1) {
         return NULL;
+    }
     const xoq_enc_key_codec_t *codec = xoq_enc_key_codec_get(key->type);
     if (codec && codec->holds_pointers) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "dup not supported for key type %d", key->type);
         return NULL;
     }
     xoq_enc_key_t *copy = xoq_enc_key_new(key->type);
-    if (!copy)
+    if (!copy) {
         return NULL;
+    }
     int rc = 0;
-    if (key->priv_size)
+    if (key->priv_size) {
         rc |= xoq_enc_replace_bytes(&copy->priv, &copy->priv_size, key->priv, key->priv_size);
-    if (key->pub_size)
+    }
+    if (key->pub_size) {
         rc |= xoq_enc_replace_bytes(&copy->pub, &copy->pub_size, key->pub, key->pub_size);
-    if (key->inheritor_size)
+    }
+    if (key->inheritor_size) {
         rc |= xoq_enc_replace_bytes(&copy->inheritor, &copy->inheritor_size, key->inheritor,
                                     key->inheritor_size);
+    }
     if (rc) {
         xoq_enc_key_delete(copy);
         return NULL;
@@ -167,8 +179,9 @@ int32_t xoq_enc_key_type_find(const char *name)
     if (name) {
         for (int32_t type = 0; type < XOQ_ENC_KEY_TYPE_COUNT; type++) {
             const char *candidate = xoq_enc_key_type_name(type);
-            if (candidate && strcmp(candidate, name) == 0)
+            if (candidate && strcmp(candidate, name) == 0) {
                 return type;
+            }
         }
     }
     xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "no key type with name %s", name ? name : "(null)");
@@ -178,6 +191,7 @@ int32_t xoq_enc_key_type_find(const char *name)
 void xoq_enc_key_update(xoq_enc_key_t *key)
 {
     const xoq_enc_key_codec_t *codec = key ? xoq_enc_key_codec_get(key->type) : NULL;
-    if (codec && codec->refresh)
+    if (codec && codec->refresh) {
         codec->refresh(key);
+    }
 }

@@ -64,8 +64,9 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
 const xoq_enc_key_codec_t *xoq_enc_key_codec_get(int32_t type)
 {
-    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT)
+    if (type < 0 || type >= XOQ_ENC_KEY_TYPE_COUNT) {
         return NULL;
+    }
     return &codec_table[type];
 }
 
@@ -77,8 +78,9 @@ static bool size_fits(uint64_t fixed, uint64_t size)
 bool xoq_enc_key_codec_sizes_fit(const xoq_enc_key_codec_t *codec, uint64_t priv_size,
                                  uint64_t pub_size, uint64_t inheritor_size)
 {
-    if (!codec->fixed_sizes)
+    if (!codec->fixed_sizes) {
         return true;
+    }
     return size_fits(codec->priv_size, priv_size) && size_fits(codec->pub_size, pub_size) &&
            size_fits(codec->inheritor_size, inheritor_size);
 }

@@ -25,8 +25,9 @@ struct half {
 static void *copy_bytes(const void *src, size_t size)
 {
     void *copy = calloc(1, size ? size : 1);
-    if (copy && size)
+    if (copy && size) {
         memcpy(copy, src, size);
+    }
     return copy;
 }
 
@@ -34,24 +35,28 @@ static void *write_half(const xoq_enc_key_t *key, const char *name, const void *
                         uint64_t data_size, xoq_enc_codec_write_fn write, size_t *size)
 {
     const xoq_enc_key_codec_t *c = key ? xoq_enc_key_codec_get(key->type) : NULL;
-    if (size)
+    if (size) {
         *size = 0;
-    if (!c)
+    }
+    if (!c) {
         return NULL;
+    }
     if (!data) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "%s key is NULL", name);
         return NULL;
     }
     if (c->holds_pointers) {
-        if (write)
+        if (write) {
             return write(data, size);
+        }
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "%s key of type %d cannot be serialised", name,
                       key->type);
         return NULL;
     }
     void *out = copy_bytes(data, data_size);
-    if (out && size)
+    if (out && size) {
         *size = data_size;
+    }
     return out;
 }
 
@@ -64,8 +69,9 @@ static int read_half(xoq_enc_key_t *key, const xoq_enc_key_codec_t *c, struct ha
                           h.name, key->type);
             return -1;
         }
-        if (*h.data && h.release)
+        if (*h.data && h.release) {
             h.release(*h.data);
+        }
         *h.data = h.read(bytes, size);
         *h.size = *h.data ? h.object_size : 0;
         return *h.data ? 0 : -1;
@@ -76,13 +82,15 @@ static int read_half(xoq_enc_key_t *key, const xoq_enc_key_codec_t *c, struct ha
         return -1;
     }
     void *copy = copy_bytes(bytes, size);
-    if (!copy)
+    if (!copy) {
         return -1;
+    }
     xoq_enc_wipe_free(*h.data, *h.size);
     *h.data = copy;
     *h.size = size;
-    if (c->refresh)
+    if (c->refresh) {
         c->refresh(key);
+    }
     return 0;
 }
 
@@ -103,8 +111,9 @@ void *xoq_enc_key_serialize_pub_key(const xoq_enc_key_t *key, size_t *size)
 int xoq_enc_key_deserialize_priv_key(xoq_enc_key_t *key, const void *bytes, size_t size)
 {
     const xoq_enc_key_codec_t *c = key ? xoq_enc_key_codec_get(key->type) : NULL;
-    if (!c || !bytes)
+    if (!c || !bytes) {
         return -1;
+    }
     struct half h = {"Private",    &key->priv,   &key->priv_size,    c->priv_size,
                      c->read_priv, c->free_priv, c->priv_object_size};
     return read_half(key, c, h, bytes, size);
@@ -113,8 +122,9 @@ int xoq_enc_key_deserialize_priv_key(xoq_enc_key_t *key, const void *bytes, size
 int xoq_enc_key_deserialize_pub_key(xoq_enc_key_t *key, const void *bytes, size_t size)
 {
     const xoq_enc_key_codec_t *c = key ? xoq_enc_key_codec_get(key->type) : NULL;
-    if (!c || !bytes)
+    if (!c || !bytes) {
         return -1;
+    }
     struct half h = {"Public",    &key->pub,   &key->pub_size,    c->pub_size,
                      c->read_pub, c->free_pub, c->pub_object_size};
     return read_half(key, c, h, bytes, size);
@@ -123,10 +133,12 @@ int xoq_enc_key_deserialize_pub_key(xoq_enc_key_t *key, const void *bytes, size_
 void *xoq_enc_key_serialize_sign(int32_t type, const void *sign, size_t *size)
 {
     const xoq_enc_key_codec_t *c = xoq_enc_key_codec_get(type);
-    if (!c || !sign || !size)
+    if (!c || !sign || !size) {
         return NULL;
-    if (!c->holds_pointers)
+    }
+    if (!c->holds_pointers) {
         return copy_bytes(sign, *size);
+    }
     if (!c->write_sign) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Signature of type %d cannot be serialised", type);
         return NULL;
@@ -137,10 +149,12 @@ void *xoq_enc_key_serialize_sign(int32_t type, const void *sign, size_t *size)
 void *xoq_enc_key_deserialize_sign(int32_t type, const void *bytes, size_t *size)
 {
     const xoq_enc_key_codec_t *c = xoq_enc_key_codec_get(type);
-    if (!c || !bytes || !size)
+    if (!c || !bytes || !size) {
         return NULL;
-    if (!c->holds_pointers)
+    }
+    if (!c->holds_pointers) {
         return copy_bytes(bytes, *size);
+    }
     if (!c->read_sign) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Signature of type %d cannot be deserialised", type);
         return NULL;
@@ -153,10 +167,12 @@ void *xoq_enc_key_deserialize_sign(int32_t type, const void *bytes, size_t *size
 void xoq_enc_key_signature_delete(int32_t type, void *sign)
 {
     const xoq_enc_key_codec_t *c = xoq_enc_key_codec_get(type);
-    if (!sign)
+    if (!sign) {
         return;
-    if (c && c->free_sign)
+    }
+    if (c && c->free_sign) {
         c->free_sign(sign);
-    else
+    } else {
         free(sign);
+    }
 }

@@ -52,22 +52,27 @@ static int record_sizes_usable(int32_t type, uint64_t priv_size, uint64_t pub_si
 xoq_enc_key_serealize_t *xoq_enc_key_serialize(const xoq_enc_key_t *key)
 {
     if (!key || !record_type_usable(key->type) ||
-        !record_sizes_usable(key->type, key->priv_size, key->pub_size, key->inheritor_size))
+        !record_sizes_usable(key->type, key->priv_size, key->pub_size, key->inheritor_size)) {
         return NULL;
+    }
     xoq_enc_key_serealize_t *rec = calloc(1, sizeof(*rec));
-    if (!rec)
+    if (!rec) {
         return NULL;
+    }
     rec->priv_key_data_size = key->priv_size;
     rec->pub_key_data_size = key->pub_size;
     rec->inheritor_size = key->inheritor_size;
     rec->last_used_timestamp = key->last_used;
     rec->type = key->type;
-    if (key->priv_size)
+    if (key->priv_size) {
         memcpy(rec->priv_key_data, key->priv, key->priv_size);
-    if (key->pub_size)
+    }
+    if (key->pub_size) {
         memcpy(rec->pub_key_data, key->pub, key->pub_size);
-    if (key->inheritor_size)
+    }
+    if (key->inheritor_size) {
         memcpy(rec->inheritor, key->inheritor, key->inheritor_size);
+    }
     return rec;
 }
 
@@ -101,11 +106,13 @@ xoq_enc_key_t *xoq_enc_key_deserialize(const void *buf, size_t size)
     struct record_head head;
     read_head(&head, buf);
     if (!record_type_usable(head.type) ||
-        !record_sizes_usable(head.type, head.priv_size, head.pub_size, head.inheritor_size))
+        !record_sizes_usable(head.type, head.priv_size, head.pub_size, head.inheritor_size)) {
         return NULL;
+    }
     xoq_enc_key_t *key = xoq_enc_key_new(head.type);
-    if (!key)
+    if (!key) {
         return NULL;
+    }
     key->last_used = head.last_used;
     int rc = xoq_enc_replace_bytes(&key->priv, &key->priv_size, FIELD(buf, priv_key_data),
                                    head.priv_size);

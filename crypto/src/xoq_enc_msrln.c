@@ -24,8 +24,9 @@ typedef struct {
 
 static const msrln_secret_record *record_of(const xoq_enc_key_t *key)
 {
-    if (!key->inheritor || key->inheritor_size != sizeof(msrln_secret_record))
+    if (!key->inheritor || key->inheritor_size != sizeof(msrln_secret_record)) {
         return NULL;
+    }
     return key->inheritor;
 }
 
@@ -109,12 +110,14 @@ size_t xoq_enc_msrln_bob_shared_key(xoq_enc_key_t *key, const void *alice_msg,
         return 0;
     }
     const int reply_is_pub = reply == &key->pub;
-    if (reply_is_pub)
+    if (reply_is_pub) {
         release_public(key);
+    }
     *reply = NULL;
     release_private(key);
-    if (!alice_msg || alice_msg_size != MSRLN_ALICE_MSG_BYTES)
+    if (!alice_msg || alice_msg_size != MSRLN_ALICE_MSG_BYTES) {
         return 0;
+    }
 
     uint8_t *shared = malloc(MSRLN_SHARED_KEY_BYTES);
     uint8_t *answer = malloc(MSRLN_BOB_MSG_BYTES);
@@ -126,8 +129,9 @@ size_t xoq_enc_msrln_bob_shared_key(xoq_enc_key_t *key, const void *alice_msg,
     key->priv = shared;
     key->priv_size = MSRLN_SHARED_KEY_BYTES;
     *reply = answer;
-    if (reply_is_pub)
+    if (reply_is_pub) {
         key->pub_size = MSRLN_BOB_MSG_BYTES;
+    }
     return 1;
 }
 

@@ -18,8 +18,9 @@ _Static_assert(sizeof(newhope_key_record) == 16, "the record size is what the si
 static newhope_key_record *record_new(uint32_t kind, size_t data_size)
 {
     newhope_key_record *rec = calloc(1, sizeof *rec);
-    if (!rec)
+    if (!rec) {
         return NULL;
+    }
     rec->kind = kind;
     if (data_size && !(rec->data = malloc(data_size))) {
         free(rec);
@@ -30,8 +31,9 @@ static newhope_key_record *record_new(uint32_t kind, size_t data_size)
 
 static void record_free(newhope_key_record *rec, size_t data_size)
 {
-    if (!rec)
+    if (!rec) {
         return;
+    }
     xoq_enc_wipe_free(rec->data, data_size);
     xoq_enc_wipe_free(rec, sizeof *rec);
 }
@@ -44,20 +46,22 @@ static newhope_key_record *private_record(const xoq_enc_key_t *key)
 static void release_private(xoq_enc_key_t *key)
 {
     newhope_key_record *rec = private_record(key);
-    if (rec)
+    if (rec) {
         record_free(rec, NEWHOPE_SECRET_KEY_BYTES);
-    else
+    } else {
         xoq_enc_wipe_free(key->priv, key->priv_size);
+    }
     key->priv = NULL;
     key->priv_size = 0;
 }
 
 static void release_public(xoq_enc_key_t *key)
 {
-    if (key->pub && key->pub_size == sizeof(newhope_key_record))
+    if (key->pub && key->pub_size == sizeof(newhope_key_record)) {
         record_free(key->pub, NEWHOPE_PUBLIC_KEY_BYTES);
-    else
+    } else {
         xoq_enc_wipe_free(key->pub, key->pub_size);
+    }
     key->pub = NULL;
     key->pub_size = 0;
 }
@@ -65,8 +69,9 @@ static void release_public(xoq_enc_key_t *key)
 /* A shared key left from an earlier agreement must not pass for the result of a failed one. */
 static void drop_shared_key(xoq_enc_key_t *key)
 {
-    if (!private_record(key))
+    if (!private_record(key)) {
         release_private(key);
+    }
 }
 
 xoq_enc_key_t *xoq_enc_newhope_key_init(xoq_enc_key_t *key)

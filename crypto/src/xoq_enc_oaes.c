@@ -13,7 +13,7 @@
 oaes_context *xoq_enc_oaes_context(const xoq_enc_key_t *key)
 {
     return key && key->inheritor && key->inheritor_size == OAES_CONTEXT_SIZE ? key->inheritor
-                                                                               : NULL;
+                                                                             : NULL;
 }
 
 xoq_enc_key_t *xoq_enc_oaes_key_new(xoq_enc_key_t *key)
@@ -42,8 +42,9 @@ void xoq_enc_oaes_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_s
         return;
     }
     uint8_t iv[OAES_BLOCK_SIZE] = {0};
-    if (seed && seed_size >= OAES_BLOCK_SIZE)
+    if (seed && seed_size >= OAES_BLOCK_SIZE) {
         memcpy(iv, seed, OAES_BLOCK_SIZE);
+    }
     (void)oaes_set_mode(ctx, OAES_OPTION_CBC, iv); /* cannot fail with a context and an IV */
 }
 
@@ -71,8 +72,9 @@ size_t xoq_enc_oaes_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t n, v
 {
     size_t len = out_size;
     oaes_context *ctx = xoq_enc_oaes_context(key);
-    if (!ctx || !out || oaes_encrypt_buffer(ctx, in, n, out, &len) != OAES_RET_SUCCESS)
+    if (!ctx || !out || oaes_encrypt_buffer(ctx, in, n, out, &len) != OAES_RET_SUCCESS) {
         return 0;
+    }
     return len;
 }
 
@@ -81,8 +83,9 @@ size_t xoq_enc_oaes_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t n, v
 {
     size_t len = out_size;
     oaes_context *ctx = xoq_enc_oaes_context(key);
-    if (!ctx || !out || oaes_decrypt_buffer(ctx, in, n, out, &len) != OAES_RET_SUCCESS)
+    if (!ctx || !out || oaes_decrypt_buffer(ctx, in, n, out, &len) != OAES_RET_SUCCESS) {
         return 0;
+    }
     return len;
 }
 
@@ -103,8 +106,9 @@ size_t xoq_enc_oaes_encrypt(xoq_enc_key_t *key, const void *in, size_t n, void *
 size_t xoq_enc_oaes_decrypt(xoq_enc_key_t *key, const void *in, size_t n, void **out)
 {
     *out = NULL;
-    if (n < OAES_HEADER_SIZE || n % OAES_BLOCK_SIZE != 0 || !xoq_enc_oaes_context(key))
+    if (n < OAES_HEADER_SIZE || n % OAES_BLOCK_SIZE != 0 || !xoq_enc_oaes_context(key)) {
         return 0;
+    }
     const size_t size = n - OAES_HEADER_SIZE;
     void *buf = calloc(1, size ? size : 1);
     size_t got = buf ? xoq_enc_oaes_decrypt_fast(key, in, n, buf, size) : 0;

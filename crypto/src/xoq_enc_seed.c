@@ -17,8 +17,9 @@ static int seed_crypt(const uint8_t *key, const uint8_t *iv, const uint8_t *in, 
     int position = 0;
     memcpy(chain, iv, sizeof(chain));
     SEED_set_key(key, &schedule);
-    if (len)
+    if (len) {
         SEED_ofb128_encrypt(in, out, len, &schedule, chain, &position);
+    }
     explicit_bzero(&schedule, sizeof(schedule));
     explicit_bzero(chain, sizeof(chain));
     return 0;

@@ -14,10 +14,12 @@ size_t xoq_enc_sig_dilithium_sign_data(xoq_enc_key_t *key, const void *data, siz
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
         return 0;
     }
-    if (!key || !key->priv || !sig)
+    if (!key || !key->priv || !sig) {
         return 0;
-    if (dilithium_sign_sign(sig, data, data_size, key->priv) != 0)
+    }
+    if (dilithium_sign_sign(sig, data, data_size, key->priv) != 0) {
         return 0;
+    }
     return XOQ_ENC_SIG_DILITHIUM_SIGN_SIZE;
 }
 
@@ -28,8 +30,9 @@ size_t xoq_enc_sig_dilithium_verify_data(xoq_enc_key_t *key, const void *data, s
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
         return (size_t)-1;
     }
-    if (!key || !key->pub || !sig)
+    if (!key || !key->pub || !sig) {
         return (size_t)-1;
+    }
     return dilithium_sign_verify(data, data_size, sig, key->pub) == 0 ? 0 : (size_t)-1;
 }
 
@@ -58,8 +61,9 @@ void xoq_enc_sig_dilithium_key_generate(xoq_enc_key_t *key, const void *kex, siz
     drop_objects(key);
     dilithium_priv_key_obj_t *priv = calloc(1, sizeof *priv);
     dilithium_pub_key_obj_t *pub = calloc(1, sizeof *pub);
-    bool generated =
-        priv && pub && dilithium_sign_keypair(pub, priv, XOQ_ENC_SIG_DILITHIUM_GENERATE_KIND, seed, seed_size) == 0;
+    bool generated = priv && pub &&
+                     dilithium_sign_keypair(pub, priv, XOQ_ENC_SIG_DILITHIUM_GENERATE_KIND, seed,
+                                            seed_size) == 0;
     xoq_enc_sig_keep_pair(key, generated, priv, sizeof *priv, pub, sizeof *pub, LOG_TAG);
 }
 

@@ -9,21 +9,24 @@
 
 static void put_u64(uint8_t *p, uint64_t v)
 {
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
         p[i] = (uint8_t)(v >> 8 * i);
+    }
 }
 
 static void put_u32(uint8_t *p, uint32_t v)
 {
-    for (unsigned i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < 4; ++i) {
         p[i] = (uint8_t)(v >> 8 * i);
+    }
 }
 
 static uint64_t get_u64(const uint8_t *p)
 {
     uint64_t v = 0;
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
         v |= (uint64_t)p[i] << 8 * i;
+    }
     return v;
 }
 
@@ -35,19 +38,23 @@ static uint32_t get_u32(const uint8_t *p)
 static void *write_key(uint32_t kind, const uint8_t *data, int private_key, size_t *size)
 {
     dilithium_params_t p;
-    if (size)
+    if (size) {
         *size = 0;
-    if (!data || !dilithium_params_init(&p, kind))
+    }
+    if (!data || !dilithium_params_init(&p, kind)) {
         return NULL;
+    }
     size_t len = private_key ? p.priv_bytes : p.pub_bytes;
     uint8_t *out = malloc(KEY_HEAD + len);
-    if (!out)
+    if (!out) {
         return NULL;
+    }
     put_u64(out, KEY_HEAD + len);
     put_u32(out + 8, kind);
     memcpy(out + KEY_HEAD, data, len);
-    if (size)
+    if (size) {
         *size = KEY_HEAD + len;
+    }
     return out;
 }
 
@@ -67,20 +74,24 @@ void *xoq_enc_sig_dilithium_write_signature(const void *sig_obj, size_t *size)
 {
     const dilithium_sig_obj_t *sig = sig_obj;
     dilithium_params_t p;
-    if (size)
+    if (size) {
         *size = 0;
+    }
     if (!sig || !sig->sig_data || !dilithium_params_init(&p, sig->kind) ||
-        sig->sig_len < p.sig_bytes || sig->sig_len > SIZE_MAX - SIG_HEAD)
+        sig->sig_len < p.sig_bytes || sig->sig_len > SIZE_MAX - SIG_HEAD) {
         return NULL;
+    }
     uint8_t *out = malloc(SIG_HEAD + sig->sig_len);
-    if (!out)
+    if (!out) {
         return NULL;
+    }
     put_u64(out, SIG_HEAD + sig->sig_len);
     put_u32(out + 8, sig->kind);
     put_u64(out + 12, sig->sig_len);
     memcpy(out + SIG_HEAD, sig->sig_data, sig->sig_len);
-    if (size)
+    if (size) {
         *size = SIG_HEAD + sig->sig_len;
+    }
     return out;
 }
 
@@ -97,8 +108,9 @@ size_t xoq_enc_sig_dilithium_sign_size(void)
 /* Checks the common head: total equal to size and a known kind. */
 static int read_head(const uint8_t *b, size_t size, size_t head, dilithium_params_t *p)
 {
-    if (!b || size < head || get_u64(b) != (uint64_t)size)
+    if (!b || size < head || get_u64(b) != (uint64_t)size) {
         return -1;
+    }
     return dilithium_params_init(p, get_u32(b + 8)) ? 0 : -1;
 }
 
@@ -106,14 +118,17 @@ static int read_head(const uint8_t *b, size_t size, size_t head, dilithium_param
 static uint8_t *read_key(const void *bytes, size_t size, int private_key, uint32_t *kind)
 {
     dilithium_params_t p;
-    if (read_head(bytes, size, KEY_HEAD, &p) != 0)
+    if (read_head(bytes, size, KEY_HEAD, &p) != 0) {
         return NULL;
+    }
     size_t len = private_key ? p.priv_bytes : p.pub_bytes;
-    if (size != KEY_HEAD + len)
+    if (size != KEY_HEAD + len) {
         return NULL;
+    }
     uint8_t *data = malloc(len);
-    if (data)
+    if (data) {
         memcpy(data, (const uint8_t *)bytes + KEY_HEAD, len);
+    }
     *kind = p.kind;
     return data;
 }
@@ -142,12 +157,14 @@ void *xoq_enc_sig_dilithium_read_signature(const void *bytes, size_t size)
 {
     const uint8_t *b = bytes;
     dilithium_params_t p;
-    if (read_head(b, size, SIG_HEAD, &p) != 0)
+    if (read_head(b, size, SIG_HEAD, &p) != 0) {
         return NULL;
+    }
     /* compared without adding, so a huge stored length cannot wrap */
     uint64_t len = get_u64(b + 12);
-    if (len != (uint64_t)size - SIG_HEAD)
+    if (len != (uint64_t)size - SIG_HEAD) {
         return NULL;
+    }
     dilithium_sig_obj_t *sig = calloc(1, sizeof *sig);
     uint8_t *data = malloc(len ? len : 1);
     if (!sig || !data) {

@@ -14,22 +14,25 @@ size_t xoq_enc_sig_tesla_sign(xoq_enc_key_t *key, const void *data, size_t data_
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
         return 0;
     }
-    if (!key || !key->priv || !sig)
+    if (!key || !key->priv || !sig) {
         return 0;
-    if (tesla_sign_sign(sig, data, data_size, key->priv) != 0)
+    }
+    if (tesla_sign_sign(sig, data, data_size, key->priv) != 0) {
         return 0;
+    }
     return XOQ_ENC_SIG_TESLA_SIGN_SIZE;
 }
 
-size_t xoq_enc_sig_tesla_verify(xoq_enc_key_t *key, const void *data, size_t data_size,
-                                void *sig, size_t sig_size)
+size_t xoq_enc_sig_tesla_verify(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
+                                size_t sig_size)
 {
     if (sig_size < XOQ_ENC_SIG_TESLA_SIGN_SIZE) {
         xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "bad signature size");
         return (size_t)-1;
     }
-    if (!key || !key->pub || !sig)
+    if (!key || !key->pub || !sig) {
         return (size_t)-1;
+    }
     return (size_t)(ptrdiff_t)tesla_sign_verify(sig, data, data_size, key->pub);
 }
 
@@ -59,7 +62,8 @@ void xoq_enc_sig_tesla_key_new_generate(xoq_enc_key_t *key, const void *kex, siz
     tesla_private_key_t *priv = calloc(1, sizeof *priv);
     tesla_public_key_t *pub = calloc(1, sizeof *pub);
     bool generated =
-        priv && pub && tesla_sign_keypair(pub, priv, XOQ_ENC_SIG_TESLA_GENERATE_KIND, seed, seed_size) == 0;
+        priv && pub &&
+        tesla_sign_keypair(pub, priv, XOQ_ENC_SIG_TESLA_GENERATE_KIND, seed, seed_size) == 0;
     xoq_enc_sig_keep_pair(key, generated, priv, sizeof *priv, pub, sizeof *pub, LOG_TAG);
 }
 

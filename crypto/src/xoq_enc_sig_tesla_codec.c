@@ -11,19 +11,23 @@
 static void *write_key(uint32_t kind, const uint8_t *data, bool private_key, size_t *size)
 {
     tesla_param_t p;
-    if (size)
+    if (size) {
         *size = 0;
-    if (!data || !tesla_params_init(&p, kind))
+    }
+    if (!data || !tesla_params_init(&p, kind)) {
         return NULL;
+    }
     const size_t len = private_key ? p.sk_bytes : p.pk_bytes;
     uint8_t *out = malloc(KEY_HEAD + len);
-    if (!out)
+    if (!out) {
         return NULL;
+    }
     xoq_store_le64(out, KEY_HEAD + len);
     xoq_store_le32(out + 8, kind);
     memcpy(out + KEY_HEAD, data, len);
-    if (size)
+    if (size) {
         *size = KEY_HEAD + len;
+    }
     return out;
 }
 
@@ -43,20 +47,24 @@ void *xoq_enc_sig_tesla_write_signature(const void *sig_record, size_t *size)
 {
     const tesla_signature_t *sig = sig_record;
     tesla_param_t p;
-    if (size)
+    if (size) {
         *size = 0;
+    }
     if (!sig || !sig->sig_data || !tesla_params_init(&p, sig->kind) ||
-        sig->sig_len != p.sig_bytes)
+        sig->sig_len != p.sig_bytes) {
         return NULL;
+    }
     uint8_t *out = malloc(SIG_HEAD + p.sig_bytes);
-    if (!out)
+    if (!out) {
         return NULL;
+    }
     xoq_store_le64(out, SIG_HEAD + p.sig_bytes);
     xoq_store_le32(out + 8, sig->kind);
     xoq_store_le64(out + 12, p.sig_bytes);
     memcpy(out + SIG_HEAD, sig->sig_data, p.sig_bytes);
-    if (size)
+    if (size) {
         *size = SIG_HEAD + p.sig_bytes;
+    }
     return out;
 }
 
@@ -73,19 +81,22 @@ size_t xoq_enc_sig_tesla_sign_size(void)
 /* Checks the common head: total equal to size and a known kind. */
 static bool read_head(const uint8_t *b, size_t size, size_t head, tesla_param_t *p)
 {
-    if (!b || size < head || xoq_load_le64(b) != (uint64_t)size)
+    if (!b || size < head || xoq_load_le64(b) != (uint64_t)size) {
         return false;
+    }
     return tesla_params_init(p, xoq_load_le32(b + 8));
 }
 
 /* A copy of the body of an image of exactly head + len bytes; NULL when refused. */
 static uint8_t *copy_body(const uint8_t *b, size_t size, size_t head, size_t len)
 {
-    if (size != head + len)
+    if (size != head + len) {
         return NULL;
+    }
     uint8_t *data = malloc(len);
-    if (data)
+    if (data) {
         memcpy(data, b + head, len);
+    }
     return data;
 }
 
@@ -93,8 +104,9 @@ static uint8_t *copy_body(const uint8_t *b, size_t size, size_t head, size_t len
 static uint8_t *read_key(const void *bytes, size_t size, bool private_key, uint32_t *kind)
 {
     tesla_param_t p;
-    if (!read_head(bytes, size, KEY_HEAD, &p))
+    if (!read_head(bytes, size, KEY_HEAD, &p)) {
         return NULL;
+    }
     *kind = p.kind;
     return copy_body(bytes, size, KEY_HEAD, private_key ? p.sk_bytes : p.pk_bytes);
 }
@@ -124,8 +136,9 @@ void *xoq_enc_sig_tesla_read_signature(const void *bytes, size_t size)
     const uint8_t *b = bytes;
     tesla_param_t p;
     /* The stored length is compared, never added, so a huge value cannot wrap. */
-    if (!read_head(b, size, SIG_HEAD, &p) || xoq_load_le64(b + 12) != p.sig_bytes)
+    if (!read_head(b, size, SIG_HEAD, &p) || xoq_load_le64(b + 12) != p.sig_bytes) {
         return NULL;
+    }
     tesla_signature_t *sig = calloc(1, sizeof *sig);
     if (!sig || !(sig->sig_data = copy_body(b, size, SIG_HEAD, p.sig_bytes))) {
         free(sig);

@@ -27,8 +27,9 @@ xoq_enc_key_t *xoq_stream_row_init(const xoq_stream_row *row, xoq_enc_key_t *key
 void xoq_stream_row_generate(const xoq_stream_row *row, xoq_enc_key_t *key, const void *kex,
                              size_t kex_size, const void *seed, size_t seed_size, size_t key_size)
 {
-    if (key_size < row->key_len)
+    if (key_size < row->key_len) {
         xoq_log_write(row->tag, XOQ_LOG_ERROR, "%s", row->short_key);
+    }
     key->last_used = (int64_t)time(NULL);
     xoq_enc_wipe_free(key->priv, key->priv_size);
     key->priv = NULL;
@@ -45,10 +46,12 @@ void xoq_stream_row_generate(const xoq_stream_row *row, xoq_enc_key_t *key, cons
 
 void xoq_stream_row_delete(xoq_enc_key_t *key)
 {
-    if (!key->priv)
+    if (!key->priv) {
         return;
-    if (xoq_random_bytes(key->priv, (uint32_t)key->priv_size) != 0)
+    }
+    if (xoq_random_bytes(key->priv, (uint32_t)key->priv_size) != 0) {
         explicit_bzero(key->priv, key->priv_size);
+    }
     explicit_bzero(key->priv, key->priv_size);
 }
 
@@ -59,8 +62,9 @@ size_t xoq_stream_row_enc_size(const xoq_stream_row *row, size_t n)
 
 size_t xoq_stream_row_dec_size(const xoq_stream_row *row, size_t n)
 {
-    if (n > row->iv_len)
+    if (n > row->iv_len) {
         return n - row->iv_len;
+    }
     xoq_log_write(row->tag, XOQ_LOG_ERROR, "%s", row->dec_size);
     return 0;
 }
@@ -82,16 +86,18 @@ size_t xoq_stream_row_encrypt_fast(const xoq_stream_row *row, xoq_enc_key_t *key
         return 0;
     }
     const uint8_t *k = key_bytes(row, key);
-    if (!k || (!in && in_size))
+    if (!k || (!in && in_size)) {
         return 0;
+    }
     uint8_t iv[MAX_IV];
     if (xoq_random_bytes(iv, (uint32_t)row->iv_len) != 0) {
         xoq_log_write(row->tag, XOQ_LOG_ERROR, "%s", row->iv_failed);
         return 0;
     }
     uint8_t *dst = out;
-    if (row->crypt(k, iv, in, dst + row->iv_len, in_size) != 0)
+    if (row->crypt(k, iv, in, dst + row->iv_len, in_size) != 0) {
         return 0;
+    }
     memcpy(dst, iv, row->iv_len); /* only once the data is written: no IV without its data */
     return in_size + row->iv_len;
 }
@@ -100,8 +106,9 @@ size_t xoq_stream_row_decrypt_fast(const xoq_stream_row *row, xoq_enc_key_t *key
                                    size_t in_size, void *out, size_t out_size)
 {
     if (!in || in_size < row->iv_len || (in_size == row->iv_len && row->dec_na_short)) {
-        if (row->dec_na_short)
+        if (row->dec_na_short) {
             xoq_log_write(row->tag, XOQ_LOG_ERROR, "%s", row->dec_na_short);
+        }
         return 0;
     }
     const size_t len = in_size - row->iv_len;
@@ -112,8 +119,9 @@ size_t xoq_stream_row_decrypt_fast(const xoq_stream_row *row, xoq_enc_key_t *key
     const uint8_t *k = key_bytes(row, key);
     uint8_t iv[MAX_IV];
     memcpy(iv, in, row->iv_len);
-    if (!k || row->crypt(k, iv, (const uint8_t *)in + row->iv_len, out, len) != 0)
+    if (!k || row->crypt(k, iv, (const uint8_t *)in + row->iv_len, out, len) != 0) {
         return 0;
+    }
     return len;
 }
 
@@ -125,10 +133,12 @@ size_t xoq_stream_row_encrypt(const xoq_stream_row *row, xoq_enc_key_t *key, con
         xoq_log_write(row->tag, XOQ_LOG_ERROR, "%s", row->enc_empty);
         return 0;
     }
-    if (in_size > SIZE_MAX - row->iv_len)
+    if (in_size > SIZE_MAX - row->iv_len) {
         return 0;
+    }
     void *buf = malloc(in_size + row->iv_len);
-    size_t n = buf ? xoq_stream_row_encrypt_fast(row, key, in, in_size, buf, in_size + row->iv_len) : 0;
+    size_t n =
+        buf ? xoq_stream_row_encrypt_fast(row, key, in, in_size, buf, in_size + row->iv_len) : 0;
     if (n == 0) {
         free(buf);
         return 0;

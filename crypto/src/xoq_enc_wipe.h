@@ -8,8 +8,9 @@
 /* Wipes size bytes at p in a way the compiler may not drop, then frees p. NULL is ignored. */
 static inline void xoq_enc_wipe_free(void *p, size_t size)
 {
-    if (!p)
+    if (!p) {
         return;
+    }
     explicit_bzero(p, size);
     free(p);
 }
@@ -22,8 +23,9 @@ static inline int xoq_enc_replace_bytes(void **dst, uint64_t *dst_size, const vo
     void *copy = NULL;
     if (size) {
         copy = malloc(size);
-        if (!copy)
+        if (!copy) {
             return -1;
+        }
         memcpy(copy, src, size);
     }
     xoq_enc_wipe_free(*dst, *dst_size);

@@ -7,19 +7,23 @@
 
 bool xoq_hash_fast(const void *data, size_t size, void *out)
 {
-    if (!data || !out || size == 0)
+    if (!data || !out || size == 0) {
         return false;
+    }
     return keccak_sha3_256(out, data, size) == 0;
 }
 
 static int hex_value(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -28,8 +32,9 @@ static int hex_value(char c)
 static int parse_pair(const char *s)
 {
     int hi = hex_value(s[0]);
-    if (hi < 0)
+    if (hi < 0) {
         return -1;
+    }
     int lo = hex_value(s[1]);
     return lo < 0 ? hi : hi * 16 + lo;
 }
@@ -37,8 +42,9 @@ static int parse_pair(const char *s)
 int xoq_chain_str_to_hash_fast(const char *str, void *out)
 {
     size_t len = str ? strlen(str) : 0;
-    if (len != XOQ_HASH_STR_LEN || !out)
+    if (len != XOQ_HASH_STR_LEN || !out) {
         return -1;
+    }
     uint8_t *bytes = out;
     for (unsigned offset = 2; offset < XOQ_HASH_STR_LEN; offset += 2) {
         int v = parse_pair(str + offset);

@@ -109,8 +109,9 @@ void iaes256_decrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
 
 size_t swap_words32(uint32_t *words, size_t count)
 {
-    for (size_t i = 0; i < count; i++)
+    for (size_t i = 0; i < count; i++) {
         words[i] = __builtin_bswap32(words[i]);
+    }
     return count;
 }
 

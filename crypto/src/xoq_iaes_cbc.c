@@ -6,8 +6,9 @@
 
 static void xor_block(uint8_t *dst, const uint8_t *a, const uint8_t *b)
 {
-    for (int i = 0; i < 16; i++)
+    for (int i = 0; i < 16; i++) {
         dst[i] = a[i] ^ b[i];
+    }
 }
 
 void iaes256_cbc_encrypt_blocks(const void *in, void *out, const uint8_t iv[16], int32_t length,

@@ -13,11 +13,13 @@
 xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_count,
                                                    uint8_t step_count, ...)
 {
-    if (key_count == 0)
+    if (key_count == 0) {
         return NULL;
+    }
     xoq_multi_sign_params_t *p = calloc(1, sizeof *p);
-    if (!p)
+    if (!p) {
         return NULL;
+    }
     p->keys = calloc(key_count, sizeof *p->keys);
     p->key_seq = calloc(step_count ? step_count : 1, 1);
     if (!p->keys || !p->key_seq) {
@@ -29,19 +31,22 @@ xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_co
     p->step_count = step_count;
     va_list ap;
     va_start(ap, step_count);
-    for (unsigned i = 0; i < key_count; ++i)
+    for (unsigned i = 0; i < key_count; ++i) {
         p->keys[i] = va_arg(ap, xoq_enc_key_t *);
+    }
     /* 1-based on the way in; 0 wraps to 255, which no key count reaches */
-    for (unsigned i = 0; i < step_count; ++i)
+    for (unsigned i = 0; i < step_count; ++i) {
         p->key_seq[i] = (uint8_t)(va_arg(ap, int) - 1);
+    }
     va_end(ap);
     return p;
 }
 
 void xoq_multi_sign_params_free(xoq_multi_sign_params_t *params)
 {
-    if (!params)
+    if (!params) {
         return;
+    }
     free(params->keys);
     free(params->key_seq);
     free(params);
@@ -49,8 +54,9 @@ void xoq_multi_sign_params_free(xoq_multi_sign_params_t *params)
 
 void xoq_multi_sign_free(xoq_multi_sign_t *sign)
 {
-    if (!sign)
+    if (!sign) {
         return;
+    }
     free(sign->meta);
     free(sign->sizes);
     free(sign->key_hashes);
@@ -61,10 +67,12 @@ void xoq_multi_sign_free(xoq_multi_sign_t *sign)
 
 bool xoq_multi_sign_is_complete(const xoq_multi_sign_t *sign)
 {
-    if (sign->total_count && !sign->key_hashes)
+    if (sign->total_count && !sign->key_hashes) {
         return false;
-    if (sign->sign_count == 0)
+    }
+    if (sign->sign_count == 0) {
         return true;
+    }
     return sign->meta && sign->sizes &&
            (sign->pub_keys || xoq_multi_sign_pkey_offset(sign, sign->sign_count) == 0) &&
            (sign->sign_data || xoq_multi_sign_sign_offset(sign, sign->sign_count) == 0);
@@ -73,28 +81,32 @@ bool xoq_multi_sign_is_complete(const xoq_multi_sign_t *sign)
 uint64_t xoq_multi_sign_pkey_offset(const xoq_multi_sign_t *sign, unsigned k)
 {
     uint64_t at = 0;
-    for (unsigned i = 0; i < k; ++i)
+    for (unsigned i = 0; i < k; ++i) {
         at += sign->sizes[i].pkey_size;
+    }
     return at;
 }
 
 uint64_t xoq_multi_sign_sign_offset(const xoq_multi_sign_t *sign, unsigned k)
 {
     uint64_t at = 0;
-    for (unsigned i = 0; i < k; ++i)
+    for (unsigned i = 0; i < k; ++i) {
         at += sign->sizes[i].sign_size;
+    }
     return at;
 }
 
 int xoq_multi_sign_first_step_hash(const xoq_multi_sign_t *sign, const void *data, size_t data_size,
                                    uint8_t out[XOQ_MULTI_SIGN_HASH_SIZE])
 {
-    if (!sign || !data || !out || !xoq_multi_sign_is_complete(sign))
+    if (!sign || !data || !out || !xoq_multi_sign_is_complete(sign)) {
         return -1;
+    }
     size_t plan_size = 6 + XOQ_MULTI_SIGN_META_SIZE * (size_t)sign->sign_count;
     uint8_t *plan = malloc(plan_size);
-    if (!plan)
+    if (!plan) {
         return -1;
+    }
     xoq_lendian_put32(plan, sign->type);
     plan[4] = sign->total_count;
     plan[5] = sign->sign_count;
@@ -116,8 +128,9 @@ int xoq_multi_sign_first_step_hash(const xoq_multi_sign_t *sign, const void *dat
 int xoq_multi_sign_step_hash(const xoq_multi_sign_t *sign, unsigned k, const void *data,
                              size_t data_size, uint8_t out[XOQ_MULTI_SIGN_HASH_SIZE])
 {
-    if (k == 0)
+    if (k == 0) {
         return xoq_multi_sign_first_step_hash(sign, data, data_size, out);
+    }
     const uint8_t *prev = sign->sign_data + xoq_multi_sign_sign_offset(sign, k - 1);
     return xoq_hash_fast(prev, sign->sizes[k - 1].sign_size, out) ? 0 : -1;
 }
@@ -125,15 +138,17 @@ int xoq_multi_sign_step_hash(const xoq_multi_sign_t *sign, unsigned k, const voi
 static int hash_keys(xoq_multi_sign_t *ms, const xoq_multi_sign_params_t *params)
 {
     ms->key_hashes = malloc((size_t)ms->total_count * XOQ_MULTI_SIGN_HASH_SIZE);
-    if (!ms->key_hashes)
+    if (!ms->key_hashes) {
         return -1;
+    }
     for (unsigned i = 0; i < ms->total_count; ++i) {
         size_t n = 0;
         void *pub = params->keys[i] ? xoq_enc_key_serialize_pub_key(params->keys[i], &n) : NULL;
         bool ok = pub && xoq_hash_fast(pub, n, ms->key_hashes + XOQ_MULTI_SIGN_HASH_SIZE * i);
         free(pub);
-        if (!ok)
+        if (!ok) {
             return -1;
+        }
     }
     return 0;
 }
@@ -142,8 +157,9 @@ static int hash_keys(xoq_multi_sign_t *ms, const xoq_multi_sign_params_t *params
 static int append(uint8_t **buf, uint64_t *used, const uint8_t *bytes, size_t size)
 {
     uint8_t *grown = realloc(*buf, (size_t)*used + size + 1);
-    if (!grown)
+    if (!grown) {
         return -1;
+    }
     memcpy(grown + *used, bytes, size);
     *buf = grown;
     *used += size;
@@ -155,11 +171,13 @@ static int sign_step(xoq_multi_sign_t *ms, unsigned k, xoq_enc_key_t *key, const
                      size_t data_size, uint64_t *pub_used, uint64_t *sign_used)
 {
     uint8_t digest[XOQ_MULTI_SIGN_HASH_SIZE];
-    if (xoq_multi_sign_step_hash(ms, k, data, data_size, digest) != 0)
+    if (xoq_multi_sign_step_hash(ms, k, data, data_size, digest) != 0) {
         return -1;
+    }
     xoq_sign_t *step = xoq_sign_create(key, digest, sizeof digest, 0);
-    if (!step)
+    if (!step) {
         return -2;
+    }
     size_t p = 0, s = 0;
     const uint8_t *pub = xoq_sign_get_pkey(step, &p);
     const uint8_t *sig = xoq_sign_get_sign(step, &s);
@@ -174,11 +192,14 @@ static int sign_step(xoq_multi_sign_t *ms, unsigned k, xoq_enc_key_t *key, const
 
 static bool params_fit(const xoq_multi_sign_params_t *params)
 {
-    if (!params->keys || !params->key_count || (params->step_count && !params->key_seq))
+    if (!params->keys || !params->key_count || (params->step_count && !params->key_seq)) {
         return false;
-    for (unsigned k = 0; k < params->step_count; ++k)
-        if (params->key_seq[k] >= params->key_count || !params->keys[params->key_seq[k]])
+    }
+    for (unsigned k = 0; k < params->step_count; ++k) {
+        if (params->key_seq[k] >= params->key_count || !params->keys[params->key_seq[k]]) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -192,23 +213,28 @@ static xoq_multi_sign_t *create_fail(xoq_multi_sign_t *ms, const char *message)
 xoq_multi_sign_t *xoq_multi_sign_create(const xoq_multi_sign_params_t *params, const void *data,
                                         size_t data_size)
 {
-    if (params && params->type != XOQ_SIGN_TYPE_MULTI)
+    if (params && params->type != XOQ_SIGN_TYPE_MULTI) {
         return create_fail(NULL, "Unsupported multi-signature type");
-    if (!params || !params_fit(params))
+    }
+    if (!params || !params_fit(params)) {
         return create_fail(NULL, "Wrong parameters of multi-signature");
+    }
     xoq_multi_sign_t *ms = calloc(1, sizeof *ms);
-    if (!ms)
+    if (!ms) {
         return NULL;
+    }
     ms->type = params->type;
     ms->total_count = params->key_count;
-    if (hash_keys(ms, params) != 0)
+    if (hash_keys(ms, params) != 0) {
         return create_fail(ms, "Can't create multi-signature hash");
+    }
     ms->sign_count = params->step_count;
     size_t steps = ms->sign_count ? ms->sign_count : 1;
     ms->meta = calloc(steps, sizeof *ms->meta);
     ms->sizes = calloc(steps, sizeof *ms->sizes);
-    if (!ms->meta || !ms->sizes)
+    if (!ms->meta || !ms->sizes) {
         return create_fail(ms, "Can't create multi-signature step signature");
+    }
     for (unsigned k = 0; k < ms->sign_count; ++k) {
         ms->meta[k].key_num = params->key_seq[k];
         ms->meta[k].sign_type = xoq_sign_type_from_key_type(params->keys[params->key_seq[k]]->type);
@@ -217,10 +243,12 @@ xoq_multi_sign_t *xoq_multi_sign_create(const xoq_multi_sign_params_t *params, c
     for (unsigned k = 0; k < ms->sign_count; ++k) {
         int rc = sign_step(ms, k, params->keys[params->key_seq[k]], data, data_size, &pub_used,
                            &sign_used);
-        if (rc == -1)
+        if (rc == -1) {
             return create_fail(ms, "Can't create multi-signature hash");
-        if (rc != 0)
+        }
+        if (rc != 0) {
             return create_fail(ms, "Can't create multi-signature step signature");
+        }
     }
     return ms;
 }

@@ -31,20 +31,24 @@ static void log_unsupported(void)
 
 uint8_t *xoq_multi_sign_serialize(const xoq_multi_sign_t *sign, size_t *size)
 {
-    if (size)
+    if (size) {
         *size = 0;
-    if (!sign)
+    }
+    if (!sign) {
         return NULL;
+    }
     if (sign->type != XOQ_SIGN_TYPE_MULTI) {
         log_unsupported();
         return NULL;
     }
-    if (!xoq_multi_sign_is_complete(sign))
+    if (!xoq_multi_sign_is_complete(sign)) {
         return NULL;
+    }
     uint64_t total = total_size(sign);
     uint8_t *img = total <= SIZE_MAX ? malloc((size_t)total) : NULL;
-    if (!img)
+    if (!img) {
         return NULL;
+    }
     xoq_lendian_put64(img, total);
     xoq_lendian_put32(img + 8, sign->type);
     img[12] = sign->total_count;
@@ -67,12 +71,14 @@ uint8_t *xoq_multi_sign_serialize(const xoq_multi_sign_t *sign, size_t *size)
         {sign->sign_data, xoq_multi_sign_sign_offset(sign, sign->sign_count)},
     };
     for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
-        if (parts[i].size)
+        if (parts[i].size) {
             memcpy(at, parts[i].bytes, (size_t)parts[i].size);
+        }
         at += parts[i].size;
     }
-    if (size)
+    if (size) {
         *size = (size_t)total;
+    }
     return img;
 }
 
@@ -84,8 +90,9 @@ typedef struct reader {
 
 static const uint8_t *take(reader *r, uint64_t n)
 {
-    if (n > r->left)
+    if (n > r->left) {
         return NULL;
+    }
     const uint8_t *p = r->at;
     r->at += n;
     r->left -= n;
@@ -98,8 +105,9 @@ static uint8_t *take_copy(reader *r, uint64_t n)
 {
     const uint8_t *p = take(r, n);
     uint8_t *copy = p ? malloc(n ? (size_t)n : 1) : NULL;
-    if (copy && n)
+    if (copy && n) {
         memcpy(copy, p, (size_t)n);
+    }
     return copy;
 }
 
@@ -110,8 +118,9 @@ static int read_steps(xoq_multi_sign_t *ms, reader *r)
     ms->sizes = calloc(steps, sizeof *ms->sizes);
     const uint8_t *meta = take(r, (uint64_t)XOQ_MULTI_SIGN_META_SIZE * ms->sign_count);
     const uint8_t *sizes = take(r, (uint64_t)STEP_SIZES_SIZE * ms->sign_count);
-    if (!ms->meta || !ms->sizes || !meta || !sizes)
+    if (!ms->meta || !ms->sizes || !meta || !sizes) {
         return -1;
+    }
     for (unsigned k = 0; k < ms->sign_count; ++k) {
         ms->meta[k].key_num = meta[XOQ_MULTI_SIGN_META_SIZE * k];
         ms->meta[k].sign_type = xoq_lendian_get32(meta + XOQ_MULTI_SIGN_META_SIZE * k + 1);
@@ -129,11 +138,13 @@ xoq_multi_sign_t *xoq_multi_sign_deserialize(uint32_t type, const void *image, s
     }
     reader r = {image, size};
     const uint8_t *head = image ? take(&r, XOQ_MULTI_SIGN_HEAD_SIZE) : NULL;
-    if (!head || xoq_lendian_get64(head) != size)
+    if (!head || xoq_lendian_get64(head) != size) {
         return NULL;
+    }
     xoq_multi_sign_t *ms = calloc(1, sizeof *ms);
-    if (!ms)
+    if (!ms) {
         return NULL;
+    }
     ms->type = xoq_lendian_get32(head + 8);
     ms->total_count = head[12];
     ms->sign_count = head[13];

@@ -20,8 +20,9 @@ static xoq_sign_t *step_block(const xoq_multi_sign_t *ms, unsigned k)
 {
     const xoq_multi_sign_sizes_t *sz = &ms->sizes[k];
     xoq_sign_t *block = malloc(sizeof *block + (size_t)sz->pkey_size + sz->sign_size);
-    if (!block)
+    if (!block) {
         return NULL;
+    }
     block->type = ms->meta[k].sign_type;
     block->reserved = 0;
     block->sign_size = sz->sign_size;
@@ -44,25 +45,32 @@ static bool step_key_is_committed(const xoq_multi_sign_t *ms, unsigned k)
 
 int xoq_multi_sign_verify(const xoq_multi_sign_t *sign, const void *data, size_t data_size)
 {
-    if (!sign || !data)
+    if (!sign || !data) {
         return -1;
-    if (sign->type != XOQ_SIGN_TYPE_MULTI)
+    }
+    if (sign->type != XOQ_SIGN_TYPE_MULTI) {
         return verify_fail("Unsupported multi-signature type");
-    if (!xoq_multi_sign_is_complete(sign))
+    }
+    if (!xoq_multi_sign_is_complete(sign)) {
         return verify_fail("Invalid multi-signature format");
+    }
     for (unsigned k = sign->sign_count; k-- > 0;) {
-        if (!step_key_is_committed(sign, k))
+        if (!step_key_is_committed(sign, k)) {
             return verify_fail("Multi-signature step key is not one of its keys");
+        }
         uint8_t digest[XOQ_MULTI_SIGN_HASH_SIZE];
-        if (xoq_multi_sign_step_hash(sign, k, data, data_size, digest) != 0)
+        if (xoq_multi_sign_step_hash(sign, k, data, data_size, digest) != 0) {
             return verify_fail("Can't create multi-signature hash");
+        }
         xoq_sign_t *block = step_block(sign, k);
-        if (!block)
+        if (!block) {
             return -1;
+        }
         int r = xoq_sign_verify(block, digest, sizeof digest);
         free(block);
-        if (r != 1)
+        if (r != 1) {
             return r;
+        }
     }
     return sign->sign_count ? 1 : 0;
 }

@@ -25,8 +25,9 @@ static uint32_t pkey_type_of_key_type(int32_t type)
 
 xoq_pkey_t *xoq_pkey_from_enc_key(const xoq_enc_key_t *key)
 {
-    if (!key || !key->pub || key->pub_size == 0)
+    if (!key || !key->pub || key->pub_size == 0) {
         return NULL;
+    }
     uint32_t type = pkey_type_of_key_type(key->type);
     if (type == 0) {
         xoq_log_write("chain_key", XOQ_LOG_WARNING, "No serialization preset");

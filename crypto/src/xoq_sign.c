@@ -18,8 +18,9 @@ static bool type_built(int32_t type)
 size_t xoq_sign_calc_output_size(const xoq_enc_key_t *key, size_t output_wish_size)
 {
     (void)output_wish_size;
-    if (!key || !type_built(key->type))
+    if (!key || !type_built(key->type)) {
         return 0;
+    }
     switch (key->type) {
     case XOQ_ENC_KEY_TYPE_PICNIC:
         /* that row answers its largest signature size here */
@@ -45,8 +46,9 @@ int xoq_sign_create_output(xoq_enc_key_t *key, const void *data, size_t data_siz
     case XOQ_ENC_KEY_TYPE_PICNIC:
     case XOQ_ENC_KEY_TYPE_SIG_TESLA:
     case XOQ_ENC_KEY_TYPE_SIG_DILITHIUM: {
-        if (!key->enc_na)
+        if (!key->enc_na) {
             return -1;
+        }
         size_t n = key->enc_na(key, data, data_size, raw, raw_size);
         return (n > 0 && n <= raw_size) ? 0 : -1;
     }
@@ -63,26 +65,31 @@ static xoq_sign_t *assemble(uint32_t type, const void *pkey, size_t pkey_size, c
                             size_t sig_size)
 {
     if (pkey_size > UINT32_MAX || sig_size > UINT32_MAX ||
-        pkey_size + sig_size > SIZE_MAX - XOQ_SIGN_HEADER_SIZE)
+        pkey_size + sig_size > SIZE_MAX - XOQ_SIGN_HEADER_SIZE) {
         return NULL;
+    }
     xoq_sign_t *s = calloc(1, XOQ_SIGN_HEADER_SIZE + pkey_size + sig_size);
-    if (!s)
+    if (!s) {
         return NULL;
+    }
     s->type = type;
     s->sign_size = (uint32_t)sig_size;
     s->pkey_size = (uint32_t)pkey_size;
-    if (pkey_size)
+    if (pkey_size) {
         memcpy(s->pkey_n_sign, pkey, pkey_size);
-    if (sig_size)
+    }
+    if (sig_size) {
         memcpy(s->pkey_n_sign + pkey_size, sig, sig_size);
+    }
     return s;
 }
 
 xoq_sign_t *xoq_sign_pack(const xoq_enc_key_t *key, const void *sign, size_t sign_size,
                           const void *pkey, size_t pkey_size)
 {
-    if (!key || (!sign && sign_size) || (!pkey && pkey_size))
+    if (!key || (!sign && sign_size) || (!pkey && pkey_size)) {
         return NULL;
+    }
     return assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sign, sign_size);
 }
 
@@ -91,14 +98,16 @@ static void *serialized_signature(xoq_enc_key_t *key, const void *data, size_t d
                                   size_t raw_size, size_t *sig_size)
 {
     void *raw = calloc(1, raw_size);
-    if (!raw)
+    if (!raw) {
         return NULL;
+    }
     void *sig = NULL;
     if (xoq_sign_create_output(key, data, data_size, raw, raw_size) == 0) {
         *sig_size = raw_size;
         sig = xoq_enc_key_serialize_sign(key->type, raw, sig_size);
-        if (!sig)
+        if (!sig) {
             xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Can't serialize signature: NULL returned");
+        }
     }
     xoq_enc_key_signature_delete(key->type, raw);
     return sig;
@@ -108,16 +117,19 @@ xoq_sign_t *xoq_sign_create(xoq_enc_key_t *key, const void *data, size_t data_si
                             size_t output_wish_size)
 {
     size_t raw_size = xoq_sign_calc_output_size(key, output_wish_size);
-    if (raw_size == 0)
+    if (raw_size == 0) {
         return NULL;
+    }
     size_t pkey_size = 0, sig_size = 0;
     void *pkey = xoq_enc_key_serialize_pub_key(key, &pkey_size);
-    if (!pkey)
+    if (!pkey) {
         return NULL;
+    }
     void *sig = serialized_signature(key, data, data_size, raw_size, &sig_size);
     xoq_sign_t *s = NULL;
-    if (sig)
+    if (sig) {
         s = assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sig, sig_size);
+    }
     free(sig);
     free(pkey);
     return s;
@@ -125,15 +137,17 @@ xoq_sign_t *xoq_sign_create(xoq_enc_key_t *key, const void *data, size_t data_si
 
 uint64_t xoq_sign_get_size(const xoq_sign_t *sign)
 {
-    if (!sign)
+    if (!sign) {
         return 0;
+    }
     return XOQ_SIGN_HEADER_SIZE + (uint64_t)sign->sign_size + sign->pkey_size;
 }
 
 int xoq_sign_check_size(const void *block, size_t block_size)
 {
-    if (!block || block_size < XOQ_SIGN_HEADER_SIZE)
+    if (!block || block_size < XOQ_SIGN_HEADER_SIZE) {
         return -1;
+    }
     xoq_sign_t head;
     memcpy(&head, block, XOQ_SIGN_HEADER_SIZE);
     return xoq_sign_get_size(&head) == (uint64_t)block_size ? 0 : -1;
@@ -141,19 +155,23 @@ int xoq_sign_check_size(const void *block, size_t block_size)
 
 const uint8_t *xoq_sign_get_pkey(const xoq_sign_t *sign, size_t *size)
 {
-    if (!sign)
+    if (!sign) {
         return NULL;
-    if (size)
+    }
+    if (size) {
         *size = sign->pkey_size;
+    }
     return sign->pkey_n_sign;
 }
 
 const uint8_t *xoq_sign_get_sign(const xoq_sign_t *sign, size_t *size)
 {
-    if (!sign)
+    if (!sign) {
         return NULL;
-    if (size)
+    }
+    if (size) {
         *size = sign->sign_size;
+    }
     return sign->pkey_n_sign + sign->pkey_size;
 }
 
@@ -172,14 +190,17 @@ bool xoq_sign_get_pkey_hash(const xoq_sign_t *sign, void *hash_out)
 
 xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign)
 {
-    if (!sign)
+    if (!sign) {
         return NULL;
+    }
     int32_t type = xoq_sign_type_to_key_type(sign->type);
-    if (type == 0)
+    if (type == 0) {
         return NULL;
+    }
     xoq_enc_key_t *key = xoq_enc_key_new(type);
-    if (!key)
+    if (!key) {
         return NULL;
+    }
     if (xoq_enc_key_deserialize_pub_key(key, sign->pkey_n_sign, sign->pkey_size) != 0) {
         xoq_enc_key_delete(key);
         return NULL;

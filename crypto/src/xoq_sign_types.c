@@ -21,33 +21,41 @@ static const struct {
 
 uint32_t xoq_sign_type_from_key_type(int32_t key_type)
 {
-    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i)
-        if (sign_types[i].key_type != 0 && sign_types[i].key_type == key_type)
+    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i) {
+        if (sign_types[i].key_type != 0 && sign_types[i].key_type == key_type) {
             return sign_types[i].code;
+        }
+    }
     return XOQ_SIGN_TYPE_UNDEFINED;
 }
 
 int32_t xoq_sign_type_to_key_type(uint32_t sign_type)
 {
-    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i)
-        if (sign_types[i].code == sign_type)
+    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i) {
+        if (sign_types[i].code == sign_type) {
             return sign_types[i].key_type;
+        }
+    }
     return 0;
 }
 
 const char *xoq_sign_type_to_str(uint32_t sign_type)
 {
-    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i)
-        if (sign_types[i].code == sign_type)
+    for (size_t i = 0; i < SIGN_TYPE_COUNT; ++i) {
+        if (sign_types[i].code == sign_type) {
             return sign_types[i].name;
+        }
+    }
     return "UNDEFINED";
 }
 
 uint32_t xoq_sign_type_from_str(const char *str)
 {
-    for (size_t i = 0; str && i < SIGN_TYPE_COUNT; ++i)
-        if (strcmp(str, sign_types[i].name) == 0)
+    for (size_t i = 0; str && i < SIGN_TYPE_COUNT; ++i) {
+        if (strcmp(str, sign_types[i].name) == 0) {
             return sign_types[i].code;
+        }
+    }
     xoq_log_write("xoq_sign", XOQ_LOG_WARNING, "Wrong sign type string \"%s\"",
                   str ? str : "(null)");
     return XOQ_SIGN_TYPE_UNDEFINED;

@@ -17,13 +17,15 @@ static int dispatch_verify(xoq_enc_key_t *key, const void *data, size_t data_siz
     case XOQ_ENC_KEY_TYPE_PICNIC:
     case XOQ_ENC_KEY_TYPE_SIG_TESLA:
     case XOQ_ENC_KEY_TYPE_SIG_DILITHIUM:
-        if (!key->dec_na)
+        if (!key->dec_na) {
             return -6;
+        }
         return key->dec_na(key, data, data_size, raw, raw_size) == 0 ? 1 : 0;
     case XOQ_ENC_KEY_TYPE_SIG_BLISS: {
         xoq_enc_sign_fn verify = xoq_enc_key_type_table[key->type].verify;
-        if (!verify)
+        if (!verify) {
             return -6;
+        }
         return verify(key, data, data_size, raw, raw_size) == 0 ? 1 : 0;
     }
     default:
@@ -39,11 +41,13 @@ static bool verifiable_type(uint32_t type)
 
 int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size)
 {
-    if (!sign || !data)
+    if (!sign || !data) {
         return -2;
+    }
     /* decided before any byte of the block is turned into a key */
-    if (!verifiable_type(sign->type))
+    if (!verifiable_type(sign->type)) {
         return -6;
+    }
     xoq_enc_key_t *key = xoq_sign_to_enc_key(sign);
     if (!key) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Incorrect signature, can't extract key");
@@ -72,22 +76,24 @@ int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size)
     return rc;
 }
 
-int xoq_sign_verify_sized(const void *block, size_t block_size, const void *data,
-                          size_t data_size)
+int xoq_sign_verify_sized(const void *block, size_t block_size, const void *data, size_t data_size)
 {
-    if (!block || !data)
+    if (!block || !data) {
         return -2;
+    }
     if (xoq_sign_check_size(block, block_size) != 0) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING,
                       "Incorrect signature, can't extract serialized signature's data ");
         return -4;
     }
-    if (((uintptr_t)block & (_Alignof(xoq_sign_t) - 1)) == 0)
+    if (((uintptr_t)block & (_Alignof(xoq_sign_t) - 1)) == 0) {
         return xoq_sign_verify(block, data, data_size);
+    }
     /* a block inside a packet may sit at any offset: read it from an aligned copy */
     xoq_sign_t *copy = malloc(block_size);
-    if (!copy)
+    if (!copy) {
         return -2;
+    }
     memcpy(copy, block, block_size);
     int rc = xoq_sign_verify(copy, data, data_size);
     free(copy);

@@ -14,8 +14,9 @@ void checkRoundTrip(const XoqServerInfoList &records)
     for (const XoqServerInfo &record : records) {
         XoqServerInfo back;
         if (!XoqServerInfo::fromJSON(XoqServerInfo::toJSON(record), back) || !(back == record) ||
-            back.name != record.name || back.location != record.location)
+            back.name != record.name || back.location != record.location) {
             std::abort();
+        }
     }
 }
 
@@ -33,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         XoqServerInfo::fromJSON(doc.array(), records);
     } else if (doc.isObject()) {
         XoqServerInfo one;
-        if (XoqServerInfo::fromJSON(doc.object(), one))
+        if (XoqServerInfo::fromJSON(doc.object(), one)) {
             records.append(one);
+        }
     }
     checkRoundTrip(records);
     return 0;

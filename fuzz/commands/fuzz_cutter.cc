@@ -14,12 +14,11 @@
 
 namespace {
 
-class SinkCmd : public XoqCmdClientAbstract
-{
-public:
+class SinkCmd : public XoqCmdClientAbstract {
+  public:
     explicit SinkCmd(XoqCommand id) : XoqCmdClientAbstract(id) {}
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override { (void)result.size(); }
     void handleError(int, const QString &message) override { (void)message.size(); }
 };
@@ -45,22 +44,26 @@ XoqJsonCmdController &controller()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qInstallMessageHandler(quiet);
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     // The first byte picks the read size, so that terminators fall across reads.
     const size_t step = 1 + data[0] % 64;
     XoqCmdCutter cutter(2048);
     QByteArray msg;
     for (size_t i = 1; i < size; i += step) {
-        cutter.append(QByteArray(reinterpret_cast<const char *>(data + i), int(qMin(step, size - i))));
+        cutter.append(
+            QByteArray(reinterpret_cast<const char *>(data + i), int(qMin(step, size - i))));
         while (cutter.next(&msg)) {
-            if (!msg.startsWith('{') || !msg.endsWith("}\n") || msg.size() > 2048)
+            if (!msg.startsWith('{') || !msg.endsWith("}\n") || msg.size() > 2048) {
                 __builtin_trap();
+            }
             controller().handleCmd(msg);
         }
         cutter.settle();
-        if (cutter.pendingSize() > 2048)
+        if (cutter.pendingSize() > 2048) {
             __builtin_trap();
+        }
     }
     return 0;
 }

@@ -31,8 +31,9 @@ struct GuiCommands {
     {
         for (XoqCmdAbstract *c : std::initializer_list<XoqCmdAbstract *>{
                  &stats, &states, &connect, &auth, &userData, &serverData, &bugReport,
-                 &lastConnection, &tunTap, &ping, &serversList, &news, &android, &signUp})
+                 &lastConnection, &tunTap, &ping, &serversList, &news, &android, &signUp}) {
             controller.addNewHandler(c);
+        }
     }
 
     XoqJsonCmdController controller;

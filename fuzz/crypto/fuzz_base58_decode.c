@@ -15,11 +15,13 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint8_t *bytes = malloc(XOQ_ENC_BASE58_DECODE_SIZE(length));
     const size_t n = xoq_enc_base58_decode(text, bytes);
     if (n > 0) {
-        if (n + 1 > XOQ_ENC_BASE58_DECODE_SIZE(length) || bytes[n] != 0)
+        if (n + 1 > XOQ_ENC_BASE58_DECODE_SIZE(length) || bytes[n] != 0) {
             abort();
+        }
         char *again = xoq_enc_base58_encode_to_str(bytes, n);
-        if (again == NULL || strcmp(again, text) != 0)
+        if (again == NULL || strcmp(again, text) != 0) {
             abort();
+        }
         free(again);
     }
     free(bytes);

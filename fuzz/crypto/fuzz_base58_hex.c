@@ -16,15 +16,17 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char *b58 = xoq_enc_base58_from_hex_str(text);
     char *hex = b58 ? xoq_enc_base58_to_hex_str(b58) : NULL;
     /* A hex text of a multiple of 8 bytes comes back, in upper case. */
-    if (hex != NULL && strcasecmp(hex + 2, text + 2) != 0)
+    if (hex != NULL && strcasecmp(hex + 2, text + 2) != 0) {
         abort();
+    }
     free(hex);
     free(b58);
 
     free(xoq_enc_base58_to_hex_str(text));
     uint8_t hash[32];
-    if (xoq_enc_base58_hash_parse(text, hash) == 0 && strlen(text) != 66)
+    if (xoq_enc_base58_hash_parse(text, hash) == 0 && strlen(text) != 66) {
         abort();
+    }
     free(text);
     return 0;
 }

@@ -10,13 +10,15 @@ static void check_alphabet(const uint8_t *data, size_t size, xoq_enc_data_type t
 {
     uint8_t *bytes = malloc(XOQ_ENC_BASE64_DECODE_SIZE(size) + 1);
     const size_t n = xoq_enc_base64_decode((const char *)data, size, bytes, type);
-    if (n > XOQ_ENC_BASE64_DECODE_SIZE(size))
+    if (n > XOQ_ENC_BASE64_DECODE_SIZE(size)) {
         abort();
+    }
     char *text = malloc(XOQ_ENC_BASE64_SIZE(n) + 1);
     const size_t len = xoq_enc_base64_encode(bytes, n, text, type);
     uint8_t *again = malloc(XOQ_ENC_BASE64_DECODE_SIZE(len) + 1);
-    if (xoq_enc_base64_decode(text, len, again, type) != n || memcmp(again, bytes, n) != 0)
+    if (xoq_enc_base64_decode(text, len, again, type) != n || memcmp(again, bytes, n) != 0) {
         abort();
+    }
     free(again);
     free(text);
     free(bytes);

@@ -14,12 +14,14 @@ static void round_trip(const uint8_t *data, size_t size, reader_fn read, writer_
                        free_fn release)
 {
     void *obj = read(data, size);
-    if (!obj)
+    if (!obj) {
         return;
+    }
     size_t n = 0;
     void *again = write(obj, &n);
-    if (!again || n != size || memcmp(again, data, size) != 0)
+    if (!again || n != size || memcmp(again, data, size) != 0) {
         abort();
+    }
     free(again);
     release(obj);
 }

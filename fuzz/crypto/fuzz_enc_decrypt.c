@@ -15,8 +15,9 @@ static xoq_enc_key_t *key_of(unsigned pick)
     static const int32_t types[3] = {XOQ_ENC_KEY_TYPE_IAES, XOQ_ENC_KEY_TYPE_BF_CBC,
                                      XOQ_ENC_KEY_TYPE_BF_OFB};
     unsigned i = pick % 3;
-    if (!keys[i])
+    if (!keys[i]) {
         keys[i] = xoq_enc_key_new_generate(types[i], "fuzz kex", 8, "fuzz seed", 9, 32);
+    }
     return keys[i];
 }
 
@@ -24,17 +25,20 @@ static void decrypt_both(xoq_enc_key_t *key, const uint8_t *ct, size_t ct_size, 
                          const uint8_t *expect, size_t expect_size)
 {
     uint8_t *out = malloc(capacity ? capacity : 1);
-    if (!out)
+    if (!out) {
         return;
+    }
     size_t n = key->dec_na(key, ct, ct_size, out, capacity);
-    if (n > capacity || (expect && (n != expect_size || memcmp(out, expect, n) != 0)))
+    if (n > capacity || (expect && (n != expect_size || memcmp(out, expect, n) != 0))) {
         abort();
+    }
     free(out);
     void *heap = NULL;
     n = key->dec(key, ct, ct_size, &heap);
     if ((n == 0) != (heap == NULL) ||
-        (expect && (n != expect_size || (n && memcmp(heap, expect, n)))))
+        (expect && (n != expect_size || (n && memcmp(heap, expect, n))))) {
         abort();
+    }
     free(heap);
 }
 
@@ -42,26 +46,30 @@ static void decrypt_both(xoq_enc_key_t *key, const uint8_t *ct, size_t ct_size, 
 static void decode_all_types(xoq_enc_key_t *key, const uint8_t *in, size_t size, size_t capacity)
 {
     uint8_t *out = malloc(capacity ? capacity : 1);
-    if (!out)
+    if (!out) {
         return;
+    }
     static const xoq_enc_data_type types[] = {XOQ_ENC_DATA_RAW, XOQ_ENC_DATA_BASE64,
                                               XOQ_ENC_DATA_BASE64_URL};
     for (size_t i = 0; i < sizeof(types) / sizeof(types[0]); i++) {
-        if (xoq_enc_decode(key, in, size, out, capacity, types[i]) > capacity)
+        if (xoq_enc_decode(key, in, size, out, capacity, types[i]) > capacity) {
             abort();
+        }
     }
     free(out);
 }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
+    if (size < 2) {
         return 0;
+    }
     xoq_enc_key_t *key = key_of(data[0] & 0x7f);
     const uint8_t *body = data + 2;
     size_t body_size = size - 2;
-    if (!key)
+    if (!key) {
         return 0;
+    }
     if (!(data[0] & 0x80)) {
         size_t capacity = body_size > data[1] ? body_size - data[1] : 0;
         decrypt_both(key, body, body_size, capacity, NULL, 0);
@@ -70,8 +78,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     size_t ct_size = body_size + 32;
     uint8_t *ct = malloc(ct_size);
-    if (!ct)
+    if (!ct) {
         return 0;
+    }
     size_t n = key->enc_na(key, body, body_size, ct, ct_size);
     if (n && data[1]) {
         ct[data[1] % n] ^= 0x5a;

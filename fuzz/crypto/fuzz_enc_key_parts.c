@@ -27,16 +27,18 @@ static void check_round_trip(xoq_enc_key_t *key)
     uint8_t ct[64], pt[64];
     size_t n = key->enc_na(key, plain, sizeof(plain), ct, sizeof(ct));
     if (n && (key->dec_na(key, ct, n, pt, sizeof(pt)) != sizeof(plain) ||
-              memcmp(pt, plain, sizeof(plain)) != 0))
+              memcmp(pt, plain, sizeof(plain)) != 0)) {
         abort();
+    }
 }
 
 static void check_exchange(xoq_enc_key_t *key, int pub_half)
 {
     static const uint8_t bob_msg[MSRLN_BOB_MSG_BYTES];
     if (!pub_half) {
-        if (key->alice_shared_key(key, key->priv, sizeof(bob_msg), bob_msg) != 0)
+        if (key->alice_shared_key(key, key->priv, sizeof(bob_msg), bob_msg) != 0) {
             abort();
+        }
         return;
     }
     void *reply = NULL;
@@ -46,8 +48,9 @@ static void check_exchange(xoq_enc_key_t *key, int pub_half)
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    if (size < 1) {
         return 0;
+    }
     const unsigned pick = data[0];
     const size_t kind = pick % (sizeof(kinds) / sizeof(kinds[0]));
     const int pub_half = (pick >> 2) & 1, stretch = (pick >> 3) & 1, generated = (pick >> 4) & 1;
@@ -57,8 +60,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t want = pub_half ? kinds[kind].pub_size : kinds[kind].priv_size;
     if (stretch && want && n) {
         stretched = malloc(want);
-        for (size_t i = 0; i < want; i++)
+        for (size_t i = 0; i < want; i++) {
             stretched[i] = bytes[i % n];
+        }
         bytes = stretched;
         n = want;
     }
@@ -72,20 +76,23 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t out_size = 0;
         void *out = pub_half ? xoq_enc_key_serialize_pub_key(key, &out_size)
                              : xoq_enc_key_serialize_priv_key(key, &out_size);
-        if (n && (!out || out_size != n || memcmp(out, bytes, n) != 0))
+        if (n && (!out || out_size != n || memcmp(out, bytes, n) != 0)) {
             abort();
+        }
         free(out);
-        if (kinds[kind].type == XOQ_ENC_KEY_TYPE_MSRLN)
+        if (kinds[kind].type == XOQ_ENC_KEY_TYPE_MSRLN) {
             check_exchange(key, pub_half);
-        else
+        } else {
             check_round_trip(key);
+        }
     }
     xoq_enc_key_delete(key);
 
     size_t sign_size = n;
     void *sign = xoq_enc_key_deserialize_sign(kinds[kind].type, bytes, &sign_size);
-    if (sign && (sign_size != n || memcmp(sign, bytes, n) != 0))
+    if (sign && (sign_size != n || memcmp(sign, bytes, n) != 0)) {
         abort();
+    }
     xoq_enc_key_signature_delete(kinds[kind].type, sign);
     free(stretched);
     return 0;

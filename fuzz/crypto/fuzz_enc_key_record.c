@@ -11,11 +11,13 @@
 static void exercise(xoq_enc_key_t *key)
 {
     uint8_t ct[64], pt[64];
-    if (!key->enc_na || !key->dec_na)
+    if (!key->enc_na || !key->dec_na) {
         return;
+    }
     size_t n = key->enc_na(key, "fuzz", 4, ct, sizeof(ct));
-    if (n)
+    if (n) {
         (void)key->dec_na(key, ct, n, pt, sizeof(pt));
+    }
 }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -24,20 +26,23 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     xoq_enc_key_delete(xoq_enc_key_deserialize(data, size));
 
     uint8_t *record = calloc(1, record_size);
-    if (!record)
+    if (!record) {
         return 0;
+    }
     memcpy(record, data, size < record_size ? size : record_size);
     xoq_enc_key_t *key = xoq_enc_key_deserialize(record, record_size);
     if (key) {
         xoq_enc_key_serealize_t *again = xoq_enc_key_serialize(key);
-        if (!again || memcmp(again, record, 36) != 0)
+        if (!again || memcmp(again, record, 36) != 0) {
             abort();
+        }
         free(again);
         exercise(key);
         xoq_enc_key_t *copy = xoq_enc_key_dup(key);
         xoq_enc_key_delete(key);
-        if (copy)
+        if (copy) {
             exercise(copy);
+        }
         xoq_enc_key_delete(copy);
     }
     free(record);

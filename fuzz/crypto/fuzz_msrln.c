@@ -17,11 +17,13 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint8_t key[MSRLN_SHARED_KEY_BYTES], msg_bob[MSRLN_BOB_MSG_BYTES];
         /* Bob's status only says whether the random source worked: either way is fine here. */
         CRYPTO_STATUS st = CRYPTO_SUCCESS;
-        if (size >= MSRLN_ALICE_MSG_BYTES)
+        if (size >= MSRLN_ALICE_MSG_BYTES) {
             st = msrln_agree_bob(data, key, msg_bob);
+        }
         (void)st;
-        if (size >= MSRLN_BOB_MSG_BYTES)
+        if (size >= MSRLN_BOB_MSG_BYTES) {
             (void)msrln_agree_alice(data, alice->priv, key);
+        }
 
         (void)bob->bob_shared_key(bob, data, size, &bob->pub);
         (void)alice->alice_shared_key(alice, alice->priv, size, data);

@@ -11,20 +11,23 @@
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     uint8_t *image = malloc(size ? size : 1);
-    if (!image)
+    if (!image) {
         return 0;
+    }
     memcpy(image, data, size);
     xoq_multi_sign_t *ms = xoq_multi_sign_deserialize(XOQ_SIGN_TYPE_MULTI, image, size);
     if (ms) {
         size_t back_size = 0;
         uint8_t *back = xoq_multi_sign_serialize(ms, &back_size);
         if (ms->type == XOQ_SIGN_TYPE_MULTI &&
-            (!back || back_size != size || memcmp(back, image, size) != 0))
+            (!back || back_size != size || memcmp(back, image, size) != 0)) {
             abort();
+        }
         free(back);
         int rc = xoq_multi_sign_verify(ms, "usage receipt 42", 16);
-        if (rc < -6 || rc > 1)
+        if (rc < -6 || rc > 1) {
             abort();
+        }
         xoq_multi_sign_free(ms);
     }
     free(image);

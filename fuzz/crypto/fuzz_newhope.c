@@ -20,12 +20,15 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (alice && bob && alice->priv_size == sizeof(newhope_key_record)) {
         const newhope_key_record *sk = alice->priv;
         uint8_t ct[NEWHOPE_CIPHERTEXT_BYTES] = {0}, ss[NEWHOPE_SHARED_KEY_BYTES];
-        if (size >= NEWHOPE_PUBLIC_KEY_BYTES && newhope_kem_enc(ct, ss, data) == 0)
+        if (size >= NEWHOPE_PUBLIC_KEY_BYTES && newhope_kem_enc(ct, ss, data) == 0) {
             (void)newhope_kem_dec(ss, ct, sk->data);
-        if (size >= NEWHOPE_CIPHERTEXT_BYTES)
+        }
+        if (size >= NEWHOPE_CIPHERTEXT_BYTES) {
             (void)newhope_kem_dec(ss, data, sk->data);
-        if (size >= NEWHOPE_SECRET_KEY_BYTES) /* hostile secret keys as well */
+        }
+        if (size >= NEWHOPE_SECRET_KEY_BYTES) { /* hostile secret keys as well */
             (void)newhope_kem_dec(ss, ct, data);
+        }
 
         if (size != sizeof(newhope_key_record)) {
             void *reply = NULL;

@@ -19,17 +19,21 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint8_t *plain = malloc(cap + 1);
     size_t len = cap;
     if (plain && oaes_decrypt_buffer(ctx, data, size, plain, &len) == OAES_RET_SUCCESS) {
-        if (len > cap)
+        if (len > cap) {
             abort();
+        }
         size_t clen = 0;
-        if (oaes_encrypt_buffer(ctx, plain, len, NULL, &clen) != OAES_RET_SUCCESS)
+        if (oaes_encrypt_buffer(ctx, plain, len, NULL, &clen) != OAES_RET_SUCCESS) {
             abort();
+        }
         uint8_t *again = malloc(clen), *back = malloc(clen);
         size_t blen = clen;
-        if (!again || !back || oaes_encrypt_buffer(ctx, plain, len, again, &clen) != OAES_RET_SUCCESS ||
+        if (!again || !back ||
+            oaes_encrypt_buffer(ctx, plain, len, again, &clen) != OAES_RET_SUCCESS ||
             oaes_decrypt_buffer(ctx, again, clen, back, &blen) != OAES_RET_SUCCESS || blen != len ||
-            memcmp(back, plain, len) != 0)
+            memcmp(back, plain, len) != 0) {
             abort();
+        }
         free(again);
         free(back);
     }

@@ -9,22 +9,26 @@
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 32)
+    if (size < 32) {
         return 0;
+    }
     const size_t block_size = size - 32;
     /* blocks live in heap allocations of their own: aligned, and exactly their size */
     uint8_t *block = malloc(block_size ? block_size : 1);
-    if (!block)
+    if (!block) {
         return 0;
+    }
     memcpy(block, data + 32, block_size);
     int rc = xoq_sign_verify_sized(block, block_size, data, 32);
-    if (rc < -6 || rc > 1)
+    if (rc < -6 || rc > 1) {
         abort();
+    }
     if (xoq_sign_check_size(block, block_size) == 0) {
         uint8_t hash[32];
         const xoq_sign_t *sign = (const xoq_sign_t *)block;
-        if (xoq_sign_get_pkey_hash(sign, hash) != (sign->pkey_size != 0))
+        if (xoq_sign_get_pkey_hash(sign, hash) != (sign->pkey_size != 0)) {
             abort();
+        }
         xoq_enc_key_delete(xoq_sign_to_enc_key(sign));
     }
     free(block);

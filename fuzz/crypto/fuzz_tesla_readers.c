@@ -21,23 +21,28 @@ static tesla_signature_t fixed_sig;
 static void make_fixed(void)
 {
     static int done;
-    if (done)
+    if (done) {
         return;
+    }
     done = 1;
-    if (tesla_sign_keypair(&fixed_pub, &fixed_priv, XOQ_ENC_SIG_TESLA_GENERATE_KIND, "fuzz", 4) != 0 ||
-        tesla_sign_sign(&fixed_sig, kMsg, sizeof kMsg, &fixed_priv) != 0)
+    if (tesla_sign_keypair(&fixed_pub, &fixed_priv, XOQ_ENC_SIG_TESLA_GENERATE_KIND, "fuzz", 4) !=
+            0 ||
+        tesla_sign_sign(&fixed_sig, kMsg, sizeof kMsg, &fixed_priv) != 0) {
         abort();
+    }
 }
 
 static void *round_trip(const uint8_t *data, size_t size, reader_fn read, writer_fn write)
 {
     void *obj = read(data, size);
-    if (!obj)
+    if (!obj) {
         return NULL;
+    }
     size_t n = 0;
     void *again = write(obj, &n);
-    if (!again || n != size || memcmp(again, data, size) != 0)
+    if (!again || n != size || memcmp(again, data, size) != 0) {
         abort();
+    }
     free(again);
     return obj;
 }
@@ -58,8 +63,8 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         xoq_enc_sig_tesla_free_public_key(pub);
     }
 
-    tesla_signature_t *sig = round_trip(data, size, xoq_enc_sig_tesla_read_signature,
-                                        xoq_enc_sig_tesla_write_signature);
+    tesla_signature_t *sig =
+        round_trip(data, size, xoq_enc_sig_tesla_read_signature, xoq_enc_sig_tesla_write_signature);
     if (sig) {
         (void)!tesla_sign_verify(sig, kMsg, sizeof kMsg, &fixed_pub);
         xoq_enc_sig_tesla_free_signature(sig);

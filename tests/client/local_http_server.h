@@ -11,7 +11,7 @@
 #include <QTimer>
 
 class LocalHttpServer : public QObject {
-public:
+  public:
     enum class Mode { Answer, Silent, Slow, HugeWithLength, HugeStream };
 
     explicit LocalHttpServer(Mode mode = Mode::Answer, QByteArray body = "ok")
@@ -25,7 +25,7 @@ public:
     // Complete requests received so far: head and body.
     QList<QByteArray> requests;
 
-private:
+  private:
     void accept()
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -39,11 +39,13 @@ private:
         QByteArray &buffer = m_buffers[socket];
         buffer += socket->readAll();
         const int headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
+        if (headEnd < 0) {
             return;
+        }
         const int length = contentLength(buffer.left(headEnd));
-        if (buffer.size() < headEnd + 4 + length)
+        if (buffer.size() < headEnd + 4 + length) {
             return;
+        }
         requests << buffer.left(headEnd + 4 + length);
         buffer.remove(0, headEnd + 4 + length);
         respond(socket);
@@ -51,9 +53,11 @@ private:
 
     static int contentLength(const QByteArray &head)
     {
-        for (const QByteArray &line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:")) {
                 return line.mid(15).trimmed().toInt();
+            }
+        }
         return 0;
     }
 
@@ -78,8 +82,9 @@ private:
     QByteArray head(qint64 length) const
     {
         QByteArray h = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        if (length >= 0)
+        if (length >= 0) {
             h += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        }
         return h + "\r\n";
     }
 
@@ -93,8 +98,9 @@ private:
         auto sent = std::make_shared<int>(0);
         QPointer<QTcpSocket> guarded(socket);
         connect(timer, &QTimer::timeout, socket, [this, guarded, timer, sent, slow] {
-            if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+            if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
                 return timer->stop();
+            }
             if (!slow) {
                 guarded->write(QByteArray(64 * 1024, 'y'));
                 return;
@@ -102,8 +108,9 @@ private:
             const int piece = (m_body.size() + 4) / 5;
             guarded->write(m_body.mid(*sent, piece));
             *sent += piece;
-            if (*sent >= m_body.size())
+            if (*sent >= m_body.size()) {
                 timer->stop();
+            }
         });
         timer->start(slow ? 30 : 1);
     }

@@ -8,8 +8,12 @@
 #include <QtGlobal>
 
 class MessageCapture {
-public:
-    MessageCapture() { previous() = qInstallMessageHandler(&MessageCapture::handler); active() = this; }
+  public:
+    MessageCapture()
+    {
+        previous() = qInstallMessageHandler(&MessageCapture::handler);
+        active() = this;
+    }
     ~MessageCapture()
     {
         active() = nullptr;
@@ -18,26 +22,30 @@ public:
 
     bool contains(QtMsgType type, const QString &text) const
     {
-        for (const auto &m : messages)
-            if (m.first == type && m.second.contains(text))
+        for (const auto &m : messages) {
+            if (m.first == type && m.second.contains(text)) {
                 return true;
+            }
+        }
         return false;
     }
     int count(const QString &text) const
     {
         int n = 0;
-        for (const auto &m : messages)
+        for (const auto &m : messages) {
             n += m.second.contains(text) ? 1 : 0;
+        }
         return n;
     }
 
     QList<QPair<QtMsgType, QString>> messages;
 
-private:
+  private:
     static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
     {
-        if (active())
+        if (active()) {
             active()->messages.append({type, text});
+        }
     }
     static MessageCapture *&active()
     {

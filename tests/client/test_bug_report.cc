@@ -45,7 +45,7 @@ QByteArray entry(const QJsonObject &entries, const QString &name)
 }
 
 class BugReportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
@@ -90,8 +90,8 @@ TEST_F(BugReportTest, PlantedLinkIsNotPacked)
     write(serviceLog, "service line\n");
     const QString secret = root.filePath("root-only-secret");
     write(secret, "SECRET CONTENT");
-    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(),
-                        QFile::encodeName(guiLog).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(guiLog).constData()), 0);
 
     XoqBugReport report(serviceLog);
     ASSERT_TRUE(report.createZip("text"));
@@ -99,8 +99,8 @@ TEST_F(BugReportTest, PlantedLinkIsNotPacked)
     EXPECT_EQ(entries.keys(), (QStringList{"YaltoVPNService_13-12-2026.log", "data.txt"}));
 
     ASSERT_EQ(::unlink(QFile::encodeName(guiLog).constData()), 0);
-    ASSERT_EQ(::link(QFile::encodeName(secret).constData(),
-                     QFile::encodeName(guiLog).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(guiLog).constData()),
+              0);
     ASSERT_TRUE(report.createZip("text"));
     EXPECT_FALSE(unpack(report.zipData).contains("YaltoVPNGUI_13-12-2026.log"))
         << "a second name of another file is refused as well";
@@ -128,7 +128,7 @@ TEST_F(BugReportTest, WithoutLogsOnlyTheDescription)
 }
 
 class FormsDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     std::unique_ptr<XoqDataLocal> open()
     {

@@ -19,11 +19,13 @@ TEST(ConnectionInfo, SpeedTexts)
         qint64 difference;
         const char *text;
     } cases[] = {
-        {-1, "0 bps"},           {0, "0.00 Kbps"},          {512, "0.50 Kbps"},
-        {1048575, "1024.00 Kbps"}, {1048576, "1.00 Mbps"}, {5 * 1048576 + 5243, "5.01 Mbps"},
+        {-1, "0 bps"},          {0, "0.00 Kbps"},
+        {512, "0.50 Kbps"},     {1048575, "1024.00 Kbps"},
+        {1048576, "1.00 Mbps"}, {5 * 1048576 + 5243, "5.01 Mbps"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(XoqServerConnectionInfo::speedText(c.difference), c.text) << c.difference;
+    }
 }
 
 TEST(ConnectionInfo, UpdatesSignalTotalsAndDifferences)

@@ -29,7 +29,10 @@ struct Outcome {
             done = true;
         });
     }
-    bool wait() { return QTest::qWaitFor([this] { return done; }, 10000); }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return done; }, 10000);
+    }
 
     QPointer<QNetworkReply> reply;
     bool done = false;
@@ -84,8 +87,11 @@ TEST(HttpClient, RefusesHostsAndHeadersThatWouldChangeTheRequest)
         EXPECT_TRUE(log.contains(QtCriticalMsg, "Bad URL")) << host;
     }
     const XoqHeaderList bad[] = {
-        {{"Cookie", "a\r\nX-Injected: 1"}}, {{"KeyID", "line\nbreak"}},
-        {{"Cookie", QString::fromUtf8("caf\u00e9")}}, {{"Na:me", "v"}}, {{"", "v"}},
+        {{"Cookie", "a\r\nX-Injected: 1"}},
+        {{"KeyID", "line\nbreak"}},
+        {{"Cookie", QString::fromUtf8("caf\u00e9")}},
+        {{"Na:me", "v"}},
+        {{"", "v"}},
         {{"Stream", QString(QChar(0))}},
     };
     for (const XoqHeaderList &headers : bad) {
@@ -172,8 +178,9 @@ TEST(HttpClient, BodiesOverTheLimitAreCutOff)
 TEST(HttpClient, SlowBodyArrivesWhole)
 {
     QByteArray body;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000; ++i) {
         body += QByteArray::number(i) + ',';
+    }
     LocalHttpServer server(LocalHttpServer::Mode::Slow, body);
     XoqConnectClient client;
     QNetworkReply *reply = client.requestGet(kLocal, server.port(), "/", false);

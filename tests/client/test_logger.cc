@@ -56,7 +56,7 @@ void setModified(const QString &path, const QDateTime &when)
 
 // A logger whose toolkit handler and platform logging are undone when the test ends.
 class LoggerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(XoqLogger::defaultLogPath(), logFolder()); }
     void TearDown() override
     {
@@ -77,8 +77,7 @@ TEST_F(LoggerTest, NamesOfTheDailyFiles)
 {
     const QDate day(2026, 12, 13);
     EXPECT_EQ(XoqLogger::logFileName("YaltoVPN", "GUI", day), "YaltoVPNGUI_13-12-2026.log");
-    EXPECT_EQ(XoqLogger::logFileName("YaltoVPN", "Service", day),
-              "YaltoVPNService_13-12-2026.log");
+    EXPECT_EQ(XoqLogger::logFileName("YaltoVPN", "Service", day), "YaltoVPNService_13-12-2026.log");
     XoqLogger &gui = make("GUI");
     gui.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
     gui.updateCurrentLogName();
@@ -97,9 +96,10 @@ TEST_F(LoggerTest, TimeToMidnight)
         {QTime(0, 0, 0, 1), 86399999},
         {QTime(12, 0), 43200000},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(XoqLogger::msecsToNextMidnight(QDateTime(day, c.time)), c.msecs)
             << qPrintable(c.time.toString());
+    }
 }
 
 TEST_F(LoggerTest, MessagesGoToTheFileAsData)
@@ -166,16 +166,16 @@ TEST_F(LoggerTest, SwitchesFilesAtLocalMidnight)
     EXPECT_TRUE(before.contains("before midnight"));
     EXPECT_FALSE(before.contains("after midnight"));
     EXPECT_TRUE(after.contains("after midnight"));
-    EXPECT_EQ(XoqDataLocal::instance()->logFilePath,
-              logFolder() + "/YaltoVPNGUI_14-12-2026.log");
+    EXPECT_EQ(XoqDataLocal::instance()->logFilePath, logFolder() + "/YaltoVPNGUI_14-12-2026.log");
 }
 
 // The day's file in the shared folder already belongs to another user: it is never written, the
 // program logs beside it to a file of its own, and to the console alone when that is taken too.
 TEST_F(LoggerTest, AnotherUsersFileOfTheDayIsLeftAlone)
 {
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         GTEST_SKIP() << "leaving a file of another user needs root";
+    }
     QTemporaryDir folder;
     const auto plant = [](const QString &path) {
         QFile file(path);
@@ -199,8 +199,9 @@ TEST_F(LoggerTest, AnotherUsersFileOfTheDayIsLeftAlone)
         const QString own = XoqLogger::ownLogFilePath(path);
         EXPECT_EQ(own, folder.filePath("YaltoVPNGUI_13-12-2026_0.log"));
         plant(path);
-        if (c.ownNameTaken)
+        if (c.ownNameTaken) {
             plant(own);
+        }
 
         char *console = nullptr;
         size_t consoleSize = 0;
@@ -241,7 +242,8 @@ TEST_F(LoggerTest, RemovesFilesOlderThanTwoDays)
     QFile(target).open(QIODevice::WriteOnly);
     setModified(target, now.addSecs(-100 * 3600));
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
-                        QFile::encodeName(folder.filePath("planted.log")).constData()), 0);
+                        QFile::encodeName(folder.filePath("planted.log")).constData()),
+              0);
     setModified(folder.filePath("planted.log"), now.addSecs(-100 * 3600));
 
     const struct {
@@ -263,8 +265,9 @@ TEST_F(LoggerTest, RemovesFilesOlderThanTwoDays)
     setModified(folder.filePath("old-folder"), now.addSecs(-3600 * 90));
 
     service.clearOldLogs();
-    for (const auto &f : files)
+    for (const auto &f : files) {
         EXPECT_EQ(QFile::exists(folder.filePath(f.name)), f.stays) << f.name;
+    }
     EXPECT_TRUE(QDir(folder.filePath("old-folder")).exists()) << "folders stay";
     EXPECT_TRUE(QFile::exists(target)) << "a link's target is never touched";
 
@@ -284,7 +287,8 @@ TEST(LogHandler, HandsOutNewLinesOnce)
     XoqLogHandler handler(path);
     file.write("first \xc3\xa4 line\r\nsecond line\nhalf");
     file.flush();
-    EXPECT_EQ(handler.request(), (QStringList{QString::fromUtf8("first \xc3\xa4 line"), "second line"}));
+    EXPECT_EQ(handler.request(),
+              (QStringList{QString::fromUtf8("first \xc3\xa4 line"), "second line"}));
     EXPECT_EQ(handler.request(), QStringList());
     file.write(" done\n");
     file.flush();

@@ -11,8 +11,11 @@ using NewsMap = QMap<QString, QString>;
 
 NewsMap item(quint32 time, quint64 id, const QString &message, const QString &url = "u")
 {
-    return {{"timestamp", QString::number(time)}, {"id", QString::number(id)},
-            {"type", "news"}, {"message", message}, {"url", url}};
+    return {{"timestamp", QString::number(time)},
+            {"id", QString::number(id)},
+            {"type", "news"},
+            {"message", message},
+            {"url", url}};
 }
 
 NewsMap update(const QString &version, const QString &url = "https://example.org/get")
@@ -26,13 +29,14 @@ TEST(NewsVersion, NewerThanOwnOnly)
         const char *published;
         bool newer;
     } cases[] = {
-        {"6.2-1", true}, {"6.3", true},   {"7", true},      {"6.2,1", true},
-        {"6.2-0", false}, {"6.1.9", false}, {"5.9", false}, {"beta7", false},
-        {"", false},     {"6..1", false},  {"6.2-0-9", false},
+        {"6.2-1", true},  {"6.3", true},    {"7", true},        {"6.2,1", true},
+        {"6.2-0", false}, {"6.1.9", false}, {"5.9", false},     {"beta7", false},
+        {"", false},      {"6..1", false},  {"6.2-0-9", false},
     };
     ASSERT_EQ(XoqNews::appVersion(), "6.2-0");
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(XoqNews::isNewerVersion(c.published, "6.2-0"), c.newer) << c.published;
+    }
 }
 
 TEST(News, UpdateFirstThenNewestToOldest)
@@ -51,8 +55,9 @@ TEST(News, UpdateFirstThenNewestToOldest)
 
     QStringList seen;
     for (int round = 0; round < 6; ++round) {
-        if (shown.count() > round)
+        if (shown.count() > round) {
             seen << shown[round][0].toString() + "|" + shown[round][1].toString();
+        }
         news.giveNextNews();
     }
     EXPECT_EQ(seen, (QStringList{"New update available|https://x/dl", "newest|u3", "middle|u2",
@@ -67,8 +72,9 @@ TEST(News, OnlyItemsAfterTheShownMarkerAreNew)
     news.addNewsByList({item(500, 5, "seen"), item(500, 6, "same time, later id"),
                         item(400, 9, "older"), item(600, 1, "later")});
     QStringList messages;
-    for (const auto &n : news.newsList())
+    for (const auto &n : news.newsList()) {
         messages << n.message;
+    }
     EXPECT_EQ(messages, (QStringList{"same time, later id", "later"}));
 }
 

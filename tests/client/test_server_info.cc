@@ -76,9 +76,10 @@ TEST(ServerInfoJson, WriterUsesTableNames)
 
 TEST(ServerInfoJson, ArrayStopsAtFirstBadElement)
 {
-    const QJsonArray array = QJsonDocument::fromJson(
-        R"([{"Address":"a","Name":"A","Port":1}, 5, {"Address":"b","Name":"B","Port":2}])")
-                                 .array();
+    const QJsonArray array =
+        QJsonDocument::fromJson(
+            R"([{"Address":"a","Name":"A","Port":1}, 5, {"Address":"b","Name":"B","Port":2}])")
+            .array();
     XoqServerInfoList out{XoqServerInfo{"kept", "", 1, "K", 0}};
     MessageCapture log;
     EXPECT_FALSE(XoqServerInfo::fromJSON(array, out));
@@ -98,9 +99,8 @@ TEST(ServerInfoLocation, StringToLocationUpperCasesFirst)
         XoqServerLocation location;
         bool warns;
     } cases[] = {
-        {"Germany", 3, false},     {"GERMANY", 3, false},   {"Netherlands", 5, false},
-        {"usa", 4, false},         {"Singapore", 0, true},  {"UNKNOWN", 0, true},
-        {"Atlantis", 0, true},     {"", 0, true},
+        {"Germany", 3, false},  {"GERMANY", 3, false}, {"Netherlands", 5, false}, {"usa", 4, false},
+        {"Singapore", 0, true}, {"UNKNOWN", 0, true},  {"Atlantis", 0, true},     {"", 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

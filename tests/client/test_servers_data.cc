@@ -21,14 +21,13 @@ struct SignalLog {
                          [this](const QString &n) { events << "current:" + n; });
         QObject::connect(&model, &XoqServersData::serverAdded,
                          [this](const XoqServerInfo &s) { events << "added:" + s.name; });
-        QObject::connect(&model, &XoqServersData::serversCleared,
-                         [this] { events << "cleared"; });
+        QObject::connect(&model, &XoqServersData::serversCleared, [this] { events << "cleared"; });
     }
     QStringList events;
 };
 
 class ServersDataTest : public ::testing::Test {
-protected:
+  protected:
     XoqServersData model;
     SignalLog log{model};
 };
@@ -57,15 +56,15 @@ TEST_F(ServersDataTest, RolesGiveNameAndFlag)
         {"", ""},
         {"Atlantis", ""},
     };
-    for (const auto &row : rows)
+    for (const auto &row : rows) {
         model.addServer(server(row.name, row.name));
+    }
     for (int i = 0; i < model.rowCount(); ++i) {
         SCOPED_TRACE(rows[i].name);
         const QModelIndex index = model.index(i, 0);
         EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), rows[i].name);
         EXPECT_EQ(model.data(index, XoqServersData::ImageRole).toString(), rows[i].flag);
-        EXPECT_EQ(model.itemData(index).value(XoqServersData::ImageRole).toString(),
-                  rows[i].flag);
+        EXPECT_EQ(model.itemData(index).value(XoqServersData::ImageRole).toString(), rows[i].flag);
         EXPECT_FALSE(model.data(index, Qt::ToolTipRole).isValid());
     }
     EXPECT_FALSE(model.data(model.index(99, 0)).isValid());

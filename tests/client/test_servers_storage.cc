@@ -20,7 +20,7 @@ XoqServerInfo server(const char *address, quint16 port, const char *name = "S",
 }
 
 class ServersStorageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());

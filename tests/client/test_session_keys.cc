@@ -17,8 +17,9 @@ struct Responder {
         : bobMessage(exchange.generateBobMessage(aliceMessage))
     {
         const xoq_enc_key_t *key = exchange.exchangeKey();
-        if (key && key->priv && key->priv_size == 32)
+        if (key && key->priv && key->priv_size == 32) {
             session = std::make_unique<XoqKey>(XOQ_ENC_KEY_TYPE_BF_CBC, key->priv, 32, seed);
+        }
     }
     XoqKeyMsrln exchange;
     QByteArray bobMessage;

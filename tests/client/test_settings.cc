@@ -35,13 +35,14 @@ QByteArray opensslDecrypt(const QString &keyText, const QByteArray &cipher)
 {
     QProcess python;
     python.start("python3", {"-c", kIaesDecrypt, keyText, QString::fromLatin1(cipher.toHex())});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
         return "python3 or openssl failed: " + python.readAllStandardError();
+    }
     return QByteArray::fromHex(python.readAllStandardOutput().trimmed());
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString settingsPath() const { return dir.filePath("Sarnel/YaltoVPN.conf"); }
     std::unique_ptr<XoqDataLocal> open(const QString &dataXml = "/nonexistent/data.xml")

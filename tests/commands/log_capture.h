@@ -6,9 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class LogCapture
-{
-public:
+class LogCapture {
+  public:
     LogCapture() : previous(qInstallMessageHandler(&LogCapture::handler)) { current() = this; }
     ~LogCapture()
     {
@@ -22,16 +21,18 @@ public:
     bool contains(QtMsgType type, const QString &text) const
     {
         for (int i = 0; i < lines.size(); ++i) {
-            if (types.at(i) == type && lines.at(i).contains(text))
+            if (types.at(i) == type && lines.at(i).contains(text)) {
                 return true;
+            }
         }
         return false;
     }
     int count(const QString &text) const
     {
         int n = 0;
-        for (const QString &l : lines)
+        for (const QString &l : lines) {
             n += l.contains(text) ? 1 : 0;
+        }
         return n;
     }
     QString all() const { return lines.join(QLatin1Char('\n')); }
@@ -44,7 +45,7 @@ public:
     QStringList lines;
     QList<QtMsgType> types;
 
-private:
+  private:
     static LogCapture *&current()
     {
         static LogCapture *instance = nullptr;

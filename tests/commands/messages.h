@@ -12,9 +12,10 @@ inline const QByteArray kServers("{\n    \"command\": \"get servers list\",\n   
                                  "        \"servers\": [\n            {\n"
                                  "                \"Name\": \"a\"\n            }\n"
                                  "        ]\n    }\n}\n");
-inline const QByteArray kBraceInText("{\n    \"command\": \"send bug report\",\n"
-                                     "    \"params\": {\n        \"message\": \"\xd0\xbf}\\n\\n{\"\n"
-                                     "    }\n}\n");
+inline const QByteArray
+    kBraceInText("{\n    \"command\": \"send bug report\",\n"
+                 "    \"params\": {\n        \"message\": \"\xd0\xbf}\\n\\n{\"\n"
+                 "    }\n}\n");
 inline const QByteArray kCompact("{\"command\": \"get news\"}\n");
 
 // The bytes of a message on the wire: the document and one more newline.

@@ -7,9 +7,8 @@
 #include <QList>
 #include <QString>
 
-class RecordingCmd : public XoqCmdClientAbstract
-{
-public:
+class RecordingCmd : public XoqCmdClientAbstract {
+  public:
     explicit RecordingCmd(XoqCommand id) : XoqCmdClientAbstract(id) {}
 
     struct Error {
@@ -20,7 +19,7 @@ public:
     QList<QJsonObject> results;
     QList<Error> errors;
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override { results.append(result); }
     void handleError(int code, const QString &message) override
     {

@@ -21,8 +21,9 @@ QList<QByteArray> cutReads(XoqCmdCutter &cutter, const Reads &reads)
     QByteArray msg;
     for (const QByteArray &r : reads) {
         cutter.append(r);
-        while (cutter.next(&msg))
+        while (cutter.next(&msg)) {
             out.append(msg);
+        }
         cutter.settle();
     }
     return out;
@@ -31,8 +32,9 @@ QList<QByteArray> cutReads(XoqCmdCutter &cutter, const Reads &reads)
 Reads chunked(const QByteArray &stream, int size)
 {
     Reads out;
-    for (int i = 0; i < stream.size(); i += size)
+    for (int i = 0; i < stream.size(); i += size) {
         out.append(stream.mid(i, size));
+    }
     return out;
 }
 
@@ -93,8 +95,9 @@ TEST_P(CutterStreams, ByteByByte)
 INSTANTIATE_TEST_SUITE_P(Table, CutterStreams, ::testing::ValuesIn(streamRows()),
                          [](const auto &info) {
                              std::string n = info.param.name;
-                             for (char &c : n)
+                             for (char &c : n) {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
                              return n;
                          });
 
@@ -102,9 +105,11 @@ TEST(Cutter, KeepsTheStartOfTheNextMessage)
 {
     XoqCmdCutter cutter;
     const QByteArray half = msgs::kStats.left(20);
-    EXPECT_EQ(cutReads(cutter, {msgs::wire(msgs::kStates) + half}), QList<QByteArray>{msgs::kStates});
+    EXPECT_EQ(cutReads(cutter, {msgs::wire(msgs::kStates) + half}),
+              QList<QByteArray>{msgs::kStates});
     EXPECT_EQ(cutter.pendingSize(), half.size());
-    EXPECT_EQ(cutReads(cutter, {msgs::wire(msgs::kStats).mid(20)}), QList<QByteArray>{msgs::kStats});
+    EXPECT_EQ(cutReads(cutter, {msgs::wire(msgs::kStats).mid(20)}),
+              QList<QByteArray>{msgs::kStats});
 }
 
 QByteArray hugeServerList(int servers)
@@ -153,8 +158,8 @@ TEST(Cutter, PendingMessageOverTheLimitIsDroppedAndTheStreamGoesOn)
         EXPECT_EQ(log.contains(QtWarningMsg, "Buffer is full. All data is dropped"), !row.kept);
 
         const auto out = cutReads(cutter, {"\n" + msgs::wire(msgs::kStates)});
-        const QList<QByteArray> expected = row.kept ? QList<QByteArray>{big, msgs::kStates}
-                                                    : QList<QByteArray>{msgs::kStates};
+        const QList<QByteArray> expected =
+            row.kept ? QList<QByteArray>{big, msgs::kStates} : QList<QByteArray>{msgs::kStates};
         EXPECT_EQ(out, expected) << "size " << row.size;
     }
 }
@@ -185,15 +190,17 @@ TEST(Cutter, MemoryStaysBoundedUnderAFlood)
         QByteArray first;
         QByteArray filler;
     };
-    for (const Row &row : {Row{"junk", "", QByteArray(999, 'a')},
-                           Row{"endless message", "{\n    \"command\": \"", QByteArray(999, 'b')}}) {
+    for (const Row &row :
+         {Row{"junk", "", QByteArray(999, 'a')},
+          Row{"endless message", "{\n    \"command\": \"", QByteArray(999, 'b')}}) {
         XoqCmdCutter cutter(1000);
         cutReads(cutter, {row.first});
         for (int i = 0; i < 200; ++i) {
             cutReads(cutter, {row.filler});
             ASSERT_LE(cutter.pendingSize(), 1000) << row.name << " read " << i;
         }
-        EXPECT_EQ(cutReads(cutter, {"\n" + msgs::wire(msgs::kStats)}), QList<QByteArray>{msgs::kStats})
+        EXPECT_EQ(cutReads(cutter, {"\n" + msgs::wire(msgs::kStats)}),
+                  QList<QByteArray>{msgs::kStats})
             << row.name;
     }
 }

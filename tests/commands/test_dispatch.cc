@@ -15,9 +15,8 @@
 
 namespace {
 
-class Dispatch : public ::testing::Test
-{
-protected:
+class Dispatch : public ::testing::Test {
+  protected:
     Dispatch()
     {
         for (XoqCommand id : {CmdAuthorize, CmdConnection, CmdStats, CmdGetStates}) {
@@ -32,8 +31,9 @@ protected:
     int handledCount()
     {
         int n = 0;
-        for (auto &c : cmds)
+        for (auto &c : cmds) {
             n += c->results.size() + c->errors.size();
+        }
         return n;
     }
 
@@ -52,8 +52,12 @@ TEST_F(Dispatch, PayloadReachesTheObjectOfItsCommand)
 {
     const QList<PayloadRow> rows{
         {"result over params",
-         R"({"command": "stats", "params": {"p": 1}, "result": {"r": 2}})", CmdStats, {{"r", 2}}},
-        {"params alone", R"({"command": "connection", "params": {"p": 1}})", CmdConnection,
+         R"({"command": "stats", "params": {"p": 1}, "result": {"r": 2}})",
+         CmdStats,
+         {{"r", 2}}},
+        {"params alone",
+         R"({"command": "connection", "params": {"p": 1}})",
+         CmdConnection,
          {{"p", 1}}},
         {"no payload", R"({"command": "get states"})", CmdGetStates, {}},
         {"text payload", R"({"command": "get states", "result": "x"})", CmdGetStates, {}},
@@ -61,8 +65,9 @@ TEST_F(Dispatch, PayloadReachesTheObjectOfItsCommand)
         {"authorize by name", R"({"command": "authorize", "params": {}})", CmdAuthorize, {}},
     };
     for (const PayloadRow &row : rows) {
-        for (auto &c : cmds)
+        for (auto &c : cmds) {
             c->results.clear();
+        }
         controller.handleCmd(row.message);
         ASSERT_EQ(cmd(row.target).results.size(), 1) << row.name;
         EXPECT_EQ(cmd(row.target).results.first(), row.payload) << row.name;
@@ -87,8 +92,8 @@ TEST_F(Dispatch, BadMessagesAreLoggedAndReachNoObject)
         {"name of no registered object", R"({"command": "get news"})", QtWarningMsg,
          "Not found handler for command  \"get news\""},
         {"no command", R"({"params": {"a": 1}})", QtCriticalMsg, "Not found command field"},
-        {"not json", "{\"command\": \"connection\", \"params\": {\"password\": \"hunter2\"", QtCriticalMsg,
-         "Bad command"},
+        {"not json", "{\"command\": \"connection\", \"params\": {\"password\": \"hunter2\"",
+         QtCriticalMsg, "Bad command"},
         {"array document", "[1, 2]", QtCriticalMsg, "Not found command field"},
         {"empty", "", QtCriticalMsg, "Bad command"},
     };
@@ -96,7 +101,8 @@ TEST_F(Dispatch, BadMessagesAreLoggedAndReachNoObject)
         LogCapture log;
         controller.handleCmd(row.message);
         EXPECT_EQ(handledCount(), 0) << row.name;
-        EXPECT_TRUE(log.contains(row.level, row.logged)) << row.name << ": " << log.all().toStdString();
+        EXPECT_TRUE(log.contains(row.level, row.logged))
+            << row.name << ": " << log.all().toStdString();
         EXPECT_FALSE(log.contains("hunter2")) << row.name;
     }
 }
@@ -105,7 +111,8 @@ TEST_F(Dispatch, BadUtf8IsReadAsLatin1)
 {
     controller.handleCmd("{\"command\": \"stats\", \"result\": {\"name\": \"caf\xe9\"}}");
     ASSERT_EQ(cmd(CmdStats).results.size(), 1);
-    EXPECT_EQ(cmd(CmdStats).results.first().value("name").toString(), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(cmd(CmdStats).results.first().value("name").toString(),
+              QString::fromUtf8("caf\u00e9"));
 }
 
 struct ErrorRow {
@@ -130,10 +137,10 @@ TEST_F(Dispatch, ErrorAnswersReachHandleError)
          0, "m"},
         {"no message", R"({"command": "connection", "result": {"error": {"code": 1}}})", false, 0,
          ""},
-        {"no code", R"({"command": "connection", "result": {"error": {"message": "m"}}})", false,
-         0, ""},
-        {"error not an object", R"({"command": "connection", "result": {"error": "m"}})", false,
-         0, ""},
+        {"no code", R"({"command": "connection", "result": {"error": {"message": "m"}}})", false, 0,
+         ""},
+        {"error not an object", R"({"command": "connection", "result": {"error": "m"}})", false, 0,
+         ""},
     };
     for (const ErrorRow &row : rows) {
         LogCapture log;
@@ -148,8 +155,8 @@ TEST_F(Dispatch, ErrorAnswersReachHandleError)
             EXPECT_EQ(c.errors.first().message, row.text) << row.name;
             EXPECT_TRUE(c.errors.first().payload.contains("error")) << row.name;
         } else {
-            EXPECT_TRUE(log.contains(QtCriticalMsg,
-                                     "Bad error response from service. Must contains: code and message"))
+            EXPECT_TRUE(log.contains(
+                QtCriticalMsg, "Bad error response from service. Must contains: code and message"))
                 << row.name;
         }
     }
@@ -174,9 +181,8 @@ TEST_F(Dispatch, SecondObjectForACommandIsRefused)
     EXPECT_EQ(cmd(CmdStats).results.size(), 1);
 }
 
-class ServiceCmd : public XoqCmdServiceAbstract
-{
-public:
+class ServiceCmd : public XoqCmdServiceAbstract {
+  public:
     using XoqCmdServiceAbstract::XoqCmdServiceAbstract;
     void handle(const QJsonObject *) override {}
 };
@@ -212,7 +218,8 @@ TEST(Messages, BuiltInTheIndentedFormWithTheRightPayloadKey)
 TEST(Tables, CommandNamesAndParameterKeys)
 {
     EXPECT_EQ(XoqCmdAbstract::commandToString(CmdSendSignUpRequest), "send sign up request");
-    EXPECT_EQ(XoqCmdAbstract::stringToCommand("get last connection data"), CmdGetLastConnectionData);
+    EXPECT_EQ(XoqCmdAbstract::stringToCommand("get last connection data"),
+              CmdGetLastConnectionData);
     EXPECT_EQ(XoqCmdAbstract::stringToCommand("Get States"), CmdUnknown);
     EXPECT_THROW(XoqCmdAbstract::commandToString(CmdLastConnectionParams), std::runtime_error);
     EXPECT_THROW(XoqCmdAbstract::commandToString(CmdNone), std::runtime_error);
@@ -237,7 +244,8 @@ TEST(Tables, AllowedParameters)
         {CmdPingServer, XoqJsonParams::Host, true, nullptr},
         {CmdPingServer, XoqJsonParams::User, false, nullptr},
         {CmdLastConnectionParams, XoqJsonParams::LastConnection, true, nullptr},
-        {CmdStats, XoqJsonParams::ReadBytes, false, "Unknown XoqJsonParams. Maybe add his to paramsName?"},
+        {CmdStats, XoqJsonParams::ReadBytes, false,
+         "Unknown XoqJsonParams. Maybe add his to paramsName?"},
         {CmdGetStates, XoqJsonParams::StateName, false,
          "Something wrong params list for command: \"get states\" is empty!"},
     };

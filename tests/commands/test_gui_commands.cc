@@ -24,15 +24,15 @@
 
 namespace {
 
-class Commands : public ::testing::Test
-{
-protected:
+class Commands : public ::testing::Test {
+  protected:
     Commands()
     {
         for (XoqCmdAbstract *c : std::initializer_list<XoqCmdAbstract *>{
                  &auth, &connect, &stats, &signUp, &tunTap, &ping, &android, &bugReport,
-                 &lastConnection, &news, &userData})
+                 &lastConnection, &news, &userData}) {
             controller.addNewHandler(c);
+        }
     }
     // Delivers a result (or, with an "error" member, an error) of the named command.
     void deliver(const char *command, const QJsonObject &result)
@@ -70,25 +70,33 @@ TEST_F(Commands, RequestsCarryTheirPayloadUnderParams)
     const QList<Row> rows{
         {"connect with account", [&] { connect.sendCmdConnect("10.0.0.1", 8080, "ann", "pw"); },
          "connection",
-         QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 8080},
-                     {"user", "ann"}, {"password", "pw"}}},
+         QJsonObject{{"action", "Connect"},
+                     {"address", "10.0.0.1"},
+                     {"port", 8080},
+                     {"user", "ann"},
+                     {"password", "pw"}}},
         {"connect without account", [&] { connect.sendCmdConnect("10.0.0.1", 443); }, "connection",
          QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 443}}},
         {"disconnect", [&] { connect.sendCmdDisconnect(); }, "connection",
          QJsonObject{{"action", "Disconnect"}}},
         {"authorize", [&] { auth.sendCmdAuth("h", 1, "u", "p"); }, "authorize",
-         QJsonObject{{"action", "Auth"}, {"address", "h"}, {"password", "p"}, {"port", 1}, {"user", "u"}}},
-        {"stats on", [&] { stats.requestTrafficStats(true); }, "stats", QJsonObject{{"stream", true}}},
-        {"stats off", [&] { stats.requestTrafficStats(false); }, "stats", QJsonObject{{"stream", false}}},
+         QJsonObject{
+             {"action", "Auth"}, {"address", "h"}, {"password", "p"}, {"port", 1}, {"user", "u"}}},
+        {"stats on", [&] { stats.requestTrafficStats(true); }, "stats",
+         QJsonObject{{"stream", true}}},
+        {"stats off", [&] { stats.requestTrafficStats(false); }, "stats",
+         QJsonObject{{"stream", false}}},
         {"news", [&] { news.requestNews(); }, "get news", QJsonObject{}},
         {"tap install", [&] { tunTap.sendTapAction(true); }, "tap driver",
          QJsonObject{{"action", "install"}}},
-        {"tap check", [&] { tunTap.sendTapAction(false); }, "tap driver", QJsonObject{{"action", "check"}}},
+        {"tap check", [&] { tunTap.sendTapAction(false); }, "tap driver",
+         QJsonObject{{"action", "check"}}},
         {"ping", [&] { ping.sendPingCmd("node.example", 80); }, "ping server",
          QJsonObject{{"host", "node.example"}, {"port", 80}}},
         {"bug report", [&] { bugReport.sendBugReport("it broke"); }, "send bug report",
          QJsonObject{{"message", "it broke"}}},
-        {"sign up", [&] { signUp.sendSignUpRequest("https://s", "a@b", "pw"); }, "send sign up request",
+        {"sign up", [&] { signUp.sendSignUpRequest("https://s", "a@b", "pw"); },
+         "send sign up request",
          QJsonObject{{"site", "https://s"}, {"email", "a@b"}, {"password", "pw"}}},
         {"user data", [&] { userData.requestUserData(); }, "get user data", QJsonValue::Undefined},
         {"last connection", [&] { lastConnection.sendCmd(); }, "get last connection data",
@@ -129,11 +137,13 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
     for (const Row &row : rows) {
         QStringList got;
         QObject ctx;
-        QObject::connect(&connect, &XoqCmdConnect::errorMessage, &ctx, [&](QString m) { got << m; });
+        QObject::connect(&connect, &XoqCmdConnect::errorMessage, &ctx,
+                         [&](QString m) { got << m; });
         QObject::connect(&auth, &XoqCmdAuth::errorMessage, &ctx, [&](QString m) { got << m; });
         LogCapture log;
         deliver(row.command, row.result);
-        EXPECT_EQ(got, row.expected) << row.command << " " << QJsonDocument(row.result).toJson().constData();
+        EXPECT_EQ(got, row.expected)
+            << row.command << " " << QJsonDocument(row.result).toJson().constData();
         if (row.expected.isEmpty()) {
             EXPECT_TRUE(log.contains(QtWarningMsg, "Not found mandatory parameter!"));
         }
@@ -142,7 +152,9 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
 
 TEST_F(Commands, TrafficCountersMustBeDecimalTexts)
 {
-    const QJsonObject good{{"read_bytes", "10"}, {"write_bytes", "20"}, {"read_package", "3"},
+    const QJsonObject good{{"read_bytes", "10"},
+                           {"write_bytes", "20"},
+                           {"read_package", "3"},
                            {"write_package", "9223372036854775807"}};
     struct Row {
         const char *name;
@@ -173,7 +185,8 @@ TEST_F(Commands, TrafficCountersMustBeDecimalTexts)
             EXPECT_EQ(spy[0][2].toLongLong(), 3);
             EXPECT_EQ(spy[0][3].toLongLong(), Q_INT64_C(9223372036854775807));
         } else {
-            EXPECT_TRUE(log.contains(QtWarningMsg, row.warning)) << row.name << log.all().toStdString();
+            EXPECT_TRUE(log.contains(QtWarningMsg, row.warning))
+                << row.name << log.all().toStdString();
         }
     }
 }
@@ -182,8 +195,9 @@ TEST_F(Commands, TapDriverAnswersAreCaseSensitive)
 {
     QSignalSpy ok(&tunTap, &XoqCmdTunTap::sigTapOk);
     QSignalSpy bad(&tunTap, &XoqCmdTunTap::sigTapError);
-    for (const char *value : {"ok", "error", "OK", "Error", ""})
+    for (const char *value : {"ok", "error", "OK", "Error", ""}) {
         deliver("tap driver", {{"value", value}});
+    }
     EXPECT_EQ(ok.size(), 1);
     EXPECT_EQ(bad.size(), 1);
 }
@@ -208,8 +222,9 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
         got = n;
         ++emissions;
     });
-    deliver("get news", {{"news_list", QJsonArray{QJsonObject{{"id", 7.9}, {"title", "Hi"}, {"flag", true}},
-                                                  QJsonObject{{"id", -2.5}, {"big", 1e19}, {"low", -3e19}}}}});
+    deliver("get news",
+            {{"news_list", QJsonArray{QJsonObject{{"id", 7.9}, {"title", "Hi"}, {"flag", true}},
+                                      QJsonObject{{"id", -2.5}, {"big", 1e19}, {"low", -3e19}}}}});
     ASSERT_EQ(emissions, 1);
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0], (QMap<QString, QString>{{"id", "7"}, {"title", "Hi"}, {"flag", ""}}));
@@ -224,7 +239,8 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
     };
     const QList<Row> rows{
         {{{"news_list", "none"}}, "Bad response from service"},
-        {{{"news_list", QJsonArray{QJsonObject{{"a", 1}}, 5}}}, "Error parse QJsonValue to QJsonObject"},
+        {{{"news_list", QJsonArray{QJsonObject{{"a", 1}}, 5}}},
+         "Error parse QJsonValue to QJsonObject"},
     };
     for (const Row &row : rows) {
         LogCapture log;
@@ -260,7 +276,8 @@ TEST_F(Commands, LastConnectionNeedsAValidDate)
 TEST_F(Commands, SimpleRelays)
 {
     QSignalSpy asked(&android, &XoqCmdAndroidTunnel::asked);
-    deliver("create android tunnel", {{"address", "10.8.0.2"}, {"gateway", "10.8.0.1"}, {"socket", 12}});
+    deliver("create android tunnel",
+            {{"address", "10.8.0.2"}, {"gateway", "10.8.0.1"}, {"socket", 12}});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QVariantList{"10.8.0.2", "10.8.0.1", 12}));
 
@@ -278,7 +295,8 @@ TEST_F(Commands, UserDataNeverLeaksThePassword)
 {
     QSignalSpy spy(&userData, &XoqCmdUserData::sigUserData);
     LogCapture log;
-    deliver("get user data", {{"user", "ann"}, {"password", "hunter2"}, {"address", "10.0.0.1"}, {"port", 80}});
+    deliver("get user data",
+            {{"user", "ann"}, {"password", "hunter2"}, {"address", "10.0.0.1"}, {"port", 80}});
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0], (QVariantList{"ann", "hunter2", "10.0.0.1"}));
 
@@ -294,8 +312,8 @@ TEST_F(Commands, UserDataNeverLeaksThePassword)
     QJsonObject err = error(-1, "failed");
     err["password"] = "hunter2";
     deliver("get user data", err);
-    deliver("send sign up request", {{"error", QJsonObject{{"code", 1}, {"message", "m"}}},
-                                     {"password", "hunter2"}});
+    deliver("send sign up request",
+            {{"error", QJsonObject{{"code", 1}, {"message", "m"}}}, {"password", "hunter2"}});
     EXPECT_FALSE(log.contains("hunter2")) << log.all().toStdString();
     EXPECT_TRUE(log.contains(QtWarningMsg, "failed"));
 }

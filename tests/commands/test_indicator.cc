@@ -21,11 +21,13 @@ TEST(Indicator, StateTexts)
         {"", XoqIndicator::False},
         {"on", XoqIndicator::False},
     };
-    for (const Row &row : rows)
+    for (const Row &row : rows) {
         EXPECT_EQ(XoqIndicator::stateFromString(row.text), row.state) << row.text;
+    }
     for (auto s : {XoqIndicator::False, XoqIndicator::FalseToTrue, XoqIndicator::True,
-                   XoqIndicator::TrueToFalse})
+                   XoqIndicator::TrueToFalse}) {
         EXPECT_EQ(XoqIndicator::stateFromString(XoqIndicator::stateToString(s)), s);
+    }
     EXPECT_EQ(XoqIndicator::stateToString(static_cast<XoqIndicator::State>(7)), "");
 }
 

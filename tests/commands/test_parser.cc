@@ -16,9 +16,8 @@
 
 namespace {
 
-class Parser : public ::testing::Test
-{
-protected:
+class Parser : public ::testing::Test {
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
@@ -29,7 +28,8 @@ protected:
         client.connectToHost(QHostAddress::LocalHost, server.serverPort());
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
         peer.reset(server.nextPendingConnection());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
     }
     void write(const QByteArray &bytes)
     {
@@ -63,7 +63,8 @@ TEST_F(Parser, TailOfALostConnectionNeverJoinsTheNextOne)
     write(msgs::kStats.left(25));
     ASSERT_TRUE(QTest::qWaitFor([&] { return parser.pendingSize() == 25; }, 5000));
     peer->disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(parser.pendingSize(), 0);
 
     connectClient();

@@ -19,8 +19,9 @@ TEST(Redaction, SecretValuesAreMaskedAtEveryDepth)
     };
     const QJsonObject out = XoqCmdLog::redacted(in);
     const QByteArray text = QJsonDocument(out).toJson(QJsonDocument::Compact);
-    for (const char *secret : {"hunter2", "c0ffee", "t0k", "\"b\""})
+    for (const char *secret : {"hunter2", "c0ffee", "t0k", "\"b\""}) {
         EXPECT_FALSE(text.contains(secret)) << secret << " in " << text.constData();
+    }
     EXPECT_EQ(out.value("user").toString(), "ann");
     EXPECT_EQ(out.value("nested").toObject().value("port").toInt(), 80);
     EXPECT_EQ(out.value("list").toArray().at(1).toString(), "plain");
@@ -34,7 +35,8 @@ TEST(Redaction, RawBytesShowLengthAndNoSecret)
         const char *secret;
     };
     const QList<Row> rows{
-        {"{\"command\": \"send sign up request\", \"params\": {\"password\": \"hunter2\"", "hunter2"},
+        {"{\"command\": \"send sign up request\", \"params\": {\"password\": \"hunter2\"",
+         "hunter2"},
         {"{\n    \"PASSWORD\": \"s3cr3t\",\n    \"user\": \"x\"\n", "s3cr3t"},
         {"cookie=abcdef; path=/", "abcdef"},
         {QByteArray(300, 'x') + "\"password\": \"late\"", "late"},
@@ -42,7 +44,8 @@ TEST(Redaction, RawBytesShowLengthAndNoSecret)
     for (const Row &row : rows) {
         const QString line = XoqCmdLog::describeRaw(row.bytes);
         EXPECT_FALSE(line.contains(row.secret)) << line.toStdString();
-        EXPECT_TRUE(line.contains(QString("(%1 bytes)").arg(row.bytes.size()))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QString("(%1 bytes)").arg(row.bytes.size())))
+            << line.toStdString();
     }
     EXPECT_TRUE(XoqCmdLog::describeRaw("{\"command\": \"stats\"").contains("stats"));
 }

@@ -13,9 +13,8 @@
 
 namespace {
 
-class ServerCommands : public ::testing::Test
-{
-protected:
+class ServerCommands : public ::testing::Test {
+  protected:
     ServerCommands()
     {
         controller.addNewHandler(&list);
@@ -23,7 +22,8 @@ protected:
     }
     void deliver(const char *command, const QJsonObject &result)
     {
-        controller.handleCmd(QJsonDocument(QJsonObject{{"command", command}, {"result", result}}).toJson());
+        controller.handleCmd(
+            QJsonDocument(QJsonObject{{"command", command}, {"result", result}}).toJson());
     }
 
     XoqJsonCmdController controller;
@@ -52,12 +52,18 @@ TEST_F(ServerCommands, ReportOfTheCurrentServer)
     };
     const QList<Row> rows{
         {"full",
-         {{"address", "10.0.0.7"}, {"address6", "fd00::7"}, {"port", 443}, {"name", "Frankfurt"},
+         {{"address", "10.0.0.7"},
+          {"address6", "fd00::7"},
+          {"port", 443},
+          {"name", "Frankfurt"},
           {"location", "GERMANY"}},
          {"10.0.0.7", "fd00::7", 443, "Frankfurt", 3}},
-        {"mixed-case location", {{"address", "10.0.0.8"}, {"location", "Netherlands"}},
+        {"mixed-case location",
+         {{"address", "10.0.0.8"}, {"location", "Netherlands"}},
          {"10.0.0.8", "", 0, "", 5}},
-        {"unknown location", {{"address", "10.0.0.9"}, {"location", "Singapore"}}, {"10.0.0.9", "", 0, "", 0}},
+        {"unknown location",
+         {{"address", "10.0.0.9"}, {"location", "Singapore"}},
+         {"10.0.0.9", "", 0, "", 0}},
         {"empty", {}, {}},
     };
     for (const Row &row : rows) {
@@ -75,7 +81,11 @@ TEST_F(ServerCommands, ReportOfTheCurrentServer)
 
 QJsonObject record(const char *address, int port, const char *name)
 {
-    return {{"Address", address}, {"Address6", ""}, {"Port", port}, {"Name", name}, {"Location", "USA"}};
+    return {{"Address", address},
+            {"Address6", ""},
+            {"Port", port},
+            {"Name", name},
+            {"Location", "USA"}};
 }
 
 TEST_F(ServerCommands, ServerListResults)
@@ -83,7 +93,8 @@ TEST_F(ServerCommands, ServerListResults)
     QSignalSpy update(&list, &XoqCmdServersList::sigServersListUpdate);
     QSignalSpy empty(&list, &XoqCmdServersList::sigEmptyList);
 
-    deliver("get servers list", {{"servers", QJsonArray{record("10.0.0.1", 80, "a"), record("10.0.0.2", 81, "b")}}});
+    deliver("get servers list",
+            {{"servers", QJsonArray{record("10.0.0.1", 80, "a"), record("10.0.0.2", 81, "b")}}});
     ASSERT_EQ(update.size(), 1);
     const auto servers = update[0][0].value<XoqServerInfoList>();
     ASSERT_EQ(servers.size(), 2);
@@ -129,12 +140,15 @@ TEST_F(ServerCommands, ServerListErrors)
     for (const Row &row : rows) {
         QStringList got;
         QObject ctx;
-        QObject::connect(&list, &XoqCmdServersList::sigEmptyList, &ctx, [&](QString m) { got << "sigEmptyList" << m; });
-        QObject::connect(&list, &XoqCmdServersList::sigErrorNetwork, &ctx, [&](QString m) { got << "sigErrorNetwork" << m; });
+        QObject::connect(&list, &XoqCmdServersList::sigEmptyList, &ctx,
+                         [&](QString m) { got << "sigEmptyList" << m; });
+        QObject::connect(&list, &XoqCmdServersList::sigErrorNetwork, &ctx,
+                         [&](QString m) { got << "sigErrorNetwork" << m; });
         QObject::connect(&list, &XoqCmdServersList::sigNetworkUnreachable, &ctx,
                          [&](QString m) { got << "sigNetworkUnreachable" << m; });
         LogCapture log;
-        deliver("get servers list", {{"error", QJsonObject{{"code", row.code}, {"message", "why"}}}});
+        deliver("get servers list",
+                {{"error", QJsonObject{{"code", row.code}, {"message", "why"}}}});
         const QStringList expected = row.signal ? QStringList{row.signal, "why"} : QStringList{};
         EXPECT_EQ(got, expected) << row.code;
         EXPECT_TRUE(log.contains(QtWarningMsg, "why")) << row.code;

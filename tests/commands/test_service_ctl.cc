@@ -23,15 +23,15 @@ constexpr int kWaitMs = 10000;
 constexpr int kRetryMs = 50;
 
 // The service's end of the channel: accepts one connection at a time and cuts what it receives.
-class TestService
-{
-public:
+class TestService {
+  public:
     bool listen(quint16 port = 0) { return server.listen(QHostAddress::LocalHost, port); }
     quint16 port() const { return server.serverPort(); }
     bool waitForPeer()
     {
-        if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs))
+        if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs)) {
             return false;
+        }
         peer.reset(server.nextPendingConnection());
         return true;
     }
@@ -49,8 +49,9 @@ public:
     }
     void goAway()
     {
-        if (peer)
+        if (peer) {
             peer->abort();
+        }
         peer.reset();
         server.close();
         cutter.clear();
@@ -63,15 +64,16 @@ public:
         peer->flush();
     }
 
-private:
+  private:
     void pump()
     {
         const QByteArray bytes = peer ? peer->readAll() : QByteArray();
         raw += bytes;
         cutter.append(bytes);
         QByteArray msg;
-        while (cutter.next(&msg))
+        while (cutter.next(&msg)) {
             messages.append(msg);
+        }
     }
 
     QTcpServer server;
@@ -91,16 +93,16 @@ XoqServiceStartCommand fakeStart(const QString &program, const QStringList &args
     return cmd;
 }
 
-class Link : public ::testing::Test
-{
-protected:
+class Link : public ::testing::Test {
+  protected:
     Link()
     {
         controller.addNewHandler(&states);
         ctl.setReconnectPeriod(kRetryMs);
         ctl.setStartCommand(fakeStart("true"));
         // As the application controller does: every new connection asks for the states.
-        QObject::connect(&ctl, &XoqServiceClient::ctlConnected, &states, &XoqCmdStates::requestStates);
+        QObject::connect(&ctl, &XoqServiceClient::ctlConnected, &states,
+                         &XoqCmdStates::requestStates);
     }
     void point(quint16 port) { ctl.setServiceAddress(QHostAddress::LocalHost, port); }
     bool gotStatesRequest()
@@ -179,7 +181,8 @@ TEST_F(Link, MessagesTravelBothWays)
     const QString text = QString::fromUtf8("{\n    \"message\": \"\u00e9\u4e2d \\\"q\\\"\"\n}\n");
     ctl.sendCmd(text);
     const QByteArray expected = msgs::wire(msgs::kStates) + text.toUtf8() + '\n';
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.rawReceived().size() >= expected.size(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return service.rawReceived().size() >= expected.size(); }, kWaitMs));
     // Nothing written while closed was kept for later.
     EXPECT_EQ(service.rawReceived(), expected);
 
@@ -222,7 +225,8 @@ TEST_F(Link, FailedStartsAreReportedAsFailures)
 
 TEST(ServiceStart, DefaultCommand)
 {
-    const XoqServiceStartCommand sd = XoqServiceStart::defaultCommand("YaltoVPNService", "/opt/y", true);
+    const XoqServiceStartCommand sd =
+        XoqServiceStart::defaultCommand("YaltoVPNService", "/opt/y", true);
     EXPECT_EQ(sd.program, "systemctl");
     EXPECT_EQ(sd.arguments, (QStringList{"--no-ask-password", "start", "YaltoVPNService"}));
     EXPECT_FALSE(sd.detached);

@@ -13,9 +13,8 @@
 namespace {
 
 // Records the names of the signals the object emits, in emission order.
-class SignalLog
-{
-public:
+class SignalLog {
+  public:
     explicit SignalLog(XoqCmdStates *s)
     {
 #define XOQ_RECORD(sig) QObject::connect(s, &XoqCmdStates::sig, &context, [this] { names << #sig; })
@@ -42,20 +41,20 @@ public:
     QStringList emitted() const { return names; }
     void clear() { names.clear(); }
 
-private:
+  private:
     QObject context;
     QStringList names;
 };
 
-class States : public ::testing::Test
-{
-protected:
+class States : public ::testing::Test {
+  protected:
     States() { controller.addNewHandler(&states); }
     void push(const char *name, const char *state)
     {
-        controller.handleCmd(QString(R"({"command": "get states", "result": {"state_name": "%1", "state": "%2"}})")
-                                 .arg(name, state)
-                                 .toUtf8());
+        controller.handleCmd(
+            QString(R"({"command": "get states", "result": {"state_name": "%1", "state": "%2"}})")
+                .arg(name, state)
+                .toUtf8());
     }
 
     XoqJsonCmdController controller;
@@ -155,7 +154,8 @@ TEST_F(States, IncompleteOrUnknownResultsChangeNothing)
     const QList<Row> rows{
         {R"({"command": "get states", "result": {"state_name": "stream"}})",
          "Not found mandatory parameter!"},
-        {R"({"command": "get states", "result": {"state": "true"}})", "Not found mandatory parameter!"},
+        {R"({"command": "get states", "result": {"state": "true"}})",
+         "Not found mandatory parameter!"},
         {R"({"command": "get states", "result": {"state_name": "engine", "state": "true"}})",
          "Not found handler for  \"engine\""},
     };

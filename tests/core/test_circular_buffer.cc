@@ -32,7 +32,7 @@ struct Buffer {
 TEST(CircularBuffer, OverwritesTheOldestBytes)
 {
     struct Step {
-        char op; // 'W' write, 'R' read, 'P' peek
+        char op;           // 'W' write, 'R' read, 'P' peek
         std::string bytes; // written, or expected out of a read or peek
         size_t n;          // read or peek count
         size_t data_size;  // afterwards
@@ -60,10 +60,11 @@ TEST(CircularBuffer, OverwritesTheOldestBytes)
         SCOPED_TRACE(c.what);
         Buffer b(4);
         for (const Step &s : c.steps) {
-            if (s.op == 'W')
+            if (s.op == 'W') {
                 b.Write(s.bytes);
-            else
+            } else {
                 EXPECT_EQ(s.op == 'R' ? b.Read(s.n) : b.Peek(s.n), s.bytes);
+            }
             EXPECT_EQ(circular_buffer_get_data_size(b.buf), s.data_size);
         }
         EXPECT_EQ(circular_buffer_get_capacity(b.buf), 4u);
@@ -82,13 +83,16 @@ TEST(CircularBuffer, RandomOperationsMatchADropOldestModel)
             case 0:
             case 1: {
                 std::string bytes;
-                for (size_t k = 0; k < n; k++)
+                for (size_t k = 0; k < n; k++) {
                     bytes += char('a' + rng() % 26);
+                }
                 b.Write(bytes);
-                for (char ch : bytes)
+                for (char ch : bytes) {
                     model.push_back(ch);
-                while (model.size() > capacity)
+                }
+                while (model.size() > capacity) {
                     model.pop_front();
+                }
                 break;
             }
             case 2: {

@@ -57,7 +57,7 @@ const std::vector<Fixture> kFixtures = {
 // clang-format on
 
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(xoq_config_init(dir.path().c_str()), 0); }
 
     xoq_config_t *open(const std::string &name, const std::string &text)
@@ -106,8 +106,9 @@ TEST_F(ConfigTest, Arrays)
         char **items = xoq_config_get_array(cfg, "net", r.name, &count);
         ASSERT_NE(items, nullptr) << r.name;
         ASSERT_EQ(count, r.items.size()) << r.name;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             EXPECT_EQ(items[i], r.items[i]) << r.name << " item " << i;
+        }
     }
     uint16_t count = 99;
     EXPECT_EQ(xoq_config_get_array(cfg, "net", "plain", &count), nullptr);
@@ -119,11 +120,12 @@ TEST_F(ConfigTest, Arrays)
 
 TEST_F(ConfigTest, TypedGettersAndDefaults)
 {
-    xoq_config_t *cfg = open("types", "[t]\n"
-                                      "yes = true\nupper = TRUE\nword = abc\n"
-                                      "half = 1.5\nneg = -7\nbig = 70000\nhuge = 99999999999999999999\n"
-                                      "u64 = 18446744073709551615\nsigned64 = -9000000000\n"
-                                      "unum = 4000000000\nuneg = -1\nspaced =   42\n");
+    xoq_config_t *cfg =
+        open("types", "[t]\n"
+                      "yes = true\nupper = TRUE\nword = abc\n"
+                      "half = 1.5\nneg = -7\nbig = 70000\nhuge = 99999999999999999999\n"
+                      "u64 = 18446744073709551615\nsigned64 = -9000000000\n"
+                      "unum = 4000000000\nuneg = -1\nspaced =   42\n");
     ASSERT_NE(cfg, nullptr);
     EXPECT_TRUE(xoq_config_get_bool(cfg, "t", "yes"));
     EXPECT_FALSE(xoq_config_get_bool(cfg, "t", "upper"));
@@ -165,8 +167,9 @@ TEST_F(ConfigTest, NumbersIgnoreTheProcessLocale)
 {
     const char *previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
     xoq_config_t *cfg = open("locale", "[t]\nhalf = 1.5\n");
     ASSERT_NE(cfg, nullptr);
     EXPECT_DOUBLE_EQ(xoq_config_get_double(cfg, "t", "half"), 1.5);
@@ -200,8 +203,9 @@ TEST_F(ConfigTest, NamesAndFailures)
     // The escaping names lead to a file that exists, so only the name check can refuse them.
     const std::string escape = outside + "-outside";
     for (const std::string &name : {"../" + escape, "sub/../../" + escape,
-                                    std::string("/etc/passwd"), std::string(), std::string("..")})
+                                    std::string("/etc/passwd"), std::string(), std::string("..")}) {
         EXPECT_EQ(xoq_config_open(name.c_str()), nullptr) << "'" << name << "'";
+    }
     std::filesystem::remove(dir.path().parent_path() / (outside + "-outside.cfg"));
 
     EXPECT_EQ(xoq_config_open(nullptr), nullptr);

@@ -17,13 +17,14 @@ namespace {
 std::string statFile(const std::string &machine, const std::vector<std::string> &cpus)
 {
     std::string s = "cpu  " + machine + " 0 0\n";
-    for (size_t i = 0; i < cpus.size(); ++i)
+    for (size_t i = 0; i < cpus.size(); ++i) {
         s += "cpu" + std::to_string(i) + " " + cpus[i] + " 0 0\n";
+    }
     return s + "intr 12345 0 0\nctxt 999\nbtime 1700000000\nprocesses 10\n";
 }
 
 class CpuMonitor : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { xoq_cpu_monitor_set_stat_path(nullptr); }
     void use(const std::string &text)
     {
@@ -76,12 +77,14 @@ TEST_F(CpuMonitor, ShortAndMissingCounters)
 
 TEST_F(CpuMonitor, RealCountersGiveLoadsInRange)
 {
-    if (access("/proc/stat", R_OK) != 0)
+    if (access("/proc/stat", R_OK) != 0) {
         GTEST_SKIP() << "no /proc/stat";
+    }
     ASSERT_EQ(xoq_cpu_monitor_init(), 0);
     volatile uint64_t spin = 0;
-    for (int i = 0; i < 5000000; ++i)
+    for (int i = 0; i < 5000000; ++i) {
         spin += static_cast<uint64_t>(i);
+    }
     xoq_cpu_stats_t s = xoq_cpu_get_stats();
     ASSERT_GT(s.cpu_cores_count, 0u);
     ASSERT_LE(s.cpu_cores_count, static_cast<uint32_t>(XOQ_CPU_MAX));

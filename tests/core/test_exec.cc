@@ -20,8 +20,9 @@ TEST(ExecWait, CountsOnlyWhetherTheShellStarted)
     EXPECT_EQ(xoq_exec_wait(cmd.c_str()), 0);
     EXPECT_EQ(read_file(made), "ran\n");
 
-    for (const char *c : {"true", "exit 3", "no-such-command-xoq", "kill -KILL $$"})
+    for (const char *c : {"true", "exit 3", "no-such-command-xoq", "kill -KILL $$"}) {
         EXPECT_EQ(xoq_exec_wait(c), 0) << c;
+    }
     EXPECT_EQ(xoq_exec_wait(nullptr), -1);
 }
 
@@ -71,16 +72,18 @@ TEST(ExecWaitArgv, PassesEveryArgumentLiterallyWithoutAShell)
     // The printing program gets the arguments as separate words and writes each one NUL-ended.
     std::vector<const char *> argv = {"/bin/sh", "-c", "printf '%s\\0' \"$@\" > \"$0\"",
                                       out.c_str()};
-    for (const auto &a : args)
+    for (const auto &a : args) {
         argv.push_back(a.c_str());
+    }
     argv.push_back(nullptr);
 
     int status = -1;
     ASSERT_EQ(xoq_exec_wait_argv(argv.data(), &status), 0);
     EXPECT_EQ(status, 0);
     std::string expected;
-    for (const auto &a : args)
+    for (const auto &a : args) {
         expected += a + '\0';
+    }
     EXPECT_EQ(read_file(out), expected);
     EXPECT_FALSE(fs::exists(pwned));
 }

@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 struct Freed {
     void operator()(void *p) const { free(p); }
@@ -27,8 +26,9 @@ std::string random_bytes(size_t n)
 {
     std::mt19937 gen(static_cast<unsigned>(n));
     std::string s(n, '\0');
-    for (auto &c : s)
+    for (auto &c : s) {
         c = static_cast<char>(gen()); // NUL bytes included on purpose
+    }
     return s;
 }
 
@@ -158,15 +158,17 @@ TEST(MkdirWithParents, ReportsWhyItFailed)
 TEST(GetSubdirs, ListsRealSubfoldersInNameOrder)
 {
     TempDir dir;
-    for (const char *d : {"zeta", "alpha", ".hidden", "mid"})
+    for (const char *d : {"zeta", "alpha", ".hidden", "mid"}) {
         fs::create_directory(dir / d);
+    }
     dir.write("file", "x");
     fs::create_symlink(dir / "alpha", dir / "link");
 
     xoq_subdir_t *list = xoq_get_subdirs((dir.path().string() + "/").c_str());
     std::vector<std::string> names;
-    for (xoq_subdir_t *n = list; n != nullptr; n = n->next)
+    for (xoq_subdir_t *n = list; n != nullptr; n = n->next) {
         names.push_back(n->name);
+    }
     xoq_subdirs_free(list);
     EXPECT_EQ(names, (std::vector<std::string>{".hidden", "alpha", "mid", "zeta"}));
 
@@ -220,8 +222,9 @@ TEST(PathCutting, AbsolutePaths)
         int absolute;
     } rows[] = {{"/etc", 1}, {"\\x", 1},   {"C:\\x", 1}, {"c:/x", 1}, {"C:x", 0},
                 {"1:/x", 0}, {"rel/a", 0}, {"", 0},      {"C:", 0},   {"./a", 0}};
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
         EXPECT_EQ(xoq_path_is_absolute(r.path), r.absolute) << r.path;
+    }
     EXPECT_EQ(xoq_path_is_absolute(nullptr), 0);
 }
 

@@ -16,8 +16,14 @@
 namespace {
 
 // Small integers stored in the data pointers.
-void *P(intptr_t v) { return reinterpret_cast<void *>(v); }
-intptr_t V(const void *p) { return reinterpret_cast<intptr_t>(p); }
+void *P(intptr_t v)
+{
+    return reinterpret_cast<void *>(v);
+}
+intptr_t V(const void *p)
+{
+    return reinterpret_cast<intptr_t>(p);
+}
 
 // The data in order, after checking that every link agrees with its neighbour.
 std::vector<intptr_t> Contents(const xoq_list_t *list)
@@ -36,8 +42,9 @@ std::vector<intptr_t> Contents(const xoq_list_t *list)
 xoq_list_t *Build(const std::vector<intptr_t> &values)
 {
     xoq_list_t *list = nullptr;
-    for (intptr_t v : values)
+    for (intptr_t v : values) {
         list = xoq_list_append(list, P(v));
+    }
     return list;
 }
 
@@ -135,10 +142,12 @@ TEST(List, RemoveLinkReportsEachBadNeighbourAndLeavesIt)
         xoq_list_t *list = Build({1, 2, 3});
         xoq_list_t *a = list, *b = list->next, *z = b->next;
         xoq_list_t stray = {};
-        if (c.bad_prev)
+        if (c.bad_prev) {
             a->next = &stray;
-        if (c.bad_next)
+        }
+        if (c.bad_next) {
             z->prev = &stray;
+        }
         size_t before = console_len;
         list = xoq_list_remove_link(list, b);
         ASSERT_EQ(xoq_log_flush(), 0);
@@ -147,8 +156,9 @@ TEST(List, RemoveLinkReportsEachBadNeighbourAndLeavesIt)
         size_t reports = 0;
         for (size_t at = 0; (at = logged.find("[xoq_list] corrupted double-linked list detected\n",
                                               at)) != std::string::npos;
-             at++)
+             at++) {
             reports++;
+        }
         EXPECT_EQ(reports, size_t(c.bad_prev) + size_t(c.bad_next));
         EXPECT_EQ(a->next, c.bad_prev ? &stray : z) << "a bad neighbour is left alone";
         EXPECT_EQ(z->prev, c.bad_next ? &stray : a);
@@ -182,8 +192,9 @@ int CompareKeysDescending(const void *a, const void *b, void *sign)
 std::vector<int> Ids(const xoq_list_t *list)
 {
     std::vector<int> ids;
-    for (; list != nullptr; list = list->next)
+    for (; list != nullptr; list = list->next) {
         ids.push_back(static_cast<const Item *>(list->data)->id);
+    }
     return ids;
 }
 
@@ -192,11 +203,13 @@ TEST(List, SortIsStableLikeStdStableSort)
     std::mt19937 rng(7);
     for (int length : {0, 1, 2, 3, 5, 8, 17, 64, 301}) {
         std::vector<Item> items;
-        for (int i = 0; i < length; i++)
+        for (int i = 0; i < length; i++) {
             items.push_back({int(rng() % 5), i});
+        }
         xoq_list_t *list = nullptr;
-        for (Item &item : items)
+        for (Item &item : items) {
             list = xoq_list_append(list, &item);
+        }
 
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(),
@@ -204,8 +217,9 @@ TEST(List, SortIsStableLikeStdStableSort)
         list = xoq_list_sort(list, CompareKeys);
         Contents(list);
         std::vector<int> want;
-        for (const Item &item : expected)
+        for (const Item &item : expected) {
             want.push_back(item.id);
+        }
         EXPECT_EQ(Ids(list), want) << length;
 
         int minus = -1;
@@ -213,8 +227,9 @@ TEST(List, SortIsStableLikeStdStableSort)
                          [](const Item &a, const Item &b) { return a.key > b.key; });
         list = xoq_list_sort_with_data(list, CompareKeysDescending, &minus);
         want.clear();
-        for (const Item &item : expected)
+        for (const Item &item : expected) {
             want.push_back(item.id);
+        }
         EXPECT_EQ(Ids(list), want) << length << " descending";
         xoq_list_free(list);
     }
@@ -224,8 +239,9 @@ TEST(List, InsertSortedGoesBeforeItsEquals)
 {
     std::mt19937 rng(11);
     std::vector<Item> items;
-    for (int i = 0; i < 200; i++)
+    for (int i = 0; i < 200; i++) {
         items.push_back({int(rng() % 7), i});
+    }
     xoq_list_t *list = nullptr;
     std::vector<Item> model;
     for (Item &item : items) {
@@ -235,8 +251,9 @@ TEST(List, InsertSortedGoesBeforeItsEquals)
         model.insert(at, item);
     }
     std::vector<int> want;
-    for (const Item &item : model)
+    for (const Item &item : model) {
         want.push_back(item.id);
+    }
     Contents(list);
     EXPECT_EQ(Ids(list), want);
     EXPECT_EQ(xoq_list_insert_sorted(list, &items[0], nullptr), list) << "no compare, no change";

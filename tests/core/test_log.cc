@@ -54,18 +54,24 @@ struct LevelStyle {
     const char *colour;
 };
 const LevelStyle kLevels[] = {
-    {0, " [DBG] ", "\x1b[0;37;40m"}, {1, " [INF] ", "\x1b[1;32;40m"},
-    {2, " [ * ] ", "\x1b[0;32;40m"}, {3, " [MSG] ", "\x1b[1;33;40m"},
-    {4, " [XOQ] ", "\x1b[0;36;40m"}, {5, " [WRN] ", "\x1b[1;35;40m"},
-    {6, " [ATT] ", "\x1b[1;36;40m"}, {7, " [ERR] ", "\x1b[1;31;40m"},
-    {8, " [ ! ] ", "\x1b[1;37;41m"}, {9, " [---] ", ""},
-    {12, " [---] ", ""},             {15, " [---] ", ""},
+    {0, " [DBG] ", "\x1b[0;37;40m"},
+    {1, " [INF] ", "\x1b[1;32;40m"},
+    {2, " [ * ] ", "\x1b[0;32;40m"},
+    {3, " [MSG] ", "\x1b[1;33;40m"},
+    {4, " [XOQ] ", "\x1b[0;36;40m"},
+    {5, " [WRN] ", "\x1b[1;35;40m"},
+    {6, " [ATT] ", "\x1b[1;36;40m"},
+    {7, " [ERR] ", "\x1b[1;31;40m"},
+    {8, " [ ! ] ", "\x1b[1;37;41m"},
+    {9, " [---] ", ""},
+    {12, " [---] ", ""},
+    {15, " [---] ", ""},
 };
 
 const std::regex kStamp(R"(^\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\])");
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         folder_ = dir_ / "logs" / "day";
@@ -121,8 +127,9 @@ protected:
 TEST_F(LogTest, EveryLevelHasItsTagAndTheConsoleAloneItsColour)
 {
     ASSERT_EQ(Init(path_), 0);
-    for (const LevelStyle &style : kLevels)
+    for (const LevelStyle &style : kLevels) {
         xoq_log_write("xoq_config", style.level, "Config name is %s", "NULL");
+    }
     Flush();
 
     std::vector<std::string> file = FileLines(path_);
@@ -154,8 +161,9 @@ TEST_F(LogTest, TimeStampIsTheLocalDateAndTime)
     Flush();
     std::string stamp = FileLines(path_).at(0).substr(0, 19);
     bool in_range = false;
-    for (time_t t = before; t <= after; t++)
+    for (time_t t = before; t <= after; t++) {
         in_range = in_range || stamp == stamp_of(t);
+    }
     EXPECT_TRUE(in_range) << stamp;
 }
 
@@ -171,8 +179,9 @@ TEST_F(LogTest, TimeStampKeepsTheCFormatUnderAnotherLocale)
             break;
         }
     }
-    if (chosen == nullptr)
+    if (chosen == nullptr) {
         GTEST_SKIP() << "no locale other than C is installed";
+    }
     std::string saved = setlocale(LC_ALL, nullptr);
     setlocale(LC_ALL, chosen);
     ASSERT_EQ(Init(path_), 0);
@@ -187,16 +196,18 @@ TEST_F(LogTest, ThresholdLevelRangeAndNullTagDecideWhatIsWritten)
     ASSERT_EQ(Init(path_), 0);
     EXPECT_EQ(xoq_log_set_level(7), 7u);
     EXPECT_EQ(xoq_log_get_level(), 7u);
-    for (unsigned level = 0; level <= 17; level++)
+    for (unsigned level = 0; level <= 17; level++) {
         xoq_log_write("lvl", level, "level %u", level);
+    }
     xoq_log_write(nullptr, XOQ_LOG_FATAL, "no tag");
     Flush();
 
     std::vector<std::string> lines = FileLines(path_);
     ASSERT_EQ(lines.size(), 9u); // 7 to 15
-    for (unsigned level = 7; level <= 15; level++)
+    for (unsigned level = 7; level <= 15; level++) {
         EXPECT_NE(lines[level - 7].find("[lvl] level " + std::to_string(level) + "\n"),
                   std::string::npos);
+    }
     // Without a colour the console line is the file line.
     EXPECT_EQ(ConsoleLines().at(12 - 7), lines[12 - 7]);
     EXPECT_NE(lines[12 - 7].find(" [---] [lvl]"), std::string::npos);
@@ -269,13 +280,15 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([t] {
-            for (int i = 0; i < kLines; i++)
+            for (int i = 0; i < kLines; i++) {
                 xoq_log_write("mt", (unsigned)(i % 9), "thread %d line %d %s", t, i,
                               "abcdefghijklmnopqrstuvwxyz0123456789");
+            }
         });
     }
-    for (std::thread &th : threads)
+    for (std::thread &th : threads) {
         th.join();
+    }
     xoq_log_deinit();
 
     const std::regex whole(
@@ -293,8 +306,9 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
     }
     std::vector<std::string> console = ConsoleLines();
     ASSERT_EQ(console.size(), lines.size());
-    for (const std::string &line : console)
+    for (const std::string &line : console) {
         ASSERT_EQ(line[0], '\x1b');
+    }
 }
 
 TEST_F(LogTest, FileAndFolderRemovedWhileRunningAreMadeAgain)
@@ -334,21 +348,25 @@ TEST_F(LogTest, ReinitSwitchesFilesWhileOtherThreadsLog)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kLines; i++) {
                 xoq_log_write("re", XOQ_LOG_INFO, "thread %d line %d", t, i);
-                if (i == kLines / 2)
+                if (i == kLines / 2) {
                     halfway++;
+                }
             }
-            while (!switched)
+            while (!switched) {
                 std::this_thread::yield();
+            }
             xoq_log_write("re", XOQ_LOG_INFO, "thread %d last", t);
         });
     }
-    while (halfway < kThreads)
+    while (halfway < kThreads) {
         std::this_thread::yield();
+    }
     Flush();
     ASSERT_EQ(Init(second), 0);
     switched = true;
-    for (std::thread &th : threads)
+    for (std::thread &th : threads) {
         th.join();
+    }
     xoq_log_deinit();
 
     std::vector<std::string> first_lines = FileLines(path_);
@@ -359,9 +377,10 @@ TEST_F(LogTest, ReinitSwitchesFilesWhileOtherThreadsLog)
     for (int t = 0; t < kThreads; t++) {
         std::string last = "[re] thread " + std::to_string(t) + " last\n";
         int found = 0;
-        for (const std::string &line : second_lines)
-            found += line.size() >= last.size() && line.compare(line.size() - last.size(),
-                                                                last.size(), last) == 0;
+        for (const std::string &line : second_lines) {
+            found += line.size() >= last.size() &&
+                     line.compare(line.size() - last.size(), last.size(), last) == 0;
+        }
         EXPECT_EQ(found, 1) << last;
     }
 }
@@ -384,8 +403,9 @@ TEST_F(LogTest, LinesLoggedBeforeInitAreWrittenFirst)
 TEST_F(LogTest, QueueWithoutWriterIsBoundedAndTheDropsAreReported)
 {
     const unsigned kOver = 7;
-    for (unsigned i = 0; i < XOQ_LOG_IDLE_QUEUE_LIMIT + kOver; i++)
+    for (unsigned i = 0; i < XOQ_LOG_IDLE_QUEUE_LIMIT + kOver; i++) {
         xoq_log_write("idle", XOQ_LOG_DEBUG, "%u", i);
+    }
     ASSERT_EQ(Init(path_), 0);
     Flush();
     std::vector<std::string> lines = FileLines(path_);
@@ -408,15 +428,17 @@ TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
     ASSERT_EQ(Init(path_), 0);
     const unsigned kLines = 3 * XOQ_LOG_IDLE_QUEUE_LIMIT + 5;
     std::thread caller([] {
-        for (unsigned i = 0; i < kLines; i++)
+        for (unsigned i = 0; i < kLines; i++) {
             xoq_log_write("slow", XOQ_LOG_INFO, "%u", i);
+        }
     });
 
     FILE *reader = fdopen(fds[0], "r");
     ASSERT_NE(reader, nullptr);
     unsigned console_lines = 0;
-    for (int c; console_lines < kLines && (c = fgetc(reader)) != EOF;)
+    for (int c; console_lines < kLines && (c = fgetc(reader)) != EOF;) {
         console_lines += c == '\n';
+    }
     caller.join();
     xoq_log_deinit();
     xoq_log_set_console(console_);
@@ -426,8 +448,9 @@ TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
     EXPECT_EQ(console_lines, kLines);
     std::vector<std::string> lines = FileLines(path_);
     ASSERT_EQ(lines.size(), kLines);
-    for (unsigned i = 0; i < kLines; i++)
+    for (unsigned i = 0; i < kLines; i++) {
         ASSERT_EQ(lines[i].substr(19), " [INF] [slow] " + std::to_string(i) + "\n");
+    }
 }
 
 TEST_F(LogTest, ConsoleWhoseReaderHasGoneCostsOnlyItsLines)
@@ -469,8 +492,9 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     const fs::path foreign = folder_ / "foreign.log";
     std::ofstream(foreign) << "theirs\n";
     const uid_t other = geteuid() == 0 ? 65534 : 0;
-    if (chown(foreign.c_str(), other, (gid_t)-1) == 0 && chmod(foreign.c_str(), 0666) == 0)
+    if (chown(foreign.c_str(), other, (gid_t)-1) == 0 && chmod(foreign.c_str(), 0666) == 0) {
         refused.push_back(foreign);
+    }
 
     for (const fs::path &path : refused) {
         SCOPED_TRACE(path);

@@ -18,8 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 pid_t spawn_sleeper()
 {
@@ -27,8 +26,9 @@ pid_t spawn_sleeper()
     char arg0[] = "sleep", arg1[] = "600";
     char *argv[] = {arg0, arg1, nullptr};
     char *envp[] = {nullptr};
-    if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, envp) != 0)
+    if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, envp) != 0) {
         return -1;
+    }
     return pid;
 }
 
@@ -138,12 +138,14 @@ TEST(SelectBreaker, WakesAPollingThread)
     std::atomic<bool> woken{false};
     std::thread waiter([&] {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, -1) == 1)
+        if (poll(&p, 1, -1) == 1) {
             woken = true;
+        }
     });
     // The byte is taken back by the breaker itself, so repeat until the waiter has seen one.
-    while (!woken)
+    while (!woken) {
         EXPECT_EQ(xoq_select_breaker_break(), 0);
+    }
     waiter.join();
 }
 
@@ -157,13 +159,15 @@ TEST(SelectBreaker, DoesNotHangWhenTheWokenSideTookTheByte)
         while (!stop) {
             pollfd p{fd, POLLIN, 0};
             unsigned char b;
-            if (poll(&p, 1, 20) == 1 && read(fd, &b, 1) == 1)
+            if (poll(&p, 1, 20) == 1 && read(fd, &b, 1) == 1) {
                 taken++;
+            }
         }
     });
     int ok = 0, failed = 0;
-    while (ok + failed < 50)
+    while (ok + failed < 50) {
         (xoq_select_breaker_break() == 0 ? ok : failed)++;
+    }
     stop = true;
     drainer.join();
     EXPECT_EQ(failed, taken.load());

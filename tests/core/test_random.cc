@@ -8,8 +8,7 @@
 
 #include "xoq_random.h"
 
-namespace
-{
+namespace {
 
 // Replays a fixed byte pattern, or fails after a number of bytes.
 struct ScriptedSource {
@@ -22,18 +21,19 @@ struct ScriptedSource {
         auto *s = static_cast<ScriptedSource *>(ctx);
         auto *out = static_cast<unsigned char *>(buf);
         for (uint32_t i = 0; i < len; i++) {
-            if (s->fail_after == 0)
+            if (s->fail_after == 0) {
                 return -1;
-            if (s->fail_after > 0)
+            }
+            if (s->fail_after > 0) {
                 s->fail_after--;
+            }
             out[i] = s->pattern[s->pos++ % s->pattern.size()];
         }
         return 0;
     }
 };
 
-class RandomSeam : public ::testing::Test
-{
+class RandomSeam : public ::testing::Test {
   protected:
     void use(ScriptedSource &s) { xoq_random_set_test_source(ScriptedSource::fill, &s); }
     void TearDown() override { xoq_random_set_test_source(nullptr, nullptr); }
@@ -41,9 +41,11 @@ class RandomSeam : public ::testing::Test
 
 bool all_zero(const std::vector<unsigned char> &v)
 {
-    for (unsigned char c : v)
-        if (c)
+    for (unsigned char c : v) {
+        if (c) {
             return false;
+        }
+    }
     return true;
 }
 

@@ -12,20 +12,21 @@
 
 #include "xoq_process.h"
 
-namespace
-{
+namespace {
 
 const char kMarker[] = "XOQ_TEST_RELAUNCH_FD";
 
 [[maybe_unused]] const bool relaunched_copy = [] {
     const char *fd_text = getenv(kMarker);
-    if (fd_text == nullptr)
+    if (fd_text == nullptr) {
         return false;
+    }
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t words = 0;
-    for (char c : cmdline)
+    for (char c : cmdline) {
         words += c == '\0';
+    }
     std::string report = "words=" + std::to_string(words);
     (void)!write(atoi(fd_text), report.data(), report.size());
     _exit(0);
@@ -55,8 +56,9 @@ TEST(Relaunch, StartsItsOwnProgramWithoutArgumentsAndEndsTheCaller)
     std::string report;
     char buf[64];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
         report.append(buf, static_cast<size_t>(n));
+    }
     close(fds[0]);
     EXPECT_EQ(report, "words=1");
 }

@@ -17,7 +17,10 @@ namespace {
 using u128 = xoq_uint128_t;
 using i128 = xoq_int128_t;
 
-constexpr u128 U(uint64_t hi, uint64_t lo) { return (u128)hi << 64 | lo; }
+constexpr u128 U(uint64_t hi, uint64_t lo)
+{
+    return (u128)hi << 64 | lo;
+}
 const u128 kU128Max = ~(u128)0;
 const i128 kI128Max = (i128)(kU128Max >> 1);
 const i128 kI128Min = -kI128Max - 1;
@@ -41,8 +44,8 @@ TEST(Hex2Bin, AcceptsOnlyEvenRunsOfHexDigits)
         const char *bytes; // lower-case hex of what was written, "" when nothing
     };
     const Case cases[] = {
-        {"0aFF", 4, "0aff"}, {"00", 2, "00"},  {"", 0, ""},   {"abc", 0, ""},
-        {"0g", 0, ""},       {"12 4", 0, ""},  {"zz00", 0, ""}, {"DEADbeef", 8, "deadbeef"},
+        {"0aFF", 4, "0aff"}, {"00", 2, "00"}, {"", 0, ""},     {"abc", 0, ""},
+        {"0g", 0, ""},       {"12 4", 0, ""}, {"zz00", 0, ""}, {"DEADbeef", 8, "deadbeef"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hex);
@@ -51,8 +54,9 @@ TEST(Hex2Bin, AcceptsOnlyEvenRunsOfHexDigits)
         EXPECT_EQ(n, c.result);
         std::vector<uint8_t> written(out.begin(), out.begin() + n / 2);
         EXPECT_EQ(xoq_test::toHex(written), c.bytes);
-        for (size_t i = n / 2; i < out.size(); i++)
+        for (size_t i = n / 2; i < out.size(); i++) {
             EXPECT_EQ(out[i], 0xEE) << "nothing written past the bytes, at " << i;
+        }
     }
     uint8_t one;
     EXPECT_EQ(xoq_hex2bin(nullptr, "00", 2), 0u);
@@ -203,11 +207,11 @@ TEST(Itoa, DecimalWithSignIncludingTheSmallestValue)
         int32_t value;
         const char *text;
     };
-    const Case cases[] = {{0, "0"},           {7, "7"},
-                          {-7, "-7"},         {2147483647, "2147483647"},
-                          {INT32_MIN, "-2147483648"}};
-    for (const Case &c : cases)
+    const Case cases[] = {
+        {0, "0"}, {7, "7"}, {-7, "-7"}, {2147483647, "2147483647"}, {INT32_MIN, "-2147483648"}};
+    for (const Case &c : cases) {
         EXPECT_STREQ(xoq_itoa(c.value), c.text);
+    }
 }
 
 TEST(TimeToStr, FormatsLocalTimeAndRefusesATooSmallBuffer)

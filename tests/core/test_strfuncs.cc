@@ -19,8 +19,9 @@ using Text = std::unique_ptr<char, FreeText>;
 std::vector<std::string> Pieces(char **array)
 {
     std::vector<std::string> out;
-    for (char **p = array; p != nullptr && *p != nullptr; p++)
+    for (char **p = array; p != nullptr && *p != nullptr; p++) {
         out.emplace_back(*p);
+    }
     xoq_strfreev(array);
     return out;
 }
@@ -48,8 +49,8 @@ TEST(StrSplit, CutsAtEachDelimiterUpToTheLimit)
         {"a,b", "", 0, V{"a,b"}}, // an empty delimiter never matches
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at \"" << c.delimiter << "\" max "
-                                        << c.max_splits);
+        SCOPED_TRACE(testing::Message()
+                     << '"' << c.text << "\" at \"" << c.delimiter << "\" max " << c.max_splits);
         EXPECT_EQ(Pieces(xoq_strsplit(c.text, c.delimiter, c.max_splits)), c.pieces);
     }
     EXPECT_EQ(xoq_strsplit(nullptr, ",", 0), nullptr);
@@ -95,8 +96,8 @@ TEST(StrStrLen, SearchesWithinTheLengthAndStopsAtNul)
         ssize_t found; // offset into hay, -1 for NULL
     };
     const Case cases[] = {
-        {-1, "abd", 3}, {6, "abd", 3},  {5, "abd", -1}, {2, "abc", -1}, {10, "abx", -1},
-        {-1, "", 0},    {0, "", 0},     {3, "abc", 0},  {-1, "zz", -1},
+        {-1, "abd", 3}, {6, "abd", 3}, {5, "abd", -1}, {2, "abc", -1}, {10, "abx", -1},
+        {-1, "", 0},    {0, "", 0},    {3, "abc", 0},  {-1, "zz", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.len << " " << c.needle);

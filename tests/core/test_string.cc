@@ -79,9 +79,9 @@ TEST(String, InsertAtPositions)
         const char *result;
     };
     const Case cases[] = {
-        {0, "XY", -1, "XYhello"},   {2, "XY", -1, "heXYllo"}, {5, "XY", -1, "helloXY"},
-        {-1, "XY", -1, "helloXY"},  {6, "XY", -1, "hello"},   {2, "XY", 1, "heXllo"},
-        {2, "XY", 0, "hello"},      {2, nullptr, 3, "hello"}, {2, "", -1, "hello"},
+        {0, "XY", -1, "XYhello"},  {2, "XY", -1, "heXYllo"}, {5, "XY", -1, "helloXY"},
+        {-1, "XY", -1, "helloXY"}, {6, "XY", -1, "hello"},   {2, "XY", 1, "heXllo"},
+        {2, "XY", 0, "hello"},     {2, nullptr, 3, "hello"}, {2, "", -1, "hello"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos << " " << (c.val ? c.val : "(null)"));
@@ -124,8 +124,9 @@ TEST(String, OverwriteExtendsOnlyPastTheEnd)
         const char *result;
     };
     const Case cases[] = {
-        {0, "HE", "HEllo"}, {3, "LOWORLD", "helLOWORLD"}, {5, "!", "hello!"},
-        {-1, "!", "hello!"}, {6, "!", "hello"},           {1, "", "hello"},
+        {0, "HE", "HEllo"},    {3, "LOWORLD", "helLOWORLD"},
+        {5, "!", "hello!"},    {-1, "!", "hello!"},
+        {6, "!", "hello"},     {1, "", "hello"},
         {1, nullptr, "hello"},
     };
     for (const Case &c : cases) {
@@ -147,7 +148,7 @@ TEST(String, EraseChangesNothingOutOfRange)
         const char *result;
     };
     const Case cases[] = {
-        {0, 2, "llo"},  {1, -1, "h"},    {2, 3, "he"},  {5, 0, "hello"},  {5, -1, "hello"},
+        {0, 2, "llo"},   {1, -1, "h"},     {2, 3, "he"},    {5, 0, "hello"}, {5, -1, "hello"},
         {3, 3, "hello"}, {-1, 1, "hello"}, {6, 0, "hello"}, {0, -1, ""},
     };
     for (const Case &c : cases) {
@@ -207,11 +208,21 @@ TEST(String, CodePointsAsUtf8)
         const char *hex;
     };
     const Case cases[] = {
-        {0x41, "41"},           {0x7F, "7f"},             {0x80, "c280"},
-        {0x7FF, "dfbf"},        {0x800, "e0a080"},        {0x20AC, "e282ac"},
-        {0xD800, "eda080"},     {0xFFFF, "efbfbf"},       {0x10000, "f0908080"},
-        {0x10FFFF, "f48fbfbf"}, {0x1FFFFF, "f7bfbfbf"},   {0x200000, "f888808080"},
-        {0x3FFFFFF, "fbbfbfbfbf"}, {0x4000000, "fc8480808080"}, {0x7FFFFFFF, "fdbfbfbfbfbf"},
+        {0x41, "41"},
+        {0x7F, "7f"},
+        {0x80, "c280"},
+        {0x7FF, "dfbf"},
+        {0x800, "e0a080"},
+        {0x20AC, "e282ac"},
+        {0xD800, "eda080"},
+        {0xFFFF, "efbfbf"},
+        {0x10000, "f0908080"},
+        {0x10FFFF, "f48fbfbf"},
+        {0x1FFFFF, "f7bfbfbf"},
+        {0x200000, "f888808080"},
+        {0x3FFFFFF, "fbbfbfbfbf"},
+        {0x4000000, "fc8480808080"},
+        {0x7FFFFFFF, "fdbfbfbfbfbf"},
     };
     for (const Case &c : cases) {
         Str s(xoq_string_new(""));
@@ -231,8 +242,9 @@ TEST(String, HashTakesBytesAsSigned)
         uint32_t hash;
     };
     std::string all;
-    for (int i = 0; i < 256; i++)
+    for (int i = 0; i < 256; i++) {
         all += (char)i;
+    }
     const Case cases[] = {
         {"", 0x0},
         {"\xff", 0xffffffff},

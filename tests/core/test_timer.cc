@@ -24,8 +24,9 @@ bool waitFor(const std::function<bool()> &pred)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
+        }
         std::this_thread::yield();
     }
     return true;
@@ -57,9 +58,11 @@ TEST(IntervalTimer, FifteenAtMostAndAFreedSlotIsUsableAgain)
     void *again = xoq_interval_timer_create(1, Counter::tick, &counters.back());
     ASSERT_NE(again, nullptr);
     timers.push_back(again);
-    EXPECT_TRUE(waitFor([&] { return counters.back().calls.load() >= 2; })) << "it fires repeatedly";
-    for (void *t : timers)
+    EXPECT_TRUE(waitFor([&] { return counters.back().calls.load() >= 2; }))
+        << "it fires repeatedly";
+    for (void *t : timers) {
         EXPECT_EQ(xoq_interval_timer_delete(t), 0);
+    }
     EXPECT_EQ(xoq_interval_timer_create(0, Counter::tick, nullptr), nullptr) << "no interval";
     EXPECT_EQ(xoq_interval_timer_create(1, nullptr, nullptr), nullptr) << "no callback";
 }
@@ -144,8 +147,9 @@ struct SelfDeleting {
     {
         auto *self = static_cast<SelfDeleting *>(arg);
         std::lock_guard<std::mutex> lock(self->m);
-        if (self->calls.fetch_add(1) == 0)
+        if (self->calls.fetch_add(1) == 0) {
             self->result = xoq_interval_timer_delete(self->handle);
+        }
     }
 };
 
@@ -168,7 +172,9 @@ TEST(IntervalTimer, DeleteFromItsOwnCallback)
     ASSERT_TRUE(waitFor([&] { return probe.calls >= 3; }));
     EXPECT_EQ(xoq_interval_timer_delete(t), 0);
     EXPECT_EQ(state->calls.load(), calls) << "no call after the self-delete";
-    { std::lock_guard<std::mutex> lock(state->m); } // the callback has let go of the state
+    {
+        std::lock_guard<std::mutex> lock(state->m);
+    } // the callback has let go of the state
     delete state;
 }
 

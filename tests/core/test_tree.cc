@@ -14,14 +14,18 @@
 
 namespace {
 
-char *Value(const std::string &key) { return strdup(("v:" + key).c_str()); }
+char *Value(const std::string &key)
+{
+    return strdup(("v:" + key).c_str());
+}
 
 std::vector<std::string> Values(const xoq_tree_node_t *root)
 {
     std::vector<std::string> out;
     xoq_list_t *list = xoq_tree_values(root);
-    for (xoq_list_t *n = list; n != nullptr; n = n->next)
+    for (xoq_list_t *n = list; n != nullptr; n = n->next) {
         out.emplace_back(static_cast<char *>(n->data));
+    }
     xoq_list_free(list);
     return out;
 }
@@ -51,8 +55,9 @@ void ExpectSame(const xoq_tree_node_t *root, const std::map<std::string, std::st
 std::vector<std::string> Keys(int n, unsigned seed)
 {
     std::vector<std::string> keys;
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
         keys.push_back("key" + std::to_string(i * 7919 % 1000));
+    }
     std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
     return keys;
 }
@@ -127,8 +132,9 @@ TEST(Tree, RandomRemovalsAgainstAMap)
         model.erase(key);
     }
     ExpectSame(root, model);
-    while (root != nullptr)
+    while (root != nullptr) {
         root = xoq_tree_remove(root, root->key);
+    }
     EXPECT_EQ(xoq_tree_count(root), 0u);
 }
 

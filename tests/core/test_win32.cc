@@ -15,14 +15,12 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 // One data root per test program, set before the first lookup fills the process-wide cache.
 // The folder name carries a non-ASCII letter to check the wide form against the compiler's own
 // UTF-32 literal.
-class DataRootEnvironment : public ::testing::Environment
-{
+class DataRootEnvironment : public ::testing::Environment {
   public:
     void SetUp() override
     {
@@ -45,14 +43,12 @@ std::string DataRootEnvironment::root_;
 
 mode_t mode_of(const std::string &path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st.st_mode;
 }
 
-class DataFolders : public ::testing::Test
-{
+class DataFolders : public ::testing::Test {
   protected:
     void SetUp() override
     {
@@ -124,13 +120,15 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         fs::remove_all(program_);
-        if (!r.link_program)
+        if (!r.link_program) {
             fs::create_directory(program_);
+        }
         std::string planted = r.link_program ? program_ : log_;
-        if (r.plant_file)
+        if (r.plant_file) {
             std::ofstream(planted) << "x";
-        else
+        } else {
             fs::create_directory_symlink(elsewhere.path(), planted);
+        }
 
         errno = 0;
         EXPECT_EQ(xoq_data_folders_create(), -1);
@@ -142,8 +140,9 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
 
 TEST_F(DataFolders, RootRefusesFoldersSomeoneElseOwns)
 {
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to hand a folder to another user";
+    }
     fs::create_directories(log_);
     ASSERT_EQ(chown(log_.c_str(), 65534, 65534), 0);
     errno = 0;
@@ -162,8 +161,9 @@ TEST(UserProfile, IsTheActingUsersHome)
 
     // An elevated installer acts for the user who ran sudo or pkexec, but only a root process.
     struct passwd *nobody = getpwnam("nobody");
-    if (nobody == nullptr)
+    if (nobody == nullptr) {
         GTEST_SKIP() << "no 'nobody' entry in the password database";
+    }
     std::wstring nobody_home = Wide()(nobody->pw_dir);
     for (const char *var : {"SUDO_UID", "PKEXEC_UID"}) {
         SCOPED_TRACE(var);
@@ -180,18 +180,20 @@ TEST(ProfileSid, IsTheUidOfTheEntryWithThatHomeForEachPath)
     struct passwd *root = getpwuid(0);
     struct passwd *nobody = getpwnam("nobody");
     ASSERT_NE(root, nullptr);
-    if (nobody == nullptr)
+    if (nobody == nullptr) {
         GTEST_SKIP() << "no 'nobody' entry in the password database";
+    }
     std::wstring root_home = Wide()(root->pw_dir), nobody_home = Wide()(nobody->pw_dir);
     // Several system accounts may share a home such as "/nonexistent": the first entry counts.
     std::string nobody_home_text = nobody->pw_dir;
     uid_t first_with_nobody_home = nobody->pw_uid;
     setpwent();
-    for (struct passwd *e; (e = getpwent()) != nullptr;)
+    for (struct passwd *e; (e = getpwent()) != nullptr;) {
         if (nobody_home_text == e->pw_dir) {
             first_with_nobody_home = e->pw_uid;
             break;
         }
+    }
     endpwent();
 
     const wchar_t *first = xoq_win32_profile_sid(root_home.c_str());
@@ -212,14 +214,16 @@ TEST(TunAdapter, IsNamedExactlyWhenTheDriverOpens)
 {
     int fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC);
     bool present = fd >= 0;
-    if (fd >= 0)
+    if (fd >= 0) {
         close(fd);
+    }
     const wchar_t *guid = xoq_win32_tap_adapter_guid();
     const wchar_t *name = xoq_win32_tap_adapter_name();
     EXPECT_EQ(guid != nullptr, present);
     EXPECT_EQ(name != nullptr, present);
-    if (!present)
+    if (!present) {
         return;
+    }
     std::wstring g(guid);
     EXPECT_FALSE(g.empty());
     EXPECT_LE(g.size(), 15u); // fits an interface name

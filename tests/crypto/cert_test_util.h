@@ -11,8 +11,7 @@
 #include "xoq_cert_file.h"
 #include "xoq_enc_key_serialize.h"
 
-namespace cert_test
-{
+namespace cert_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -64,8 +63,9 @@ inline CertPtr load(const Bytes &img)
 // Little-endian fields appended by hand, so fixtures follow the written format, not our writer.
 inline void putLE(Bytes &out, uint64_t value, size_t width)
 {
-    for (size_t i = 0; i < width; ++i)
+    for (size_t i = 0; i < width; ++i) {
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
 }
 
 inline void putText(Bytes &out, const std::string &text)

@@ -14,8 +14,7 @@
 #include "xoq_enc_key.h"
 #include "xoq_random.h"
 
-namespace enc_test
-{
+namespace enc_test {
 
 struct KeyDeleter {
     void operator()(xoq_enc_key_t *k) const { xoq_enc_key_delete(k); }
@@ -52,13 +51,13 @@ inline void expectOnlySlots(const xoq_enc_key_type_row_t &row, const std::set<st
         {"generate", row.generate != nullptr},
         {"delete_key", row.delete_key != nullptr},
     };
-    for (const auto &s : slots)
+    for (const auto &s : slots) {
         EXPECT_EQ(s.set, filled.count(s.name) == 1) << s.name;
+    }
 }
 
 // While alive, the random source replays the given bytes over and over, or fails every call.
-class FixedRandom
-{
+class FixedRandom {
   public:
     explicit FixedRandom(std::vector<uint8_t> bytes, bool fail = false)
         : bytes_(std::move(bytes)), fail_(fail)
@@ -73,11 +72,13 @@ class FixedRandom
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<FixedRandom *>(ctx);
-        if (self->fail_)
+        if (self->fail_) {
             return 1;
+        }
         auto *out = static_cast<uint8_t *>(buf);
-        for (uint32_t i = 0; i < len; i++)
+        for (uint32_t i = 0; i < len; i++) {
             out[i] = self->bytes_[i % self->bytes_.size()];
+        }
         return 0;
     }
     std::vector<uint8_t> bytes_;
@@ -86,8 +87,7 @@ class FixedRandom
 
 // A buffer of a stated capacity with guard bytes on both sides; data() is deliberately odd
 // (one byte past an aligned start) so that no code may rely on alignment.
-class GuardedBuffer
-{
+class GuardedBuffer {
   public:
     static constexpr size_t kGuard = 17;
     static constexpr uint8_t kFill = 0xA5;
@@ -102,17 +102,20 @@ class GuardedBuffer
     {
         for (size_t i = 0; i < storage_.size(); i++) {
             bool inside = i >= kGuard + 1 && i < kGuard + 1 + capacity_;
-            if (!inside && storage_[i] != kFill)
+            if (!inside && storage_[i] != kFill) {
                 return false;
+            }
         }
         return true;
     }
     // True when nothing at all changed.
     bool untouched() const
     {
-        for (uint8_t b : storage_)
-            if (b != kFill)
+        for (uint8_t b : storage_) {
+            if (b != kFill) {
                 return false;
+            }
+        }
         return true;
     }
     std::vector<uint8_t> bytes(size_t n) { return std::vector<uint8_t>(data(), data() + n); }

@@ -15,8 +15,9 @@ using Bytes = std::vector<uint8_t>;
 
 inline void putLe(Bytes &b, size_t at, uint64_t v, int width)
 {
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < width; ++i) {
         b[at + i] = static_cast<uint8_t>(v >> 8 * i);
+    }
 }
 
 // Calls a writer that reports its size through the pointer, and keeps its bytes.
@@ -52,14 +53,44 @@ struct ReaderCase {
 
 namespace edits {
 inline void none(Bytes &, size_t &) {}
-inline void shorter(Bytes &, size_t &n) { --n; }
-inline void longer(Bytes &b, size_t &n) { b.push_back(0); ++n; }
-inline void longerTotal(Bytes &b, size_t &n) { b.push_back(0); putLe(b, 0, ++n, 8); }
-inline void shorterTotal(Bytes &b, size_t &n) { b.pop_back(); putLe(b, 0, --n, 8); }
-inline void headOnly(Bytes &b, size_t &n) { b.resize(11); n = 11; putLe(b, 0, 11, 8); }
-inline void noBytes(Bytes &b, size_t &n) { b.clear(); n = 0; }
-inline Edit kind(uint32_t k) { return [k](Bytes &b, size_t &) { putLe(b, 8, k, 4); }; }
-inline Edit sigLen(uint64_t len) { return [len](Bytes &b, size_t &) { putLe(b, 12, len, 8); }; }
+inline void shorter(Bytes &, size_t &n)
+{
+    --n;
+}
+inline void longer(Bytes &b, size_t &n)
+{
+    b.push_back(0);
+    ++n;
+}
+inline void longerTotal(Bytes &b, size_t &n)
+{
+    b.push_back(0);
+    putLe(b, 0, ++n, 8);
+}
+inline void shorterTotal(Bytes &b, size_t &n)
+{
+    b.pop_back();
+    putLe(b, 0, --n, 8);
+}
+inline void headOnly(Bytes &b, size_t &n)
+{
+    b.resize(11);
+    n = 11;
+    putLe(b, 0, 11, 8);
+}
+inline void noBytes(Bytes &b, size_t &n)
+{
+    b.clear();
+    n = 0;
+}
+inline Edit kind(uint32_t k)
+{
+    return [k](Bytes &b, size_t &) { putLe(b, 8, k, 4); };
+}
+inline Edit sigLen(uint64_t len)
+{
+    return [len](Bytes &b, size_t &) { putLe(b, 12, len, 8); };
+}
 } // namespace edits
 
 inline void expectReaders(const Readers &r, const Images &im, const std::vector<ReaderCase> &cases)
@@ -71,8 +102,9 @@ inline void expectReaders(const Readers &r, const Images &im, const std::vector<
         c.edit(b, size);
         void *obj = r.read[f](b.empty() ? nullptr : b.data(), size);
         EXPECT_EQ(obj != nullptr, c.accepted) << c.what;
-        if (obj)
+        if (obj) {
             r.release[f](obj);
+        }
     }
 }
 

@@ -84,8 +84,9 @@ TEST(Cert, ListInRegistrationOrder)
     CertPtr a(xoq_cert_new("one")), b(xoq_cert_new("two")), c(xoq_cert_new("one"));
     xoq_list_t *all = xoq_cert_list_all();
     std::vector<void *> got;
-    for (xoq_list_t *i = all; i; i = i->next)
+    for (xoq_list_t *i = all; i; i = i->next) {
         got.push_back(i->data);
+    }
     xoq_list_free(all);
     EXPECT_EQ(got, (std::vector<void *>{a.get(), b.get(), c.get()}));
     b.reset();
@@ -160,8 +161,8 @@ TEST(Cert, ChainNeedsAPublicKey)
     CertPtr signer = nodeCert("signer");
     EXPECT_EQ(xoq_cert_add_cert_sign(bare.get(), signer.get()), -1);
     EXPECT_EQ(xoq_cert_count_cert_sign(bare.get()), 0u);
-    EXPECT_TRUE(log.contains(
-        "No public key in cert \"bare\" that we are trying to sign with \"signer\""));
+    EXPECT_TRUE(
+        log.contains("No public key in cert \"bare\" that we are trying to sign with \"signer\""));
 }
 
 struct GetterCase {
@@ -185,18 +186,22 @@ TEST(CertMeta, TypedGetters)
              char *s = xoq_cert_get_meta_string(c, "x");
              EXPECT_STREQ(s, "hello");
              free(s);
-         }, nullptr},
+         },
+         nullptr},
         {"string cut at an inner NUL", raw(0, {'a', 0, 'b'}),
          [](xoq_cert_t *c) {
              char *s = xoq_cert_get_meta_string(c, "x");
              EXPECT_STREQ(s, "a");
              free(s);
-         }, nullptr},
-        {"bool", raw(1, {0}), [](xoq_cert_t *c) { EXPECT_FALSE(xoq_cert_get_meta_bool(c, "x")); }, nullptr},
+         },
+         nullptr},
+        {"bool", raw(1, {0}), [](xoq_cert_t *c) { EXPECT_FALSE(xoq_cert_get_meta_bool(c, "x")); },
+         nullptr},
         {"int", raw(2, {0xFE, 0xFF, 0xFF, 0xFF}),
          [](xoq_cert_t *c) { EXPECT_EQ(xoq_cert_get_meta_int(c, "x"), -2); }, nullptr},
         {"u64", raw(3, {1, 2, 3, 4, 5, 6, 7, 8}),
-         [](xoq_cert_t *c) { EXPECT_EQ(xoq_cert_get_meta_u64(c, "x"), 0x0807060504030201u); }, nullptr},
+         [](xoq_cert_t *c) { EXPECT_EQ(xoq_cert_get_meta_u64(c, "x"), 0x0807060504030201u); },
+         nullptr},
         {"int64", raw(4, Bytes(8, 0xFF)),
          [](xoq_cert_t *c) { EXPECT_EQ(xoq_cert_get_meta_int64(c, "x"), -1); }, nullptr},
         {"custom", raw(6, {9, 8, 7}),
@@ -205,7 +210,8 @@ TEST(CertMeta, TypedGetters)
              const uint8_t *v = xoq_cert_get_meta_custom(c, "x", &n);
              ASSERT_EQ(n, 3u);
              EXPECT_EQ(Bytes(v, v + 3), Bytes({9, 8, 7}));
-         }, nullptr},
+         },
+         nullptr},
         {"missing item", nothing,
          [](xoq_cert_t *c) {
              EXPECT_TRUE(xoq_cert_get_meta_bool(c, "x"));
@@ -215,7 +221,8 @@ TEST(CertMeta, TypedGetters)
              EXPECT_EQ(xoq_cert_get_meta_string(c, "x"), nullptr);
              EXPECT_EQ(xoq_cert_get_meta_sign(c, "x"), nullptr);
              EXPECT_EQ(xoq_cert_get_meta_custom(c, "x", nullptr), nullptr);
-         }, nullptr},
+         },
+         nullptr},
         {"int asked of a string", raw(0, {'1'}),
          [](xoq_cert_t *c) { EXPECT_EQ(xoq_cert_get_meta_int(c, "x"), -1); },
          "Requested and actual metadata types are not equal"},
@@ -305,17 +312,16 @@ TEST(CertDump, PrintsKeyAndItems)
     xoq_cert_add_meta_scalar(c.get(), "when", XOQ_CERT_META_U64, 0xAB, 8);
     testing::internal::CaptureStdout();
     xoq_cert_dump(c.get());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Certificate name: dump\n"
-              "Signature type: sig_dil\n"
-              "Private key size: 16\n"
-              "Public key size: 16\n"
-              "Metadata section count: 3\n"
-              "Certificates signatures chain size: 0\n"
-              "Metadata sections\n"
-              "flag\t1\t1\t1\n"
-              "name\t0\t4\tnode\n"
-              "when\t3\t8\tAB00000000000000\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Certificate name: dump\n"
+                                                      "Signature type: sig_dil\n"
+                                                      "Private key size: 16\n"
+                                                      "Public key size: 16\n"
+                                                      "Metadata section count: 3\n"
+                                                      "Certificates signatures chain size: 0\n"
+                                                      "Metadata sections\n"
+                                                      "flag\t1\t1\t1\n"
+                                                      "name\t0\t4\tnode\n"
+                                                      "when\t3\t8\tAB00000000000000\n");
 }
 
 } // namespace

@@ -19,8 +19,7 @@
 #include "temp_dir.h"
 #include "xoq_cert_file.h"
 
-namespace
-{
+namespace {
 
 using namespace cert_test;
 using xoq_test::CLogCapture;
@@ -46,8 +45,9 @@ struct HandImage {
         putLE(out, lastUsed, 8);
         putText(out, name);
         out.resize(96, 0);
-        for (const Bytes *part : {&pub, &priv, &meta})
+        for (const Bytes *part : {&pub, &priv, &meta}) {
             out.insert(out.end(), part->begin(), part->end());
+        }
         return out;
     }
 };
@@ -190,8 +190,9 @@ TEST(CertFile, DamagedHeadersAreRefused)
     xoq_cert_add_meta(cert.get(), "k", XOQ_CERT_META_STRING, "v", 1);
     const Bytes good = image(cert.get());
     auto put = [](Bytes &b, size_t at, uint64_t v, size_t width) {
-        for (size_t i = 0; i < width; ++i)
+        for (size_t i = 0; i < width; ++i) {
             b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
     };
     const uint64_t pub = 1196, priv = 2812;
     struct Case {
@@ -284,8 +285,7 @@ TEST(CertFile, MetadataReaderStopsAtTheFirstItemThatDoesNotFit)
 
 mode_t modeOf(const std::string &path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st.st_mode;
 }
@@ -293,8 +293,9 @@ mode_t modeOf(const std::string &path)
 std::vector<std::string> entries(const TempDir &dir)
 {
     std::vector<std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+    for (const auto &e : std::filesystem::directory_iterator(dir.path())) {
         out.push_back(e.path().filename().string());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -360,8 +361,7 @@ TEST(CertFile, ShortWriteKeepsTheOldFile)
     ASSERT_EQ(xoq_cert_file_save(small.get(), path.c_str()), 0);
     const std::string before = read_file(path);
 
-    struct rlimit old {
-    };
+    struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     struct rlimit cut = old;
     cut.rlim_cur = before.size() + 100;
@@ -403,9 +403,10 @@ TEST(CertFile, NamesThatWouldLeaveTheFolderAreRefused)
     for (const char *name : {"", ".", "..", "../outside", "a/b", "a\\b"}) {
         CertPtr cert(xoq_cert_new(name));
         cert->enc_key = xoq_enc_key_dup(source->enc_key);
-        if (!cert->enc_key) // keys whose halves hold structures are not copied byte-wise
+        if (!cert->enc_key) { // keys whose halves hold structures are not copied byte-wise
             cert->enc_key =
                 xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, "n", 1, 0);
+        }
         EXPECT_EQ(xoq_cert_save_to_folder(cert.get(), inner.c_str()), -2) << name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir / "inner"));

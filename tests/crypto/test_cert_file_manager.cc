@@ -11,8 +11,7 @@
 #include "xoq_cert_manager.h"
 #include "xoq_config.h"
 
-namespace
-{
+namespace {
 
 using namespace cert_test;
 using xoq_test::CLogCapture;
@@ -30,8 +29,9 @@ struct RegistryGuard {
     ~RegistryGuard()
     {
         xoq_list_t *all = xoq_cert_list_all();
-        for (xoq_list_t *i = all; i; i = i->next)
+        for (xoq_list_t *i = all; i; i = i->next) {
             xoq_cert_delete(static_cast<xoq_cert_t *>(i->data));
+        }
         xoq_list_free(all);
         xoq_cert_set_search_config(nullptr);
     }
@@ -64,8 +64,9 @@ TEST(CertManager, FoldersAreEnteredOnceAndTheirFilesLoaded)
     ASSERT_TRUE(first);
     // earlier tests of this program may have entered folders; ours follow in entry order
     size_t at = 0;
-    while (xoq_cert_folder_by_index(at) && a.path() != xoq_cert_folder_by_index(at))
+    while (xoq_cert_folder_by_index(at) && a.path() != xoq_cert_folder_by_index(at)) {
         ++at;
+    }
     ASSERT_TRUE(xoq_cert_folder_by_index(at));
     EXPECT_EQ(xoq_cert_folder_by_index(at + 1), missing);
     EXPECT_EQ(xoq_cert_folder_by_index(at + 2), nullptr);
@@ -138,8 +139,9 @@ TEST(CertManager, NameLists)
         uint64_t count = 0;
         EXPECT_EQ(xoq_cert_parse_str_list(c.list, &certs, &count), c.sum) << c.list;
         ASSERT_EQ(count, c.want.size()) << c.list;
-        for (size_t i = 0; i < c.want.size(); ++i)
+        for (size_t i = 0; i < c.want.size(); ++i) {
             EXPECT_EQ(certs[i], c.want[i]) << c.list;
+        }
         std::free(certs);
     }
 

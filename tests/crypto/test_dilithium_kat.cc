@@ -21,8 +21,8 @@ using xoq_test::KatEntry;
 namespace {
 
 const char *const kKatFiles[DILITHIUM_KIND_COUNT] = {
-    "PQCsignKAT_2096.first10.rsp", "PQCsignKAT_2800.first10.rsp",
-    "PQCsignKAT_3504.first10.rsp", "PQCsignKAT_3856.first10.rsp"};
+    "PQCsignKAT_2096.first10.rsp", "PQCsignKAT_2800.first10.rsp", "PQCsignKAT_3504.first10.rsp",
+    "PQCsignKAT_3856.first10.rsp"};
 
 std::vector<KatEntry> loadKat(uint32_t kind)
 {
@@ -30,12 +30,13 @@ std::vector<KatEntry> loadKat(uint32_t kind)
 }
 
 class DilithiumKat : public ::testing::TestWithParam<uint32_t> {
-protected:
+  protected:
     void SetUp() override
     {
         entries_ = loadKat(GetParam());
-        if (entries_.empty())
+        if (entries_.empty()) {
             GTEST_SKIP() << "reference data dilithium-r1 not found under " << XOQ_REFDATA_DIR;
+        }
         ASSERT_TRUE(dilithium_params_init(&params_, GetParam()));
     }
     std::vector<KatEntry> entries_;
@@ -112,8 +113,9 @@ TEST_P(DilithiumKat, SignatureBlockOfPublishedKeyIsByteExact)
     auto msg = fromHex(e.at("msg"));
     auto sm = fromHex(e.at("sm"));
     auto le = [](std::vector<uint8_t> &out, uint64_t v, int width) {
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < width; ++i) {
             out.push_back(static_cast<uint8_t>(v >> 8 * i));
+        }
     };
     auto keyImage = [&](const std::vector<uint8_t> &bytes) {
         std::vector<uint8_t> out;
@@ -157,8 +159,9 @@ TEST(NistDrbg, ReproducesListedStartValues)
     auto entries = loadKat(1);
     auto starts = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) +
                                         "/dilithium-r1/keygen_start_values.txt");
-    if (entries.empty() || starts.empty())
+    if (entries.empty() || starts.empty()) {
         GTEST_SKIP() << "reference data dilithium-r1 not found under " << XOQ_REFDATA_DIR;
+    }
     ASSERT_EQ(entries.size(), starts.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         xoq_test::NistDrbg drbg(fromHex(entries[i].at("seed")).data());

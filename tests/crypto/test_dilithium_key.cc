@@ -22,13 +22,15 @@ const char kSeed[] = "machine description of a test node";
 
 KeyPtr seededKey(const void *seed = kSeed, size_t size = sizeof kSeed - 1)
 {
-    return KeyPtr(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, seed, size, 0));
+    return KeyPtr(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, seed, size, 0));
 }
 
 std::vector<uint8_t> serialized(const xoq_enc_key_t *key, bool priv)
 {
     size_t size = 0;
-    void *p = priv ? xoq_enc_key_serialize_priv_key(key, &size) : xoq_enc_key_serialize_pub_key(key, &size);
+    void *p = priv ? xoq_enc_key_serialize_priv_key(key, &size)
+                   : xoq_enc_key_serialize_pub_key(key, &size);
     std::vector<uint8_t> out(static_cast<uint8_t *>(p), static_cast<uint8_t *>(p) + (p ? size : 0));
     free(p);
     return out;
@@ -63,8 +65,9 @@ std::vector<uint8_t> slice(const std::vector<uint8_t> &v, size_t from, size_t le
 uint64_t le64(const uint8_t *p)
 {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
+    for (int i = 7; i >= 0; --i) {
         v = v << 8 | p[i];
+    }
     return v;
 }
 
@@ -102,8 +105,9 @@ TEST(DilithiumKeyType, SeededNodeKeyIsPinned)
     EXPECT_EQ(slice(priv, 44, 32), slice(expanded, 64, 32));
     EXPECT_EQ(slice(priv, 76, 48), digest(EVP_shake256(), slice(pub, 12, 1184), 48));
     // The secret sampler takes 3-bit candidates: every packed s1 and s2 nibble is eta - c <= 7.
-    for (size_t i = 124; i < 124 + 7 * 128; ++i)
+    for (size_t i = 124; i < 124 + 7 * 128; ++i) {
         ASSERT_EQ(priv[i] & 0x88, 0) << "secret byte " << i;
+    }
     // With eta 6 every candidate is taken: secret polynomial n (s1 then s2) packs, from byte b of
     // SHAKE256(rho' | n), the low three bits and bits 5-7 as the two stored values eta - c.
     for (uint8_t nonce = 0; nonce < 7; ++nonce) {
@@ -111,8 +115,9 @@ TEST(DilithiumKeyType, SeededNodeKeyIsPinned)
         in.push_back(nonce);
         const auto stream = digest(EVP_shake256(), in, 128);
         std::vector<uint8_t> want(128);
-        for (size_t b = 0; b < 128; ++b)
+        for (size_t b = 0; b < 128; ++b) {
             want[b] = static_cast<uint8_t>((stream[b] & 7) | (stream[b] >> 5) << 4);
+        }
         EXPECT_EQ(slice(priv, 124 + 128 * nonce, 128), want) << "secret polynomial " << +nonce;
     }
     EXPECT_EQ(sha256Hex(pub), "c6e98c07f96e6825768e8746d29e03e9487b441a24a08a4c9ab4229d8e5ab6d9");
@@ -171,7 +176,7 @@ TEST(DilithiumKeyType, RawSignatureBelow24BytesIsRefused)
 }
 
 class DilithiumTamper : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_EQ(dilithium_sign_keypair(&pub_, &priv_, 1, kSeed, sizeof kSeed), 0);
@@ -243,8 +248,9 @@ TEST(Dilithium, KindsAboveThreeAreRefused)
 // Sizes of every kind against the round-1 formulas.
 TEST(Dilithium, ParameterSizes)
 {
-    const struct { uint32_t pk, sk, sig; } want[] = {
-        {896, 2096, 1387}, {1184, 2800, 2044}, {1472, 3504, 2701}, {1760, 3856, 3366}};
+    const struct {
+        uint32_t pk, sk, sig;
+    } want[] = {{896, 2096, 1387}, {1184, 2800, 2044}, {1472, 3504, 2701}, {1760, 3856, 3366}};
     for (uint32_t kind = 0; kind < 4; ++kind) {
         dilithium_params_t p;
         ASSERT_TRUE(dilithium_params_init(&p, kind));

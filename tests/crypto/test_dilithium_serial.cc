@@ -27,8 +27,9 @@ Images makeImages()
     const uint8_t msg[32] = {9};
     Images im;
     if (dilithium_sign_keypair(&pub, &priv, 1, "seed", 4) != 0 ||
-        dilithium_sign_sign(&sig, msg, sizeof msg, &priv) != 0)
+        dilithium_sign_sign(&sig, msg, sizeof msg, &priv) != 0) {
         return im;
+    }
     im.priv = take([&](size_t *n) { return xoq_enc_sig_dilithium_write_private_key(&priv, n); });
     im.pub = take([&](size_t *n) { return xoq_enc_sig_dilithium_write_public_key(&pub, n); });
     im.sig = take([&](size_t *n) { return xoq_enc_sig_dilithium_write_signature(&sig, n); });
@@ -64,31 +65,34 @@ TEST(DilithiumSerial, ReadersCheckEveryField)
          xoq_enc_sig_dilithium_read_signature},
         {xoq_enc_sig_dilithium_free_private_key, xoq_enc_sig_dilithium_free_public_key,
          xoq_enc_sig_dilithium_free_signature}};
-    sig_test::expectReaders(readers, im, {
-        {"private key as written", Form::Priv, none, true},
-        {"public key as written", Form::Pub, none, true},
-        {"signature as written", Form::Sig, none, true},
-        {"private key one byte short", Form::Priv, shorter, false},
-        {"public key one byte short", Form::Pub, shorter, false},
-        {"signature one byte short", Form::Sig, shorter, false},
-        {"private key one byte long", Form::Priv, longer, false},
-        {"public key one byte long", Form::Pub, longer, false},
-        {"signature one byte long", Form::Sig, longer, false},
-        {"private key with a matching longer total", Form::Priv, longerTotal, false},
-        {"public key with a matching longer total", Form::Pub, longerTotal, false},
-        {"public key with a matching shorter total", Form::Pub, shorterTotal, false},
-        {"signature with a matching longer total", Form::Sig, longerTotal, false},
-        {"private key of kind 4", Form::Priv, kind(4), false},
-        {"public key of kind 0xFFFFFFFF", Form::Pub, kind(0xFFFFFFFFu), false},
-        {"public key relabelled kind 2", Form::Pub, kind(2), false},
-        {"signature of kind 4", Form::Sig, kind(4), false},
-        {"signature length beyond the total", Form::Sig, sigLen(2077), false},
-        {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19), false},
-        {"signature length of all ones", Form::Sig, sigLen(UINT64_MAX), false},
-        {"signature length below the total", Form::Sig, sigLen(2075), false},
-        {"head only", Form::Pub, headOnly, false},
-        {"no bytes", Form::Sig, noBytes, false},
-    });
+    sig_test::expectReaders(
+        readers, im,
+        {
+            {"private key as written", Form::Priv, none, true},
+            {"public key as written", Form::Pub, none, true},
+            {"signature as written", Form::Sig, none, true},
+            {"private key one byte short", Form::Priv, shorter, false},
+            {"public key one byte short", Form::Pub, shorter, false},
+            {"signature one byte short", Form::Sig, shorter, false},
+            {"private key one byte long", Form::Priv, longer, false},
+            {"public key one byte long", Form::Pub, longer, false},
+            {"signature one byte long", Form::Sig, longer, false},
+            {"private key with a matching longer total", Form::Priv, longerTotal, false},
+            {"public key with a matching longer total", Form::Pub, longerTotal, false},
+            {"public key with a matching shorter total", Form::Pub, shorterTotal, false},
+            {"signature with a matching longer total", Form::Sig, longerTotal, false},
+            {"private key of kind 4", Form::Priv, kind(4), false},
+            {"public key of kind 0xFFFFFFFF", Form::Pub, kind(0xFFFFFFFFu), false},
+            {"public key relabelled kind 2", Form::Pub, kind(2), false},
+            {"signature of kind 4", Form::Sig, kind(4), false},
+            {"signature length beyond the total", Form::Sig, sigLen(2077), false},
+            {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19),
+             false},
+            {"signature length of all ones", Form::Sig, sigLen(UINT64_MAX), false},
+            {"signature length below the total", Form::Sig, sigLen(2075), false},
+            {"head only", Form::Pub, headOnly, false},
+            {"no bytes", Form::Sig, noBytes, false},
+        });
 }
 
 TEST(DilithiumSerial, RoundTripThroughTheKeyFramework)
@@ -100,7 +104,8 @@ TEST(DilithiumSerial, RoundTripThroughTheKeyFramework)
     EXPECT_EQ(key->pub_size, 16u);
     EXPECT_EQ(key->priv_size, 16u);
     EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_pub_key(key.get(), n); }), im.pub);
-    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_priv_key(key.get(), n); }), im.priv);
+    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_priv_key(key.get(), n); }),
+              im.priv);
 
     size_t size = im.sig.size();
     void *sig = xoq_enc_key_deserialize_sign(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, im.sig.data(), &size);

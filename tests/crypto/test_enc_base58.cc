@@ -28,8 +28,9 @@ std::string decode(const std::string &text)
         n = xoq_enc_base58_decode(text.c_str(), o);
     });
     if (n == 0) {
-        for (uint8_t b : out)
+        for (uint8_t b : out) {
             EXPECT_EQ(b, 0xEE) << "a refused decode wrote into its output";
+        }
         return "invalid";
     }
     EXPECT_EQ(out[n], 0) << "no NUL after the bytes";
@@ -63,16 +64,19 @@ TEST(Base58, EncodesAndDecodesLikeTheBigIntegerDefinition)
 
 TEST(Base58, RefusesTextsOutsideTheAlphabet)
 {
-    const char *cases[] = {"0", "O", "I", "l", "abc0", "2m+", "2 m", "\x80", "2m\xff", "11\xc3\xa9"};
-    for (const char *text : cases)
+    const char *cases[] = {"0",   "O",   "I",    "l",      "abc0",
+                           "2m+", "2 m", "\x80", "2m\xff", "11\xc3\xa9"};
+    for (const char *text : cases) {
         EXPECT_EQ(decode(text), "invalid") << '"' << text << '"';
+    }
 }
 
 TEST(Base58, HashEncoding)
 {
     std::vector<uint8_t> hash(32);
-    for (size_t i = 0; i < hash.size(); ++i)
+    for (size_t i = 0; i < hash.size(); ++i) {
         hash[i] = static_cast<uint8_t>(i * 9 + 1);
+    }
     char *text = xoq_enc_base58_encode_hash(hash.data());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(decode(text), toHex(hash));

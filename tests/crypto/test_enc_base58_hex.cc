@@ -17,8 +17,9 @@ using xoq_test::toHex;
 
 std::string ownedText(char *text)
 {
-    if (text == nullptr)
+    if (text == nullptr) {
         return "(null)";
+    }
     std::string s = text;
     std::free(text);
     return s;
@@ -35,24 +36,29 @@ TEST(Base58, HexTexts)
     EXPECT_EQ(ownedText(xoq_enc_base58_from_hex_str("0x0001ff")), base58Of("0001ff"));
     EXPECT_EQ(ownedText(xoq_enc_base58_from_hex_str("0x00")), "1");
     const char *refused[] = {"0x", "0x1", "0x001", "0xzz", "0x0g", "ab12", "0X12", ""};
-    for (const char *text : refused)
+    for (const char *text : refused) {
         EXPECT_EQ(ownedText(xoq_enc_base58_from_hex_str(text)), "(null)") << '"' << text << '"';
+    }
     EXPECT_EQ(xoq_enc_base58_from_hex_str(nullptr), nullptr);
 
-    EXPECT_EQ(ownedText(xoq_enc_base58_to_hex_str(base58Of("0102030405060708").c_str())), "0x0102030405060708");
-    EXPECT_EQ(ownedText(xoq_enc_base58_to_hex_str(base58Of("00ff00ff00ff00ffab0a0b0c0d0e0f10").c_str())),
-              "0x00FF00FF00FF00FFAB0A0B0C0D0E0F10");
+    EXPECT_EQ(ownedText(xoq_enc_base58_to_hex_str(base58Of("0102030405060708").c_str())),
+              "0x0102030405060708");
+    EXPECT_EQ(
+        ownedText(xoq_enc_base58_to_hex_str(base58Of("00ff00ff00ff00ffab0a0b0c0d0e0f10").c_str())),
+        "0x00FF00FF00FF00FFAB0A0B0C0D0E0F10");
     const std::string notMultiples[] = {base58Of("01020304050607"), base58Of("010203040506070809"),
                                         "1111111", "111111111", "2m0000000"};
-    for (const auto &text : notMultiples)
+    for (const auto &text : notMultiples) {
         EXPECT_EQ(ownedText(xoq_enc_base58_to_hex_str(text.c_str())), "(null)") << text;
+    }
     EXPECT_EQ(ownedText(xoq_enc_base58_to_hex_str("11111111")), "0x0000000000000000");
     EXPECT_EQ(xoq_enc_base58_to_hex_str(nullptr), nullptr);
 }
 
 TEST(Base58, HashParse)
 {
-    const std::string digits64 = "00ab0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1eff";
+    const std::string digits64 =
+        "00ab0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1eff";
     ASSERT_EQ(digits64.size(), 66u);
     struct Case {
         std::string text;
@@ -61,20 +67,21 @@ TEST(Base58, HashParse)
     const Case cases[] = {
         {"0x" + digits64.substr(2), 0},
         {"0x" + std::string(64, '0'), 0},
-        {"0x" + digits64.substr(4), -1},     // 62 digits: 31 bytes
-        {"0x" + digits64.substr(3), -1},     // 63 digits
+        {"0x" + digits64.substr(4), -1}, // 62 digits: 31 bytes
+        {"0x" + digits64.substr(3), -1}, // 63 digits
         {"0x" + digits64.substr(2) + "00", -1},
         {"0x" + digits64.substr(2, 62) + "zz", -1},
-        {digits64.substr(2), -1},            // no "0x"
+        {digits64.substr(2), -1}, // no "0x"
     };
     for (const Case &c : cases) {
         uint8_t hash[32];
         std::memset(hash, 0xEE, sizeof hash);
         EXPECT_EQ(xoq_enc_base58_hash_parse(c.text.c_str(), hash), c.result) << c.text;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ("0x" + toHex(hash, 32), c.text);
-        else
+        } else {
             EXPECT_EQ(toHex(hash, 32), std::string(64, 'e')) << "a refused parse wrote the hash";
+        }
     }
     uint8_t hash[32];
     EXPECT_EQ(xoq_enc_base58_hash_parse(nullptr, hash), -1);

@@ -59,26 +59,28 @@ TEST(Base64, DecodingStopsQuietlyAtTheFirstForeignCharacter)
     };
     const Case cases[] = {
         {"AAECAw==", XOQ_ENC_DATA_BASE64, "00010203"},
-        {"AAECAw", XOQ_ENC_DATA_BASE64, "00010203"},       // padding is optional
-        {"AAEC Aw==", XOQ_ENC_DATA_BASE64, "000102"},      // a blank ends the text
+        {"AAECAw", XOQ_ENC_DATA_BASE64, "00010203"},  // padding is optional
+        {"AAEC Aw==", XOQ_ENC_DATA_BASE64, "000102"}, // a blank ends the text
         {"Zm9vYmFy\n", XOQ_ENC_DATA_BASE64, "666f6f626172"},
-        {"-_8=", XOQ_ENC_DATA_BASE64, ""},                // URL characters are foreign to type 1
+        {"-_8=", XOQ_ENC_DATA_BASE64, ""}, // URL characters are foreign to type 1
         {"+/8=", XOQ_ENC_DATA_BASE64_URL, ""},
         {"-_8=", XOQ_ENC_DATA_BASE64_URL, "fbff"},
-        {"Zm9vY", XOQ_ENC_DATA_BASE64, "666f6f"},         // a single leftover character gives nothing
+        {"Zm9vY", XOQ_ENC_DATA_BASE64, "666f6f"}, // a single leftover character gives nothing
         {"Zm=9v", XOQ_ENC_DATA_BASE64, "66"},
         {"Zm9v\xc3\xa9YmFy", XOQ_ENC_DATA_BASE64, "666f6f"}, // non-ASCII bytes are foreign
         {"", XOQ_ENC_DATA_BASE64, ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(decode(c.text, c.type), c.expected) << '"' << c.text << '"';
+    }
 }
 
 TEST(Base64, SizesAndNullOutputs)
 {
     const size_t sizes[][2] = {{0, 0}, {1, 4}, {2, 4}, {3, 4}, {4, 8}, {5, 8}, {6, 8}, {7, 12}};
-    for (const auto &s : sizes)
+    for (const auto &s : sizes) {
         EXPECT_EQ(XOQ_ENC_BASE64_SIZE(s[0]), s[1]) << s[0];
+    }
     const uint8_t in[3] = {1, 2, 3};
     EXPECT_EQ(xoq_enc_base64_encode(in, 3, nullptr, XOQ_ENC_DATA_BASE64), 0u);
     EXPECT_EQ(xoq_enc_base64_decode("AAAA", 4, nullptr, XOQ_ENC_DATA_BASE64), 0u);
@@ -89,8 +91,10 @@ TEST(Base64DeathTest, UnknownAlphabetAborts)
     const uint8_t in[3] = {1, 2, 3};
     char out[4];
     uint8_t bytes[3];
-    EXPECT_DEATH(xoq_enc_base64_encode(in, 3, out, static_cast<xoq_enc_data_type>(7)), "Unknown base64 standard");
-    EXPECT_DEATH(xoq_enc_base64_decode("AAAA", 4, bytes, XOQ_ENC_DATA_RAW), "Unknown base64 standard");
+    EXPECT_DEATH(xoq_enc_base64_encode(in, 3, out, static_cast<xoq_enc_data_type>(7)),
+                 "Unknown base64 standard");
+    EXPECT_DEATH(xoq_enc_base64_decode("AAAA", 4, bytes, XOQ_ENC_DATA_RAW),
+                 "Unknown base64 standard");
 }
 
 TEST(Base64, TextCalls)
@@ -117,8 +121,9 @@ TEST(Base64, TextCalls)
 std::vector<uint8_t> countingBytes(size_t n)
 {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         bytes[i] = static_cast<uint8_t>(i);
+    }
     return bytes;
 }
 
@@ -131,9 +136,9 @@ TEST(RandomB64, FillsExactlyTheLengthFromWholeGroups)
     };
     const Case cases[] = {
         {0, "", 0},
-        {3, "AAE", 3},            // only the extra group: 00 01 02 -> "AAEC", first 3
+        {3, "AAE", 3}, // only the extra group: 00 01 02 -> "AAEC", first 3
         {4, "AAEC", 3},
-        {6, "AAECAw", 6},         // 00 01 02 -> "AAEC", then 03 04 05 -> "AwQF", first 2
+        {6, "AAECAw", 6}, // 00 01 02 -> "AAEC", then 03 04 05 -> "AwQF", first 2
         {8, "AAECAwQF", 6},
         {13, "AAECAwQFBgcIC", 12},
     };
@@ -163,16 +168,24 @@ TEST(Base64Unpadded, EncodesUrlSafeDecodesEitherAlphabet)
         const char *text;
     };
     const Case cases[] = {
-        {"", ""}, {"66", "Zg"}, {"666f", "Zm8"}, {"666f6f", "Zm9v"}, {"fbff", "-_8"},
-        {"fffffe", "___-"}, {"666f6f626172", "Zm9vYmFy"},
+        {"", ""},
+        {"66", "Zg"},
+        {"666f", "Zm8"},
+        {"666f6f", "Zm9v"},
+        {"fbff", "-_8"},
+        {"fffffe", "___-"},
+        {"666f6f626172", "Zm9vYmFy"},
     };
     for (const Case &c : cases) {
         const auto in = fromHex(c.input);
         const int32_t n = static_cast<int32_t>(in.size());
-        auto text = guardedWrite(std::strlen(c.text), [&](uint8_t *o) { b64_unpadded_encode(in.data(), n, reinterpret_cast<char *>(o)); });
+        auto text = guardedWrite(std::strlen(c.text), [&](uint8_t *o) {
+            b64_unpadded_encode(in.data(), n, reinterpret_cast<char *>(o));
+        });
         EXPECT_EQ(std::string(text.begin(), text.end()), c.text);
         const size_t len = std::strlen(c.text);
-        auto bytes = guardedWrite(in.size(), [&](uint8_t *o) { b64_unpadded_decode(c.text, len, o); });
+        auto bytes =
+            guardedWrite(in.size(), [&](uint8_t *o) { b64_unpadded_decode(c.text, len, o); });
         EXPECT_EQ(toHex(bytes), c.input);
     }
     uint8_t out[4];
@@ -186,8 +199,8 @@ TEST(Base64Unpadded, SizeBounds)
 {
     const int32_t cases[][3] = {
         // n, encode bound, decode bound
-        {0, 0, 0}, {1, 6, 3}, {2, 7, 4}, {3, 4, 5}, {4, 10, 3}, {5, 11, 6}, {6, 8, 7}, {7, 14, 8},
-        {-1, -1, -1}, {INT32_MAX, -1, 1610612738},
+        {0, 0, 0},  {1, 6, 3}, {2, 7, 4},  {3, 4, 5},    {4, 10, 3},
+        {5, 11, 6}, {6, 8, 7}, {7, 14, 8}, {-1, -1, -1}, {INT32_MAX, -1, 1610612738},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(b64_unpadded_size(c[0], 1), c[1]) << c[0];

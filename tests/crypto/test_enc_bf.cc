@@ -19,8 +19,7 @@ using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 struct DerivationCase {
     const char *name, *kex, *seed, *material;
@@ -78,8 +77,9 @@ const std::vector<uint8_t> kIv = hex("f0e1d2c3b4a59687");
 std::vector<uint8_t> pattern(size_t n)
 {
     std::vector<uint8_t> p(n);
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         p[i] = static_cast<uint8_t>(i * 31 + 7);
+    }
     return p;
 }
 
@@ -90,8 +90,9 @@ std::vector<uint8_t> withTrailer(const std::vector<uint8_t> &p)
     std::vector<uint8_t> out = p;
     size_t r = p.size() % 8, n = (8 - (r + 5) % 8) % 8;
     uint32_t len = static_cast<uint32_t>(p.size());
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 4; i++) {
         out.push_back(static_cast<uint8_t>(len >> (8 * i)));
+    }
     out.insert(out.end(), n, 0x10);
     out.push_back(static_cast<uint8_t>(n));
     return out;
@@ -106,8 +107,7 @@ std::vector<uint8_t> opensslCbc(const BF_KEY &ks, const std::vector<uint8_t> &iv
     return out;
 }
 
-class BlowfishCbc : public ::testing::Test
-{
+class BlowfishCbc : public ::testing::Test {
   protected:
     const DerivationCase &c = kDerivations[1];
     KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_CBC, hex(c.kex), hex(c.seed));
@@ -356,8 +356,7 @@ TEST(BlowfishSizes, OutputSizes)
     xoq_enc_key_delete(key);
 }
 
-class BlowfishOfb : public ::testing::Test
-{
+class BlowfishOfb : public ::testing::Test {
   protected:
     const DerivationCase &c = kDerivations[0];
     KeyPtr key = makeKey(XOQ_ENC_KEY_TYPE_BF_OFB, hex(c.kex), hex(c.seed));

@@ -58,8 +58,9 @@ TEST(EncCode, Base64CarriesTheRawCiphertext)
     for (size_t len : {size_t{1}, size_t{5}, size_t{16}, size_t{100}}) {
         SCOPED_TRACE(len);
         std::vector<uint8_t> plain(len);
-        for (size_t i = 0; i < len; ++i)
+        for (size_t i = 0; i < len; ++i) {
             plain[i] = static_cast<uint8_t>(i * 13 + 1);
+        }
 
         const size_t rawSize = xoq_enc_code_out_size(key.get(), len, XOQ_ENC_DATA_RAW);
         const auto raw = code(key.get(), plain, rawSize, XOQ_ENC_DATA_RAW);
@@ -72,7 +73,8 @@ TEST(EncCode, Base64CarriesTheRawCiphertext)
             const auto text = code(key.get(), plain, size, type);
             std::vector<char> expected(size);
             ASSERT_EQ(xoq_enc_base64_encode(raw.data(), raw.size(), expected.data(), type), size);
-            EXPECT_EQ(std::string(text.begin(), text.end()), std::string(expected.begin(), expected.end()));
+            EXPECT_EQ(std::string(text.begin(), text.end()),
+                      std::string(expected.begin(), expected.end()));
             EXPECT_EQ(decode(key.get(), text, rawSize, type), plain);
             EXPECT_GE(xoq_enc_decode_out_size(key.get(), text.size(), type), len);
         }
@@ -103,24 +105,41 @@ TEST(EncCode, RefusalsAndTheirMessages)
         const char *message; // nullptr: none expected
     };
     const Case cases[] = {
-        {"code without a key", [&] { return xoq_enc_code(nullptr, plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
+        {"code without a key",
+         [&] { return xoq_enc_code(nullptr, plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
          "key in xoq_enc_code() is NULL"},
-        {"code without enc_na", [&] { return xoq_enc_code(empty.get(), plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
+        {"code without enc_na",
+         [&] { return xoq_enc_code(empty.get(), plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
          "key->enc_na is NULL"},
-        {"code with type 7", [&] { return xoq_enc_code(key.get(), plain.data(), 3, out, 64, static_cast<xoq_enc_data_type>(7)); },
+        {"code with type 7",
+         [&] {
+             return xoq_enc_code(key.get(), plain.data(), 3, out, 64,
+                                 static_cast<xoq_enc_data_type>(7));
+         },
          "Unknown xoq_enc_data_type"},
-        {"decode without a key", [&] { return xoq_enc_decode(nullptr, plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); }, nullptr},
-        {"decode without dec_na", [&] { return xoq_enc_decode(empty.get(), plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
+        {"decode without a key",
+         [&] { return xoq_enc_decode(nullptr, plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
+         nullptr},
+        {"decode without dec_na",
+         [&] { return xoq_enc_decode(empty.get(), plain.data(), 3, out, 64, XOQ_ENC_DATA_RAW); },
          "key->dec_na is NULL"},
-        {"decode of nothing", [&] { return xoq_enc_decode(key.get(), plain.data(), 0, out, 64, XOQ_ENC_DATA_RAW); },
+        {"decode of nothing",
+         [&] { return xoq_enc_decode(key.get(), plain.data(), 0, out, 64, XOQ_ENC_DATA_RAW); },
          "Buf is null. xoq_enc_base64_decode is failed"},
-        {"decode of no base64", [&] { return xoq_enc_decode(key.get(), "!!!!", 4, out, 64, XOQ_ENC_DATA_BASE64); },
+        {"decode of no base64",
+         [&] { return xoq_enc_decode(key.get(), "!!!!", 4, out, 64, XOQ_ENC_DATA_BASE64); },
          "Buf is null. xoq_enc_base64_decode is failed"},
-        {"decode with type 7", [&] { return xoq_enc_decode(key.get(), plain.data(), 3, out, 64, static_cast<xoq_enc_data_type>(7)); },
+        {"decode with type 7",
+         [&] {
+             return xoq_enc_decode(key.get(), plain.data(), 3, out, 64,
+                                   static_cast<xoq_enc_data_type>(7));
+         },
          "Buf is null. xoq_enc_base64_decode is failed"},
-        {"code size without a size slot", [&] { return xoq_enc_code_out_size(empty.get(), 5, XOQ_ENC_DATA_BASE64); },
+        {"code size without a size slot",
+         [&] { return xoq_enc_code_out_size(empty.get(), 5, XOQ_ENC_DATA_BASE64); },
          "xoq_enc_key_get_enc_size return 0"},
-        {"decode size without a size slot", [&] { return xoq_enc_decode_out_size(empty.get(), 5, XOQ_ENC_DATA_BASE64); }, nullptr},
+        {"decode size without a size slot",
+         [&] { return xoq_enc_decode_out_size(empty.get(), 5, XOQ_ENC_DATA_BASE64); }, nullptr},
     };
     for (const Case &c : cases) {
         CLogCapture log;

@@ -16,8 +16,7 @@ using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 // A key holding the given K and IV directly.
 KeyPtr keyWith(const std::vector<uint8_t> &k, const std::vector<uint8_t> &iv)
@@ -58,8 +57,9 @@ std::vector<uint8_t> padded(std::vector<uint8_t> p)
 std::vector<uint8_t> pattern(size_t n)
 {
     std::vector<uint8_t> p(n);
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         p[i] = static_cast<uint8_t>(i * 13 + 1);
+    }
     return p;
 }
 
@@ -235,8 +235,9 @@ TEST(Iaes, PadBytesItNeverWritesAreRefused)
 TEST(Iaes, OutputSizes)
 {
     const size_t enc[][2] = {{0, 16}, {15, 16}, {16, 32}, {17, 32}};
-    for (const auto &c : enc)
+    for (const auto &c : enc) {
         EXPECT_EQ(xoq_enc_iaes_enc_out_size(c[0]), c[1]);
+    }
     EXPECT_EQ(xoq_enc_iaes_dec_out_size(48), 48u);
 }
 

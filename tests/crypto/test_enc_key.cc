@@ -7,8 +7,7 @@
 
 #include "xoq_enc_key.h"
 
-namespace
-{
+namespace {
 
 struct RowExpectation {
     int type;
@@ -44,8 +43,9 @@ TEST(EncKeyTable, UnnamedRowsHaveNoOperation)
 {
     for (int type = 0; type < XOQ_ENC_KEY_TYPE_COUNT; ++type) {
         const xoq_enc_key_type_row_t &row = xoq_enc_key_type_table[type];
-        if (row.name)
+        if (row.name) {
             continue;
+        }
         SCOPED_TRACE(type);
         xoq_enc_key_type_row_t empty;
         std::memset(&empty, 0, sizeof(empty));

@@ -13,14 +13,14 @@
 
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 size_t count(const std::string &text, const std::string &what)
 {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
         n++;
+    }
     return n;
 }
 

@@ -13,8 +13,7 @@
 
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 constexpr size_t kRecordSize = 34856;
 constexpr size_t kPrivAt = 36, kPubAt = 16420, kInheritorAt = 32804;
@@ -22,29 +21,33 @@ constexpr size_t kPrivAt = 36, kPubAt = 16420, kInheritorAt = 32804;
 uint64_t u64At(const uint8_t *p, size_t at)
 {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; i--)
+    for (int i = 7; i >= 0; i--) {
         v = v << 8 | p[at + i];
+    }
     return v;
 }
 
 void putU64(std::vector<uint8_t> &rec, size_t at, uint64_t v)
 {
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < 8; i++) {
         rec[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
 }
 
 void putI32(std::vector<uint8_t> &rec, size_t at, int32_t v)
 {
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 4; i++) {
         rec[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    }
 }
 
 std::vector<uint8_t> recordOf(const xoq_enc_key_t *key)
 {
     std::unique_ptr<xoq_enc_key_serealize_t, decltype(&free)> rec(xoq_enc_key_serialize(key), free);
     EXPECT_NE(rec, nullptr);
-    if (!rec)
+    if (!rec) {
         return {};
+    }
     const auto *bytes = reinterpret_cast<const uint8_t *>(rec.get());
     return std::vector<uint8_t>(bytes, bytes + kRecordSize);
 }
@@ -56,9 +59,11 @@ KeyPtr bfKey()
 
 bool zeroRange(const std::vector<uint8_t> &v, size_t from, size_t to)
 {
-    for (size_t i = from; i < to; i++)
-        if (v[i])
+    for (size_t i = from; i < to; i++) {
+        if (v[i]) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -155,8 +160,9 @@ TEST(KeyRecord, WrongLengthsAreRefused)
     KeyPtr key = bfKey();
     auto rec = recordOf(key.get());
     rec.push_back(0);
-    for (size_t size : {size_t{0}, kRecordSize - 1, kRecordSize + 1})
+    for (size_t size : {size_t{0}, kRecordSize - 1, kRecordSize + 1}) {
         EXPECT_EQ(xoq_enc_key_deserialize(rec.data(), size), nullptr) << size;
+    }
     EXPECT_EQ(xoq_enc_key_deserialize(nullptr, kRecordSize), nullptr);
 }
 
@@ -195,8 +201,9 @@ TEST(KeyParts, FixedSizeTypesRefuseOtherSizes)
 {
     std::vector<uint8_t> bytes(4169, 7);
     KeyPtr bf(xoq_enc_key_new(XOQ_ENC_KEY_TYPE_BF_CBC));
-    for (size_t size : {size_t{0}, size_t{4167}, size_t{4169}})
+    for (size_t size : {size_t{0}, size_t{4167}, size_t{4169}}) {
         EXPECT_EQ(xoq_enc_key_deserialize_priv_key(bf.get(), bytes.data(), size), -1) << size;
+    }
     EXPECT_EQ(bf->priv_size, 0u);
     EXPECT_EQ(xoq_enc_key_deserialize_pub_key(bf.get(), bytes.data(), 8), -1);
 

@@ -21,8 +21,7 @@ using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -37,7 +36,8 @@ Bytes opensslCbc(const Bytes &key, const Bytes &iv, const Bytes &data, bool encr
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     Bytes out(data.size() + 16);
     int n = 0, tail = 0;
-    EXPECT_EQ(EVP_CipherInit_ex(ctx, aesCbc(key.size()), nullptr, key.data(), iv.data(), encrypt), 1);
+    EXPECT_EQ(EVP_CipherInit_ex(ctx, aesCbc(key.size()), nullptr, key.data(), iv.data(), encrypt),
+              1);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EXPECT_EQ(EVP_CipherUpdate(ctx, out.data(), &n, data.data(), static_cast<int>(data.size())), 1);
     EXPECT_EQ(EVP_CipherFinal_ex(ctx, out.data() + n, &tail), 1);
@@ -49,8 +49,9 @@ Bytes opensslCbc(const Bytes &key, const Bytes &iv, const Bytes &data, bool encr
 Bytes pattern(size_t n, uint8_t salt)
 {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<uint8_t>(i * 13 + salt);
+    }
     return b;
 }
 
@@ -59,10 +60,11 @@ Bytes expectedContainer(const Bytes &key, const Bytes &iv, const Bytes &plain)
 {
     Bytes padded = plain;
     const size_t p = (16 - plain.size() % 16) % 16;
-    for (size_t j = 1; j <= p; ++j)
+    for (size_t j = 1; j <= p; ++j) {
         padded.push_back(static_cast<uint8_t>(j));
+    }
     Bytes c = {'O', 'A', 'E', 'S', 0x01, 0x02, 0x02, 0x00, static_cast<uint8_t>(p ? 1 : 0),
-               0, 0, 0, 0, 0, 0, 0};
+               0,   0,   0,   0,   0,    0,    0};
     c.insert(c.end(), iv.begin(), iv.end());
     if (!padded.empty()) {
         Bytes body = opensslCbc(key, iv, padded, true);
@@ -73,8 +75,8 @@ Bytes expectedContainer(const Bytes &key, const Bytes &iv, const Bytes &plain)
 
 KeyPtr oaesKey(const Bytes &key, const Bytes &iv)
 {
-    return KeyPtr(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, key.data(), key.size(),
-                                           iv.data(), iv.size(), key.size()));
+    return KeyPtr(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, key.data(), key.size(), iv.data(),
+                                           iv.size(), key.size()));
 }
 
 TEST(OaesBlock, Fips197ExamplesAndOpenSsl)
@@ -92,7 +94,8 @@ TEST(OaesBlock, Fips197ExamplesAndOpenSsl)
         oaes_context_new(), [](oaes_context *c) { (void)oaes_context_free(&c); });
     ASSERT_NE(ctx, nullptr);
     for (const Row &r : rows) {
-        ASSERT_EQ(oaes_key_import_raw(ctx.get(), hex(r.key).data(), hex(r.key).size()), OAES_RET_SUCCESS);
+        ASSERT_EQ(oaes_key_import_raw(ctx.get(), hex(r.key).data(), hex(r.key).size()),
+                  OAES_RET_SUCCESS);
         Bytes b = plain;
         ASSERT_EQ(oaes_block_encrypt(ctx.get(), b.data(), 16), OAES_RET_SUCCESS);
         EXPECT_EQ(b, hex(r.cipher)) << r.key;
@@ -103,10 +106,12 @@ TEST(OaesBlock, Fips197ExamplesAndOpenSsl)
     for (size_t keyLen : {16, 24, 32}) {
         Bytes key(keyLen), block(16);
         for (int i = 0; i < 20; ++i) {
-            for (auto &x : key)
+            for (auto &x : key) {
                 x = static_cast<uint8_t>(rng());
-            for (auto &x : block)
+            }
+            for (auto &x : block) {
                 x = static_cast<uint8_t>(rng());
+            }
             ASSERT_EQ(oaes_key_import_raw(ctx.get(), key.data(), keyLen), OAES_RET_SUCCESS);
             Bytes ours = block;
             ASSERT_EQ(oaes_block_encrypt(ctx.get(), ours.data(), 16), OAES_RET_SUCCESS);
@@ -134,11 +139,15 @@ TEST(OaesContainer, MatchesOpenSslCbcWithTheFormatsHeaderAndPadding)
             EXPECT_EQ(out.bytes(want.size()), want);
 
             GuardedBuffer back(want.size() - 32);
-            ASSERT_EQ(k->dec_na(k.get(), want.data(), want.size(), back.data(), back.capacity()), n);
+            ASSERT_EQ(k->dec_na(k.get(), want.data(), want.size(), back.data(), back.capacity()),
+                      n);
             EXPECT_TRUE(back.guardsIntact());
             EXPECT_EQ(back.bytes(n), plain);
-            EXPECT_EQ(back.bytes(want.size() - 32), [&] { Bytes z = plain; z.resize(want.size() - 32, 0); return z; }())
-                << "the padding bytes are zeroed";
+            EXPECT_EQ(back.bytes(want.size() - 32), [&] {
+                Bytes z = plain;
+                z.resize(want.size() - 32, 0);
+                return z;
+            }()) << "the padding bytes are zeroed";
         }
     }
 }
@@ -171,15 +180,19 @@ TEST(OaesContainer, RestoredKeyContinuesTheChain)
     const Bytes key = pattern(16, 7), iv = pattern(16, 8), plain = pattern(21, 1);
     KeyPtr k = oaesKey(key, iv);
     Bytes out(64);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(k->enc_na(k.get(), plain.data(), plain.size(), out.data(), out.size()), 64u);
-    std::unique_ptr<xoq_enc_key_serealize_t, decltype(&free)> rec(xoq_enc_key_serialize(k.get()), free);
+    }
+    std::unique_ptr<xoq_enc_key_serealize_t, decltype(&free)> rec(xoq_enc_key_serialize(k.get()),
+                                                                  free);
     ASSERT_NE(rec, nullptr);
     KeyPtr restored(xoq_enc_key_deserialize(rec.get(), sizeof(*rec)));
     ASSERT_NE(restored, nullptr);
     Bytes third(64), thirdRestored(64);
     ASSERT_EQ(k->enc_na(k.get(), plain.data(), plain.size(), third.data(), 64), 64u);
-    ASSERT_EQ(restored->enc_na(restored.get(), plain.data(), plain.size(), thirdRestored.data(), 64), 64u);
+    ASSERT_EQ(
+        restored->enc_na(restored.get(), plain.data(), plain.size(), thirdRestored.data(), 64),
+        64u);
     EXPECT_EQ(third, thirdRestored);
 }
 
@@ -200,19 +213,51 @@ TEST(OaesContainer, RefusedContainers)
         const char *name;
         Bytes container;
     } rows[] = {
-        {"mode 3", [&] { Bytes c = good; c[6] = 0x03; return c; }()},
-        {"mode 0", [&] { Bytes c = good; c[6] = 0x00; return c; }()},
-        {"version 2", [&] { Bytes c = good; c[4] = 0x02; return c; }()},
-        {"content type 1", [&] { Bytes c = good; c[5] = 0x01; return c; }()},
-        {"flags 2", [&] { Bytes c = good; c[8] = 0x02; return c; }()},
-        {"magic", [&] { Bytes c = good; c[0] = 'o'; return c; }()},
+        {"mode 3",
+         [&] {
+             Bytes c = good;
+             c[6] = 0x03;
+             return c;
+         }()},
+        {"mode 0",
+         [&] {
+             Bytes c = good;
+             c[6] = 0x00;
+             return c;
+         }()},
+        {"version 2",
+         [&] {
+             Bytes c = good;
+             c[4] = 0x02;
+             return c;
+         }()},
+        {"content type 1",
+         [&] {
+             Bytes c = good;
+             c[5] = 0x01;
+             return c;
+         }()},
+        {"flags 2",
+         [&] {
+             Bytes c = good;
+             c[8] = 0x02;
+             return c;
+         }()},
+        {"magic",
+         [&] {
+             Bytes c = good;
+             c[0] = 'o';
+             return c;
+         }()},
         {"pad byte 0", withLastBytes({0x00})},
         {"pad byte 16", withLastBytes({0x10})},
         {"pad not ascending", withLastBytes({0x02, 0x02})},
     };
     for (const Row &r : rows) {
         GuardedBuffer out(r.container.size());
-        EXPECT_EQ(k->dec_na(k.get(), r.container.data(), r.container.size(), out.data(), out.capacity()), 0u)
+        EXPECT_EQ(
+            k->dec_na(k.get(), r.container.data(), r.container.size(), out.data(), out.capacity()),
+            0u)
             << r.name;
         void *p = reinterpret_cast<void *>(1);
         EXPECT_EQ(k->dec(k.get(), r.container.data(), r.container.size(), &p), 0u) << r.name;
@@ -223,8 +268,9 @@ TEST(OaesContainer, RefusedContainers)
 
     // Every length that is below 32 or not a multiple of 16 is refused before anything is read.
     for (size_t n = 0; n < good.size(); ++n) {
-        if (n >= 32 && n % 16 == 0)
+        if (n >= 32 && n % 16 == 0) {
             continue;
+        }
         std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
         std::memcpy(copy.get(), good.data(), n);
         Bytes out(64);
@@ -243,20 +289,26 @@ TEST(OaesKey, GenerateRulesAndKeysWithoutMaterial)
 {
     xoq_test::CLogCapture log;
     const Bytes kex = pattern(32, 1);
-    KeyPtr odd(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), kex.size(), nullptr, 0, 20));
+    KeyPtr odd(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), kex.size(), nullptr, 0, 20));
     EXPECT_TRUE(log.contains("Error generate key"));
     Bytes out(64);
     EXPECT_EQ(odd->enc_na(odd.get(), kex.data(), 16, out.data(), out.size()), 0u) << "no key";
-    KeyPtr shortKex(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), 16, nullptr, 0, 32));
+    KeyPtr shortKex(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), 16, nullptr, 0, 32));
     EXPECT_TRUE(log.contains("kex_size can't be less than key_size"));
 
     const Bytes seed15 = pattern(15, 4);
-    KeyPtr zeroIv(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), 16, seed15.data(), 15, 16));
+    KeyPtr zeroIv(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_OAES, kex.data(), 16, seed15.data(), 15, 16));
     ASSERT_EQ(zeroIv->enc_na(zeroIv.get(), kex.data(), 16, out.data(), 48), 48u);
-    EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 32), Bytes(16, 0)) << "a 15-byte seed gives a zero IV";
+    EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 32), Bytes(16, 0))
+        << "a 15-byte seed gives a zero IV";
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 48),
-              expectedContainer(Bytes(kex.begin(), kex.begin() + 16), Bytes(16, 0), Bytes(kex.begin(), kex.begin() + 16)));
-    EXPECT_EQ(xoq_enc_oaes_context(zeroIv.get())->key_length, 16u) << "the raw kex bytes are the key";
+              expectedContainer(Bytes(kex.begin(), kex.begin() + 16), Bytes(16, 0),
+                                Bytes(kex.begin(), kex.begin() + 16)));
+    EXPECT_EQ(xoq_enc_oaes_context(zeroIv.get())->key_length, 16u)
+        << "the raw kex bytes are the key";
     EXPECT_EQ(zeroIv->priv_size, 0u);
     EXPECT_EQ(zeroIv->inheritor_size, 328u);
 }
@@ -280,7 +332,8 @@ TEST(OaesLibrary, BlobsHexDumpAndSizeQueries)
     EXPECT_EQ(std::memcmp(other->round_keys, ctx->round_keys, 240), 0);
     Bytes wrong(48, 0);
     std::memcpy(wrong.data(), hex("4f414553010100100000000000000000").data(), 16);
-    EXPECT_EQ(oaes_key_import_blob(other, wrong.data(), 48), OAES_RET_ARG3) << "length byte 16 in 48";
+    EXPECT_EQ(oaes_key_import_blob(other, wrong.data(), 48), OAES_RET_ARG3)
+        << "length byte 16 in 48";
     wrong[5] = 0x02;
     EXPECT_EQ(oaes_key_import_blob(other, wrong.data(), 32), OAES_RET_HEADER);
     EXPECT_EQ(oaes_key_random(ctx, 20), OAES_RET_ARG3);

@@ -12,8 +12,7 @@
 
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 void hammer(xoq_enc_key_t *key, std::atomic<int> &failures)
 {
@@ -27,13 +26,15 @@ void hammer(xoq_enc_key_t *key, std::atomic<int> &failures)
                 size_t n = key->enc_na(key, msg.data(), msg.size(), ct.data(), ct.size());
                 size_t m = key->dec_na(key, ct.data(), n, pt.data(), pt.size());
                 if (n != ct.size() || m != msg.size() ||
-                    std::string(pt.begin(), pt.begin() + static_cast<long>(m)) != msg)
+                    std::string(pt.begin(), pt.begin() + static_cast<long>(m)) != msg) {
                     failures++;
+                }
             }
         });
     }
-    for (auto &th : threads)
+    for (auto &th : threads) {
         th.join();
+    }
 }
 
 TEST(SharedKey, ConcurrentUseOfOneKey)

@@ -2,8 +2,8 @@
 // every property. References: libgcrypt's GOST 28147-89 (parameter set of GOST R 34.12-2015) in
 // OFB mode for GOST_OFB, libsodium's crypto_stream_salsa2012_xor for SALSA2012, libgcrypt's SEED
 // in OFB mode (and OpenSSL's legacy SEED-OFB) for SEED_OFB, OpenSSL's SHA3-256 for the keys.
-// Kuznyechik has no implementation here to compare with; KUZN_OFB is checked against OFB built from single Encrypt_14 blocks,
-// which the GOST R 34.12-2015 examples pin down (test_gost.cc).
+// Kuznyechik has no implementation here to compare with; KUZN_OFB is checked against OFB built from
+// single Encrypt_14 blocks, which the GOST R 34.12-2015 examples pin down (test_gost.cc).
 #include <gcrypt.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -28,8 +28,7 @@ using enc_test::FixedRandom;
 using enc_test::GuardedBuffer;
 using enc_test::KeyPtr;
 
-namespace
-{
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Reference = std::function<Bytes(const Bytes &key, const Bytes &iv, const Bytes &plain)>;
@@ -40,8 +39,9 @@ Bytes gcryptOfb(int algo, const Bytes &key, const Bytes &iv, const Bytes &plain,
     EXPECT_EQ(gcry_cipher_open(&hd, algo, GCRY_CIPHER_MODE_OFB, 0), 0u);
     Bytes k = key, v = iv;
     if (magma) { // libgcrypt reads the key words and the block little-endian
-        for (size_t w = 0; w < k.size(); w += 4)
+        for (size_t w = 0; w < k.size(); w += 4) {
             std::reverse(k.begin() + static_cast<long>(w), k.begin() + static_cast<long>(w + 4));
+        }
         std::reverse(v.begin(), v.end());
         char oid[] = "1.2.643.7.1.2.5.1.1";
         EXPECT_EQ(gcry_cipher_ctl(hd, GCRYCTL_SET_SBOX, oid, 0), 0u);
@@ -52,12 +52,16 @@ Bytes gcryptOfb(int algo, const Bytes &key, const Bytes &iv, const Bytes &plain,
     Bytes stream(blocks * v.size(), 0);
     EXPECT_EQ(gcry_cipher_encrypt(hd, stream.data(), stream.size(), nullptr, 0), 0u);
     gcry_cipher_close(hd);
-    if (magma)
-        for (size_t b = 0; b < stream.size(); b += 8)
-            std::reverse(stream.begin() + static_cast<long>(b), stream.begin() + static_cast<long>(b + 8));
+    if (magma) {
+        for (size_t b = 0; b < stream.size(); b += 8) {
+            std::reverse(stream.begin() + static_cast<long>(b),
+                         stream.begin() + static_cast<long>(b + 8));
+        }
+    }
     Bytes out(plain.size());
-    for (size_t i = 0; i < out.size(); ++i)
+    for (size_t i = 0; i < out.size(); ++i) {
         out[i] = plain[i] ^ stream[i];
+    }
     return out;
 }
 
@@ -97,14 +101,18 @@ const std::vector<Row> &rows()
 {
     static const std::vector<Row> r = {
         {"GOST_OFB", XOQ_ENC_KEY_TYPE_GOST_OFB, 8, 32,
-         [](const Bytes &k, const Bytes &iv, const Bytes &p) { return gcryptOfb(GCRY_CIPHER_GOST28147, k, iv, p, true); },
+         [](const Bytes &k, const Bytes &iv, const Bytes &p) {
+             return gcryptOfb(GCRY_CIPHER_GOST28147, k, iv, p, true);
+         },
          "gost_ofb decryption size_in ct with iv must be more than kBlockLen89 bytes", false},
         {"KUZN_OFB", XOQ_ENC_KEY_TYPE_KUZN_OFB, 16, 32, kuznyechikOfb,
          "gost_ofb decryption size_in ct with iv must be more than kBlockLen14 bytes", false},
         {"SALSA2012", XOQ_ENC_KEY_TYPE_SALSA2012, 8, 32, sodiumSalsa,
          "salsa2012 decryption size_in ct with iv must be more than kBlockLen89 bytes", true},
         {"SEED_OFB", XOQ_ENC_KEY_TYPE_SEED_OFB, 16, 16,
-         [](const Bytes &k, const Bytes &iv, const Bytes &p) { return gcryptOfb(GCRY_CIPHER_SEED, k, iv, p, false); },
+         [](const Bytes &k, const Bytes &iv, const Bytes &p) {
+             return gcryptOfb(GCRY_CIPHER_SEED, k, iv, p, false);
+         },
          "seed_ofb decryption size_in ct with iv must be more than SEED_BLOCK_SIZE bytes", true},
     };
     return r;
@@ -130,15 +138,19 @@ KeyPtr makeKey(const Row &r, size_t keySize = 32)
 Bytes pattern(size_t n)
 {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
     return b;
 }
 
-class StreamRows : public ::testing::Test
-{
+class StreamRows : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_GE(sodium_init(), 0); ASSERT_NE(gcry_check_version(nullptr), nullptr); }
+    void SetUp() override
+    {
+        ASSERT_GE(sodium_init(), 0);
+        ASSERT_NE(gcry_check_version(nullptr), nullptr);
+    }
 };
 
 TEST_F(StreamRows, KeysAreSha3OfKexAndSeed)
@@ -150,8 +162,9 @@ TEST_F(StreamRows, KeysAreSha3OfKexAndSeed)
         SCOPED_TRACE(r.name);
         KeyPtr key = makeKey(r);
         ASSERT_EQ(key->priv_size, r.keyLen);
-        EXPECT_EQ(Bytes(static_cast<uint8_t *>(key->priv), static_cast<uint8_t *>(key->priv) + r.keyLen),
-                  Bytes(digest.begin(), digest.begin() + static_cast<long>(r.keyLen)));
+        EXPECT_EQ(
+            Bytes(static_cast<uint8_t *>(key->priv), static_cast<uint8_t *>(key->priv) + r.keyLen),
+            Bytes(digest.begin(), digest.begin() + static_cast<long>(r.keyLen)));
         EXPECT_EQ(std::string(xoq_enc_key_type_name(r.type)), r.name);
         KeyPtr noSeed(xoq_enc_key_new_generate(r.type, kKex.data(), kKex.size(), nullptr, 0, 32));
         EXPECT_EQ(std::memcmp(noSeed->priv, kexOnly.data(), r.keyLen), 0) << "empty seed";
@@ -171,7 +184,8 @@ TEST_F(StreamRows, CiphertextIsTheIvThenTheReferenceStream)
     const Bytes iv = pattern(16);
     for (const Row &r : rows()) {
         KeyPtr key = makeKey(r);
-        const Bytes k(static_cast<uint8_t *>(key->priv), static_cast<uint8_t *>(key->priv) + r.keyLen);
+        const Bytes k(static_cast<uint8_t *>(key->priv),
+                      static_cast<uint8_t *>(key->priv) + r.keyLen);
         const Bytes ivUsed(iv.begin(), iv.begin() + static_cast<long>(r.ivLen));
         for (size_t len : {1, 7, 15, 16, 17, 63, 64, 65, 1000}) {
             SCOPED_TRACE(std::string(r.name) + " length " + std::to_string(len));
@@ -179,14 +193,17 @@ TEST_F(StreamRows, CiphertextIsTheIvThenTheReferenceStream)
             const Bytes pt(plain.begin() + 100, plain.end());
             FixedRandom fixed(ivUsed);
             GuardedBuffer out(len + r.ivLen);
-            ASSERT_EQ(key->enc_na(key.get(), pt.data(), len, out.data(), out.capacity()), len + r.ivLen);
+            ASSERT_EQ(key->enc_na(key.get(), pt.data(), len, out.data(), out.capacity()),
+                      len + r.ivLen);
             EXPECT_TRUE(out.guardsIntact());
             const Bytes ct = out.bytes(len + r.ivLen);
             EXPECT_EQ(Bytes(ct.begin(), ct.begin() + static_cast<long>(r.ivLen)), ivUsed);
-            EXPECT_EQ(Bytes(ct.begin() + static_cast<long>(r.ivLen), ct.end()), r.reference(k, ivUsed, pt));
+            EXPECT_EQ(Bytes(ct.begin() + static_cast<long>(r.ivLen), ct.end()),
+                      r.reference(k, ivUsed, pt));
 
             GuardedBuffer back(len);
-            ASSERT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), back.data(), back.capacity()), len);
+            ASSERT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), back.data(), back.capacity()),
+                      len);
             EXPECT_TRUE(back.guardsIntact());
             EXPECT_EQ(back.bytes(len), pt);
 
@@ -251,11 +268,13 @@ TEST_F(StreamRows, SizesAndShortInputs)
         Bytes ct(pt.size() + r.ivLen);
         ASSERT_EQ(key->enc_na(key.get(), pt.data(), pt.size(), ct.data(), ct.size()), ct.size());
         GuardedBuffer tooSmall(pt.size() - 1);
-        EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), tooSmall.data(), tooSmall.capacity()), 0u);
+        EXPECT_EQ(
+            key->dec_na(key.get(), ct.data(), ct.size(), tooSmall.data(), tooSmall.capacity()), 0u);
         EXPECT_TRUE(tooSmall.untouched());
 
         void *alloc = reinterpret_cast<void *>(1);
-        EXPECT_EQ(key->enc(key.get(), pt.data(), 0, &alloc), 0u) << "enc refuses an empty plaintext";
+        EXPECT_EQ(key->enc(key.get(), pt.data(), 0, &alloc), 0u)
+            << "enc refuses an empty plaintext";
         EXPECT_EQ(alloc, nullptr);
         Bytes ivOnly(r.ivLen);
         EXPECT_EQ(key->enc_na(key.get(), pt.data(), 0, ivOnly.data(), ivOnly.size()),
@@ -307,7 +326,8 @@ TEST_F(StreamRows, SeedOfbMatchesOpenSslsLegacyCipher)
     }
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     int n = 0;
-    ASSERT_EQ(EVP_EncryptInit_ex(ctx, seed, nullptr, static_cast<uint8_t *>(key->priv), iv.data()), 1);
+    ASSERT_EQ(EVP_EncryptInit_ex(ctx, seed, nullptr, static_cast<uint8_t *>(key->priv), iv.data()),
+              1);
     ASSERT_EQ(EVP_EncryptUpdate(ctx, ref.data(), &n, pt.data(), static_cast<int>(pt.size())), 1);
     EVP_CIPHER_CTX_free(ctx);
     EVP_CIPHER_free(seed);
@@ -328,7 +348,8 @@ TEST_F(StreamRows, GostRowsRefuseWhenTheirKnownAnswerTestFails)
         KeyPtr key(xoq_enc_key_new_generate(type, kKex.data(), kKex.size(), nullptr, 0, 32));
         Bytes out(pt.size() + 16);
         EXPECT_EQ(key->enc_na(key.get(), pt.data(), pt.size(), out.data(), out.size()), 0u) << type;
-        EXPECT_EQ(key->dec_na(key.get(), out.data(), out.size(), out.data(), out.size()), 0u) << type;
+        EXPECT_EQ(key->dec_na(key.get(), out.data(), out.size(), out.data(), out.size()), 0u)
+            << type;
     }
     xoq_gost_set_test_fault(nullptr);
 }

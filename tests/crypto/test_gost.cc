@@ -1,8 +1,8 @@
 // The GOST block ciphers, modes and MAC: the examples of GOST R 34.12-2015 (block ciphers) and
 // GOST R 34.13-2015 (modes, through the twelve known-answer tests), Magma against libgcrypt's
 // GOST 28147-89 with the parameter set of GOST R 34.12-2015 (OID 1.2.643.7.1.2.5.1.1; it reads
-// each key word and the block little-endian, the standard big-endian), and the modes against their definitions built from
-// single-block ECB calls.
+// each key word and the block little-endian, the standard big-endian), and the modes against their
+// definitions built from single-block ECB calls.
 #include "hex_util.h"
 #include "xoq_gost.h"
 #include "xoq_gost_modes.h"
@@ -29,8 +29,9 @@ const Bytes kKey89 = fromHex("ffeeddccbbaa99887766554433221100f0f1f2f3f4f5f6f7f8
 Bytes randomBytes(std::mt19937 &rng, size_t n)
 {
     Bytes b(n);
-    for (auto &x : b)
+    for (auto &x : b) {
         x = static_cast<uint8_t>(rng());
+    }
     return b;
 }
 
@@ -64,7 +65,8 @@ TEST(GostBlock, InversesHoldForRandomKeysAndBlocks)
 {
     std::mt19937 rng(14);
     for (int i = 0; i < 50; ++i) {
-        const Bytes key = randomBytes(rng, 32), p16 = randomBytes(rng, 16), p8 = randomBytes(rng, 8);
+        const Bytes key = randomBytes(rng, 32), p16 = randomBytes(rng, 16),
+                    p8 = randomBytes(rng, 8);
         Bytes rk(kRoundKeysLen14), c(16), back(16), c8(8), back8(8);
         ASSERT_EQ(ExpandKey(key.data(), rk.data(), nullptr), 0);
         ASSERT_EQ(Encrypt_14(p16.data(), c.data(), rk.data(), nullptr), 0);
@@ -92,8 +94,10 @@ TEST(GostBlock, MagmaMatchesLibgcrypt)
         gcry_cipher_hd_t hd;
         ASSERT_EQ(gcry_cipher_open(&hd, GCRY_CIPHER_GOST28147, GCRY_CIPHER_MODE_ECB, 0), 0u);
         Bytes rkey = key; // each 32-bit key word byte-reversed
-        for (size_t w = 0; w < 32; w += 4)
-            std::reverse(rkey.begin() + static_cast<long>(w), rkey.begin() + static_cast<long>(w + 4));
+        for (size_t w = 0; w < 32; w += 4) {
+            std::reverse(rkey.begin() + static_cast<long>(w),
+                         rkey.begin() + static_cast<long>(w + 4));
+        }
         ASSERT_EQ(gcry_cipher_setkey(hd, rkey.data(), rkey.size()), 0u);
         char oid[] = "1.2.643.7.1.2.5.1.1";
         ASSERT_EQ(gcry_cipher_ctl(hd, GCRYCTL_SET_SBOX, oid, 0), 0u);
@@ -135,7 +139,8 @@ TEST(GostBlock, HooksTraceWithoutChangingResultsAndReportErrors)
     Trace::labels().clear();
     Bytes c89(8);
     ASSERT_EQ(Encrypt_89(fromHex("fedcba9876543210").data(), c89.data(), kKey89.data(),
-                         Trace::bytes, Trace::words), 0);
+                         Trace::bytes, Trace::words),
+              0);
     EXPECT_EQ(toHex(c89), "4ee901e5c2d8ca3d");
     EXPECT_EQ(Trace::count("Round: k: "), 31u);
     EXPECT_EQ(Trace::count("RoundShtrih: k: "), 1u);
@@ -170,42 +175,55 @@ int refusingInitialisers(bool kuznyechik)
     MacContext mac;
     const int results[] = {
         (kuznyechik ? EcbInit_14 : EcbInit_89)(key.data(), &ecb, nullptr, nullptr),
-        (kuznyechik ? CbcInit_14 : CbcInit_89)(key.data(), &cbc, iv.data(), 2 * n, nullptr, nullptr),
-        (kuznyechik ? CfbInit_14 : CfbInit_89)(key.data(), &cfb, n, iv.data(), 2 * n, nullptr, nullptr),
-        (kuznyechik ? OfbInit_14 : OfbInit_89)(key.data(), &ofb, n, iv.data(), 2 * n, nullptr, nullptr),
+        (kuznyechik ? CbcInit_14 : CbcInit_89)(key.data(), &cbc, iv.data(), 2 * n, nullptr,
+                                               nullptr),
+        (kuznyechik ? CfbInit_14 : CfbInit_89)(key.data(), &cfb, n, iv.data(), 2 * n, nullptr,
+                                               nullptr),
+        (kuznyechik ? OfbInit_14 : OfbInit_89)(key.data(), &ofb, n, iv.data(), 2 * n, nullptr,
+                                               nullptr),
         (kuznyechik ? CtrInit_14 : CtrInit_89)(key.data(), iv.data(), n, &ctr, nullptr, nullptr),
         (kuznyechik ? MacInit_14 : MacInit_89)(key.data(), n, &mac, nullptr, nullptr),
     };
-    for (int rc : results)
+    for (int rc : results) {
         refused += rc == -1;
-    if (results[0] == 0)
+    }
+    if (results[0] == 0) {
         EcbFree(&ecb);
-    if (results[1] == 0)
+    }
+    if (results[1] == 0) {
         CbcFree(&cbc);
-    if (results[2] == 0)
+    }
+    if (results[2] == 0) {
         CfbFree(&cfb);
-    if (results[3] == 0)
+    }
+    if (results[3] == 0) {
         OfbFree(&ofb);
-    if (results[4] == 0)
+    }
+    if (results[4] == 0) {
         CtrFree(&ctr);
-    if (results[5] == 0)
+    }
+    if (results[5] == 0) {
         MacFree(&mac);
+    }
     return refused;
 }
 
 int faultyCipher = 0;
 void flipLastByte(int cipher, uint8_t *block, size_t len)
 {
-    if (cipher == faultyCipher)
+    if (cipher == faultyCipher) {
         block[len - 1] ^= 0x01;
+    }
 }
 
 TEST(GostSelfTests, AllPassAndABrokenCipherFailsItsSixAndItsInitialisers)
 {
-    for (SelfTest t : kTests14)
+    for (SelfTest t : kTests14) {
         EXPECT_EQ(t(), 0);
-    for (SelfTest t : kTests89)
+    }
+    for (SelfTest t : kTests89) {
         EXPECT_EQ(t(), 0);
+    }
     EXPECT_EQ(refusingInitialisers(true), 0);
     EXPECT_EQ(refusingInitialisers(false), 0);
 
@@ -213,10 +231,12 @@ TEST(GostSelfTests, AllPassAndABrokenCipherFailsItsSixAndItsInitialisers)
         SCOPED_TRACE("broken cipher " + std::to_string(cipher));
         faultyCipher = cipher;
         xoq_gost_set_test_fault(flipLastByte);
-        for (SelfTest t : cipher == 14 ? kTests14 : kTests89)
+        for (SelfTest t : cipher == 14 ? kTests14 : kTests89) {
             EXPECT_NE(t(), 0);
-        for (SelfTest t : cipher == 14 ? kTests89 : kTests14)
+        }
+        for (SelfTest t : cipher == 14 ? kTests89 : kTests14) {
             EXPECT_EQ(t(), 0) << "the other cipher is unaffected";
+        }
         EXPECT_EQ(refusingInitialisers(cipher == 14), 6);
         EXPECT_EQ(refusingInitialisers(cipher != 14), 0);
         xoq_gost_set_test_fault(nullptr);
@@ -265,11 +285,13 @@ Bytes referenceMac(const Cipher &c, const Bytes &msg, size_t s)
     const size_t n = c.n;
     auto dbl = [&](Bytes v) {
         const bool top = v[0] & 0x80;
-        for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t i = 0; i + 1 < n; ++i) {
             v[i] = static_cast<uint8_t>(v[i] << 1 | v[i + 1] >> 7);
+        }
         v[n - 1] = static_cast<uint8_t>(v[n - 1] << 1);
-        if (top)
+        if (top) {
             v[n - 1] ^= n == 16 ? 0x87 : 0x1B;
+        }
         return v;
     };
     const Bytes k1 = dbl(c.block(Bytes(n, 0))), k2 = dbl(k1);
@@ -280,14 +302,17 @@ Bytes referenceMac(const Cipher &c, const Bytes &msg, size_t s)
         const size_t have = std::min(n, msg.size() - std::min(msg.size(), b * n));
         std::copy_n(msg.begin() + static_cast<long>(b * n), have, blk.begin());
         if (b + 1 == blocks) {
-            if (have < n)
+            if (have < n) {
                 blk[have] = 0x80;
+            }
             const Bytes &k = have == n ? k1 : k2;
-            for (size_t i = 0; i < n; ++i)
+            for (size_t i = 0; i < n; ++i) {
                 blk[i] ^= k[i];
+            }
         }
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             acc[i] ^= blk[i];
+        }
         acc = c.block(acc);
     }
     acc.resize(s);
@@ -303,14 +328,16 @@ TEST(GostMac, AnySplitAndAnyLengthMatchTheDefinition)
             for (size_t s : {c.n, c.n / 2, size_t{1}}) {
                 const Bytes want = referenceMac(c, msg, s);
                 for (size_t step : {size_t{1}, c.n - 1, c.n, c.n + 3, len}) {
-                    if (step == 0)
+                    if (step == 0) {
                         continue;
-                    SCOPED_TRACE(std::string(c.name) + " length " + std::to_string(len) +
-                                 " s " + std::to_string(s) + " pieces of " + std::to_string(step));
+                    }
+                    SCOPED_TRACE(std::string(c.name) + " length " + std::to_string(len) + " s " +
+                                 std::to_string(s) + " pieces of " + std::to_string(step));
                     MacContext ctx;
                     ASSERT_EQ(c.macSetup(c.key.data(), s, &ctx, nullptr, nullptr), 0);
-                    for (size_t i = 0; i < len; i += step)
+                    for (size_t i = 0; i < len; i += step) {
                         ASSERT_EQ(MacUpdate(&ctx, msg.data() + i, std::min(step, len - i)), 0);
+                    }
                     Bytes got(s);
                     ASSERT_EQ(MacFinal(&ctx, got.data()), 0);
                     MacFree(&ctx);
@@ -326,8 +353,9 @@ using Runner = std::function<int(const uint8_t *, uint8_t *, size_t)>;
 Bytes feed(const Runner &run, const Bytes &msg, size_t step)
 {
     Bytes out(msg.size());
-    for (size_t i = 0; i < msg.size(); i += step)
+    for (size_t i = 0; i < msg.size(); i += step) {
         EXPECT_EQ(run(msg.data() + i, out.data() + i, std::min(step, msg.size() - i)), 0);
+    }
     return out;
 }
 
@@ -362,9 +390,11 @@ TEST(GostModes, SegmentModesMatchTheirDefinitionsWhenSplitAndRefuseAfterAPartial
                 rCfb.erase(rCfb.begin(), rCfb.begin() + static_cast<long>(r));
                 rCfb.insert(rCfb.end(), cfbWant.begin() + static_cast<long>(i),
                             cfbWant.begin() + static_cast<long>(i + r));
-                for (size_t k = n; k-- > 0;)
-                    if (++ctr[k] != 0)
+                for (size_t k = n; k-- > 0;) {
+                    if (++ctr[k] != 0) {
                         break;
+                    }
+                }
             }
             for (size_t step : {s, 2 * s, msg.size()}) {
                 OfbContext ofb;
@@ -374,10 +404,18 @@ TEST(GostModes, SegmentModesMatchTheirDefinitionsWhenSplitAndRefuseAfterAPartial
                 ASSERT_EQ(c.cfbSetup(c.key.data(), &cfb, s, iv.data(), m, nullptr, nullptr), 0);
                 ASSERT_EQ(c.cfbSetup(c.key.data(), &cfbDec, s, iv.data(), m, nullptr, nullptr), 0);
                 ASSERT_EQ(c.ctrSetup(c.key.data(), iv.data(), s, &ctrCtx, nullptr, nullptr), 0);
-                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return OfbCrypt(&ofb, i, o, l); }, msg, step), ofbWant);
-                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CfbEncrypt(&cfb, i, o, l); }, msg, step), cfbWant);
-                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CfbDecrypt(&cfbDec, i, o, l); }, cfbWant, step), msg);
-                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CtrCrypt(&ctrCtx, i, o, l); }, msg, step), ctrWant);
+                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return OfbCrypt(&ofb, i, o, l); }, msg,
+                               step),
+                          ofbWant);
+                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CfbEncrypt(&cfb, i, o, l); },
+                               msg, step),
+                          cfbWant);
+                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CfbDecrypt(&cfbDec, i, o, l); },
+                               cfbWant, step),
+                          msg);
+                EXPECT_EQ(feed([&](auto i, auto o, auto l) { return CtrCrypt(&ctrCtx, i, o, l); },
+                               msg, step),
+                          ctrWant);
                 uint8_t byte = 0;
                 EXPECT_EQ(OfbCrypt(&ofb, &byte, &byte, 1), -1) << "finished by the partial segment";
                 EXPECT_EQ(CfbEncrypt(&cfb, &byte, &byte, 1), -1);
@@ -398,8 +436,9 @@ TEST(GostModes, BlockModeLengthsReloadAndInPlace)
         const size_t n = c.n;
         const Bytes iv(3 * n, 0x5A);
         Bytes msg(3 * n);
-        for (size_t i = 0; i < msg.size(); ++i)
+        for (size_t i = 0; i < msg.size(); ++i) {
             msg[i] = static_cast<uint8_t>(i);
+        }
         CbcContext cbc;
         EcbContext ecb;
         ASSERT_EQ(c.cbcSetup(c.key.data(), &cbc, iv.data(), 3 * n, nullptr, nullptr), 0);
@@ -438,7 +477,8 @@ TEST(GostModes, SetupRefusesBadArgumentsWithoutTouchingTheContext)
     MacContext mac;
     EXPECT_EQ(MacSetup_89(kKey89.data(), 9, &mac, nullptr, nullptr), -1);
     CtrContext ctr;
-    ASSERT_EQ(CtrSetup_89(kKey89.data(), iv.data(), 0, &ctr, nullptr, nullptr), 0) << "s 0 accepted";
+    ASSERT_EQ(CtrSetup_89(kKey89.data(), iv.data(), 0, &ctr, nullptr, nullptr), 0)
+        << "s 0 accepted";
     uint8_t b = 0;
     EXPECT_EQ(CtrCrypt(&ctr, &b, &b, 1), -1);
     CtrFree(&ctr);
@@ -483,8 +523,9 @@ TEST(GostPrint, StatusAndHexBlockLayouts)
     EXPECT_EQ(PrintStatus("ECB", 0), 0);
     EXPECT_EQ(PrintStatus("CTR", -1), -1);
     Bytes data(32);
-    for (size_t i = 0; i < 32; ++i)
+    for (size_t i = 0; i < 32; ++i) {
         data[i] = static_cast<uint8_t>(i);
+    }
     EXPECT_EQ(PrintHexBlock("data:", data.data(), 32, 16), 2);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string rule(60, '-');
@@ -492,7 +533,8 @@ TEST(GostPrint, StatusAndHexBlockLayouts)
     const std::string failed = "CTR" + std::string(59 - 3 - 7, ' ') + "FAILED.";
     const std::string row1 = "    data:" + std::string(56 - 32 - 5, ' ') + toHex(data.data(), 16);
     const std::string row2 = std::string(28, ' ') + toHex(data.data() + 16, 16);
-    EXPECT_EQ(out, ok + "\n" + rule + "\n" + failed + "\n" + rule + "\n" + row1 + "\n" + row2 + "\n");
+    EXPECT_EQ(out,
+              ok + "\n" + rule + "\n" + failed + "\n" + rule + "\n" + row1 + "\n" + row2 + "\n");
     EXPECT_EQ(row1.size(), 60u);
 }
 

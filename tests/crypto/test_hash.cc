@@ -32,8 +32,9 @@ TEST(HashFast, MatchesFips202AndOpenssl)
               "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532");
     for (size_t len : {1u, 135u, 136u, 137u, 1000u}) {
         std::vector<uint8_t> in(len);
-        for (size_t i = 0; i < len; ++i)
+        for (size_t i = 0; i < len; ++i) {
             in[i] = static_cast<uint8_t>(i * 7 + 3);
+        }
         ASSERT_TRUE(xoq_hash_fast(in.data(), in.size(), out));
         EXPECT_EQ(std::vector<uint8_t>(out, out + 32), opensslSha3(in)) << len;
     }
@@ -70,7 +71,8 @@ TEST(HashText, ParserCases)
         {"65 characters", "0x" + kDigits.substr(1), -1, 0},
         {"67 characters", "0x" + kDigits + "0", -1, 0},
         {"a letter that is no digit starts the fourth pair", bad8, -80, 3},
-        {"a blank starts a pair", "0x" + kDigits.substr(0, 10) + " 1" + kDigits.substr(12), -120, 5},
+        {"a blank starts a pair", "0x" + kDigits.substr(0, 10) + " 1" + kDigits.substr(12), -120,
+         5},
         {"a sign starts a pair", "0x" + kDigits.substr(0, 62) + "+1", -640, 31},
         {"a pair whose second character is no digit", single, 0, 32},
     };
@@ -80,13 +82,15 @@ TEST(HashText, ParserCases)
         memset(out, 0xEE, sizeof out);
         EXPECT_EQ(xoq_chain_str_to_hash_fast(c.text.c_str(), out), c.result) << c.what;
         std::vector<uint8_t> expect = want;
-        if (c.text == single)
+        if (c.text == single) {
             expect[0] = 0x00; // "0x" as one digit
+        }
         for (size_t i = 0; i < 32; ++i) {
-            if (i < c.written)
+            if (i < c.written) {
                 EXPECT_EQ(out[i], expect[i]) << c.what << " byte " << i;
-            else
+            } else {
                 EXPECT_EQ(out[i], 0xEE) << c.what << " byte " << i << " written";
+            }
         }
     }
     uint8_t out[32];
@@ -138,14 +142,21 @@ TEST(ChainKey, KeysWithoutARecordType)
 
 TEST(ChainKey, PkeyTypesToSignTypes)
 {
-    const struct { uint32_t pkey, sign; } rows[] = {
-        {0x0102, XOQ_SIGN_TYPE_PICNIC}, {0x0901, XOQ_SIGN_TYPE_BLISS},
-        {0x0902, XOQ_SIGN_TYPE_TESLA},  {0x0903, XOQ_SIGN_TYPE_DILITHIUM},
-        {0xFFFF, XOQ_SIGN_TYPE_MULTI},  {0x10903, XOQ_SIGN_TYPE_DILITHIUM},
-        {0x0904, 0},                    {0, 0},
+    const struct {
+        uint32_t pkey, sign;
+    } rows[] = {
+        {0x0102, XOQ_SIGN_TYPE_PICNIC},
+        {0x0901, XOQ_SIGN_TYPE_BLISS},
+        {0x0902, XOQ_SIGN_TYPE_TESLA},
+        {0x0903, XOQ_SIGN_TYPE_DILITHIUM},
+        {0xFFFF, XOQ_SIGN_TYPE_MULTI},
+        {0x10903, XOQ_SIGN_TYPE_DILITHIUM},
+        {0x0904, 0},
+        {0, 0},
     };
-    for (const auto &r : rows)
+    for (const auto &r : rows) {
         EXPECT_EQ(xoq_pkey_type_to_sign_type(r.pkey), r.sign) << std::hex << r.pkey;
+    }
 }
 
 } // namespace

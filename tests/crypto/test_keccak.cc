@@ -40,8 +40,9 @@ using xoq_test::toHex;
 std::vector<uint8_t> message(size_t n)
 {
     std::vector<uint8_t> m(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         m[i] = static_cast<uint8_t>((i * 167 + 13) & 0xFF);
+    }
     return m;
 }
 
@@ -57,16 +58,36 @@ struct Function {
 const std::map<std::string, Function> &functions()
 {
     static const std::map<std::string, Function> table = {
-        {"sha3_224", {144, 0x06, [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_224(o, i, n); }, {}}},
-        {"sha3_256", {136, 0x06, [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_256(o, i, n); },
-                      [](uint8_t *o, size_t, const uint8_t *i, size_t n) { sha3_256(o, i, static_cast<uint32_t>(n)); }}},
-        {"sha3_384", {104, 0x06, [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_384(o, i, n); }, {}}},
-        {"sha3_512", {72, 0x06, [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_512(o, i, n); },
-                      [](uint8_t *o, size_t, const uint8_t *i, size_t n) { sha3_512(o, i, static_cast<uint32_t>(n)); }}},
-        {"shake128", {168, 0x1F, [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { keccak_shake128(o, l, i, n); },
-                      [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { shake128(o, l, i, n); }}},
-        {"shake256", {136, 0x1F, [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { keccak_shake256(o, l, i, n); },
-                      [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { shake256(o, l, i, n); }}},
+        {"sha3_224",
+         {144,
+          0x06,
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_224(o, i, n); },
+          {}}},
+        {"sha3_256",
+         {136, 0x06,
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_256(o, i, n); },
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) {
+              sha3_256(o, i, static_cast<uint32_t>(n));
+          }}},
+        {"sha3_384",
+         {104,
+          0x06,
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_384(o, i, n); },
+          {}}},
+        {"sha3_512",
+         {72, 0x06,
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) { keccak_sha3_512(o, i, n); },
+          [](uint8_t *o, size_t, const uint8_t *i, size_t n) {
+              sha3_512(o, i, static_cast<uint32_t>(n));
+          }}},
+        {"shake128",
+         {168, 0x1F,
+          [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { keccak_shake128(o, l, i, n); },
+          [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { shake128(o, l, i, n); }}},
+        {"shake256",
+         {136, 0x1F,
+          [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { keccak_shake256(o, l, i, n); },
+          [](uint8_t *o, size_t l, const uint8_t *i, size_t n) { shake256(o, l, i, n); }}},
     };
     return table;
 }
@@ -83,7 +104,8 @@ std::vector<uint8_t> hashInPieces(const Function &f, const std::vector<uint8_t> 
 {
     Keccak_HashContext ctx;
     EXPECT_EQ(Keccak_HashInitialize(&ctx, f.rateBytes * 8, 1600 - f.rateBytes * 8,
-                                    static_cast<uint32_t>(outLen * 8), f.suffix), 0);
+                                    static_cast<uint32_t>(outLen * 8), f.suffix),
+              0);
     size_t at = 0;
     for (size_t p : pieces) {
         EXPECT_EQ(Keccak_HashUpdate(&ctx, msg.data() + at, p * 8), 0);
@@ -100,15 +122,25 @@ TEST(Keccak, EveryInterfaceMatchesHashlibAroundTheRates)
         const auto msg = message(v.length);
         const std::string want = v.expected;
 
-        EXPECT_EQ(toHex(guardedWrite(v.outLength, [&](uint8_t *o) { f.general(o, v.outLength, msg.data(), msg.size()); })), want);
+        EXPECT_EQ(toHex(guardedWrite(
+                      v.outLength,
+                      [&](uint8_t *o) { f.general(o, v.outLength, msg.data(), msg.size()); })),
+                  want);
         if (f.compact) {
-            EXPECT_EQ(toHex(guardedWrite(v.outLength, [&](uint8_t *o) { f.compact(o, v.outLength, msg.data(), msg.size()); })), want);
+            EXPECT_EQ(toHex(guardedWrite(
+                          v.outLength,
+                          [&](uint8_t *o) { f.compact(o, v.outLength, msg.data(), msg.size()); })),
+                      want);
         }
         EXPECT_EQ(toHex(hashInPieces(f, msg, {msg.size()}, v.outLength)), want);
-        EXPECT_EQ(toHex(guardedWrite(v.outLength, [&](uint8_t *o) {
-                      EXPECT_EQ(keccak_sponge_run(f.rateBytes * 8, 1600 - f.rateBytes * 8, msg.data(),
-                                                  msg.size(), f.suffix, o, v.outLength), 0);
-                  })),
+        EXPECT_EQ(toHex(guardedWrite(v.outLength,
+                                     [&](uint8_t *o) {
+                                         EXPECT_EQ(keccak_sponge_run(f.rateBytes * 8,
+                                                                     1600 - f.rateBytes * 8,
+                                                                     msg.data(), msg.size(),
+                                                                     f.suffix, o, v.outLength),
+                                                   0);
+                                     })),
                   want);
     }
 }
@@ -117,14 +149,18 @@ TEST(Keccak, UpdatesSplitAtEveryPositionGiveTheSameHash)
 {
     for (const auto &v : kKeccakVectors) {
         const Function &f = functions().at(v.function);
-        if (v.length > 2 * f.rateBytes + 1 || (std::string(v.function) != "sha3_256" &&
-                                               std::string(v.function) != "shake128"))
+        if (v.length > 2 * f.rateBytes + 1 ||
+            (std::string(v.function) != "sha3_256" && std::string(v.function) != "shake128")) {
             continue;
+        }
         SCOPED_TRACE(label(v));
         const auto msg = message(v.length);
-        for (size_t k = 0; k <= v.length; ++k)
-            ASSERT_EQ(toHex(hashInPieces(f, msg, {k, v.length - k}, v.outLength)), v.expected) << "split at " << k;
-        EXPECT_EQ(toHex(hashInPieces(f, msg, std::vector<size_t>(v.length, 1), v.outLength)), v.expected);
+        for (size_t k = 0; k <= v.length; ++k) {
+            ASSERT_EQ(toHex(hashInPieces(f, msg, {k, v.length - k}, v.outLength)), v.expected)
+                << "split at " << k;
+        }
+        EXPECT_EQ(toHex(hashInPieces(f, msg, std::vector<size_t>(v.length, 1), v.outLength)),
+                  v.expected);
     }
 }
 
@@ -132,14 +168,16 @@ TEST(Keccak, OutputSqueezedInPiecesMatchesHashlib)
 {
     for (const auto &v : kKeccakVectors) {
         const Function &f = functions().at(v.function);
-        if (v.outLength <= 32)
+        if (v.outLength <= 32) {
             continue;
+        }
         SCOPED_TRACE(label(v));
         const auto msg = message(v.length);
 
         // Incremental interface: no fixed output length, then squeezes of uneven sizes.
         Keccak_HashContext ctx;
-        ASSERT_EQ(Keccak_HashInitialize(&ctx, f.rateBytes * 8, 1600 - f.rateBytes * 8, 0, f.suffix), 0);
+        ASSERT_EQ(Keccak_HashInitialize(&ctx, f.rateBytes * 8, 1600 - f.rateBytes * 8, 0, f.suffix),
+                  0);
         ASSERT_EQ(Keccak_HashUpdate(&ctx, msg.data(), msg.size() * 8), 0);
         std::vector<uint8_t> out(v.outLength);
         ASSERT_EQ(Keccak_HashFinal(&ctx, out.data()), 0);
@@ -155,7 +193,9 @@ TEST(Keccak, OutputSqueezedInPiecesMatchesHashlib)
         uint64_t lanes[25] = {0};
         keccak_absorb(lanes, f.rateBytes, msg.data(), msg.size(), f.suffix);
         const size_t blocks = (v.outLength + f.rateBytes - 1) / f.rateBytes;
-        auto blockOut = guardedWrite(blocks * f.rateBytes, [&](uint8_t *o) { keccak_squeeze_blocks(o, blocks, lanes, f.rateBytes); });
+        auto blockOut = guardedWrite(blocks * f.rateBytes, [&](uint8_t *o) {
+            keccak_squeeze_blocks(o, blocks, lanes, f.rateBytes);
+        });
         EXPECT_EQ(toHex(blockOut.data(), v.outLength), v.expected);
     }
 }
@@ -170,8 +210,10 @@ TEST(Keccak, ShakeAbsorbAndBlockSqueezeForms)
         void (*squeeze)(uint8_t *, uint64_t, uint64_t *);
         int (*reference)(uint8_t *, uint64_t, const uint8_t *, uint64_t);
     };
-    for (const Form &form : {Form{"shake128", SHAKE128_RATE, shake128_absorb, shake128_squeeze_blocks, keccak_shake128},
-                             Form{"shake256", SHAKE256_RATE, shake256_absorb, shake256_squeeze_blocks, keccak_shake256}}) {
+    for (const Form &form : {Form{"shake128", SHAKE128_RATE, shake128_absorb,
+                                  shake128_squeeze_blocks, keccak_shake128},
+                             Form{"shake256", SHAKE256_RATE, shake256_absorb,
+                                  shake256_squeeze_blocks, keccak_shake256}}) {
         SCOPED_TRACE(form.name);
         std::vector<uint8_t> want(3 * form.rate);
         form.reference(want.data(), want.size(), msg.data(), msg.size());
@@ -195,14 +237,18 @@ TEST(Keccak, BitLengthMessages)
     };
     std::vector<Case> cases = {
         {{0x13}, 5, "7b0047cf5a456882363cbf0fb05322cf65f4b7059a46365e830132e3b5d957af"},
-        {{0x53, 0x58, 0x7b, 0x19}, 30, "c8242fef409e5ae9d1f1c857ae4dc624b92b19809f62aa8c07411c54a078b1d0"},
+        {{0x53, 0x58, 0x7b, 0x19},
+         30,
+         "c8242fef409e5ae9d1f1c857ae4dc624b92b19809f62aa8c07411c54a078b1d0"},
     };
     for (const auto &v : kKeccakBitVectors) {
-        if (std::string(v.function) != "sha3_256")
+        if (std::string(v.function) != "sha3_256") {
             continue;
+        }
         auto data = message((v.bits + 7) / 8);
-        if (v.bits % 8)
+        if (v.bits % 8) {
             data.back() &= static_cast<uint8_t>((1u << (v.bits % 8)) - 1);
+        }
         cases.push_back({data, v.bits, v.expected});
     }
     for (const auto &c : cases) {
@@ -218,12 +264,14 @@ TEST(Keccak, BitLengthMessages)
         EXPECT_EQ(toHex(out, 32), c.expected);
     }
     for (const auto &v : kKeccakBitVectors) {
-        if (std::string(v.function) != "shake128")
+        if (std::string(v.function) != "shake128") {
             continue;
+        }
         SCOPED_TRACE("shake128 of " + std::to_string(v.bits) + " bits");
         auto data = message((v.bits + 7) / 8);
-        if (v.bits % 8)
+        if (v.bits % 8) {
             data.back() &= static_cast<uint8_t>((1u << (v.bits % 8)) - 1);
+        }
         Keccak_HashContext ctx;
         ASSERT_EQ(Keccak_HashInitialize(&ctx, 1344, 256, 320, 0x1F), 0);
         ASSERT_EQ(Keccak_HashUpdate(&ctx, data.data(), v.bits), 0);
@@ -259,9 +307,17 @@ TEST(Keccak, InitializeRefusesBadParameters)
         int expected;
     };
     const Case cases[] = {
-        {1088, 512, 0x06, 0}, {1600, 0, 0x06, 0}, {8, 1592, 0x1F, 0}, {1344, 256, 0x01, 0},
-        {1088, 512, 0x00, 1}, {0, 1600, 0x06, 1}, {1084, 516, 0x06, 1}, {1088, 520, 0x06, 1},
-        {1088, 504, 0x06, 1}, {1608, 0, 0x06, 1}, {2000, 0xFFFFFFFFu - 399, 0x06, 1},
+        {1088, 512, 0x06, 0},
+        {1600, 0, 0x06, 0},
+        {8, 1592, 0x1F, 0},
+        {1344, 256, 0x01, 0},
+        {1088, 512, 0x00, 1},
+        {0, 1600, 0x06, 1},
+        {1084, 516, 0x06, 1},
+        {1088, 520, 0x06, 1},
+        {1088, 504, 0x06, 1},
+        {1608, 0, 0x06, 1},
+        {2000, 0xFFFFFFFFu - 399, 0x06, 1},
     };
     for (const Case &c : cases) {
         Keccak_HashContext ctx;
@@ -273,7 +329,8 @@ TEST(Keccak, InitializeRefusesBadParameters)
             EXPECT_EQ(keccak_sponge_init(&sponge, c.rate, c.capacity), c.expected);
         }
         uint8_t out[4] = {1, 2, 3, 4};
-        EXPECT_EQ(keccak_sponge_run(c.rate, c.capacity, out, 1, c.suffix, out, sizeof out), c.expected);
+        EXPECT_EQ(keccak_sponge_run(c.rate, c.capacity, out, 1, c.suffix, out, sizeof out),
+                  c.expected);
         if (c.expected) {
             EXPECT_EQ(toHex(out, 4), "01020304") << "a refused run wrote its output";
         }
@@ -371,8 +428,9 @@ keccak_state randomState(uint64_t seed)
 {
     std::mt19937_64 rng(seed);
     keccak_state s;
-    for (auto &b : s.bytes)
+    for (auto &b : s.bytes) {
         b = static_cast<uint8_t>(rng());
+    }
     return s;
 }
 
@@ -402,23 +460,27 @@ TEST(Keccak, PermutationsAgree)
         EXPECT_EQ(toHex(rounds.bytes, 200), toHex(want.bytes, 200));
 
         keccak_state stepped = start;
-        for (unsigned i = 0; i < 24; ++i)
+        for (unsigned i = 0; i < 24; ++i) {
             keccak_round(&stepped, i);
+        }
         EXPECT_EQ(toHex(stepped.bytes, 200), toHex(want.bytes, 200));
 
         keccak_state twelve = start, lastTwelve = start;
         keccak_permute_12(&twelve);
-        for (unsigned i = 12; i < 24; ++i)
+        for (unsigned i = 12; i < 24; ++i) {
             keccak_round(&lastTwelve, i);
+        }
         EXPECT_EQ(toHex(twelve.bytes, 200), toHex(lastTwelve.bytes, 200));
 
         uint64_t lanes[25];
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 25; ++i) {
             lanes[i] = load64_le(start.bytes + 8 * i);
+        }
         keccak_f1600_permute(lanes);
         uint8_t compact[200];
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 25; ++i) {
             store64_le(compact + 8 * i, lanes[i]);
+        }
         EXPECT_EQ(toHex(compact, 200), toHex(want.bytes, 200));
     }
 }
@@ -427,7 +489,8 @@ TEST(Keccak, TwelveRoundSponge)
 {
     const auto msg = message(300);
     std::vector<uint8_t> out(200);
-    ASSERT_EQ(keccak12_sponge_run(1344, 256, msg.data(), msg.size(), 0x1F, out.data(), out.size()), 0);
+    ASSERT_EQ(keccak12_sponge_run(1344, 256, msg.data(), msg.size(), 0x1F, out.data(), out.size()),
+              0);
     EXPECT_EQ(toHex(out), kKeccak12Shake);
 
     keccak_sponge sponge;
@@ -449,8 +512,9 @@ TEST(Keccak, StatePrimitives)
     uint8_t out[5];
 
     keccak_state_extract_and_add_bytes(&s, data, out, 195, 5);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(out[i], data[i] ^ start.bytes[195 + i]);
+    }
 
     keccak_state_overwrite_bytes(&s, data, 10, 5);
     keccak_state_extract_bytes(&s, out, 10, 5);
@@ -470,7 +534,8 @@ TEST(KeccakDeathTest, OutOfRangeStateAccessStops)
     EXPECT_DEATH(keccak_state_add_byte(&s, 1, 200), "offset < 200");
     EXPECT_DEATH(keccak_state_add_bytes(&s, buf, 190, 11), "offset\\+length <= 200");
     EXPECT_DEATH(keccak_state_extract_bytes(&s, buf, 200, 0), "offset < 200");
-    EXPECT_DEATH(keccak_state_extract_and_add_bytes(&s, buf, buf, 1, 200), "offset\\+length <= 200");
+    EXPECT_DEATH(keccak_state_extract_and_add_bytes(&s, buf, buf, 1, 200),
+                 "offset\\+length <= 200");
     EXPECT_DEATH(keccak_state_overwrite_bytes(&s, buf, 199, 2), "offset\\+length <= 200");
     EXPECT_DEATH(keccak_state_overwrite_zeroes(&s, 201), "byteCount <= 200");
 }

@@ -31,9 +31,11 @@ std::vector<KatEntry> loadFixture(const std::string &name)
 std::vector<uint8_t> secretBytes(const int32_t *s)
 {
     std::vector<uint8_t> out(MSRLN_SECRET_BYTES);
-    for (size_t i = 0; i < MSRLN_N; ++i)
-        for (size_t b = 0; b < 4; ++b)
+    for (size_t i = 0; i < MSRLN_N; ++i) {
+        for (size_t b = 0; b < 4; ++b) {
             out[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>(s[i]) >> (8 * b));
+        }
+    }
     return out;
 }
 
@@ -43,13 +45,14 @@ struct FixtureFile {
 };
 
 class MsrlnFixture : public ::testing::TestWithParam<FixtureFile> {
-protected:
+  protected:
     void SetUp() override
     {
         entries_ = loadFixture(GetParam().file);
-        if (entries_.empty())
+        if (entries_.empty()) {
             GTEST_SKIP() << "reference data msrln/" << GetParam().file << " not found under "
                          << XOQ_REFDATA_DIR;
+        }
     }
 
     // Runs fn with xoq_random_bytes drawing the side's random bytes of entry e.
@@ -133,9 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MsrlnFixture,
 TEST(MsrlnEdge, BobAnswersAMessageOfOutOfRangeCoefficients)
 {
     const auto entries = loadFixture("msrln_bob_edge_16383.txt");
-    if (entries.empty())
+    if (entries.empty()) {
         GTEST_SKIP() << "reference data msrln/msrln_bob_edge_16383.txt not found under "
                      << XOQ_REFDATA_DIR;
+    }
     for (const auto &e : entries) {
         const auto msg_alice = fromHex(e.at("msg_alice"));
         ASSERT_EQ(msg_alice.size(), size_t{MSRLN_ALICE_MSG_BYTES});
@@ -197,17 +201,20 @@ int32_t mulq(int64_t a, int64_t b)
 std::vector<int32_t> negacyclicProduct(const int32_t *x, const int32_t *y)
 {
     std::vector<int64_t> acc(MSRLN_N, 0);
-    for (size_t i = 0; i < MSRLN_N; ++i)
+    for (size_t i = 0; i < MSRLN_N; ++i) {
         for (size_t j = 0; j < MSRLN_N; ++j) {
             const int64_t p = static_cast<int64_t>(x[i]) * y[j];
-            if (i + j < MSRLN_N)
+            if (i + j < MSRLN_N) {
                 acc[i + j] += p;
-            else
+            } else {
                 acc[i + j - MSRLN_N] -= p;
+            }
         }
+    }
     std::vector<int32_t> out(MSRLN_N);
-    for (size_t i = 0; i < MSRLN_N; ++i)
+    for (size_t i = 0; i < MSRLN_N; ++i) {
         out[i] = modq(acc[i]);
+    }
     return out;
 }
 
@@ -223,13 +230,15 @@ TEST(MsrlnTransform, InverseUndoesForwardOnRandomInputs)
     std::uniform_int_distribution<int32_t> coeff(0, kQ - 1);
     for (int round = 0; round < 8; ++round) {
         int32_t x[MSRLN_N], t[MSRLN_N];
-        for (auto &c : x)
+        for (auto &c : x) {
             c = coeff(rng);
+        }
         std::memcpy(t, x, sizeof x);
         msrln_ntt(t);
         msrln_intt(t);
-        for (size_t i = 0; i < MSRLN_N; ++i)
+        for (size_t i = 0; i < MSRLN_N; ++i) {
             ASSERT_EQ(modq(t[i]), mulq(x[i], kThreeInv8)) << "coefficient " << i;
+        }
     }
 }
 
@@ -279,8 +288,9 @@ TEST(MsrlnPacking, EveryFourteenBitValueSurvivesARoundTrip)
     // Group 0 is c0 + c1*2^14 + c2*2^28 + c3*2^42 in 7 little-endian bytes.
     const uint64_t g0 = static_cast<uint64_t>(a[0]) | static_cast<uint64_t>(a[1]) << 14 |
                         static_cast<uint64_t>(a[2]) << 28 | static_cast<uint64_t>(a[3]) << 42;
-    for (int b = 0; b < 7; ++b)
+    for (int b = 0; b < 7; ++b) {
         EXPECT_EQ(packed[b], static_cast<uint8_t>(g0 >> (8 * b)));
+    }
 }
 
 TEST(MsrlnStatus, TextsOfTheCodes)
@@ -296,8 +306,9 @@ TEST(MsrlnStatus, TextsOfTheCodes)
         {9, "Unrecognized CRYPTO_STATUS"},
         {1000, "Unrecognized CRYPTO_STATUS"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_STREQ(msrln_status_text(static_cast<CRYPTO_STATUS>(c.code)), c.text) << c.code;
+    }
 }
 
 } // namespace

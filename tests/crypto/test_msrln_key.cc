@@ -72,16 +72,18 @@ TEST(MsrlnKeyType, RowHoldsTheExchangeOperationsOnly)
 // The client core's sequence, with the fixture's random bytes behind each side.
 TEST(MsrlnKeyType, ExchangeThroughTheKeyFieldsMatchesTheFixture)
 {
-    const auto entries = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) +
-                                               "/msrln/msrln_shake128_stream.txt");
-    if (entries.empty())
+    const auto entries =
+        xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) + "/msrln/msrln_shake128_stream.txt");
+    if (entries.empty()) {
         GTEST_SKIP() << "reference data msrln/msrln_shake128_stream.txt not found under "
                      << XOQ_REFDATA_DIR;
+    }
     const auto &e = entries.front();
 
     KeyPtr alice;
     {
-        xoq_test::StreamSource src(xoq_test::shake128Bytes(fromHex(e.at("alice_stream_input")), 6176));
+        xoq_test::StreamSource src(
+            xoq_test::shake128Bytes(fromHex(e.at("alice_stream_input")), 6176));
         alice = generateAlice();
     }
     ASSERT_TRUE(alice);
@@ -92,7 +94,8 @@ TEST(MsrlnKeyType, ExchangeThroughTheKeyFieldsMatchesTheFixture)
 
     KeyPtr bob = newBob();
     {
-        xoq_test::StreamSource src(xoq_test::shake128Bytes(fromHex(e.at("bob_stream_input")), 9248));
+        xoq_test::StreamSource src(
+            xoq_test::shake128Bytes(fromHex(e.at("bob_stream_input")), 9248));
         ASSERT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), 1u);
     }
     ASSERT_EQ(bob->pub_size, size_t{MSRLN_BOB_MSG_BYTES});
@@ -225,8 +228,9 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
             break;
         }
         }
-        if (!secret)
+        if (!secret) {
             secret = key->priv;
+        }
         EXPECT_EQ(key->alice_shared_key(key.get(), secret, answer.size(), answer.data()), 0u);
         expectNoPrivatePart(key.get());
     }

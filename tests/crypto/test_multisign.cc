@@ -16,8 +16,7 @@
 #include "xoq_multi_sign.h"
 #include "xoq_sign.h"
 
-namespace
-{
+namespace {
 
 using cert_test::Bytes;
 using enc_test::KeyPtr;
@@ -71,8 +70,7 @@ int verify(const xoq_multi_sign_t *ms, const std::string &data = kData)
 }
 
 // Three keys and the plan (2, 1, 2): key 2 signs twice.
-class MultiSign : public ::testing::Test
-{
+class MultiSign : public ::testing::Test {
   protected:
     void SetUp() override
     {
@@ -150,10 +148,11 @@ TEST_F(MultiSign, ImageFollowsThePlan)
     }
     EXPECT_EQ(image_.size(), 14 + 39 + 96 + sum);
     EXPECT_EQ(xoq_multi_sign_image_size(ms_.get()), image_.size() - 8);
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(
             Bytes(image_.begin() + p.hashes + 32 * i, image_.begin() + p.hashes + 32 * i + 32),
             sha3(cert_test::pubBytes(keys_[i].get())));
+    }
 }
 
 TEST_F(MultiSign, StepsSignTheChainedDigests)
@@ -165,8 +164,9 @@ TEST_F(MultiSign, StepsSignTheChainedDigests)
     top.insert(top.end(), planDigest.begin(), planDigest.end());
     top.insert(top.end(), keysDigest.begin(), keysDigest.end());
     std::vector<Bytes> digests = {sha3(top)};
-    for (size_t k = 1; k < 3; ++k)
+    for (size_t k = 1; k < 3; ++k) {
         digests.push_back(sha3(&image_[p.sigAt[k - 1]], p.sigSize[k - 1]));
+    }
 
     uint8_t first[32];
     ASSERT_EQ(xoq_multi_sign_first_step_hash(ms_.get(), kData.data(), kData.size(), first), 0);
@@ -251,13 +251,15 @@ TEST_F(MultiSign, ImagesThatDoNotHoldTheirPartsAreRefused)
 {
     const Parts p = parts();
     auto withTotal = [](Bytes b) {
-        for (size_t i = 0; i < 8; ++i)
+        for (size_t i = 0; i < 8; ++i) {
             b[i] = static_cast<uint8_t>(static_cast<uint64_t>(b.size()) >> (8 * i));
+        }
         return b;
     };
     auto put32 = [](Bytes b, size_t at, uint32_t v) {
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i) {
             b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
         return b;
     };
     Bytes longer = image_;
@@ -287,11 +289,13 @@ TEST_F(MultiSign, ImagesThatDoNotHoldTheirPartsAreRefused)
              return b;
          }()},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_FALSE(deserialize(c.image)) << c.what;
+    }
     // every cut the total is made to agree with
-    for (size_t n = 8; n < image_.size(); n += 97)
+    for (size_t n = 8; n < image_.size(); n += 97) {
         EXPECT_FALSE(deserialize(withTotal(Bytes(image_.begin(), image_.begin() + n)))) << n;
+    }
 
     CLogCapture log;
     EXPECT_FALSE(xoq_multi_sign_deserialize(0x0F01, image_.data(), image_.size()));

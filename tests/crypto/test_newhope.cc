@@ -18,8 +18,7 @@
 using xoq_test::fromHex;
 using xoq_test::KatEntry;
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kQ = NEWHOPE_Q;
 
@@ -29,16 +28,16 @@ std::vector<KatEntry> loadKat()
                                  "/newhope1024cpa/PQCkemKAT_1792.first10.rsp");
 }
 
-class NewhopeKat : public ::testing::Test
-{
+class NewhopeKat : public ::testing::Test {
   protected:
     void SetUp() override
     {
         entries_ = loadKat();
-        if (entries_.empty())
+        if (entries_.empty()) {
             GTEST_SKIP() << "reference data newhope1024cpa/PQCkemKAT_1792.first10.rsp not found "
                             "under "
                          << XOQ_REFDATA_DIR;
+        }
     }
     std::vector<KatEntry> entries_;
 };
@@ -107,9 +106,11 @@ uint32_t powmod(uint64_t b, uint64_t e)
 {
     uint64_t r = 1;
     b %= kQ;
-    for (; e; e >>= 1, b = b * b % kQ)
-        if (e & 1)
+    for (; e; e >>= 1, b = b * b % kQ) {
+        if (e & 1) {
             r = r * b % kQ;
+        }
+    }
     return static_cast<uint32_t>(r);
 }
 
@@ -121,8 +122,9 @@ uint32_t inverse(uint32_t x)
 unsigned bitReverse(unsigned i, unsigned bits)
 {
     unsigned r = 0;
-    for (unsigned b = 0; b < bits; ++b)
+    for (unsigned b = 0; b < bits; ++b) {
         r |= ((i >> b) & 1u) << (bits - 1 - b);
+    }
     return r;
 }
 
@@ -156,10 +158,11 @@ TEST(NewhopeTransform, ProductMatchesSchoolbookNegacyclic)
     for (unsigned i = 0; i < NEWHOPE_N; ++i) {
         for (unsigned j = 0; j < NEWHOPE_N; ++j) {
             const int64_t p = int64_t{a.coeffs[bitReverse(i, 10)]} * b.coeffs[bitReverse(j, 10)];
-            if (i + j < NEWHOPE_N)
+            if (i + j < NEWHOPE_N) {
                 ref[i + j] += p;
-            else
+            } else {
                 ref[i + j - NEWHOPE_N] -= p;
+            }
         }
     }
     newhope_poly_ntt(&a);

@@ -21,8 +21,7 @@
 
 using xoq_test::fromHex;
 
-namespace
-{
+namespace {
 
 constexpr int32_t kNewhope = XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM;
 constexpr size_t kRecord = sizeof(newhope_key_record);
@@ -111,9 +110,10 @@ TEST(NewhopeKeyType, ExchangeThroughTheKeyFieldsMatchesTheKnownAnswers)
 {
     const auto entries = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) +
                                                "/newhope1024cpa/PQCkemKAT_1792.first10.rsp");
-    if (entries.empty())
+    if (entries.empty()) {
         GTEST_SKIP() << "reference data newhope1024cpa/PQCkemKAT_1792.first10.rsp not found under "
                      << XOQ_REFDATA_DIR;
+    }
     for (const auto &e : entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         const auto seed = fromHex(e.at("seed"));
@@ -168,8 +168,9 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
             KeyPtr a2 = generateAlice(), b2 = newBob();
             auto bad = encapsulate(b2.get(), a2->pub, a2->pub_size);
             ASSERT_FALSE(bad.empty());
-            for (size_t at = from; at < to; ++at)
+            for (size_t at = from; at < to; ++at) {
                 bad[at] ^= 0xff;
+            }
             ASSERT_EQ(a2->alice_shared_key(a2.get(), nullptr, bad.size(), bad.data()), 32u);
             EXPECT_NE(bytesOf(a2->priv, 32), bytesOf(b2->priv, 32));
         }

@@ -37,18 +37,20 @@ Bytes blockBytes(const xoq_sign_t *s)
 
 void putLe32(Bytes &b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         b[at + i] = static_cast<uint8_t>(v >> 8 * i);
+    }
 }
 
 class SignObject : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         node_ = xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, "node", 4, 0);
         data_ = new Bytes(32);
-        for (size_t i = 0; i < 32; ++i)
+        for (size_t i = 0; i < 32; ++i) {
             (*data_)[i] = static_cast<uint8_t>(i);
+        }
         SignPtr s(xoq_sign_create(node_, data_->data(), data_->size(), 0));
         receipt_ = new Bytes(s ? blockBytes(s.get()) : Bytes());
     }
@@ -109,16 +111,22 @@ TEST_F(SignObject, VerifyResultsAndMessages)
     auto type = [](uint32_t t) { return [t](Bytes &b, Bytes &) { putLe32(b, 0, t); }; };
     const VerifyCase cases[] = {
         {"as made", none, 1, nullptr},
-        {"reserved field is ignored", [](Bytes &b, Bytes &) { putLe32(b, 4, 0xDEADBEEF); }, 1, nullptr},
+        {"reserved field is ignored", [](Bytes &b, Bytes &) { putLe32(b, 4, 0xDEADBEEF); }, 1,
+         nullptr},
         {"one data byte flipped", [](Bytes &, Bytes &d) { d[5] ^= 0x10; }, 0, nullptr},
-        {"one signature bit flipped", [=](Bytes &b, Bytes &) { b[sigAt + 20 + 700] ^= 4; }, 0, nullptr},
+        {"one signature bit flipped", [=](Bytes &b, Bytes &) { b[sigAt + 20 + 700] ^= 4; }, 0,
+         nullptr},
         {"one public key bit flipped", [](Bytes &b, Bytes &) { b[16 + 12 + 40] ^= 1; }, 0, nullptr},
         {"public key total corrupted", [](Bytes &b, Bytes &) { b[16] ^= 1; }, -3,
          "Incorrect signature, can't extract key"},
         {"signature kind unknown", [=](Bytes &b, Bytes &) { b[sigAt + 8] = 9; }, -5,
          "Incorrect signature, can't deserialize signature's data"},
-        {"no signature bytes", [](Bytes &b, Bytes &) { putLe32(b, 8, 0); b.resize(16 + 1196); }, -4,
-         "Incorrect signature, can't extract serialized signature's data "},
+        {"no signature bytes",
+         [](Bytes &b, Bytes &) {
+             putLe32(b, 8, 0);
+             b.resize(16 + 1196);
+         },
+         -4, "Incorrect signature, can't extract serialized signature's data "},
         {"multi-signature type", type(0x0F00), -6, nullptr},
         {"second multi-signature type", type(0x0F01), -6, nullptr},
         {"undefined type", type(0), -6, nullptr},
@@ -131,10 +139,11 @@ TEST_F(SignObject, VerifyResultsAndMessages)
         SignPtr s = copyBlock(block);
         EXPECT_EQ(xoq_sign_verify(s.get(), data.data(), data.size()), c.result) << c.what;
         const std::string text = log.text();
-        if (c.message)
+        if (c.message) {
             EXPECT_NE(text.find(c.message), std::string::npos) << c.what;
-        else
+        } else {
             EXPECT_EQ(text.find("xoq_sign"), std::string::npos) << c.what << ": " << text;
+        }
     }
     SignPtr s = copyBlock(*receipt_);
     EXPECT_EQ(xoq_sign_verify(nullptr, data_->data(), data_->size()), -2);

@@ -27,8 +27,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes counting(size_t n)
 {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<uint8_t>(i);
+    }
     return b;
 }
 
@@ -63,8 +64,9 @@ struct Sample {
 
 const Bytes kKey = [] {
     Bytes k(32);
-    for (size_t i = 0; i < 32; ++i)
+    for (size_t i = 0; i < 32; ++i) {
         k[i] = static_cast<uint8_t>(0x40 + i);
+    }
     return k;
 }();
 
@@ -145,16 +147,18 @@ Bytes runIncremental(const Sample &s, size_t step)
     Bytes out(s.outBits / 8);
     auto pieces = [&](const std::function<int(const uint8_t *, uint64_t)> &update) {
         size_t n = step ? step : std::max<size_t>(s.data.size(), 1);
-        for (size_t i = 0; i < s.data.size(); i += n)
+        for (size_t i = 0; i < s.data.size(); i += n) {
             EXPECT_EQ(update(s.data.data() + i, 8 * std::min(n, s.data.size() - i)), 0);
+        }
     };
-    const bool is128 = s.fn == Fn::CShake128 || s.fn == Fn::Kmac128 || s.fn == Fn::Tuple128 ||
-                       s.fn == Fn::Par128;
+    const bool is128 =
+        s.fn == Fn::CShake128 || s.fn == Fn::Kmac128 || s.fn == Fn::Tuple128 || s.fn == Fn::Par128;
     switch (s.fn) {
     case Fn::CShake128:
     case Fn::CShake256: {
         cshake_context c;
-        EXPECT_EQ((is128 ? cshake128_init : cshake256_init)(&c, L, ptr(N), bits(N), ptr(S), bits(S)), 0);
+        EXPECT_EQ(
+            (is128 ? cshake128_init : cshake256_init)(&c, L, ptr(N), bits(N), ptr(S), bits(S)), 0);
         pieces([&](const uint8_t *d, uint64_t b) { return cshake128_update(&c, d, b); });
         EXPECT_EQ(cshake128_final(&c, out.data()), 0);
         if (s.xof) {
@@ -165,7 +169,9 @@ Bytes runIncremental(const Sample &s, size_t step)
     case Fn::Kmac128:
     case Fn::Kmac256: {
         kmac_context k;
-        EXPECT_EQ((is128 ? kmac128_init : kmac256_init)(&k, kKey.data(), bits(kKey), L, ptr(S), bits(S)), 0);
+        EXPECT_EQ(
+            (is128 ? kmac128_init : kmac256_init)(&k, kKey.data(), bits(kKey), L, ptr(S), bits(S)),
+            0);
         pieces([&](const uint8_t *d, uint64_t b) { return kmac128_update(&k, d, b); });
         EXPECT_EQ(kmac128_final(&k, out.data()), 0);
         if (s.xof) {
@@ -190,7 +196,8 @@ Bytes runIncremental(const Sample &s, size_t step)
     case Fn::Par128:
     case Fn::Par256: {
         parallel_hash_context p;
-        EXPECT_EQ((is128 ? parallel_hash128_init : parallel_hash256_init)(&p, 8, L, ptr(S), bits(S)), 0);
+        EXPECT_EQ(
+            (is128 ? parallel_hash128_init : parallel_hash256_init)(&p, 8, L, ptr(S), bits(S)), 0);
         pieces([&](const uint8_t *d, uint64_t b) { return parallel_hash128_update(&p, d, b); });
         EXPECT_EQ(parallel_hash128_final(&p, out.data()), 0);
         if (s.xof) {
@@ -208,20 +215,37 @@ Bytes runOneShot(const Sample &s)
     const Bytes N = text(s.N), S = text(s.S);
     Bytes out(s.outBits / 8);
     std::vector<tuple_element> els;
-    for (const Bytes &e : s.tuple)
+    for (const Bytes &e : s.tuple) {
         els.push_back({e.data(), bits(e)});
+    }
     const uint8_t *d = ptr(s.data);
     const uint64_t db = bits(s.data);
     int rc = 1;
     switch (s.fn) {
-    case Fn::CShake128: rc = cshake128(d, db, out.data(), s.outBits, ptr(N), bits(N), ptr(S), bits(S)); break;
-    case Fn::CShake256: rc = cshake256(d, db, out.data(), s.outBits, ptr(N), bits(N), ptr(S), bits(S)); break;
-    case Fn::Kmac128: rc = kmac128(kKey.data(), bits(kKey), d, db, out.data(), s.outBits, ptr(S), bits(S)); break;
-    case Fn::Kmac256: rc = kmac256(kKey.data(), bits(kKey), d, db, out.data(), s.outBits, ptr(S), bits(S)); break;
-    case Fn::Tuple128: rc = tuple_hash128(els.data(), els.size(), out.data(), s.outBits, ptr(S), bits(S)); break;
-    case Fn::Tuple256: rc = tuple_hash256(els.data(), els.size(), out.data(), s.outBits, ptr(S), bits(S)); break;
-    case Fn::Par128: rc = parallel_hash128(d, db, 8, out.data(), s.outBits, ptr(S), bits(S)); break;
-    case Fn::Par256: rc = parallel_hash256(d, db, 8, out.data(), s.outBits, ptr(S), bits(S)); break;
+    case Fn::CShake128:
+        rc = cshake128(d, db, out.data(), s.outBits, ptr(N), bits(N), ptr(S), bits(S));
+        break;
+    case Fn::CShake256:
+        rc = cshake256(d, db, out.data(), s.outBits, ptr(N), bits(N), ptr(S), bits(S));
+        break;
+    case Fn::Kmac128:
+        rc = kmac128(kKey.data(), bits(kKey), d, db, out.data(), s.outBits, ptr(S), bits(S));
+        break;
+    case Fn::Kmac256:
+        rc = kmac256(kKey.data(), bits(kKey), d, db, out.data(), s.outBits, ptr(S), bits(S));
+        break;
+    case Fn::Tuple128:
+        rc = tuple_hash128(els.data(), els.size(), out.data(), s.outBits, ptr(S), bits(S));
+        break;
+    case Fn::Tuple256:
+        rc = tuple_hash256(els.data(), els.size(), out.data(), s.outBits, ptr(S), bits(S));
+        break;
+    case Fn::Par128:
+        rc = parallel_hash128(d, db, 8, out.data(), s.outBits, ptr(S), bits(S));
+        break;
+    case Fn::Par256:
+        rc = parallel_hash256(d, db, 8, out.data(), s.outBits, ptr(S), bits(S));
+        break;
     }
     EXPECT_EQ(rc, 0);
     return out;
@@ -248,8 +272,8 @@ Bytes opensslKmac(const char *alg, const Bytes &key, const Bytes &data, const By
     EVP_MAC_CTX *ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
     OSSL_PARAM params[4];
     size_t size = outLen;
-    params[0] = OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_CUSTOM,
-                                                  const_cast<uint8_t *>(custom.data()), custom.size());
+    params[0] = OSSL_PARAM_construct_octet_string(
+        OSSL_MAC_PARAM_CUSTOM, const_cast<uint8_t *>(custom.data()), custom.size());
     params[1] = OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size);
     params[2] = OSSL_PARAM_construct_int(OSSL_MAC_PARAM_XOF, &xof);
     params[3] = OSSL_PARAM_construct_end();
@@ -269,9 +293,9 @@ TEST(Sp800185, KmacMatchesOpenSslOverKeysCustomisationsAndLengths)
     const size_t keyLens[] = {4, 32, 135, 136, 168, 200};
     const size_t dataLens[] = {0, 1, 135, 136, 167, 168, 169, 500};
     const size_t outLens[] = {16, 32, 137, 200};
-    for (int xof = 0; xof <= 1; ++xof)
-        for (size_t kl : keyLens)
-            for (size_t dl : dataLens)
+    for (int xof = 0; xof <= 1; ++xof) {
+        for (size_t kl : keyLens) {
+            for (size_t dl : dataLens) {
                 for (size_t ol : outLens) {
                     const Bytes key = counting(kl), data = counting(dl);
                     const Bytes custom = text(dl % 2 ? "custom" : "");
@@ -282,16 +306,21 @@ TEST(Sp800185, KmacMatchesOpenSslOverKeysCustomisationsAndLengths)
                         Bytes ours(ol);
                         kmac_context k;
                         auto init = v == 128 ? kmac128_init : kmac256_init;
-                        ASSERT_EQ(init(&k, key.data(), bits(key), xof ? 0 : 8 * ol, ptr(custom), bits(custom)), 0);
+                        ASSERT_EQ(init(&k, key.data(), bits(key), xof ? 0 : 8 * ol, ptr(custom),
+                                       bits(custom)),
+                                  0);
                         ASSERT_EQ(kmac128_update(&k, ptr(data), bits(data)), 0);
                         ASSERT_EQ(kmac128_final(&k, ours.data()), 0);
                         if (xof) {
                             ASSERT_EQ(kmac128_squeeze(&k, ours.data(), 8 * ol), 0);
                         }
                         EXPECT_EQ(toHex(ours), toHex(opensslKmac(v == 128 ? "KMAC128" : "KMAC256",
-                                                               key, data, custom, ol, xof)));
+                                                                 key, data, custom, ol, xof)));
                     }
                 }
+            }
+        }
+    }
 }
 
 // cSHAKE as OpenSSL's Keccak with the cSHAKE padding over bytepad(encode_string(N) ||
@@ -318,7 +347,8 @@ Bytes opensslCshake(int variant, const Bytes &N, const Bytes &S, const Bytes &x,
     }
     pre.resize((pre.size() + rate - 1) / rate * rate, 0);
     pre.insert(pre.end(), x.begin(), x.end());
-    EVP_MD *md = EVP_MD_fetch(nullptr, variant == 128 ? "KECCAK-KMAC-128" : "KECCAK-KMAC-256", nullptr);
+    EVP_MD *md =
+        EVP_MD_fetch(nullptr, variant == 128 ? "KECCAK-KMAC-128" : "KECCAK-KMAC-256", nullptr);
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     Bytes out(outLen);
     bool ok = md && ctx && EVP_DigestInit_ex(ctx, md, nullptr) == 1 &&
@@ -338,13 +368,18 @@ TEST(Sp800185, CShakeMatchesOpenSslKeccakAndEmptyCustomisationIsShake)
         for (size_t outLen : {1, 32, 136, 168, 169, 400}) {
             SCOPED_TRACE(std::to_string(len) + " bytes in, " + std::to_string(outLen) + " out");
             Bytes a(outLen), b(outLen);
-            ASSERT_EQ(cshake128(ptr(x), bits(x), a.data(), 8 * outLen, N.data(), bits(N), S.data(), bits(S)), 0);
-            ASSERT_EQ(cshake256(ptr(x), bits(x), b.data(), 8 * outLen, N.data(), bits(N), S.data(), bits(S)), 0);
+            ASSERT_EQ(cshake128(ptr(x), bits(x), a.data(), 8 * outLen, N.data(), bits(N), S.data(),
+                                bits(S)),
+                      0);
+            ASSERT_EQ(cshake256(ptr(x), bits(x), b.data(), 8 * outLen, N.data(), bits(N), S.data(),
+                                bits(S)),
+                      0);
             EXPECT_EQ(toHex(a), toHex(opensslCshake(128, N, S, x, outLen)));
             EXPECT_EQ(toHex(b), toHex(opensslCshake(256, N, S, x, outLen)));
 
             Bytes plain(outLen), shake(outLen);
-            ASSERT_EQ(cshake128(ptr(x), bits(x), plain.data(), 8 * outLen, nullptr, 0, nullptr, 0), 0);
+            ASSERT_EQ(cshake128(ptr(x), bits(x), plain.data(), 8 * outLen, nullptr, 0, nullptr, 0),
+                      0);
             keccak_shake128(shake.data(), outLen, ptr(x), len);
             EXPECT_EQ(toHex(plain), toHex(shake)) << "empty N and S is SHAKE128";
         }
@@ -413,10 +448,12 @@ TEST(Sp800185, Refusals)
     EXPECT_EQ(tuple_hash128(bad, 1, out, 0, nullptr, 0), 1);
 
     parallel_hash_context p;
-    for (uint64_t B : {0, 4, 12, 24, 9000})
+    for (uint64_t B : {0, 4, 12, 24, 9000}) {
         EXPECT_EQ(parallel_hash128_init(&p, B, 256, nullptr, 0), 1) << "B " << B;
-    for (uint64_t B : {8, 8192})
+    }
+    for (uint64_t B : {8, 8192}) {
         EXPECT_EQ(parallel_hash128_init(&p, B, 256, nullptr, 0), 0) << "B " << B;
+    }
     EXPECT_EQ(parallel_hash128_update(&p, buf, 12), 1) << "a partial byte";
 }
 
@@ -435,8 +472,13 @@ TEST(Sp800185, XofFormsDifferFromFixedLengthAndContinueAcrossSqueezes)
     ASSERT_EQ(kmac128_init(&k, key.data(), 256, 0, nullptr, 0), 0);
     ASSERT_EQ(kmac128_update(&k, data.data(), bits(data)), 0);
     ASSERT_EQ(kmac128_final(&k, nullptr), 0);
-    for (size_t off : {0, 8, 40})
-        ASSERT_EQ(kmac128_squeeze(&k, xofPieces.data() + off, 8 * ((off == 0 ? 8 : off == 8 ? 32 : 24))), 0);
+    for (size_t off : {0, 8, 40}) {
+        ASSERT_EQ(kmac128_squeeze(&k, xofPieces.data() + off,
+                                  8 * ((off == 0   ? 8
+                                        : off == 8 ? 32
+                                                   : 24))),
+                  0);
+    }
     EXPECT_EQ(toHex(xofPieces), toHex(xofOnce));
 }
 
@@ -448,8 +490,9 @@ TEST(Sp800185, ParallelHashSplitsAndEmptyInput)
     ASSERT_EQ(parallel_hash128(data.data(), bits(data), B, whole.data(), 256, nullptr, 0), 0);
     parallel_hash_context p;
     ASSERT_EQ(parallel_hash128_init(&p, B, 256, nullptr, 0), 0);
-    for (uint8_t byte : data)
+    for (uint8_t byte : data) {
         ASSERT_EQ(parallel_hash128_update(&p, &byte, 8), 0);
+    }
     ASSERT_EQ(parallel_hash128_final(&p, bytewise.data()), 0);
     EXPECT_EQ(toHex(bytewise), toHex(whole));
 
@@ -457,10 +500,12 @@ TEST(Sp800185, ParallelHashSplitsAndEmptyInput)
     // the general Keccak hash over the same bytes with the cSHAKE suffix.
     Bytes empty(32), ref(32);
     ASSERT_EQ(parallel_hash128(nullptr, 0, B, empty.data(), 256, nullptr, 0), 0);
-    Bytes pre = {0x01, 0xA8, 0x01, 0x60, 'P', 'a', 'r', 'a', 'l', 'l', 'e', 'l', 'H', 'a', 's', 'h', 0x01, 0x00};
+    Bytes pre = {0x01, 0xA8, 0x01, 0x60, 'P', 'a', 'r', 'a',  'l',
+                 'l',  'e',  'l',  'H',  'a', 's', 'h', 0x01, 0x00};
     pre.resize(168, 0);
-    for (uint8_t b : {0x01, 0x10, 0x00, 0x01, 0x01, 0x00, 0x02})
+    for (uint8_t b : {0x01, 0x10, 0x00, 0x01, 0x01, 0x00, 0x02}) {
         pre.push_back(b); // left_encode(16), right_encode(0), right_encode(256)
+    }
     Keccak_HashContext h;
     ASSERT_EQ(Keccak_HashInitialize(&h, 1344, 256, 256, KECCAK_SUFFIX_CSHAKE), 0);
     ASSERT_EQ(Keccak_HashUpdate(&h, pre.data(), bits(pre)), 0);
@@ -478,8 +523,10 @@ TEST(Sp800185, Custom16IsCShakeWithTwoByteCustomisation)
             Bytes a(len), b(len), ra(len), rb(len);
             cshake128_custom16(a.data(), len, c, in.data(), in.size());
             cshake256_custom16(b.data(), len, c, in.data(), in.size());
-            ASSERT_EQ(cshake128(in.data(), bits(in), ra.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
-            ASSERT_EQ(cshake256(in.data(), bits(in), rb.data(), 8 * len, nullptr, 0, S.data(), 16), 0);
+            ASSERT_EQ(cshake128(in.data(), bits(in), ra.data(), 8 * len, nullptr, 0, S.data(), 16),
+                      0);
+            ASSERT_EQ(cshake256(in.data(), bits(in), rb.data(), 8 * len, nullptr, 0, S.data(), 16),
+                      0);
             EXPECT_EQ(toHex(a), toHex(ra));
             EXPECT_EQ(toHex(b), toHex(rb));
             EXPECT_EQ(toHex(a), toHex(opensslCshake(128, Bytes(), S, in, len)));

@@ -23,13 +23,14 @@ const char *const kKatFiles[TESLA_KIND_COUNT] = {
     "PQCsignKAT_qTesla-p-III.first5.rsp"};
 
 class TeslaKat : public ::testing::TestWithParam<uint32_t> {
-protected:
+  protected:
     void SetUp() override
     {
         entries_ = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) + "/qtesla-r1/" +
                                          kKatFiles[GetParam()]);
-        if (entries_.empty())
+        if (entries_.empty()) {
             GTEST_SKIP() << "reference data qtesla-r1 not found under " << XOQ_REFDATA_DIR;
+        }
         ASSERT_TRUE(tesla_params_init(&params_, GetParam()));
     }
     std::vector<KatEntry> entries_;
@@ -46,7 +47,8 @@ TEST_P(TeslaKat, KeyGenerationFromGeneratorBytes)
         tesla_public_key_t pub{};
         tesla_private_key_t priv{};
         ASSERT_EQ(tesla_sign_keypair(&pub, &priv, GetParam(), nullptr, 0), 0);
-        EXPECT_EQ(std::vector<uint8_t>(priv.data, priv.data + params_.sk_bytes), fromHex(e.at("sk")));
+        EXPECT_EQ(std::vector<uint8_t>(priv.data, priv.data + params_.sk_bytes),
+                  fromHex(e.at("sk")));
         EXPECT_EQ(std::vector<uint8_t>(pub.data, pub.data + params_.pk_bytes), fromHex(e.at("pk")));
         tesla_keys_delete(&priv, &pub);
     }

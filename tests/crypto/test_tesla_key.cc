@@ -27,8 +27,9 @@ const uint8_t kMsg[] = "usage receipt of a session";
 uint64_t getLe(const Bytes &b, size_t at, int width)
 {
     uint64_t v = 0;
-    for (int i = 0; i < width; ++i)
+    for (int i = 0; i < width; ++i) {
         v |= static_cast<uint64_t>(b[at + i]) << 8 * i;
+    }
     return v;
 }
 
@@ -43,11 +44,13 @@ Images makeImages(xoq_enc_key_t *key)
 {
     Images im;
     tesla_signature_t sig{};
-    if (!key || key->enc_na(key, kMsg, sizeof kMsg, &sig, sizeof sig) != 24)
+    if (!key || key->enc_na(key, kMsg, sizeof kMsg, &sig, sizeof sig) != 24) {
         return im;
+    }
     im.priv = take([&](size_t *n) { return xoq_enc_key_serialize_priv_key(key, n); });
     im.pub = take([&](size_t *n) { return xoq_enc_key_serialize_pub_key(key, n); });
-    im.sig = take([&](size_t *n) { return xoq_enc_key_serialize_sign(XOQ_ENC_KEY_TYPE_SIG_TESLA, &sig, n); });
+    im.sig = take(
+        [&](size_t *n) { return xoq_enc_key_serialize_sign(XOQ_ENC_KEY_TYPE_SIG_TESLA, &sig, n); });
     tesla_signature_delete(&sig);
     return im;
 }
@@ -72,7 +75,8 @@ TEST(TeslaKey, GeneratedKeyLayoutsAndSizes)
     EXPECT_EQ(getLe(im.sig, 12, 8), 2848u);
     // The same seed gives the same key.
     KeyPtr again = seededKey();
-    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_pub_key(again.get(), n); }), im.pub);
+    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_pub_key(again.get(), n); }),
+              im.pub);
     EXPECT_EQ(xoq_enc_sig_tesla_sign_size(), 24u);
     tesla_signature_t empty{};
     EXPECT_EQ(xoq_enc_sig_tesla_ser_sig_size(&empty), 20u);
@@ -111,7 +115,8 @@ TEST(TeslaKey, ShortRecordsAreRefusedWithAMessage)
         EXPECT_TRUE(log.contains("bad signature size"));
     }
     EXPECT_EQ(key->dec_na(key.get(), kMsg, sizeof kMsg, &sig, sizeof sig), 0u);
-    EXPECT_EQ(key->dec_na(key.get(), kMsg, sizeof kMsg - 1, &sig, sizeof sig), static_cast<size_t>(-3));
+    EXPECT_EQ(key->dec_na(key.get(), kMsg, sizeof kMsg - 1, &sig, sizeof sig),
+              static_cast<size_t>(-3));
     tesla_signature_delete(&sig);
 }
 
@@ -135,31 +140,34 @@ TEST(TeslaKey, ReadersCheckEveryField)
          xoq_enc_sig_tesla_read_signature},
         {xoq_enc_sig_tesla_free_private_key, xoq_enc_sig_tesla_free_public_key,
          xoq_enc_sig_tesla_free_signature}};
-    sig_test::expectReaders(readers, im, {
-        {"private key as written", Form::Priv, none, true},
-        {"public key as written", Form::Pub, none, true},
-        {"signature as written", Form::Sig, none, true},
-        {"private key of 4171 bytes", Form::Priv, shorter, false},
-        {"public key one byte short", Form::Pub, shorter, false},
-        {"signature one byte short", Form::Sig, shorter, false},
-        {"private key one byte long", Form::Priv, longer, false},
-        {"public key one byte long", Form::Pub, longer, false},
-        {"signature one byte long", Form::Sig, longer, false},
-        {"private key with a matching longer total", Form::Priv, longerTotal, false},
-        {"public key with a matching shorter total", Form::Pub, shorterTotal, false},
-        {"signature with a matching longer total", Form::Sig, longerTotal, false},
-        {"private key of kind 5", Form::Priv, kind(5), false},
-        {"public key of kind 0xFFFFFFFF", Form::Pub, kind(0xFFFFFFFFu), false},
-        {"public key relabelled kind 1", Form::Pub, kind(1), false},
-        {"signature of kind 5", Form::Sig, kind(5), false},
-        {"signature relabelled kind 0", Form::Sig, kind(0), false},
-        {"signature length beyond the total", Form::Sig, sigLen(2849), false},
-        {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19), false},
-        {"signature length below the total", Form::Sig, sigLen(2847), false},
-        {"longer signature with a matching total", Form::Sig, sigLenAndTotal(2849), false},
-        {"head only", Form::Pub, headOnly, false},
-        {"no bytes", Form::Sig, noBytes, false},
-    });
+    sig_test::expectReaders(
+        readers, im,
+        {
+            {"private key as written", Form::Priv, none, true},
+            {"public key as written", Form::Pub, none, true},
+            {"signature as written", Form::Sig, none, true},
+            {"private key of 4171 bytes", Form::Priv, shorter, false},
+            {"public key one byte short", Form::Pub, shorter, false},
+            {"signature one byte short", Form::Sig, shorter, false},
+            {"private key one byte long", Form::Priv, longer, false},
+            {"public key one byte long", Form::Pub, longer, false},
+            {"signature one byte long", Form::Sig, longer, false},
+            {"private key with a matching longer total", Form::Priv, longerTotal, false},
+            {"public key with a matching shorter total", Form::Pub, shorterTotal, false},
+            {"signature with a matching longer total", Form::Sig, longerTotal, false},
+            {"private key of kind 5", Form::Priv, kind(5), false},
+            {"public key of kind 0xFFFFFFFF", Form::Pub, kind(0xFFFFFFFFu), false},
+            {"public key relabelled kind 1", Form::Pub, kind(1), false},
+            {"signature of kind 5", Form::Sig, kind(5), false},
+            {"signature relabelled kind 0", Form::Sig, kind(0), false},
+            {"signature length beyond the total", Form::Sig, sigLen(2849), false},
+            {"signature length that wraps when 20 is added", Form::Sig, sigLen(UINT64_MAX - 19),
+             false},
+            {"signature length below the total", Form::Sig, sigLen(2847), false},
+            {"longer signature with a matching total", Form::Sig, sigLenAndTotal(2849), false},
+            {"head only", Form::Pub, headOnly, false},
+            {"no bytes", Form::Sig, noBytes, false},
+        });
 }
 
 TEST(TeslaKey, RoundTripThroughTheKeyFramework)
@@ -173,7 +181,8 @@ TEST(TeslaKey, RoundTripThroughTheKeyFramework)
     EXPECT_EQ(key->pub_size, 16u);
     EXPECT_EQ(key->priv_size, 16u);
     EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_pub_key(key.get(), n); }), im.pub);
-    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_priv_key(key.get(), n); }), im.priv);
+    EXPECT_EQ(take([&](size_t *n) { return xoq_enc_key_serialize_priv_key(key.get(), n); }),
+              im.priv);
 
     size_t size = im.sig.size();
     void *sig = xoq_enc_key_deserialize_sign(XOQ_ENC_KEY_TYPE_SIG_TESLA, im.sig.data(), &size);

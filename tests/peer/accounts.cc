@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace testnode
-{
+namespace testnode {
 
 bool Accounts::addPair(const QString &text)
 {

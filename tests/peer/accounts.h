@@ -4,12 +4,10 @@
 #include <QHash>
 #include <QString>
 
-namespace testnode
-{
+namespace testnode {
 
 // The accounts the peer knows: login (an e-mail address) to password. Sign-ups add to it.
-class Accounts
-{
+class Accounts {
   public:
     void add(const QString &login, const QString &password) { m_passwords.insert(login, password); }
     bool contains(const QString &login) const { return m_passwords.contains(login); }

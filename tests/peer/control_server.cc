@@ -4,11 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace testnode
-{
+namespace testnode {
 
-namespace
-{
+namespace {
 
 const QByteArray kKeyExchangeTarget =
     "/enc_init/bm1n7ef35h98cztkg?enc_type=2,pkey_exchange_type=11,pkey_exchange_size=1824";

@@ -6,13 +6,11 @@
 #include "http_listener.h"
 #include "peer_state.h"
 
-namespace testnode
-{
+namespace testnode {
 
 // The control server and the node's HTTP side on one plain listener: key exchange, login and
 // logout, receipts back, bug report, stream open, news, node list and the server ping.
-class ControlServer
-{
+class ControlServer {
   public:
     // ownAddress gives the listener's address and port for the built-in node list.
     ControlServer(PeerState &state, const PeerConfig &config,

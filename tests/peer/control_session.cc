@@ -5,11 +5,9 @@
 #include <QJsonObject>
 #include <QStringList>
 
-namespace testnode
-{
+namespace testnode {
 
-namespace
-{
+namespace {
 
 constexpr int kAliceMessageSize = 1824;
 constexpr int kKeyIdLength = 16;

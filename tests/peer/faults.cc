@@ -2,11 +2,9 @@
 
 #include <QStringList>
 
-namespace testnode
-{
+namespace testnode {
 
-namespace
-{
+namespace {
 
 struct KindName {
     const char *name;

@@ -4,8 +4,7 @@
 #include <QHash>
 #include <QString>
 
-namespace testnode
-{
+namespace testnode {
 
 // A way to misbehave on one route, so that each error path of a client can be driven.
 //   silent        read the request, never answer (the connection stays open)
@@ -41,8 +40,7 @@ struct Fault {
 };
 
 // Route names the faults are keyed by.
-namespace route
-{
+namespace route {
 inline const QString kEncInit = QStringLiteral("enc_init");
 inline const QString kLogin = QStringLiteral("login");
 inline const QString kLogout = QStringLiteral("logout");
@@ -57,8 +55,7 @@ inline const QString kReset = QStringLiteral("reset");
 } // namespace route
 
 // The faults in force, one per route at most.
-class FaultTable
-{
+class FaultTable {
   public:
     void set(const QString &routeName, const Fault &fault) { m_faults.insert(routeName, fault); }
     void clear(const QString &routeName) { m_faults.remove(routeName); }

@@ -3,8 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace testnode
-{
+namespace testnode {
 
 HttpConnection::HttpConnection(QTcpSocket *socket, const HttpHandler &handler, QObject *parent)
     : QObject(parent), m_socket(socket), m_handler(handler)

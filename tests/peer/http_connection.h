@@ -7,13 +7,11 @@
 
 class QTcpSocket;
 
-namespace testnode
-{
+namespace testnode {
 
 // One accepted connection: cuts requests out of its bytes, asks the handler, and writes the
 // answers in order. It deletes itself (and its socket) when the socket closes.
-class HttpConnection : public QObject
-{
+class HttpConnection : public QObject {
     Q_OBJECT
   public:
     HttpConnection(QTcpSocket *socket, const HttpHandler &handler, QObject *parent);

@@ -4,8 +4,7 @@
 
 #include "http_connection.h"
 
-namespace testnode
-{
+namespace testnode {
 
 HttpListener::HttpListener(HttpHandler handler, QObject *parent)
     : QTcpServer(parent), m_handler(std::move(handler))

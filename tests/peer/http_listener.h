@@ -12,8 +12,7 @@
 
 class QTcpSocket;
 
-namespace testnode
-{
+namespace testnode {
 
 // What the peer does with a request: answer it (at once or after a delay), never answer it
 // (the connection stays open and reads nothing more), close the connection unanswered, or hand
@@ -33,8 +32,7 @@ using HttpHandler = std::function<PeerReply(const HttpRequest &)>;
 
 // A plain or TLS HTTP/1.1 listener with keep-alive. Requests of one connection are answered in
 // order; every connection is handed to the same handler.
-class HttpListener : public QTcpServer
-{
+class HttpListener : public QTcpServer {
     Q_OBJECT
   public:
     explicit HttpListener(HttpHandler handler, QObject *parent = nullptr);

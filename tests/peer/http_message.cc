@@ -1,7 +1,6 @@
 #include "http_message.h"
 
-namespace testnode
-{
+namespace testnode {
 
 QByteArray HttpRequest::header(const QByteArray &name) const
 {
@@ -23,8 +22,7 @@ bool HttpRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
-namespace
-{
+namespace {
 
 bool parseRequestLine(const QByteArray &line, HttpRequest &out)
 {
@@ -91,8 +89,7 @@ HttpRequestParser::Result HttpRequestParser::take(QByteArray &buffer, HttpReques
     return Result::Request;
 }
 
-namespace
-{
+namespace {
 
 const char *statusText(int status)
 {

@@ -5,8 +5,7 @@
 #include <QList>
 #include <QPair>
 
-namespace testnode
-{
+namespace testnode {
 
 // One request as it arrived: nothing is decoded or normalised, so tests can check exactly what
 // the client put on the wire.
@@ -26,8 +25,7 @@ struct HttpRequest {
 
 // Cuts whole requests out of the bytes of one connection: request line, header lines,
 // then a body of Content-Length bytes. Chunked bodies are refused (the client never sends them).
-class HttpRequestParser
-{
+class HttpRequestParser {
   public:
     enum class Result { NeedMore, Request, Bad };
 

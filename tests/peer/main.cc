@@ -8,8 +8,7 @@
 
 #include "test_node.h"
 
-namespace
-{
+namespace {
 
 struct Options {
     testnode::PeerConfig config;

@@ -6,8 +6,7 @@
 #include "xoq_enc_key.h"
 #include "xoq_random.h"
 
-namespace testnode
-{
+namespace testnode {
 
 PeerCipher::PeerCipher(const QByteArray &kex, const QByteArray &seed)
     : m_key(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_BF_CBC, kex.constData(), size_t(kex.size()),

@@ -7,13 +7,11 @@
 
 struct xoq_enc_key;
 
-namespace testnode
-{
+namespace testnode {
 
 // A BF_CBC key of the platform library: the session key of one key exchange (from the shared
 // secret and the key id) or a key made from bytes alone (the stream key, a deliberately wrong key).
-class PeerCipher
-{
+class PeerCipher {
   public:
     // The key from kex followed by seed; invalid() when the library refused.
     PeerCipher(const QByteArray &kex, const QByteArray &seed);

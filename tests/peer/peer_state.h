@@ -14,8 +14,7 @@
 #include "http_message.h"
 #include "peer_crypto.h"
 
-namespace testnode
-{
+namespace testnode {
 
 // A request as the peer saw it, with what it could decrypt of it.
 struct RecordedRequest {

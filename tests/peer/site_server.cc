@@ -5,11 +5,9 @@
 
 #include "control_server.h"
 
-namespace testnode
-{
+namespace testnode {
 
-namespace
-{
+namespace {
 
 const QByteArray kSignUpPath = "/wp-json/xoqvpn/v1/register/";
 const QByteArray kResetPath = "/wp-json/xoqvpn/v1/reset/password/";

@@ -4,13 +4,11 @@
 #include "http_listener.h"
 #include "peer_state.h"
 
-namespace testnode
-{
+namespace testnode {
 
 // The product's web site as far as the programs use it, served over TLS: the account sign-up
 // and the password-reset request. A sign-up adds the account, so it can log in afterwards.
-class SiteServer
-{
+class SiteServer {
   public:
     explicit SiteServer(PeerState &state) : m_state(state) {}
 

@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-namespace testnode
-{
+namespace testnode {
 
 TestNode::TestNode(const PeerConfig &config, QObject *parent)
     : QObject(parent), m_config(config),

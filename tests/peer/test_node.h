@@ -10,14 +10,12 @@
 #include "peer_state.h"
 #include "site_server.h"
 
-namespace testnode
-{
+namespace testnode {
 
 // The whole peer: a control server and node on one plain HTTP listener, and the web site on a
 // TLS listener when a certificate is given. Tests use it in their own event loop, or run it as
 // the yalto-testnode program.
-class TestNode : public QObject
-{
+class TestNode : public QObject {
     Q_OBJECT
   public:
     explicit TestNode(const PeerConfig &config, QObject *parent = nullptr);

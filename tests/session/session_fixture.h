@@ -53,8 +53,7 @@ inline void setFault(testnode::PeerState &peer, const QString &route, const char
     ASSERT_TRUE(ok) << fault;
 }
 
-class SessionTest : public ::testing::Test
-{
+class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
@@ -97,13 +96,16 @@ class SessionTest : public ::testing::Test
         session.requestServerPublicKey();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return ok.size() + bad.size() + net.size() + netCode.size() > 0; }, kWaitMs));
-        if (!ok.isEmpty())
+        if (!ok.isEmpty()) {
             return QString();
-        if (!bad.isEmpty())
+        }
+        if (!bad.isEmpty()) {
             return "enc: " + bad.first().first().toString();
-        if (!netCode.isEmpty())
+        }
+        if (!netCode.isEmpty()) {
             return QString("net %1: ").arg(netCode.first().first().toInt()) +
                    netCode.first().at(1).toString();
+        }
         return "net: " + (net.isEmpty() ? QString() : net.first().first().toString());
     }
     QString exchange() { return exchange(*session_); }
@@ -131,9 +133,11 @@ class SessionTest : public ::testing::Test
     const testnode::RecordedRequest *lastRequest(const QString &route) const
     {
         const auto &all = peer_->state().requests;
-        for (int i = all.size() - 1; i >= 0; --i)
-            if (all[i].route == route)
+        for (int i = all.size() - 1; i >= 0; --i) {
+            if (all[i].route == route) {
                 return &all[i];
+            }
+        }
         return nullptr;
     }
 

@@ -7,8 +7,7 @@
 #include "xoq_server_info.h"
 #include "xoq_servers_list_reply.h"
 
-namespace
-{
+namespace {
 
 TEST_F(SessionTest, NodeListIsAnArrayOfServerRecordsNamingThePeer)
 {

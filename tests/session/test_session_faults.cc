@@ -2,8 +2,7 @@
 // error signal, and the session works again once the peer behaves.
 #include "session_fixture.h"
 
-namespace
-{
+namespace {
 
 constexpr int kShortTimeoutMs = 300;
 

@@ -1,8 +1,7 @@
 // Key exchange and login against the test peer.
 #include "session_fixture.h"
 
-namespace
-{
+namespace {
 
 TEST_F(SessionTest, KeyExchangeAndLoginSucceed)
 {
@@ -81,8 +80,9 @@ TEST_F(SessionTest, RefusedLoginsGiveTheirMessages)
     };
     for (const Row &row : rows) {
         peer().faults.clearAll();
-        if (row.fault)
+        if (row.fault) {
             setFault(peer(), testnode::route::kLogin, row.fault);
+        }
         EXPECT_EQ(login(row.user, row.password), row.message) << row.message;
         EXPECT_EQ(authorizedCount_, 0) << row.message;
     }

@@ -4,12 +4,10 @@
 
 #include <QProcess>
 
-namespace
-{
+namespace {
 
 // The peer program on a loopback address; stopped and reaped when the object goes.
-class PeerProcess
-{
+class PeerProcess {
   public:
     explicit PeerProcess(const QStringList &arguments)
     {
@@ -20,16 +18,18 @@ class PeerProcess
     ~PeerProcess()
     {
         process_.terminate();
-        if (!process_.waitForFinished(kWaitMs))
+        if (!process_.waitForFinished(kWaitMs)) {
             process_.kill();
+        }
         process_.waitForFinished(kWaitMs);
     }
 
     // The port from the program's "control ADDRESS PORT" line; 0 when it did not start.
     quint16 waitForPort()
     {
-        while (process_.state() != QProcess::NotRunning && !process_.canReadLine())
+        while (process_.state() != QProcess::NotRunning && !process_.canReadLine()) {
             process_.waitForReadyRead(kWaitMs);
+        }
         const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
         return words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
     }
@@ -95,8 +95,9 @@ bool tryNextCdb(XoqSession &session, quint16 port)
 {
     XoqDataLocal *data = XoqDataLocal::instance();
     data->rotateCDBList();
-    if (data->cdbIndex == -1)
+    if (data->cdbIndex == -1) {
         return false;
+    }
     session.setUpstream(data->cdbServers.first(), port);
     return true;
 }
@@ -111,8 +112,9 @@ TEST(SessionCdbRotation, NextControlServerAfterOneThatDoesNotAnswer)
     auto good = startPeer(cdbs[1]);
     ASSERT_TRUE(good);
     auto silent = startPeer(cdbs[0], good->port());
-    if (!silent)
+    if (!silent) {
         GTEST_SKIP() << "the port of the second peer is taken on the first address";
+    }
     setFault(silent->state(), testnode::route::kEncInit, "silent");
 
     XoqSession session(nullptr, 300);

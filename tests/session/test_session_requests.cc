@@ -3,8 +3,7 @@
 
 #include <QJsonArray>
 
-namespace
-{
+namespace {
 
 const QString kStreamSubUrl = "stream_ctl,channels=RS,enc_type=2,enc_headers=0";
 
@@ -113,8 +112,9 @@ QStringList waitForAnswers(QSignalSpy &spy, int count)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return spy.size() >= count; }, kWaitMs));
     QStringList answers;
-    for (const auto &args : spy)
+    for (const auto &args : spy) {
         answers << args.first().toString();
+    }
     return answers;
 }
 

@@ -6,13 +6,11 @@
 
 using testnode::SiteServer;
 
-namespace
-{
+namespace {
 
 const QString kSiteHost = "127.0.0.1";
 
-class SignUpTest : public SessionTest
-{
+class SignUpTest : public SessionTest {
   protected:
     void SetUp() override
     {
@@ -34,12 +32,14 @@ class SignUpTest : public SessionTest
     QStringList signUp(const QStringList &hosts, const QString &email, const QString &password)
     {
         QSignalSpy answers(session_.get(), &XoqSession::sigSignUpAnswer);
-        for (const QString &host : hosts)
+        for (const QString &host : hosts) {
             session_->sendSignUpRequest(host, email, password);
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() >= hosts.size(); }, kWaitMs));
         QStringList out;
-        for (const auto &args : answers)
+        for (const auto &args : answers) {
             out << args.first().toString();
+        }
         return out;
     }
     QString signUp(const QString &email, const QString &password)
@@ -73,12 +73,14 @@ TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
         {QString::fromUtf8("jürgen@example.org"), QString::fromUtf8("größer123"), "User created"},
     };
     MessageCapture log;
-    for (const Row &row : rows)
+    for (const Row &row : rows) {
         EXPECT_EQ(signUp(row.email, row.password), row.answer) << row.email.toStdString();
+    }
     // Neither the passwords nor the form that carries them are logged.
     for (const QString &secret : {rows[0].password, QString("pa%26ss%3Dw%2Bo%25rd%20x"),
-                                  rows[1].password, rows[4].password})
+                                  rows[1].password, rows[4].password}) {
         EXPECT_EQ(log.count(secret), 0) << secret.toStdString();
+    }
 
     EXPECT_TRUE(peer().accounts.matches("new@example.org", "pa&ss=w+o%rd x"));
     EXPECT_TRUE(peer().accounts.matches(QString::fromUtf8("jürgen@example.org"),
@@ -116,10 +118,11 @@ TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
     for (const Row &row : rows) {
         setFault(peer(), testnode::route::kSignUp, row.fault);
         const QString answer = signUp("a@example.org", "secret123");
-        if (row.answer)
+        if (row.answer) {
             EXPECT_EQ(answer, row.answer) << row.fault;
-        else
+        } else {
             EXPECT_FALSE(answer.isEmpty()) << row.fault;
+        }
     }
 }
 

@@ -13,7 +13,7 @@
 namespace xoq_test {
 
 class CLogCapture {
-public:
+  public:
     CLogCapture()
     {
         console_ = open_memstream(&buf_, &len_);
@@ -48,12 +48,14 @@ public:
     {
         const std::string all = text();
         size_t n = 0;
-        for (size_t at = all.find(message); at != std::string::npos; at = all.find(message, at + 1))
+        for (size_t at = all.find(message); at != std::string::npos;
+             at = all.find(message, at + 1)) {
             ++n;
+        }
         return n;
     }
 
-private:
+  private:
     FILE *console_ = nullptr;
     char *buf_ = nullptr;
     size_t len_ = 0;

@@ -16,8 +16,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
                                                                              size_t),
                                                          void (*free_hook)(const volatile void *));
 
-namespace xoq_test
-{
+namespace xoq_test {
 
 struct WatchedFree {
     const volatile uint8_t *ptr = nullptr;
@@ -31,12 +30,14 @@ inline void onWatchedMalloc(const volatile void *, size_t) {}
 
 inline void onWatchedFree(const volatile void *p)
 {
-    if (p != g_watchedFree.ptr || g_watchedFree.ptr == nullptr)
+    if (p != g_watchedFree.ptr || g_watchedFree.ptr == nullptr) {
         return;
+    }
     g_watchedFree.seen = true;
     g_watchedFree.zero = true;
-    for (size_t i = 0; i < g_watchedFree.size; ++i)
+    for (size_t i = 0; i < g_watchedFree.size; ++i) {
         g_watchedFree.zero = g_watchedFree.zero && g_watchedFree.ptr[i] == 0;
+    }
 }
 
 // Runs release, which must free the block at ptr (the test fails otherwise); returns whether the

@@ -39,28 +39,33 @@ void runOne(const std::vector<uint8_t> &in)
 
 TEST(FuzzLoop, SeedCorpus)
 {
-    for (const auto &in : loadCorpus())
+    for (const auto &in : loadCorpus()) {
         runOne(in);
+    }
 }
 
 TEST(FuzzLoop, SeededRandomInputs)
 {
     std::mt19937_64 rng(0x59616c746fULL);
     const auto corpus = loadCorpus();
-    const int rounds = std::getenv("XOQ_FUZZ_ROUNDS") ? std::atoi(std::getenv("XOQ_FUZZ_ROUNDS")) : 2000;
+    const int rounds =
+        std::getenv("XOQ_FUZZ_ROUNDS") ? std::atoi(std::getenv("XOQ_FUZZ_ROUNDS")) : 2000;
     for (int i = 0; i < rounds; ++i) {
         std::vector<uint8_t> in;
         if (!corpus.empty() && (i & 1)) {
             in = corpus[rng() % corpus.size()];
             const size_t flips = 1 + rng() % 8;
-            for (size_t k = 0; k < flips && !in.empty(); ++k)
+            for (size_t k = 0; k < flips && !in.empty(); ++k) {
                 in[rng() % in.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-            if (!in.empty() && (rng() & 3) == 0)
+            }
+            if (!in.empty() && (rng() & 3) == 0) {
                 in.resize(rng() % in.size());
+            }
         } else {
             in.resize(rng() % 4096);
-            for (auto &b : in)
+            for (auto &b : in) {
                 b = static_cast<uint8_t>(rng());
+            }
         }
         runOne(in);
     }

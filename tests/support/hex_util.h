@@ -15,8 +15,9 @@ namespace xoq_test {
 inline std::vector<uint8_t> fromHex(const std::string &hex)
 {
     std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
         out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
     return out;
 }
 

@@ -20,22 +20,26 @@ inline std::vector<KatEntry> readKatFile(const std::string &path)
     KatEntry cur;
     std::string line;
     auto flush = [&] {
-        if (!cur.empty())
+        if (!cur.empty()) {
             entries.push_back(cur);
+        }
         cur.clear();
     };
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         if (line.empty()) {
             flush();
             continue;
         }
-        if (line[0] == '#')
+        if (line[0] == '#') {
             continue;
+        }
         auto eq = line.find(" = ");
-        if (eq == std::string::npos)
+        if (eq == std::string::npos) {
             continue;
+        }
         cur[line.substr(0, eq)] = line.substr(eq + 3);
     }
     flush();

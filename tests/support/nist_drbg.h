@@ -14,7 +14,7 @@
 namespace xoq_test {
 
 class NistDrbg {
-public:
+  public:
     explicit NistDrbg(const uint8_t entropy[48]) { reseed(entropy); }
 
     void reseed(const uint8_t entropy[48])
@@ -38,12 +38,13 @@ public:
         update(nullptr);
     }
 
-private:
+  private:
     void increment()
     {
         for (int j = 15; j >= 0; --j) {
-            if (++v_[j] != 0)
+            if (++v_[j] != 0) {
                 break;
+            }
         }
     }
 
@@ -52,7 +53,8 @@ private:
         EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
         int n = 0;
         if (!ctx || EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, key_, nullptr) != 1 ||
-            EVP_CIPHER_CTX_set_padding(ctx, 0) != 1 || EVP_EncryptUpdate(ctx, out, &n, in, 16) != 1) {
+            EVP_CIPHER_CTX_set_padding(ctx, 0) != 1 ||
+            EVP_EncryptUpdate(ctx, out, &n, in, 16) != 1) {
             EVP_CIPHER_CTX_free(ctx);
             throw std::runtime_error("AES-256 unavailable");
         }
@@ -66,9 +68,11 @@ private:
             increment();
             encrypt(v_, temp + 16 * i);
         }
-        if (provided)
-            for (int i = 0; i < 48; ++i)
+        if (provided) {
+            for (int i = 0; i < 48; ++i) {
                 temp[i] ^= provided[i];
+            }
+        }
         std::memcpy(key_, temp, 32);
         std::memcpy(v_, temp + 32, 16);
     }
@@ -79,13 +83,16 @@ private:
 
 // While alive, xoq_random_bytes draws from the given generator.
 class NistDrbgSource {
-public:
-    explicit NistDrbgSource(NistDrbg &drbg) { xoq_random_set_test_source(&NistDrbgSource::fill, &drbg); }
+  public:
+    explicit NistDrbgSource(NistDrbg &drbg)
+    {
+        xoq_random_set_test_source(&NistDrbgSource::fill, &drbg);
+    }
     ~NistDrbgSource() { xoq_random_set_test_source(nullptr, nullptr); }
     NistDrbgSource(const NistDrbgSource &) = delete;
     NistDrbgSource &operator=(const NistDrbgSource &) = delete;
 
-private:
+  private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         static_cast<NistDrbg *>(ctx)->generate(static_cast<uint8_t *>(buf), len);

@@ -24,14 +24,15 @@ inline std::vector<uint8_t> shake128Bytes(const std::vector<uint8_t> &input, siz
                     EVP_DigestUpdate(ctx, input.data(), input.size()) == 1 &&
                     EVP_DigestFinalXOF(ctx, out.data(), out.size()) == 1;
     EVP_MD_CTX_free(ctx);
-    if (!ok)
+    if (!ok) {
         throw std::runtime_error("SHAKE128 unavailable");
+    }
     return out;
 }
 
 // Installs a source for its lifetime; the system generator is back when it goes.
 class ScopedRandomSource {
-public:
+  public:
     ScopedRandomSource(xoq_random_source_fn fn, void *ctx) { xoq_random_set_test_source(fn, ctx); }
     ~ScopedRandomSource() { xoq_random_set_test_source(nullptr, nullptr); }
     ScopedRandomSource(const ScopedRandomSource &) = delete;
@@ -40,17 +41,18 @@ public:
 
 // Hands out the bytes of a fixed stream in order; a request past its end fails.
 class StreamSource {
-public:
+  public:
     explicit StreamSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     size_t consumed() const { return pos_; }
 
-private:
+  private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<StreamSource *>(ctx);
-        if (self->bytes_.size() - self->pos_ < len)
+        if (self->bytes_.size() - self->pos_ < len) {
             return 1;
+        }
         std::memcpy(buf, self->bytes_.data() + self->pos_, len);
         self->pos_ += len;
         return 0;
@@ -64,21 +66,23 @@ private:
 // Fails call number fail_at (0 = the first call; negative: never) and every call after it;
 // the calls before it get pseudo-random bytes of a fixed seed.
 class FailingSource {
-public:
+  public:
     explicit FailingSource(int fail_at) : fail_at_(fail_at) {}
 
     int calls() const { return calls_; }
 
-private:
+  private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<FailingSource *>(ctx);
         const int call = self->calls_++;
-        if (self->fail_at_ >= 0 && call >= self->fail_at_)
+        if (self->fail_at_ >= 0 && call >= self->fail_at_) {
             return 1;
+        }
         auto *out = static_cast<uint8_t *>(buf);
-        for (uint32_t i = 0; i < len; ++i)
+        for (uint32_t i = 0; i < len; ++i) {
             out[i] = static_cast<uint8_t>(self->rng_());
+        }
         return 0;
     }
 

@@ -9,14 +9,14 @@
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with all it holds at scope end.
-class TempDir
-{
+class TempDir {
   public:
     TempDir()
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "xoq-test-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr)
+        if (mkdtemp(tmpl.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
+        }
         path_ = tmpl;
     }
     ~TempDir()

@@ -11,13 +11,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class TestCertificateAuthority
-{
+class TestCertificateAuthority {
   public:
     ~TestCertificateAuthority()
     {
-        if (trusted_)
+        if (trusted_) {
             QSslConfiguration::setDefaultConfiguration(previous_);
+        }
     }
 
     // Makes the CA and a server certificate whose names are the addresses (IP or DNS names).
@@ -28,12 +28,14 @@ class TestCertificateAuthority
             return false;
         }
         QStringList alt;
-        for (const QString &n : names)
+        for (const QString &n : names) {
             alt << (QHostAddressLike(n) ? "IP:" : "DNS:") + n;
+        }
         const QString ext = path("site.ext");
         QFile f(ext);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly)) {
             return fail(error, "cannot write the extension file");
+        }
         f.write(("subjectAltName=" + alt.join(',') +
                  "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
                     .toUtf8());
@@ -78,9 +80,10 @@ class TestCertificateAuthority
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("openssl", args);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
+            p.exitCode() != 0) {
             return fail(error,
                         "openssl " + args.value(0) + ": " + QString::fromLocal8Bit(p.readAll()));
+        }
         return true;
     }
 

@@ -19,8 +19,7 @@
 
 using namespace testnode;
 
-namespace
-{
+namespace {
 
 const QString kKeyExchangePath =
     "/enc_init/bm1n7ef35h98cztkg?enc_type=2,pkey_exchange_type=11,pkey_exchange_size=1824";
@@ -31,8 +30,7 @@ struct Answer {
     QByteArray body;
 };
 
-class PeerTest : public ::testing::Test
-{
+class PeerTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
@@ -49,8 +47,9 @@ class PeerTest : public ::testing::Test
         QNetworkRequest request(
             QUrl(QString("http://127.0.0.1:%1%2").arg(node_->port()).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-        for (const auto &h : headers)
+        for (const auto &h : headers) {
             request.setRawHeader(h.first, h.second);
+        }
         QNetworkReply *reply = body ? nam_.post(request, *body) : nam_.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         EXPECT_TRUE(finished.wait(20000));
@@ -73,9 +72,10 @@ class PeerTest : public ::testing::Test
         *keyId = QByteArray::fromBase64(json["encrypt_id"].toString().toLatin1());
         std::unique_ptr<PeerCipher> cipher;
         if (bob.size() == 2048 &&
-            alice->alice_shared_key(alice, alice->priv, size_t(bob.size()), bob.constData()) == 1)
+            alice->alice_shared_key(alice, alice->priv, size_t(bob.size()), bob.constData()) == 1) {
             cipher = std::make_unique<PeerCipher>(
                 QByteArray(static_cast<const char *>(alice->priv), 32), *keyId);
+        }
         xoq_enc_key_delete(alice);
         return cipher;
     }
@@ -119,9 +119,10 @@ TEST_F(PeerTest, KeyExchangeThenLoginAnswersEachCase)
         {"bob@example.org s3cret pass 127.0.0.1", "0xf3"},
         {"ann@example.org", "0xf6"},
     };
-    for (const Row &row : rows)
+    for (const Row &row : rows) {
         EXPECT_TRUE(login(*cipher, keyId, row.words).startsWith(row.answerStart))
             << row.words.constData();
+    }
     EXPECT_EQ(node_->state().cookies.size(), 3);
 }
 
@@ -163,13 +164,15 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
         ASSERT_TRUE(node_->state().faults.add(row.fault)) << row.fault;
         const Answer a = send("/news", nullptr);
         EXPECT_EQ(a.error, row.error) << row.fault;
-        if (QByteArray(row.fault) != "news=slow:50")
+        if (QByteArray(row.fault) != "news=slow:50") {
             EXPECT_EQ(a.body, row.body) << row.fault;
-        else
+        } else {
             EXPECT_TRUE(a.body.startsWith("[")) << row.fault;
+        }
     }
-    for (const char *bad : {"news=slow", "news=silent:1", "nowhere=empty", "news=loud"})
+    for (const char *bad : {"news=slow", "news=silent:1", "nowhere=empty", "news=loud"}) {
         EXPECT_FALSE(node_->state().faults.add(bad)) << bad;
+    }
 }
 
 TEST_F(PeerTest, BobMessageSizeFault)
@@ -205,8 +208,9 @@ TEST(PeerListener, RequestCanHandTheConnectionOver)
     QObject holder;
     HttpListener listener([&](const HttpRequest &request) {
         PeerReply reply;
-        if (request.path != "/stream/x")
+        if (request.path != "/stream/x") {
             return reply;
+        }
         reply.mode = PeerReply::Mode::TakeOver;
         reply.takeOver = [&](QTcpSocket *socket, const QByteArray &rest) {
             socket->setParent(&holder);

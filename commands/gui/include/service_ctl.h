@@ -7,10 +7,9 @@
 
 class XoqJsonCmdController;
 
-class ServiceCtl : public XoqServiceClient
-{
+class ServiceCtl : public XoqServiceClient {
     Q_OBJECT
-public:
+  public:
     // The controller is not owned and must outlive this object.
     explicit ServiceCtl(XoqJsonCmdController *controller, QObject *parent = nullptr);
 
@@ -22,18 +21,18 @@ public:
     // Successful starts; the application controller sets it back to 0 after its own start.
     int startCount = 0;
 
-signals:
+  signals:
     void started();
 
-public slots:
+  public slots:
     // Starts the service and waits for the start command, within its time limit; false with a
     // critical line when it could not be started.
     bool startService();
 
-protected:
+  protected:
     void procCmdController(QByteArray a_cmd) override;
 
-private:
+  private:
     void onDisconnected();
 
     XoqJsonCmdController *cmdController;

@@ -3,16 +3,15 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdAndroidTunnel : public XoqCmdClientAbstract
-{
+class XoqCmdAndroidTunnel : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdAndroidTunnel(QObject *parent = nullptr);
 
-signals:
+  signals:
     void asked(QString address, QString gateway, int socket);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -3,19 +3,18 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdAuth : public XoqCmdClientAbstract
-{
+class XoqCmdAuth : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdAuth(QObject *parent = nullptr);
 
     void sendCmdAuth(const QString &address, quint16 port, const QString &user,
                      const QString &password);
 
-signals:
+  signals:
     void errorMessage(QString message);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -3,22 +3,21 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdConnect : public XoqCmdClientAbstract
-{
+class XoqCmdConnect : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdConnect(QObject *parent = nullptr);
 
-signals:
+  signals:
     void errorMessage(QString message);
 
-public slots:
+  public slots:
     // Empty credentials are left out: the service then keeps the ones it stored.
     void sendCmdConnect(QString a_addr, ushort a_port, QString a_user = QString(),
                         QString a_pswd = QString());
     void sendCmdDisconnect();
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

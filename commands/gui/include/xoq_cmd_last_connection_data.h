@@ -6,16 +6,15 @@
 
 #include <QDateTime>
 
-class XoqCmdLastConnectionData : public XoqCmdClientAbstract
-{
+class XoqCmdLastConnectionData : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdLastConnectionData(QObject *parent = nullptr);
 
-signals:
+  signals:
     void sigLastConnectionData(QDateTime startTime);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -8,18 +8,17 @@
 
 using XoqNewsList = QList<QMap<QString, QString>>;
 
-class XoqCmdNews : public XoqCmdClientAbstract
-{
+class XoqCmdNews : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdNews(QObject *parent = nullptr);
 
     void requestNews();
 
-signals:
+  signals:
     void sigGotNews(QList<QMap<QString, QString>> news);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     // An error means there is no news to show: nothing to do.
     void handleError(int code, const QString &message) override;

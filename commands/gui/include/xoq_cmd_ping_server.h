@@ -3,15 +3,14 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdPingServer : public XoqCmdClientAbstract
-{
+class XoqCmdPingServer : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdPingServer(QObject *parent = nullptr);
 
     void sendPingCmd(const QString &host, quint16 port);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

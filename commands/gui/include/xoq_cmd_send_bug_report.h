@@ -4,19 +4,18 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdSendBugReport : public XoqCmdClientAbstract
-{
+class XoqCmdSendBugReport : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdSendBugReport(QObject *parent = nullptr);
 
     void sendBugReport(const QString &message);
 
-signals:
+  signals:
     // The report's number; empty when the report was not saved.
     void sigBugReportSent(QString bugReportNumber);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -5,18 +5,17 @@
 #include "xoq_cmd_service_abstract.h"
 #include "xoq_server_info.h"
 
-class XoqCmdServerData : public XoqCmdServiceAbstract
-{
+class XoqCmdServerData : public XoqCmdServiceAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdServerData(QObject *parent = nullptr);
 
     void sendServerData(const QString &address, quint16 port);
 
-signals:
+  signals:
     void sentCurrentServerInfo(XoqServerInfo server);
 
-public slots:
+  public slots:
     // Every payload is a report of the current server; members it lacks stay empty.
     void handle(const QJsonObject *payload) override;
 };

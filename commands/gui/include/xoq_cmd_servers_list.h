@@ -4,22 +4,21 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_server_info.h"
 
-class XoqCmdServersList : public XoqCmdClientAbstract
-{
+class XoqCmdServersList : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdServersList(QObject *parent = nullptr);
 
-signals:
+  signals:
     void sigServersListUpdate(XoqServerInfoList servers);
     void sigEmptyList(QString msg);
     void sigErrorNetwork(QString msg);
     void sigNetworkUnreachable(QString msg);
 
-public slots:
+  public slots:
     void sendCmdGetServersList();
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

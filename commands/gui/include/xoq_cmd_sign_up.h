@@ -3,19 +3,18 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdSignUp : public XoqCmdClientAbstract
-{
+class XoqCmdSignUp : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdSignUp(QObject *parent = nullptr);
 
     void sendSignUpRequest(const QString &site, const QString &email, const QString &password);
 
-signals:
+  signals:
     void sigSignUpAnswer(QString a_dataAnswerSignUp);
     void sigBugReportSendingError();
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

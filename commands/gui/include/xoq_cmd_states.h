@@ -5,10 +5,9 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_indicator.h"
 
-class XoqCmdStates : public XoqCmdClientAbstract
-{
+class XoqCmdStates : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdStates(QObject *parent = nullptr);
     ~XoqCmdStates() override;
 
@@ -19,7 +18,7 @@ public:
     XoqIndicator *tunnelIndicator() const { return m_tunnel; }
     XoqIndicator *sessionIndicator() const { return m_session; }
 
-signals:
+  signals:
     void sigAuthorizing();
     void sigAuthorized();
     void sigUnauthorizing();
@@ -39,11 +38,11 @@ signals:
     void sigServerChanged();
     void sigServerNotChanged();
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 
-private:
+  private:
     using Handler = void (XoqCmdStates::*)(XoqIndicator::State);
     static const QMap<QString, Handler> &handlers();
 

@@ -3,20 +3,19 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdStats : public XoqCmdClientAbstract
-{
+class XoqCmdStats : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdStats(QObject *parent = nullptr);
 
     // true: the service sends the counters periodically from now on; false: it stops.
     void requestTrafficStats(bool stream);
 
-signals:
+  signals:
     void sigReadWriteBytesStat(qlonglong readBytes, qlonglong writeBytes, qlonglong readPackage,
                                qlonglong writePackage);
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -3,19 +3,18 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdTunTap : public XoqCmdClientAbstract
-{
+class XoqCmdTunTap : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdTunTap(QObject *parent = nullptr);
 
     void sendTapAction(bool install);
 
-signals:
+  signals:
     void sigTapOk();
     void sigTapError();
 
-protected:
+  protected:
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };

@@ -4,19 +4,18 @@
 
 #include "xoq_cmd_client_abstract.h"
 
-class XoqCmdUserData : public XoqCmdClientAbstract
-{
+class XoqCmdUserData : public XoqCmdClientAbstract {
     Q_OBJECT
-public:
+  public:
     explicit XoqCmdUserData(QObject *parent = nullptr);
 
     // Asks with no payload.
     void requestUserData();
 
-signals:
+  signals:
     void sigUserData(QString user, QString password, QString address);
 
-protected:
+  protected:
     // An answer without the user or the password, or with either empty, is refused rather than
     // clearing the stored account.
     void handleResult(const QJsonObject &result) override;

@@ -12,10 +12,9 @@
 
 using XoqUiSocketError = QAbstractSocket::SocketError;
 
-class XoqServiceClient : public QObject, public XoqServiceNative
-{
+class XoqServiceClient : public QObject, public XoqServiceNative {
     Q_OBJECT
-public:
+  public:
     static constexpr quint16 kDefaultPort = 22142;
     static constexpr int kDefaultReconnectMs = 1000;
 
@@ -27,7 +26,7 @@ public:
     bool isReconnecting() const { return reconnectTimer.isActive(); }
     bool isConnected() const { return sockCtl->state() == QAbstractSocket::ConnectedState; }
 
-signals:
+  signals:
     void ctlConnected();
     void ctlDisconnected();
     void ctlError(QString);
@@ -36,7 +35,7 @@ signals:
     void sigTunTapError();
     void sigTunTapPresent();
 
-public slots:
+  public slots:
     // Writes one message (a document ending in "}\n") and the newline that ends it on the wire;
     // dropped with a critical line while the socket is closed.
     void sendCmd(QString a_cmd);
@@ -46,14 +45,14 @@ public slots:
     // Retries every reconnect period until connected; a running retry keeps its rhythm.
     void startReconnectingToService();
 
-protected slots:
+  protected slots:
     virtual void procCmdController(QByteArray a_cmd) = 0;
 
-private slots:
+  private slots:
     void onCtlSocketConnected();
     void onCtlSocketError(XoqUiSocketError socketError);
 
-protected:
+  protected:
     int reconnectPeriod = kDefaultReconnectMs;
     QTimer reconnectTimer;
     QTcpSocket *sockCtl;

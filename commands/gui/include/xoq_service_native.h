@@ -1,21 +1,19 @@
 #pragma once
 // The platform hook of the service client.
 
-class XoqServiceNativeAbstract
-{
-public:
+class XoqServiceNativeAbstract {
+  public:
     virtual ~XoqServiceNativeAbstract() = default;
     // Logs, then runs the platform's own preparation.
     virtual void init();
 
-protected:
+  protected:
     virtual void initNative() = 0;
 };
 
 // Linux needs no preparation before the first connection.
-class XoqServiceNativeLinux : public XoqServiceNativeAbstract
-{
-protected:
+class XoqServiceNativeLinux : public XoqServiceNativeAbstract {
+  protected:
     void initNative() override {}
 };
 

@@ -11,8 +11,8 @@ const QString kServiceName = QStringLiteral("YaltoVPNService");
 
 ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
     : XoqServiceClient(QStringLiteral("XOQ_SERVICE_NAME"), parent), cmdController(controller),
-      startCommand(XoqServiceStart::defaultCommand(kServiceName,
-                                                   QCoreApplication::applicationDirPath()))
+      startCommand(
+          XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath()))
 {
     connect(cmdController, &XoqJsonCmdController::sendXoqCmd, this,
             [this](const QByteArray &ba) { sendCmd(QString::fromUtf8(ba)); });

@@ -31,8 +31,9 @@ void XoqCmdAuth::sendCmdAuth(const QString &address, quint16 port, const QString
 void XoqCmdAuth::handleResult(const QJsonObject &result)
 {
     QString message;
-    if (xoqResultMessage(result, &message))
+    if (xoqResultMessage(result, &message)) {
         emit errorMessage(message);
+    }
 }
 
 void XoqCmdAuth::handleError(int, const QString &message)

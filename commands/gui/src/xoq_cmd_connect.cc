@@ -18,10 +18,12 @@ void XoqCmdConnect::sendCmdConnect(QString a_addr, ushort a_port, QString a_user
     QJsonObject params{{QStringLiteral("action"), QStringLiteral("Connect")},
                        {QStringLiteral("address"), a_addr},
                        {QStringLiteral("port"), int(a_port)}};
-    if (!a_user.isEmpty())
+    if (!a_user.isEmpty()) {
         params.insert(QStringLiteral("user"), a_user);
-    if (!a_pswd.isEmpty())
+    }
+    if (!a_pswd.isEmpty()) {
         params.insert(QStringLiteral("password"), a_pswd);
+    }
     sendCmd(&params);
 }
 
@@ -34,16 +36,18 @@ void XoqCmdConnect::sendCmdDisconnect()
 void XoqCmdConnect::handleResult(const QJsonObject &result)
 {
     QString message;
-    if (xoqResultMessage(result, &message))
+    if (xoqResultMessage(result, &message)) {
         emit errorMessage(message);
+    }
 }
 
 void XoqCmdConnect::handleError(int code, const QString &message)
 {
     qDebug() << "handleError";
     XoqCmdLog::warnPayload(*currentObject);
-    if (code == kNodeUnavailable || code == kNoConditionOut)
+    if (code == kNodeUnavailable || code == kNoConditionOut) {
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
-    else
+    } else {
         emit errorMessage(message);
+    }
 }

@@ -12,12 +12,14 @@ namespace {
 // undefined for such outside input.
 QString newsText(const QJsonValue &value)
 {
-    if (!value.isDouble())
+    if (!value.isDouble()) {
         return value.toString();
+    }
     const double whole = std::trunc(value.toDouble());
     constexpr double kInt64Bound = 9223372036854775808.0; // 2^63
-    if (whole > -kInt64Bound && whole < kInt64Bound)
+    if (whole > -kInt64Bound && whole < kInt64Bound) {
         return QString::number(static_cast<qint64>(whole));
+    }
     return QString::number(whole, 'f', 0);
 }
 
@@ -47,8 +49,9 @@ void XoqCmdNews::handleResult(const QJsonObject &result)
         }
         const QJsonObject obj = item.toObject();
         QMap<QString, QString> entry;
-        for (auto it = obj.constBegin(); it != obj.constEnd(); ++it)
+        for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
             entry.insert(it.key(), newsText(it.value()));
+        }
         news.append(entry);
     }
     emit sigGotNews(news);

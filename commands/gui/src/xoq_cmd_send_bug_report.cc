@@ -21,10 +21,11 @@ void XoqCmdSendBugReport::handleResult(const QJsonObject &result)
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
     QString answer = result.value(QLatin1String("bugreport_answer")).toString();
     qDebug() << "Bug report answer: " << answer;
-    if (answer.contains(QLatin1String("saved successfully")))
+    if (answer.contains(QLatin1String("saved successfully"))) {
         emit sigBugReportSent(answer.remove(nonDigit));
-    else
+    } else {
         emit sigBugReportSent(QString());
+    }
 }
 
 void XoqCmdSendBugReport::handleError(int, const QString &)

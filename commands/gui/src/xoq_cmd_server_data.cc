@@ -18,26 +18,33 @@ void XoqCmdServerData::sendServerData(const QString &address, quint16 port)
 void XoqCmdServerData::handle(const QJsonObject *payload)
 {
     qDebug() << "XoqCmdServerData::handle";
-    if (!payload)
+    if (!payload) {
         return;
+    }
     XoqServerInfo server;
     const auto field = [payload](const char *key, QJsonValue *value) {
-        if (!payload->contains(QLatin1String(key)))
+        if (!payload->contains(QLatin1String(key))) {
             return false;
+        }
         *value = payload->value(QLatin1String(key));
         qDebug() << key << *value;
         return true;
     };
     QJsonValue v;
-    if (field("address", &v))
+    if (field("address", &v)) {
         server.address = v.toString();
-    if (field("address6", &v))
+    }
+    if (field("address6", &v)) {
         server.address6 = v.toString();
-    if (field("port", &v))
+    }
+    if (field("port", &v)) {
         server.port = quint16(v.toInt());
-    if (field("name", &v))
+    }
+    if (field("name", &v)) {
         server.name = v.toString();
-    if (field("location", &v))
+    }
+    if (field("location", &v)) {
         server.location = XoqServerInfo::stringToLocation(v.toString());
+    }
     emit sentCurrentServerInfo(server);
 }

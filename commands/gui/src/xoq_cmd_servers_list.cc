@@ -34,19 +34,21 @@ void XoqCmdServersList::handleResult(const QJsonObject &result)
         qCritical() << "Error parse response from service";
         return;
     }
-    if (list.isEmpty())
+    if (list.isEmpty()) {
         emit sigEmptyList(tr("No servers available on this CDB. Try another..."));
-    else
+    } else {
         emit sigServersListUpdate(list);
+    }
 }
 
 void XoqCmdServersList::handleError(int code, const QString &message)
 {
-    if (code == kEmptyNodeList)
+    if (code == kEmptyNodeList) {
         emit sigEmptyList(message);
-    else if (code == kNetworkError)
+    } else if (code == kNetworkError) {
         emit sigErrorNetwork(message);
-    else if (code == kNetworkUnreachable)
+    } else if (code == kNetworkUnreachable) {
         emit sigNetworkUnreachable(message);
+    }
     XoqCmdLog::warnPayload(*currentObject);
 }

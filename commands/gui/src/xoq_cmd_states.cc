@@ -130,22 +130,24 @@ void XoqCmdStates::streamHandler(XoqIndicator::State state)
 
 void XoqCmdStates::userRequestState(const QString &state)
 {
-    if (state == QLatin1String("Disconnect"))
+    if (state == QLatin1String("Disconnect")) {
         emit sigUserStateDisconnect();
-    else if (state == QLatin1String("Connect"))
+    } else if (state == QLatin1String("Connect")) {
         emit sigUserStateConnect();
-    else
+    } else {
         qCritical() << "Unknown user state";
+    }
 }
 
 void XoqCmdStates::serverChangeState(const QString &state)
 {
-    if (state == QLatin1String("ServerChanged"))
+    if (state == QLatin1String("ServerChanged")) {
         emit sigServerChanged();
-    else if (state == QLatin1String("ServerNotChanged"))
+    } else if (state == QLatin1String("ServerNotChanged")) {
         emit sigServerNotChanged();
-    else
+    } else {
         qCritical() << "Unknown server changed state";
+    }
 }
 
 void XoqCmdStates::emitAllStates()

@@ -15,10 +15,11 @@ void XoqCmdTunTap::sendTapAction(bool install)
 void XoqCmdTunTap::handleResult(const QJsonObject &result)
 {
     const QString value = result.value(XoqJsonParams::toString(XoqJsonParams::Value)).toString();
-    if (value == QLatin1String("ok"))
+    if (value == QLatin1String("ok")) {
         emit sigTapOk();
-    else if (value == QLatin1String("error"))
+    } else if (value == QLatin1String("error")) {
         emit sigTapError();
+    }
 }
 
 void XoqCmdTunTap::handleError(int, const QString &)

@@ -25,7 +25,8 @@ void XoqCmdUserData::handleResult(const QJsonObject &result)
         qDebug() << "The service holds no account";
         return;
     }
-    const QString address = result.value(XoqJsonParams::toString(XoqJsonParams::Address)).toString();
+    const QString address =
+        result.value(XoqJsonParams::toString(XoqJsonParams::Address)).toString();
     qDebug() << "User data received for" << address;
     emit sigUserData(user.toString(), password.toString(), address);
 }

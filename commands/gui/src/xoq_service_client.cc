@@ -43,8 +43,9 @@ void XoqServiceClient::connectToService()
 
 void XoqServiceClient::startReconnectingToService()
 {
-    if (reconnectTimer.isActive())
+    if (reconnectTimer.isActive()) {
         return;
+    }
     qInfo() << "Start trying to reconnect to service";
     reconnectTimer.start(reconnectPeriod);
 }
@@ -62,6 +63,7 @@ void XoqServiceClient::onCtlSocketError(XoqUiSocketError)
 {
     qDebug() << "onCtlSocketError() sockCtl->errorString() == " << sockCtl->errorString();
     emit ctlError(sockCtl->errorString());
-    if (sockCtl->state() != QAbstractSocket::ConnectedState)
+    if (sockCtl->state() != QAbstractSocket::ConnectedState) {
         startReconnectingToService();
+    }
 }

@@ -42,8 +42,9 @@ size_t gost_keys_len(uint8_t alg)
 int gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys)
 {
     uint8_t *k = gost_alloc(cipher->keys_len);
-    if (!k)
+    if (!k) {
         return -1;
+    }
     if (cipher->alg == GOST_CIPHER_MAGMA) {
         memcpy(k, key, kKeyLen89);
     } else if (ExpandKey(key, k, NULL) != 0) {
@@ -56,8 +57,9 @@ int gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys
 
 void gost_free_buffer(uint8_t **p, size_t size)
 {
-    if (!*p)
+    if (!*p) {
         return;
+    }
     explicit_bzero(*p, size);
     free(*p);
     *p = NULL;

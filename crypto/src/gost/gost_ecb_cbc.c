@@ -6,11 +6,13 @@
 static int ecb_setup(const gost_cipher *cipher, const uint8_t *key, EcbContext *ctx,
                      ByteTraceHook hook, WordTraceHook word_hook)
 {
-    if (!ctx || !key)
+    if (!ctx || !key) {
         return -1;
+    }
     memset(ctx, 0, sizeof(*ctx));
-    if (gost_make_keys(cipher, key, &ctx->keys) != 0)
+    if (gost_make_keys(cipher, key, &ctx->keys) != 0) {
         return -1;
+    }
     ctx->alg = cipher->alg;
     ctx->block_len = (uint32_t)cipher->block_len;
     ctx->hook = hook;
@@ -32,10 +34,12 @@ int EcbSetup_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTra
 
 static int ecb_run(EcbContext *ctx, GostBlockFunc fn, const uint8_t *in, uint8_t *out, size_t len)
 {
-    if (!ctx || !ctx->keys || !in || !out || len == 0 || len % ctx->block_len != 0)
+    if (!ctx || !ctx->keys || !in || !out || len == 0 || len % ctx->block_len != 0) {
         return -1;
-    for (size_t i = 0; i < len; i += ctx->block_len)
+    }
+    for (size_t i = 0; i < len; i += ctx->block_len) {
         (void)fn(in + i, out + i, ctx->keys, ctx->hook, ctx->word_hook);
+    }
     return 0;
 }
 
@@ -51,16 +55,18 @@ int EcbDecrypt(EcbContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 void EcbFree(EcbContext *ctx)
 {
-    if (ctx)
+    if (ctx) {
         gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
+    }
 }
 
 static int cbc_setup(const gost_cipher *cipher, const uint8_t *key, CbcContext *ctx,
                      const uint8_t *iv, size_t m, ByteTraceHook hook, WordTraceHook word_hook)
 {
     const size_t n = cipher->block_len;
-    if (!ctx || !key || !iv || m == 0 || m % n != 0)
+    if (!ctx || !key || !iv || m == 0 || m % n != 0) {
         return -1;
+    }
     memset(ctx, 0, sizeof(*ctx));
     ctx->alg = cipher->alg;
     ctx->block_len = n;
@@ -109,13 +115,15 @@ static void cbc_shift(CbcContext *ctx, const uint8_t *c)
 
 int CbcEncrypt(CbcContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 {
-    if (!cbc_ready(ctx, in, out, len))
+    if (!cbc_ready(ctx, in, out, len)) {
         return -1;
+    }
     const size_t n = ctx->block_len;
     memcpy(ctx->reg, ctx->iv, ctx->m);
     for (size_t i = 0; i < len; i += n) {
-        for (size_t j = 0; j < n; j++)
+        for (size_t j = 0; j < n; j++) {
             ctx->block[j] = in[i + j] ^ ctx->reg[j];
+        }
         (void)ctx->encrypt(ctx->block, out + i, ctx->keys, ctx->hook, ctx->word_hook);
         cbc_shift(ctx, out + i);
     }
@@ -124,16 +132,18 @@ int CbcEncrypt(CbcContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 int CbcDecrypt(CbcContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 {
-    if (!cbc_ready(ctx, in, out, len))
+    if (!cbc_ready(ctx, in, out, len)) {
         return -1;
+    }
     const size_t n = ctx->block_len;
     uint8_t cipher_block[kBlockLen14];
     memcpy(ctx->reg, ctx->iv, ctx->m);
     for (size_t i = 0; i < len; i += n) {
         memcpy(cipher_block, in + i, n); /* kept for the register: out may be in */
         (void)ctx->decrypt(cipher_block, ctx->block, ctx->keys, ctx->hook, ctx->word_hook);
-        for (size_t j = 0; j < n; j++)
+        for (size_t j = 0; j < n; j++) {
             out[i + j] = ctx->block[j] ^ ctx->reg[j];
+        }
         cbc_shift(ctx, cipher_block);
     }
     return 0;
@@ -141,8 +151,9 @@ int CbcDecrypt(CbcContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 void CbcFree(CbcContext *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return;
+    }
     gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
     gost_free_buffer(&ctx->iv, ctx->m);
     gost_free_buffer(&ctx->shift, ctx->m);

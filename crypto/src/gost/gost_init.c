@@ -12,14 +12,14 @@ int EcbInit_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTrac
     return EcbSelfTest_89() ? -1 : EcbSetup_89(key, ctx, hook, word_hook);
 }
 
-int CbcInit_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
-               ByteTraceHook hook, WordTraceHook word_hook)
+int CbcInit_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,
+               WordTraceHook word_hook)
 {
     return CbcSelfTest_14() ? -1 : CbcSetup_14(key, ctx, iv, m, hook, word_hook);
 }
 
-int CbcInit_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
-               ByteTraceHook hook, WordTraceHook word_hook)
+int CbcInit_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m, ByteTraceHook hook,
+               WordTraceHook word_hook)
 {
     return CbcSelfTest_89() ? -1 : CbcSetup_89(key, ctx, iv, m, hook, word_hook);
 }
@@ -48,14 +48,14 @@ int OfbInit_89(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv,
     return OfbSelfTest_89() ? -1 : OfbSetup_89(key, ctx, s, iv, m, hook, word_hook);
 }
 
-int CtrInit_14(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
-               ByteTraceHook hook, WordTraceHook word_hook)
+int CtrInit_14(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx, ByteTraceHook hook,
+               WordTraceHook word_hook)
 {
     return CtrSelfTest_14() ? -1 : CtrSetup_14(key, iv, s, ctx, hook, word_hook);
 }
 
-int CtrInit_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
-               ByteTraceHook hook, WordTraceHook word_hook)
+int CtrInit_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx, ByteTraceHook hook,
+               WordTraceHook word_hook)
 {
     return CtrSelfTest_89() ? -1 : CtrSetup_89(key, iv, s, ctx, hook, word_hook);
 }

@@ -41,8 +41,9 @@ void RoundShtrih(uint32_t *a1, uint32_t *a0, uint32_t k, WordTraceHook hook);
 /* gost_fail reports message through the byte hook (when there is one) and returns -1. */
 static inline int gost_fail(ByteTraceHook hook, const char *message)
 {
-    if (hook)
+    if (hook) {
         hook(message, NULL, 0);
+    }
     return -1;
 }
 

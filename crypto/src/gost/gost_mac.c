@@ -17,27 +17,31 @@ static void double_subkey(const MacContext *ctx, const uint8_t *in, uint8_t *out
     int carry = in[0] & 0x80;
     memcpy(out, in, n);
     ShiftLeftOneBit(out, n);
-    if (carry)
-        for (size_t i = 0; i < n; i++)
+    if (carry) {
+        for (size_t i = 0; i < n; i++) {
             out[i] ^= ctx->b[i];
+        }
+    }
 }
 
 static int mac_setup(const gost_cipher *cipher, const uint8_t *key, size_t s, MacContext *ctx,
                      ByteTraceHook hook, WordTraceHook word_hook)
 {
     const size_t n = cipher->block_len;
-    if (!ctx || !key || s < 1 || s > n)
+    if (!ctx || !key || s < 1 || s > n) {
         return -1;
+    }
     memset(ctx, 0, sizeof(*ctx));
     ctx->alg = cipher->alg;
     ctx->block_len = n;
-    uint8_t **buffers[] = {&ctx->k1, &ctx->k2, &ctx->b, &ctx->r, &ctx->c, &ctx->last_block,
-                           &ctx->scratch, &ctx->result};
-    for (size_t i = 0; i < sizeof(buffers) / sizeof(buffers[0]); i++)
+    uint8_t **buffers[] = {&ctx->k1, &ctx->k2,         &ctx->b,       &ctx->r,
+                           &ctx->c,  &ctx->last_block, &ctx->scratch, &ctx->result};
+    for (size_t i = 0; i < sizeof(buffers) / sizeof(buffers[0]); i++) {
         if (!(*buffers[i] = gost_alloc(n))) {
             MacFree(ctx);
             return -1;
         }
+    }
     if (gost_make_keys(cipher, key, &ctx->keys) != 0) {
         MacFree(ctx);
         return -1;
@@ -69,24 +73,28 @@ int MacSetup_89(const uint8_t *key, size_t s, MacContext *ctx, ByteTraceHook hoo
 /* C := E(C XOR last block). */
 static void absorb_held_block(MacContext *ctx)
 {
-    for (size_t i = 0; i < ctx->block_len; i++)
+    for (size_t i = 0; i < ctx->block_len; i++) {
         ctx->scratch[i] = ctx->c[i] ^ ctx->last_block[i];
+    }
     encrypt_block(ctx, ctx->scratch, ctx->c);
     ctx->last_block_size = 0;
 }
 
 int MacUpdate(MacContext *ctx, const uint8_t *data, size_t len)
 {
-    if (!ctx || !ctx->keys || !data || len == 0)
+    if (!ctx || !ctx->keys || !data || len == 0) {
         return -1;
+    }
     const size_t n = ctx->block_len;
     ctx->is_first_block = 0;
     while (len > 0) {
-        if (ctx->last_block_size == n)
+        if (ctx->last_block_size == n) {
             absorb_held_block(ctx);
+        }
         size_t take = n - ctx->last_block_size;
-        if (take > len)
+        if (take > len) {
             take = len;
+        }
         memcpy(ctx->last_block + ctx->last_block_size, data, take);
         ctx->last_block_size += take;
         data += take;
@@ -97,8 +105,9 @@ int MacUpdate(MacContext *ctx, const uint8_t *data, size_t len)
 
 int MacFinal(MacContext *ctx, uint8_t *out)
 {
-    if (!ctx || !ctx->keys || !out)
+    if (!ctx || !ctx->keys || !out) {
         return -1;
+    }
     const size_t n = ctx->block_len;
     const int complete = ctx->last_block_size == n;
     memcpy(ctx->scratch, ctx->last_block, ctx->last_block_size);
@@ -107,8 +116,9 @@ int MacFinal(MacContext *ctx, uint8_t *out)
         memset(ctx->scratch + ctx->last_block_size + 1, 0, n - ctx->last_block_size - 1);
     }
     const uint8_t *subkey = complete ? ctx->k1 : ctx->k2;
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         ctx->scratch[i] ^= ctx->c[i] ^ subkey[i];
+    }
     encrypt_block(ctx, ctx->scratch, ctx->result);
     memcpy(out, ctx->result, ctx->s);
     return 0;
@@ -116,12 +126,14 @@ int MacFinal(MacContext *ctx, uint8_t *out)
 
 void MacFree(MacContext *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return;
+    }
     const size_t n = ctx->block_len;
     gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
-    uint8_t **buffers[] = {&ctx->k1, &ctx->k2, &ctx->b, &ctx->r, &ctx->c, &ctx->last_block,
-                           &ctx->scratch, &ctx->result};
-    for (size_t i = 0; i < sizeof(buffers) / sizeof(buffers[0]); i++)
+    uint8_t **buffers[] = {&ctx->k1, &ctx->k2,         &ctx->b,       &ctx->r,
+                           &ctx->c,  &ctx->last_block, &ctx->scratch, &ctx->result};
+    for (size_t i = 0; i < sizeof(buffers) / sizeof(buffers[0]); i++) {
         gost_free_buffer(buffers[i], n);
+    }
 }

@@ -24,16 +24,18 @@ void PrintNewLine(void)
 
 void PrintRepeated(char c, size_t count)
 {
-    for (size_t i = 0; i < count; i++)
+    for (size_t i = 0; i < count; i++) {
         putchar(c);
+    }
 }
 
 void PrintPadded(const char *text, size_t width)
 {
     size_t len = strlen(text);
     fputs(text, stdout);
-    if (len < width)
+    if (len < width) {
         PrintRepeated(' ', width - len);
+    }
 }
 
 void PrintRule(void)
@@ -68,8 +70,9 @@ void PrintHexByte(uint8_t byte)
 
 void PrintHexBytes(const uint8_t *bytes, size_t length)
 {
-    for (size_t i = 0; i < length; i++)
+    for (size_t i = 0; i < length; i++) {
         PrintHexByte(bytes[i]);
+    }
 }
 
 void PrintHexWord(uint32_t value)
@@ -95,8 +98,9 @@ void PrintLabelHex(const char *label, uint32_t value)
 
 int PrintHexBlock(const char *label, const uint8_t *bytes, size_t length, size_t w)
 {
-    if (w == 0 || 2 * w > LINE_WIDTH - INDENT)
+    if (w == 0 || 2 * w > LINE_WIDTH - INDENT) {
         return 0;
+    }
     PrintRepeated(' ', INDENT);
     PrintPadded(label, LINE_WIDTH - INDENT - 2 * w);
     PrintHexBytes(bytes, length < w ? length : w);

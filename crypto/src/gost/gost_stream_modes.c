@@ -5,12 +5,12 @@
 #include "gost_modes_internal.h"
 
 static int feedback_setup(const gost_cipher *cipher, const uint8_t *key, CfbContext *ctx, size_t s,
-                          const uint8_t *iv, size_t m, ByteTraceHook hook,
-                          WordTraceHook word_hook)
+                          const uint8_t *iv, size_t m, ByteTraceHook hook, WordTraceHook word_hook)
 {
     const size_t n = cipher->block_len;
-    if (!ctx || !key || !iv || s < 1 || s > n || m == 0 || m % n != 0)
+    if (!ctx || !key || !iv || s < 1 || s > n || m == 0 || m % n != 0) {
         return -1;
+    }
     memset(ctx, 0, sizeof(*ctx));
     ctx->alg = cipher->alg;
     ctx->m = m;
@@ -55,8 +55,7 @@ int OfbSetup_89(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv
     return feedback_setup(&gost_magma, key, ctx, s, iv, m, hook, word_hook);
 }
 
-static int feedback_ready(const CfbContext *ctx, const uint8_t *in, const uint8_t *out,
-                          size_t len)
+static int feedback_ready(const CfbContext *ctx, const uint8_t *in, const uint8_t *out, size_t len)
 {
     return ctx && ctx->keys && ctx->s != 0 && in && out && len != 0;
 }
@@ -76,18 +75,22 @@ static void next_gamma(CfbContext *ctx)
 
 static int cfb_run(CfbContext *ctx, const uint8_t *in, uint8_t *out, size_t len, int encrypt)
 {
-    if (!feedback_ready(ctx, in, out, len))
+    if (!feedback_ready(ctx, in, out, len)) {
         return -1;
+    }
     uint8_t segment[kBlockLen14];
     for (size_t i = 0; i < len; i += ctx->s) {
         size_t r = len - i < ctx->s ? len - i : ctx->s;
         next_gamma(ctx);
-        if (!encrypt)
+        if (!encrypt) {
             memcpy(segment, in + i, r); /* the ciphertext feeds back; out may be in */
-        for (size_t j = 0; j < r; j++)
+        }
+        for (size_t j = 0; j < r; j++) {
             out[i + j] = in[i + j] ^ ctx->y[j];
-        if (encrypt)
+        }
+        if (encrypt) {
             memcpy(segment, out + i, r);
+        }
         if (r < ctx->s) {
             ctx->s = 0;
             break;
@@ -109,14 +112,16 @@ int CfbDecrypt(CfbContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 int OfbCrypt(OfbContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 {
-    if (!feedback_ready(ctx, in, out, len))
+    if (!feedback_ready(ctx, in, out, len)) {
         return -1;
+    }
     for (size_t i = 0; i < len; i += ctx->s) {
         size_t r = len - i < ctx->s ? len - i : ctx->s;
         next_gamma(ctx);
         shift_register(ctx, ctx->y, ctx->block_len);
-        for (size_t j = 0; j < r; j++)
+        for (size_t j = 0; j < r; j++) {
             out[i + j] = in[i + j] ^ ctx->y[j];
+        }
         if (r < ctx->s) {
             ctx->s = 0;
             break;
@@ -137,8 +142,9 @@ int OfbDecrypt(OfbContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 void CfbFree(CfbContext *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return;
+    }
     gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
     gost_free_buffer(&ctx->reg, ctx->m);
     gost_free_buffer(&ctx->y, ctx->block_len);
@@ -154,8 +160,9 @@ static int ctr_setup(const gost_cipher *cipher, const uint8_t *key, const uint8_
                      CtrContext *ctx, ByteTraceHook hook, WordTraceHook word_hook)
 {
     const size_t n = cipher->block_len;
-    if (!ctx || !key || !iv || s > n)
+    if (!ctx || !key || !iv || s > n) {
         return -1;
+    }
     memset(ctx, 0, sizeof(*ctx));
     ctx->alg = cipher->alg;
     ctx->block_len = n;
@@ -187,13 +194,15 @@ int CtrSetup_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx
 
 int CtrCrypt(CtrContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 {
-    if (!ctx || !ctx->keys || ctx->s == 0 || !in || !out || len == 0)
+    if (!ctx || !ctx->keys || ctx->s == 0 || !in || !out || len == 0) {
         return -1;
+    }
     for (size_t i = 0; i < len; i += ctx->s) {
         size_t r = len - i < ctx->s ? len - i : ctx->s;
         (void)ctx->encrypt(ctx->counter, ctx->y, ctx->keys, ctx->hook, ctx->word_hook);
-        for (size_t j = 0; j < r; j++)
+        for (size_t j = 0; j < r; j++) {
             out[i + j] = in[i + j] ^ ctx->y[j];
+        }
         CounterIncrement(ctx->counter, ctx->block_len);
         if (r < ctx->s) {
             ctx->s = 0;
@@ -205,8 +214,9 @@ int CtrCrypt(CtrContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 
 void CtrFree(CtrContext *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return;
+    }
     gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
     gost_free_buffer(&ctx->counter, ctx->block_len);
     gost_free_buffer(&ctx->y, ctx->block_len);

@@ -40,7 +40,7 @@ const uint8_t kPiReverse[256] = {
 };
 
 /* The coefficients of the linear function l, applied to bytes 0 to 15 in this order. */
-const uint8_t kLinearCoefficients[16] = {148, 32, 133, 16, 194, 192, 1,   251,
+const uint8_t kLinearCoefficients[16] = {148, 32,  133, 16, 194, 192, 1,   251,
                                          1,   192, 194, 16, 133, 32,  148, 1};
 
 /* Magma's substitution pi'0 .. pi'7; pi'0 acts on the least significant nibble. */
@@ -62,8 +62,9 @@ static uint8_t multiply_slowly(uint8_t a, uint8_t b)
 {
     uint8_t p = 0;
     while (b) {
-        if (b & 1)
+        if (b & 1) {
             p ^= a;
+        }
         a = (uint8_t)((a << 1) ^ ((a & 0x80) ? 0xC3 : 0x00)); /* x^8 = x^7 + x^6 + x + 1 */
         b >>= 1;
     }
@@ -72,7 +73,9 @@ static uint8_t multiply_slowly(uint8_t a, uint8_t b)
 
 __attribute__((constructor)) static void fill_products(void)
 {
-    for (unsigned a = 0; a < 256; a++)
-        for (unsigned b = 0; b < 256; b++)
+    for (unsigned a = 0; a < 256; a++) {
+        for (unsigned b = 0; b < 256; b++) {
             gost_products[a][b] = multiply_slowly((uint8_t)a, (uint8_t)b);
+        }
+    }
 }

@@ -8,18 +8,21 @@
 
 static void trace(ByteTraceHook hook, const char *label, const uint8_t *data)
 {
-    if (hook)
+    if (hook) {
         hook(label, data, N);
+    }
 }
 
 int funcX(const uint8_t *a, const uint8_t *b, uint8_t *out, ByteTraceHook hook)
 {
-    if (!a || !b || !out)
+    if (!a || !b || !out) {
         return gost_fail(hook, "funcX: internal error!");
+    }
     trace(hook, "funcX: a: ", a);
     trace(hook, "funcX: b: ", b);
-    for (int i = 0; i < N; i++)
+    for (int i = 0; i < N; i++) {
         out[i] = a[i] ^ b[i];
+    }
     trace(hook, "funcX: result: ", out);
     return 0;
 }
@@ -27,40 +30,44 @@ int funcX(const uint8_t *a, const uint8_t *b, uint8_t *out, ByteTraceHook hook)
 static int substitute(const uint8_t *in, uint8_t *out, const uint8_t table[256], ByteTraceHook hook,
                       const char *in_label, const char *out_label, const char *error)
 {
-    if (!in || !out)
+    if (!in || !out) {
         return gost_fail(hook, error);
+    }
     trace(hook, in_label, in);
-    for (int i = 0; i < N; i++)
+    for (int i = 0; i < N; i++) {
         out[i] = table[in[i]];
+    }
     trace(hook, out_label, out);
     return 0;
 }
 
 int funcS(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    return substitute(in, out, kPi, hook, "funcS: input: ", "funcS: output: ",
-                      "funcS: internal error!");
+    return substitute(in, out, kPi, hook,
+                      "funcS: input: ", "funcS: output: ", "funcS: internal error!");
 }
 
 int funcReverseS(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    return substitute(in, out, kPiReverse, hook, "funcReverseS: input: ",
-                      "funcReverseS: output: ", "funcReverseS: internal error!");
+    return substitute(in, out, kPiReverse, hook, "funcReverseS: input: ", "funcReverseS: output: ",
+                      "funcReverseS: internal error!");
 }
 
 /* l of a 16-byte string, byte 0 being the most significant element a15. */
 static uint8_t linear(const uint8_t *a)
 {
     uint8_t sum = 0;
-    for (int i = 0; i < N; i++)
+    for (int i = 0; i < N; i++) {
         sum ^= gost_gf_mul(a[i], kLinearCoefficients[i]);
+    }
     return sum;
 }
 
 int funcR(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    if (!in || !out)
+    if (!in || !out) {
         return gost_fail(hook, "funcR: internal error!");
+    }
     trace(hook, "funcR: input: ", in);
     uint8_t tmp[N];
     tmp[0] = linear(in);
@@ -72,8 +79,9 @@ int funcR(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 
 int funcReverseR(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    if (!in || !out)
+    if (!in || !out) {
         return gost_fail(hook, "funcReverseR: internal error!");
+    }
     trace(hook, "funcReverseR: input: ", in);
     uint8_t tmp[N];
     memcpy(tmp, in + 1, N - 1);
@@ -90,9 +98,11 @@ static int repeat16(int (*step)(const uint8_t *, uint8_t *, ByteTraceHook), cons
     trace(hook, in_label, in);
     uint8_t tmp[N];
     memcpy(tmp, in, N);
-    for (int i = 0; i < 16; i++)
-        if (step(tmp, tmp, hook) != 0)
+    for (int i = 0; i < 16; i++) {
+        if (step(tmp, tmp, hook) != 0) {
             return -1;
+        }
+    }
     memcpy(out, tmp, N);
     trace(hook, out_label, out);
     return 0;
@@ -104,8 +114,9 @@ static void linear_fast(const uint8_t *in, uint8_t *out)
 {
     uint8_t b[2 * N];
     memcpy(b + N, in, N);
-    for (int pos = N; pos > 0; pos--)
+    for (int pos = N; pos > 0; pos--) {
         b[pos - 1] = linear(b + pos);
+    }
     memcpy(out, b, N);
 }
 
@@ -116,8 +127,9 @@ static void reverse_linear_fast(const uint8_t *in, uint8_t *out)
     memcpy(b, in, N);
     for (int i = 0; i < N; i++) {
         uint8_t sum = b[i]; /* the rotated-in byte, coefficient 1 */
-        for (int j = 0; j < N - 1; j++)
+        for (int j = 0; j < N - 1; j++) {
             sum ^= gost_gf_mul(b[i + 1 + j], kLinearCoefficients[j]);
+        }
         b[i + N] = sum;
     }
     memcpy(out, b + N, N);
@@ -125,8 +137,9 @@ static void reverse_linear_fast(const uint8_t *in, uint8_t *out)
 
 int funcL(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    if (!in || !out)
+    if (!in || !out) {
         return gost_fail(hook, "funcL: internal error!");
+    }
     if (!hook) {
         linear_fast(in, out);
         return 0;
@@ -136,46 +149,51 @@ int funcL(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 
 int funcReverseL(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    if (!in || !out)
+    if (!in || !out) {
         return gost_fail(hook, "funcReverseL: internal error!");
+    }
     if (!hook) {
         reverse_linear_fast(in, out);
         return 0;
     }
-    return repeat16(funcReverseR, in, out, hook, "funcReverseL: input: ",
-                    "funcReverseL: output: ");
+    return repeat16(funcReverseR, in, out, hook, "funcReverseL: input: ", "funcReverseL: output: ");
 }
 
 int funcLSX(const uint8_t *a, const uint8_t *k, uint8_t *out, ByteTraceHook hook)
 {
-    if (!a || !k || !out)
+    if (!a || !k || !out) {
         return gost_fail(hook, "funcLSX: internal error!");
+    }
     trace(hook, "funcLSX: a: ", a);
     trace(hook, "funcLSX: b: ", k);
     uint8_t tmp[N];
-    if (funcX(a, k, tmp, hook) || funcS(tmp, tmp, hook) || funcL(tmp, out, hook))
+    if (funcX(a, k, tmp, hook) || funcS(tmp, tmp, hook) || funcL(tmp, out, hook)) {
         return -1;
+    }
     trace(hook, "funcLSX: output: ", out);
     return 0;
 }
 
 int funcReverseLSX(const uint8_t *a, const uint8_t *k, uint8_t *out, ByteTraceHook hook)
 {
-    if (!a || !k || !out)
+    if (!a || !k || !out) {
         return gost_fail(hook, "funcReverseLSX: internal error!");
+    }
     trace(hook, "funcReverseLSX: a: ", a);
     trace(hook, "funcReverseLSX: b: ", k);
     uint8_t tmp[N];
-    if (funcX(a, k, tmp, hook) || funcReverseL(tmp, tmp, hook) || funcReverseS(tmp, out, hook))
+    if (funcX(a, k, tmp, hook) || funcReverseL(tmp, tmp, hook) || funcReverseS(tmp, out, hook)) {
         return -1;
+    }
     trace(hook, "funcReverseLSX: output: ", out);
     return 0;
 }
 
 int funcC(uint8_t number, uint8_t *out, ByteTraceHook hook)
 {
-    if (!out)
+    if (!out) {
         return gost_fail(hook, "funcC: internal error!");
+    }
     uint8_t vec[N] = {0};
     vec[N - 1] = number;
     return funcL(vec, out, hook);
@@ -184,14 +202,16 @@ int funcC(uint8_t number, uint8_t *out, ByteTraceHook hook)
 int funcF(const uint8_t *in_key1, const uint8_t *in_key2, uint8_t *out_key1, uint8_t *out_key2,
           const uint8_t *constant, ByteTraceHook hook)
 {
-    if (!in_key1 || !in_key2 || !out_key1 || !out_key2 || !constant)
+    if (!in_key1 || !in_key2 || !out_key1 || !out_key2 || !constant) {
         return gost_fail(hook, "funcF: internal error!");
+    }
     trace(hook, "funcF: input key: ", in_key1);
     trace(hook, "funcF: input key: ", in_key2);
     trace(hook, "funcF: iterration const: ", constant);
     uint8_t first[N], second[N];
-    if (funcLSX(in_key1, constant, first, hook) || funcX(first, in_key2, first, hook))
+    if (funcLSX(in_key1, constant, first, hook) || funcX(first, in_key2, first, hook)) {
         return -1;
+    }
     memcpy(second, in_key1, N);
     memcpy(out_key1, first, N);
     memcpy(out_key2, second, N);

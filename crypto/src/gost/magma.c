@@ -14,16 +14,18 @@ static const uint8_t kDecryptSchedule[32] = {
 
 static void trace(WordTraceHook hook, const char *label, uint32_t word)
 {
-    if (hook)
+    if (hook) {
         hook(label, &word, 1);
+    }
 }
 
 uint32_t funcT(uint32_t a, WordTraceHook hook)
 {
     trace(hook, "funcT: a: ", a);
     uint32_t out = 0;
-    for (int j = 0; j < 8; j++)
+    for (int j = 0; j < 8; j++) {
         out |= (uint32_t)kPi89[j][(a >> (4 * j)) & 0xF] << (4 * j);
+    }
     trace(hook, "funcT: output: ", out);
     return out;
 }
@@ -38,8 +40,8 @@ uint32_t funcG(uint32_t a, uint32_t k, WordTraceHook hook)
     return out;
 }
 
-static void trace_round(WordTraceHook hook, const char *a1_label, const char *a0_label,
-                        uint32_t a1, uint32_t a0)
+static void trace_round(WordTraceHook hook, const char *a1_label, const char *a0_label, uint32_t a1,
+                        uint32_t a0)
 {
     trace(hook, a1_label, a1);
     trace(hook, a0_label, a0);
@@ -68,8 +70,9 @@ int CryptBlock(const uint8_t *in, uint8_t *out, const uint8_t *key, const uint8_
 {
     uint32_t a1 = xoq_load_be32(in), a0 = xoq_load_be32(in + 4);
     trace_round(word_hook, "CryptBlock: input a1:", "CryptBlock: input a0:", a1, a0);
-    for (int i = 0; i < 31; i++)
+    for (int i = 0; i < 31; i++) {
         Round(&a1, &a0, xoq_load_be32(key + schedule[i]), word_hook);
+    }
     RoundShtrih(&a1, &a0, xoq_load_be32(key + schedule[31]), word_hook);
     trace_round(word_hook, "CryptBlock: output a1:", "CryptBlock: output a0:", a1, a0);
     xoq_store_be32(out, a1);
@@ -91,20 +94,25 @@ static int magma_block(const uint8_t *in, uint8_t *out, const uint8_t *key, Byte
                        WordTraceHook word_hook, int encrypt)
 {
     if (!in || !out || !key) {
-        if (hook)
+        if (hook) {
             hook(encrypt ? "Encrypt_89: internal error!" : "Decrypt_89: internal error!", NULL, 0);
+        }
         return -1;
     }
-    if (hook)
+    if (hook) {
         hook(encrypt ? "Encrypt_89: plain text: " : "Decrypt_89: chipher text: ", in, kBlockLen89);
+    }
     uint8_t block[kBlockLen89];
     (encrypt ? CryptBlockEncrypt : CryptBlockDecrypt)(in, block, key, word_hook);
-    if (encrypt)
+    if (encrypt) {
         gost_apply_test_fault(89, block, kBlockLen89);
-    for (int i = 0; i < kBlockLen89; i++)
+    }
+    for (int i = 0; i < kBlockLen89; i++) {
         out[i] = block[i];
-    if (hook)
+    }
+    if (hook) {
         hook(encrypt ? "Encrypt_89: chipher text: " : "Decrypt_89: plain text: ", out, kBlockLen89);
+    }
     return 0;
 }
 

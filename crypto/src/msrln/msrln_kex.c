@@ -11,8 +11,9 @@
  * lazy reductions of the product-and-add put on a*s. */
 static int sample_error_ntt(msrln_poly e, int32_t scale)
 {
-    if (msrln_sample_error(e) != 0)
+    if (msrln_sample_error(e) != 0) {
         return 1;
+    }
     msrln_ntt(e);
     msrln_poly_scale(e, scale);
     return 0;
@@ -24,11 +25,13 @@ CRYPTO_STATUS msrln_keygen_alice(int32_t secret[MSRLN_N], uint8_t msg_alice[MSRL
     msrln_poly a, e;
     CRYPTO_STATUS rc = CRYPTO_ERROR;
 
-    if (xoq_random_bytes(seed, MSRLN_SEED_BYTES) != 0)
+    if (xoq_random_bytes(seed, MSRLN_SEED_BYTES) != 0) {
         goto out;
+    }
     msrln_expand_seed(a, seed);
-    if (msrln_sample_error(secret) != 0 || sample_error_ntt(e, 3) != 0)
+    if (msrln_sample_error(secret) != 0 || sample_error_ntt(e, 3) != 0) {
         goto out;
+    }
     /* s is drawn before e; its transform is the secret Alice keeps. */
     msrln_ntt(secret);
     msrln_poly_mul_add(a, a, secret, e);
@@ -53,21 +56,24 @@ CRYPTO_STATUS msrln_agree_bob(const uint8_t msg_alice[MSRLN_ALICE_MSG_BYTES],
 
     msrln_unpack_poly(b, msg_alice);
     msrln_expand_seed(a, msg_alice + MSRLN_POLY_BYTES);
-    if (msrln_sample_error(s) != 0 || sample_error_ntt(e, 3) != 0)
+    if (msrln_sample_error(s) != 0 || sample_error_ntt(e, 3) != 0) {
         goto out;
+    }
     msrln_ntt(s);
     msrln_poly_mul_add(a, a, s, e); /* a becomes u */
     msrln_poly_correct(a);
     msrln_pack_poly(msg_bob, a);
 
-    if (sample_error_ntt(e, 81) != 0)
+    if (sample_error_ntt(e, 81) != 0) {
         goto out;
+    }
     msrln_poly_mul_add(v, b, s, e);
     msrln_intt(v);
     msrln_poly_reduce_twice(v);
     msrln_poly_correct(v);
-    if (msrln_hint(e, v) != 0) /* e becomes r */
+    if (msrln_hint(e, v) != 0) { /* e becomes r */
         goto out;
+    }
     msrln_reconcile(key, v, e);
     msrln_pack_rec(msg_bob + MSRLN_POLY_BYTES, e);
     rc = CRYPTO_SUCCESS;
@@ -84,8 +90,7 @@ out:
 }
 
 CRYPTO_STATUS msrln_agree_alice(const uint8_t msg_bob[MSRLN_BOB_MSG_BYTES],
-                                const int32_t secret[MSRLN_N],
-                                uint8_t key[MSRLN_SHARED_KEY_BYTES])
+                                const int32_t secret[MSRLN_N], uint8_t key[MSRLN_SHARED_KEY_BYTES])
 {
     msrln_poly u, r;
 
@@ -116,7 +121,8 @@ const char *msrln_status_text(CRYPTO_STATUS status)
         "CRYPTO_ERROR_TOO_MANY_ITERATIONS",
     };
     const unsigned code = (unsigned)status;
-    if (code >= sizeof texts / sizeof texts[0])
+    if (code >= sizeof texts / sizeof texts[0]) {
         return "Unrecognized CRYPTO_STATUS";
+    }
     return texts[code];
 }

@@ -75,27 +75,30 @@ void msrln_intt(msrln_poly a)
 
 void msrln_poly_mul(msrln_poly c, const msrln_poly a, const msrln_poly b)
 {
-    for (unsigned i = 0; i < MSRLN_N; i++)
+    for (unsigned i = 0; i < MSRLN_N; i++) {
         c[i] = msrln_reduce(msrln_reduce((int64_t)a[i] * b[i]));
+    }
 }
 
-void msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b,
-                        const msrln_poly c)
+void msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b, const msrln_poly c)
 {
-    for (unsigned i = 0; i < MSRLN_N; i++)
+    for (unsigned i = 0; i < MSRLN_N; i++) {
         d[i] = msrln_reduce(msrln_reduce((int64_t)a[i] * b[i] + c[i]));
+    }
 }
 
 void msrln_poly_scale(msrln_poly a, int32_t s)
 {
-    for (unsigned i = 0; i < MSRLN_N; i++)
+    for (unsigned i = 0; i < MSRLN_N; i++) {
         a[i] *= s;
+    }
 }
 
 void msrln_poly_reduce_twice(msrln_poly a)
 {
-    for (unsigned i = 0; i < MSRLN_N; i++)
+    for (unsigned i = 0; i < MSRLN_N; i++) {
         a[i] = msrln_reduce(msrln_reduce(a[i]));
+    }
 }
 
 void msrln_poly_correct(msrln_poly a)

@@ -44,8 +44,7 @@ void msrln_intt(msrln_poly a);
 /* c = reduce(reduce(a * b)), coefficient by coefficient. */
 void msrln_poly_mul(msrln_poly c, const msrln_poly a, const msrln_poly b);
 /* d = reduce(reduce(a * b + c)), coefficient by coefficient. */
-void msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b,
-                        const msrln_poly c);
+void msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b, const msrln_poly c);
 /* a = a * s, no reduction (s is a small constant). */
 void msrln_poly_scale(msrln_poly a, int32_t s);
 /* a = reduce(reduce(a)). */
@@ -67,8 +66,7 @@ void msrln_error_from_bytes(msrln_poly e, const uint8_t rnd[MSRLN_ERROR_RANDOM_B
  * writes r (values 0..3). Returns 0, or 1 when the source fails (r is then zero). */
 int msrln_hint(msrln_poly r, const msrln_poly x) XOQ_WUR;
 /* Reconciles x with the hint r into the 32-byte key: bit i is bit i%8 of byte i/8. */
-void msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x,
-                     const msrln_poly r);
+void msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x, const msrln_poly r);
 
 /* Packs 1024 coefficients below 2^14 into 1792 bytes (4 coefficients in 7 little-endian bytes). */
 void msrln_pack_poly(uint8_t out[MSRLN_POLY_BYTES], const msrln_poly a);

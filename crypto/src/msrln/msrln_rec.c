@@ -39,8 +39,9 @@ static void hint_group(msrln_poly r, const msrln_poly x, unsigned i, int32_t bit
     }
     const int32_t pick_alpha = neg_mask(norm - Q); /* all ones when norm < q */
     int32_t g[4];
-    for (unsigned j = 0; j < 4; j++)
+    for (unsigned j = 0; j < 4; j++) {
         g[j] = (alpha[j] & pick_alpha) | (beta[j] & ~pick_alpha);
+    }
     r[i] = (g[0] - g[3]) & 3;
     r[i + 256] = (g[1] - g[3]) & 3;
     r[i + 512] = (g[2] - g[3]) & 3;
@@ -56,8 +57,9 @@ int msrln_hint(msrln_poly r, const msrln_poly x)
         memset(r, 0, sizeof(msrln_poly));
         return 1;
     }
-    for (unsigned i = 0; i < 256; i++)
+    for (unsigned i = 0; i < 256; i++) {
         hint_group(r, x, i, (rnd[i >> 3] >> (i & 7)) & 1);
+    }
     explicit_bzero(rnd, sizeof rnd);
     return 0;
 }
@@ -71,8 +73,7 @@ static int32_t fold_abs(int32_t t)
     return abs32(t - (far & toward_zero));
 }
 
-void msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x,
-                     const msrln_poly r)
+void msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x, const msrln_poly r)
 {
     memset(key, 0, MSRLN_SHARED_KEY_BYTES);
     for (unsigned i = 0; i < 256; i++) {

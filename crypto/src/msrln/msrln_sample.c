@@ -20,8 +20,9 @@ void msrln_expand_seed(msrln_poly a, const uint8_t seed[MSRLN_SEED_BYTES])
     shake128_squeeze_blocks(buf, EXPAND_FIRST_BLOCKS, lanes);
     while (count < MSRLN_N) {
         const uint32_t v = ((uint32_t)buf[pos] | (uint32_t)buf[pos + 1] << 8) & 0x3fff;
-        if (v < MSRLN_Q)
+        if (v < MSRLN_Q) {
             a[count++] = (int32_t)v;
+        }
         pos += 2;
         /* Rejections ran the buffer dry: continue one fresh block at a time. */
         if (pos > avail - 2) {

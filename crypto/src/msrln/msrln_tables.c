@@ -5,6 +5,8 @@
  * where brv is the 10-bit bit reversal. The tests recompute both from this definition. */
 #include "msrln_poly.h"
 
+/* clang-format off */
+
 const int32_t msrln_psi_rev[MSRLN_N] = {
      8193,   493,  6845,  9908,  1378, 10377,  7952,   435, 10146,  1065,   404,  7644,
      1207,  3248, 11121,  5277,  2437,  3646,  2987,  6022,  9867,  6250, 10102,  9723,
@@ -182,3 +184,4 @@ const int32_t msrln_omega_inv_rev[MSRLN_N] = {
      9839, 10584, 11475, 11873,  2110,   716,  5416,  2164,  1866,  5211,  7562, 11081,
     10381,  7751, 11946,  3448,
 };
+/* clang-format on */

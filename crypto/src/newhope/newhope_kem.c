@@ -17,8 +17,9 @@ static int hash_fresh_randomness(uint8_t out[2 * NEWHOPE_SYMBYTES], uint8_t doma
     uint8_t in[NEWHOPE_SYMBYTES + 1];
     in[0] = domain;
     const int rc = xoq_random_bytes(in + 1, NEWHOPE_SYMBYTES) == 0 ? 0 : -1;
-    if (rc == 0)
+    if (rc == 0) {
         shake256(out, 2 * NEWHOPE_SYMBYTES, in, sizeof in);
+    }
     explicit_bzero(in, sizeof in);
     return rc;
 }

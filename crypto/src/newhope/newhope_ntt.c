@@ -10,8 +10,9 @@
 static unsigned bit_reverse10(unsigned i)
 {
     unsigned r = 0;
-    for (unsigned b = 0; b < 10; b++)
+    for (unsigned b = 0; b < 10; b++) {
         r |= ((i >> b) & 1u) << (9 - b);
+    }
     return r;
 }
 
@@ -29,8 +30,9 @@ static void bitrev_vector(uint16_t *a)
 
 static void mul_coefficients(uint16_t *a, const uint16_t *factors)
 {
-    for (unsigned i = 0; i < NEWHOPE_N; i++)
+    for (unsigned i = 0; i < NEWHOPE_N; i++) {
         a[i] = newhope_montgomery_reduce((uint32_t)a[i] * factors[i]);
+    }
 }
 
 /* One level of butterflies at the given distance: block m (of 2 * distance coefficients) uses

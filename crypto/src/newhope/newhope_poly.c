@@ -29,15 +29,17 @@ void newhope_poly_mul_pointwise(newhope_poly *r, const newhope_poly *a, const ne
 
 void newhope_poly_add(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
 {
-    for (unsigned i = 0; i < NEWHOPE_N; i++)
+    for (unsigned i = 0; i < NEWHOPE_N; i++) {
         r->coeffs[i] = (uint16_t)(((uint32_t)a->coeffs[i] + b->coeffs[i]) % NEWHOPE_Q);
+    }
 }
 
 void newhope_poly_sub(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
 {
-    for (unsigned i = 0; i < NEWHOPE_N; i++)
+    for (unsigned i = 0; i < NEWHOPE_N; i++) {
         r->coeffs[i] =
             (uint16_t)(((uint32_t)a->coeffs[i] + 3 * NEWHOPE_Q - b->coeffs[i]) % NEWHOPE_Q);
+    }
 }
 
 void newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYTES])
@@ -57,8 +59,9 @@ void newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYTES])
             shake128_squeeze_blocks(buf, 1, state);
             for (unsigned j = 0; j < SHAKE128_RATE && ctr < 64; j += 2) {
                 const uint16_t val = (uint16_t)(buf[j] | (uint16_t)buf[j + 1] << 8);
-                if (val < 5 * NEWHOPE_Q)
+                if (val < 5 * NEWHOPE_Q) {
                     a->coeffs[64 * i + ctr++] = val;
+                }
             }
         }
     }
@@ -67,8 +70,9 @@ void newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYTES])
 static unsigned hamming_weight(uint8_t a)
 {
     unsigned r = 0;
-    for (unsigned i = 0; i < 8; i++)
+    for (unsigned i = 0; i < 8; i++) {
         r += (a >> i) & 1u;
+    }
     return r;
 }
 
@@ -95,10 +99,12 @@ void newhope_poly_tobytes(uint8_t r[NEWHOPE_POLY_BYTES], const newhope_poly *p)
 {
     for (unsigned g = 0; g < NEWHOPE_N / 4; g++) {
         uint64_t w = 0;
-        for (unsigned c = 0; c < 4; c++)
+        for (unsigned c = 0; c < 4; c++) {
             w |= (uint64_t)coeff_freeze(p->coeffs[4 * g + c]) << (14 * c);
-        for (unsigned b = 0; b < 7; b++)
+        }
+        for (unsigned b = 0; b < 7; b++) {
             r[7 * g + b] = (uint8_t)(w >> (8 * b));
+        }
     }
 }
 
@@ -106,10 +112,12 @@ void newhope_poly_frombytes(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_BYTES]
 {
     for (unsigned g = 0; g < NEWHOPE_N / 4; g++) {
         uint64_t w = 0;
-        for (unsigned b = 0; b < 7; b++)
+        for (unsigned b = 0; b < 7; b++) {
             w |= (uint64_t)a[7 * g + b] << (8 * b);
-        for (unsigned c = 0; c < 4; c++)
+        }
+        for (unsigned c = 0; c < 4; c++) {
             r->coeffs[4 * g + c] = (uint16_t)((w >> (14 * c)) & 0x3fff);
+        }
     }
 }
 
@@ -132,8 +140,9 @@ void newhope_poly_decompress(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_COMPR
     for (unsigned i = 0; i < NEWHOPE_N; i += 8, a += 3) {
         /* The eight 3-bit values as one 24-bit little-endian number. */
         const uint32_t w = (uint32_t)a[0] | (uint32_t)a[1] << 8 | (uint32_t)a[2] << 16;
-        for (unsigned j = 0; j < 8; j++)
+        for (unsigned j = 0; j < 8; j++) {
             r->coeffs[i + j] = (uint16_t)((((w >> (3 * j)) & 7) * NEWHOPE_Q + 4) >> 3);
+        }
     }
 }
 
@@ -142,8 +151,9 @@ void newhope_poly_frommsg(newhope_poly *r, const uint8_t msg[NEWHOPE_SYMBYTES])
     for (unsigned i = 0; i < NEWHOPE_SYMBYTES; i++) {
         for (unsigned j = 0; j < 8; j++) {
             const uint16_t mask = (uint16_t)(-((msg[i] >> j) & 1));
-            for (unsigned copy = 0; copy < 4; copy++)
+            for (unsigned copy = 0; copy < 4; copy++) {
                 r->coeffs[8 * i + j + 256 * copy] = mask & (NEWHOPE_Q / 2);
+            }
         }
     }
 }
@@ -153,8 +163,9 @@ void newhope_poly_tomsg(uint8_t msg[NEWHOPE_SYMBYTES], const newhope_poly *x)
     memset(msg, 0, NEWHOPE_SYMBYTES);
     for (unsigned i = 0; i < 256; i++) {
         uint16_t t = 0;
-        for (unsigned copy = 0; copy < 4; copy++)
+        for (unsigned copy = 0; copy < 4; copy++) {
             t = (uint16_t)(t + flipabs(x->coeffs[i + 256 * copy]));
+        }
         /* The top bit of t - q (16 bits) is set exactly when t < q. */
         t = (uint16_t)(t - NEWHOPE_Q) >> 15;
         msg[i >> 3] |= (uint8_t)(t << (i & 7));

@@ -6,6 +6,8 @@
  * where brvK is the K-bit bit reversal. The tests recompute all three from this definition. */
 #include "newhope_poly.h"
 
+/* clang-format off */
+
 const uint16_t newhope_gammas_bitrev_montgomery[NEWHOPE_N] = {
      4075,  6974,  7373,  7965,  3262,  5079,   522,  2169,  6364,  1018,  1041,  8775,
      2344, 11011,  5574,  1973,  4536,  1050,  6844,  3860,  3818,  6118,  2683,  1190,
@@ -229,3 +231,4 @@ const uint16_t newhope_gammas_inv_montgomery[NEWHOPE_N] = {
      8497,  4725,   675,  1852, 10798, 12076, 10503,  3256,  9243,  3076,  2195, 10847,
     12083, 10504, 12034, 10497,
 };
+/* clang-format on */

@@ -26,11 +26,13 @@ int oaes_has_key(const oaes_context *ctx)
 
 OAES_RET oaes_key_expand(oaes_context *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
+    }
     const uint64_t k = ctx->key_length;
-    if (k != 16 && k != 24 && k != 32)
+    if (k != 16 && k != 24 && k != 32) {
         return OAES_RET_NOKEY;
+    }
     const size_t nk = k / 4, words = 4 * (nk + 7);
     uint8_t *w = ctx->round_keys;
     uint8_t rcon = 0x01;
@@ -46,11 +48,13 @@ OAES_RET oaes_key_expand(oaes_context *ctx)
             t[3] = iaes_sbox[first];
             rcon = xtime(rcon);
         } else if (nk > 6 && i % nk == 4) {
-            for (int j = 0; j < 4; j++)
+            for (int j = 0; j < 4; j++) {
                 t[j] = iaes_sbox[t[j]];
+            }
         }
-        for (int j = 0; j < 4; j++)
+        for (int j = 0; j < 4; j++) {
             w[4 * i + j] = w[4 * (i - nk) + j] ^ t[j];
+        }
     }
     ctx->key_words = nk;
     ctx->round_key_count = nk + 7;
@@ -60,18 +64,20 @@ OAES_RET oaes_key_expand(oaes_context *ctx)
 
 static void add_round_key(uint8_t *s, const uint8_t *k)
 {
-    for (int i = 0; i < 16; i++)
+    for (int i = 0; i < 16; i++) {
         s[i] ^= k[i];
+    }
 }
 
 static void sub_shift(uint8_t *s, const uint8_t box[256], int inverse)
 {
     uint8_t t[16];
-    for (int c = 0; c < 4; c++)
+    for (int c = 0; c < 4; c++) {
         for (int r = 0; r < 4; r++) {
             int from = inverse ? (c - r + 4) % 4 : (c + r) % 4;
             t[4 * c + r] = box[s[4 * from + r]];
         }
+    }
     memcpy(s, t, 16);
 }
 
@@ -108,33 +114,40 @@ void oaes_round(const uint8_t *round_key, uint8_t *block)
 
 OAES_RET oaes_ten_rounds(const oaes_context *ctx, uint8_t *block)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (!oaes_has_key(ctx))
+    }
+    if (!oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
-    for (int i = 0; i < 10; i++)
+    }
+    for (int i = 0; i < 10; i++) {
         oaes_round(ctx->round_keys + 16 * i, block);
+    }
     return OAES_RET_SUCCESS;
 }
 
 static OAES_RET block_arguments(const oaes_context *ctx, const uint8_t *block, size_t len)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (len != OAES_BLOCK_SIZE || !block)
+    }
+    if (len != OAES_BLOCK_SIZE || !block) {
         return OAES_RET_ARG3;
+    }
     return oaes_has_key(ctx) ? OAES_RET_SUCCESS : OAES_RET_NOKEY;
 }
 
 OAES_RET oaes_block_encrypt(const oaes_context *ctx, uint8_t *block, size_t len)
 {
     OAES_RET rc = block_arguments(ctx, block, len);
-    if (rc != OAES_RET_SUCCESS)
+    if (rc != OAES_RET_SUCCESS) {
         return rc;
+    }
     const size_t rounds = ctx->round_key_count - 1;
     add_round_key(block, ctx->round_keys);
-    for (size_t r = 1; r < rounds; r++)
+    for (size_t r = 1; r < rounds; r++) {
         oaes_round(ctx->round_keys + 16 * r, block);
+    }
     sub_shift(block, iaes_sbox, 0);
     add_round_key(block, ctx->round_keys + 16 * rounds);
     return OAES_RET_SUCCESS;
@@ -143,8 +156,9 @@ OAES_RET oaes_block_encrypt(const oaes_context *ctx, uint8_t *block, size_t len)
 OAES_RET oaes_block_decrypt(const oaes_context *ctx, uint8_t *block, size_t len)
 {
     OAES_RET rc = block_arguments(ctx, block, len);
-    if (rc != OAES_RET_SUCCESS)
+    if (rc != OAES_RET_SUCCESS) {
         return rc;
+    }
     const size_t rounds = ctx->round_key_count - 1;
     add_round_key(block, ctx->round_keys + 16 * rounds);
     for (size_t r = rounds - 1; r >= 1; r--) {

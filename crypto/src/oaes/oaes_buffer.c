@@ -23,37 +23,49 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
                              size_t *len)
 {
     const size_t pad = (OAES_BLOCK_SIZE - n % OAES_BLOCK_SIZE) % OAES_BLOCK_SIZE;
-    if (!ctx || (ctx->mode != OAES_OPTION_ECB && ctx->mode != OAES_OPTION_CBC))
+    if (!ctx || (ctx->mode != OAES_OPTION_ECB && ctx->mode != OAES_OPTION_CBC)) {
         return OAES_RET_ARG1;
-    if (!in && n)
+    }
+    if (!in && n) {
         return OAES_RET_ARG2;
-    if (!len)
+    }
+    if (!len) {
         return OAES_RET_ARG5;
-    if (n > SIZE_MAX - OAES_HEADER_SIZE - OAES_BLOCK_SIZE)
+    }
+    if (n > SIZE_MAX - OAES_HEADER_SIZE - OAES_BLOCK_SIZE) {
         return OAES_RET_ARG3;
+    }
     const size_t capacity = *len, needed = OAES_HEADER_SIZE + n + pad;
     *len = needed;
-    if (!out)
+    if (!out) {
         return OAES_RET_SUCCESS;
-    if (capacity < needed)
+    }
+    if (capacity < needed) {
         return OAES_RET_BUF;
-    if (!oaes_has_key(ctx))
+    }
+    if (!oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
+    }
     const int cbc = ctx->mode == OAES_OPTION_CBC;
     write_header(out, ctx->mode, pad > 0, ctx->iv);
     for (size_t i = 0; i < n + pad; i += OAES_BLOCK_SIZE) {
         uint8_t *block = out + OAES_HEADER_SIZE + i;
         size_t have = n - i < OAES_BLOCK_SIZE ? n - i : OAES_BLOCK_SIZE;
         memcpy(block, in + i, have);
-        for (size_t j = have; j < OAES_BLOCK_SIZE; j++)
+        for (size_t j = have; j < OAES_BLOCK_SIZE; j++) {
             block[j] = (uint8_t)(j - have + 1);
-        if (cbc)
-            for (size_t j = 0; j < OAES_BLOCK_SIZE; j++)
+        }
+        if (cbc) {
+            for (size_t j = 0; j < OAES_BLOCK_SIZE; j++) {
                 block[j] ^= ctx->iv[j];
-        if (oaes_block_encrypt(ctx, block, OAES_BLOCK_SIZE) != OAES_RET_SUCCESS)
+            }
+        }
+        if (oaes_block_encrypt(ctx, block, OAES_BLOCK_SIZE) != OAES_RET_SUCCESS) {
             return OAES_RET_ERROR;
-        if (cbc)
+        }
+        if (cbc) {
             memcpy(ctx->iv, block, OAES_BLOCK_SIZE);
+        }
     }
     return OAES_RET_SUCCESS;
 }
@@ -71,52 +83,68 @@ static int header_valid(const uint8_t *in, uint16_t *mode, int *padded)
  * 1, 2, ..., p. 0 when the padding is not of that form. */
 static size_t pad_length(const uint8_t *out, size_t m)
 {
-    if (m == 0)
+    if (m == 0) {
         return 0;
+    }
     const size_t p = out[m - 1];
-    if (p < 1 || p >= OAES_BLOCK_SIZE || p > m)
+    if (p < 1 || p >= OAES_BLOCK_SIZE || p > m) {
         return 0;
-    for (size_t j = 0; j < p; j++)
-        if (out[m - p + j] != j + 1)
+    }
+    for (size_t j = 0; j < p; j++) {
+        if (out[m - p + j] != j + 1) {
             return 0;
+        }
+    }
     return p;
 }
 
 OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t n, uint8_t *out,
                              size_t *len)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (!in)
+    }
+    if (!in) {
         return OAES_RET_ARG2;
-    if (n < OAES_HEADER_SIZE || n % OAES_BLOCK_SIZE != 0)
+    }
+    if (n < OAES_HEADER_SIZE || n % OAES_BLOCK_SIZE != 0) {
         return OAES_RET_ARG3;
-    if (!len)
+    }
+    if (!len) {
         return OAES_RET_ARG5;
+    }
     const size_t capacity = *len, m = n - OAES_HEADER_SIZE;
     *len = m;
-    if (!out)
+    if (!out) {
         return OAES_RET_SUCCESS;
-    if (capacity < m)
+    }
+    if (capacity < m) {
         return OAES_RET_BUF;
-    if (!oaes_has_key(ctx))
+    }
+    if (!oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
+    }
     uint16_t mode;
     int padded;
-    if (!header_valid(in, &mode, &padded))
+    if (!header_valid(in, &mode, &padded)) {
         return OAES_RET_HEADER;
+    }
     memmove(out, in + OAES_HEADER_SIZE, m);
     for (size_t i = 0; i < m; i += OAES_BLOCK_SIZE) {
-        if (oaes_block_decrypt(ctx, out + i, OAES_BLOCK_SIZE) != OAES_RET_SUCCESS)
+        if (oaes_block_decrypt(ctx, out + i, OAES_BLOCK_SIZE) != OAES_RET_SUCCESS) {
             return OAES_RET_ERROR;
-        if (mode == OAES_OPTION_CBC) /* the IV, then each previous cipher block */
-            for (size_t j = 0; j < OAES_BLOCK_SIZE; j++)
+        }
+        if (mode == OAES_OPTION_CBC) { /* the IV, then each previous cipher block */
+            for (size_t j = 0; j < OAES_BLOCK_SIZE; j++) {
                 out[i + j] ^= in[16 + i + j];
+            }
+        }
     }
     if (padded) {
         const size_t p = pad_length(out, m);
-        if (p == 0)
+        if (p == 0) {
             return OAES_RET_HEADER;
+        }
         memset(out + m - p, 0, p);
         *len = m - p;
     }

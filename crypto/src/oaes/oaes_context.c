@@ -23,8 +23,9 @@ oaes_context *oaes_context_new(void)
 
 OAES_RET oaes_context_free(oaes_context **ctx)
 {
-    if (!ctx || !*ctx)
+    if (!ctx || !*ctx) {
         return OAES_RET_ARG1;
+    }
     explicit_bzero(*ctx, sizeof(**ctx));
     free(*ctx);
     *ctx = NULL;
@@ -33,15 +34,17 @@ OAES_RET oaes_context_free(oaes_context **ctx)
 
 OAES_RET oaes_set_mode(oaes_context *ctx, uint16_t mode, const uint8_t *iv)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
+    }
     if (mode == OAES_OPTION_ECB) {
         memset(ctx->iv, 0, sizeof(ctx->iv));
     } else if (mode == OAES_OPTION_CBC) {
-        if (iv)
+        if (iv) {
             memcpy(ctx->iv, iv, sizeof(ctx->iv));
-        else if (xoq_random_bytes(ctx->iv, sizeof(ctx->iv)) != 0)
+        } else if (xoq_random_bytes(ctx->iv, sizeof(ctx->iv)) != 0) {
             return OAES_RET_ERROR;
+        }
     } else {
         return OAES_RET_ARG2;
     }
@@ -51,18 +54,21 @@ OAES_RET oaes_set_mode(oaes_context *ctx, uint16_t mode, const uint8_t *iv)
 
 OAES_RET oaes_key_clear(oaes_context *ctx)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
+    }
     explicit_bzero(ctx, offsetof(oaes_context, mode));
     return OAES_RET_SUCCESS;
 }
 
 OAES_RET oaes_key_import_raw(oaes_context *ctx, const uint8_t *data, size_t len)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (!data || (len != 16 && len != 24 && len != 32))
+    }
+    if (!data || (len != 16 && len != 24 && len != 32)) {
         return OAES_RET_ARG3;
+    }
     oaes_key_clear(ctx);
     memcpy(ctx->key, data, len);
     ctx->key_length = len;
@@ -75,33 +81,42 @@ OAES_RET oaes_key_import_raw(oaes_context *ctx, const uint8_t *data, size_t len)
 
 OAES_RET oaes_key_import_blob(oaes_context *ctx, const uint8_t *blob, size_t len)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (!blob || (len != 32 && len != 40 && len != 48))
+    }
+    if (!blob || (len != 32 && len != 40 && len != 48)) {
         return OAES_RET_ARG3;
+    }
     const uint8_t k = blob[7];
     if (memcmp(blob, kMagic, 4) != 0 || blob[4] != 0x01 || blob[5] != 0x01 ||
-        (k != 16 && k != 24 && k != 32))
+        (k != 16 && k != 24 && k != 32)) {
         return OAES_RET_HEADER;
-    if (len != (size_t)k + 16)
+    }
+    if (len != (size_t)k + 16) {
         return OAES_RET_ARG3;
+    }
     return oaes_key_import_raw(ctx, blob + 16, k);
 }
 
 static OAES_RET export_key(const oaes_context *ctx, uint8_t *out, size_t *len, size_t header)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (!oaes_has_key(ctx))
+    }
+    if (!oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
-    if (!len)
+    }
+    if (!len) {
         return OAES_RET_ARG3;
+    }
     const size_t capacity = *len, needed = header + ctx->key_length;
     *len = needed;
-    if (!out)
+    if (!out) {
         return OAES_RET_SUCCESS;
-    if (capacity < needed)
+    }
+    if (capacity < needed) {
         return OAES_RET_BUF;
+    }
     if (header) {
         memset(out, 0, header);
         memcpy(out, kMagic, 4);
@@ -125,10 +140,12 @@ OAES_RET oaes_key_export_blob(const oaes_context *ctx, uint8_t *out, size_t *len
 
 OAES_RET oaes_key_random(oaes_context *ctx, size_t len)
 {
-    if (!ctx)
+    if (!ctx) {
         return OAES_RET_ARG1;
-    if (len != 16 && len != 24 && len != 32)
+    }
+    if (len != 16 && len != 24 && len != 32) {
         return OAES_RET_ARG3;
+    }
     uint8_t key[32];
     if (xoq_random_bytes(key, (uint32_t)len) != 0) {
         oaes_key_clear(ctx);
@@ -156,21 +173,26 @@ OAES_RET oaes_key_random_256(oaes_context *ctx)
 
 OAES_RET oaes_hex_dump(char *out, size_t *len, const uint8_t *data, size_t data_len)
 {
-    if (!len)
+    if (!len) {
         return OAES_RET_ARG2;
+    }
     const size_t capacity = *len, needed = 3 * data_len + data_len / 16 + 1;
     *len = needed;
-    if (!out)
+    if (!out) {
         return OAES_RET_SUCCESS;
-    if (capacity < needed)
+    }
+    if (capacity < needed) {
         return OAES_RET_BUF;
-    if (!data && data_len)
+    }
+    if (!data && data_len) {
         return OAES_RET_ARG3;
+    }
     char *p = out;
     for (size_t i = 0; i < data_len; i++) {
         p += snprintf(p, 4, "%02x ", data[i]);
-        if (i % 16 == 15)
+        if (i % 16 == 15) {
             *p++ = '\n';
+        }
     }
     *p = '\0';
     return OAES_RET_SUCCESS;

@@ -8,16 +8,16 @@
 #include <string.h>
 
 /* Kept in every build: a bad offset here would silently overrun the state. */
-#define KECCAK_REQUIRE(cond, text)                                                              \
-    do {                                                                                        \
-        if (!(cond))                                                                            \
-            keccak_require_failed(text, __func__, __LINE__);                                    \
+#define KECCAK_REQUIRE(cond, text)                                                                 \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            keccak_require_failed(text, __func__, __LINE__);                                       \
     } while (0)
 
 static void keccak_require_failed(const char *condition, const char *function, int line)
 {
-    fprintf(stderr, "crypto/src/sha3/KeccakP-1600-reference:%d: %s: Assertion `%s' failed.\n",
-            line, function, condition);
+    fprintf(stderr, "crypto/src/sha3/KeccakP-1600-reference:%d: %s: Assertion `%s' failed.\n", line,
+            function, condition);
     abort();
 }
 
@@ -56,32 +56,36 @@ void keccak_state_add_bytes(keccak_state *state, const uint8_t *data, uint32_t o
                             uint32_t length)
 {
     check_range(offset, length);
-    for (uint32_t i = 0; i < length; i++)
+    for (uint32_t i = 0; i < length; i++) {
         state->bytes[offset + i] ^= data[i];
+    }
 }
 
 void keccak_state_extract_bytes(const keccak_state *state, uint8_t *out, uint32_t offset,
                                 uint32_t length)
 {
     check_range(offset, length);
-    if (length)
+    if (length) {
         memcpy(out, state->bytes + offset, length);
+    }
 }
 
 void keccak_state_extract_and_add_bytes(const keccak_state *state, const uint8_t *input,
                                         uint8_t *out, uint32_t offset, uint32_t length)
 {
     check_range(offset, length);
-    for (uint32_t i = 0; i < length; i++)
+    for (uint32_t i = 0; i < length; i++) {
         out[i] = input[i] ^ state->bytes[offset + i];
+    }
 }
 
 void keccak_state_overwrite_bytes(keccak_state *state, const uint8_t *data, uint32_t offset,
                                   uint32_t length)
 {
     check_range(offset, length);
-    if (length)
+    if (length) {
         memcpy(state->bytes + offset, data, length);
+    }
 }
 
 void keccak_state_overwrite_zeroes(keccak_state *state, uint32_t count)
@@ -95,17 +99,20 @@ static void load_lanes(uint64_t lanes[25], const keccak_state *state)
 {
     for (int i = 0; i < 25; i++) {
         uint64_t v = 0;
-        for (int b = 7; b >= 0; b--)
+        for (int b = 7; b >= 0; b--) {
             v = (v << 8) | state->bytes[8 * i + b];
+        }
         lanes[i] = v;
     }
 }
 
 static void store_lanes(keccak_state *state, const uint64_t lanes[25])
 {
-    for (int i = 0; i < 25; i++)
-        for (int b = 0; b < 8; b++)
+    for (int i = 0; i < 25; i++) {
+        for (int b = 0; b < 8; b++) {
             state->bytes[8 * i + b] = (uint8_t)(lanes[i] >> (8 * b));
+        }
+    }
 }
 
 static uint64_t rotate_left(uint64_t v, unsigned n)
@@ -116,18 +123,22 @@ static uint64_t rotate_left(uint64_t v, unsigned n)
 static void theta(uint64_t a[25])
 {
     uint64_t c[5], d[5];
-    for (int x = 0; x < 5; x++)
+    for (int x = 0; x < 5; x++) {
         c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-    for (int x = 0; x < 5; x++)
+    }
+    for (int x = 0; x < 5; x++) {
         d[x] = c[(x + 4) % 5] ^ rotate_left(c[(x + 1) % 5], 1);
-    for (int i = 0; i < 25; i++)
+    }
+    for (int i = 0; i < 25; i++) {
         a[i] ^= d[i % 5];
+    }
 }
 
 static void rho(uint64_t a[25])
 {
-    for (int i = 0; i < 25; i++)
+    for (int i = 0; i < 25; i++) {
         a[i] = rotate_left(a[i], rho_offsets[i]);
+    }
 }
 
 /* A'[x, y] = A[(x + 3y) mod 5, x]. */
@@ -135,9 +146,11 @@ static void pi(uint64_t a[25])
 {
     uint64_t copy[25];
     memcpy(copy, a, sizeof copy);
-    for (int x = 0; x < 5; x++)
-        for (int y = 0; y < 5; y++)
+    for (int x = 0; x < 5; x++) {
+        for (int y = 0; y < 5; y++) {
             a[x + 5 * y] = copy[(x + 3 * y) % 5 + 5 * x];
+        }
+    }
 }
 
 static void chi(uint64_t a[25])
@@ -145,8 +158,9 @@ static void chi(uint64_t a[25])
     for (int y = 0; y < 25; y += 5) {
         uint64_t row[5];
         memcpy(row, a + y, sizeof row);
-        for (int x = 0; x < 5; x++)
+        for (int x = 0; x < 5; x++) {
             a[y + x] = row[x] ^ (~row[(x + 1) % 5] & row[(x + 2) % 5]);
+        }
     }
 }
 
@@ -170,12 +184,14 @@ void keccak_round(keccak_state *state, unsigned round_index)
 
 void keccak_permute_rounds(keccak_state *state, uint32_t n)
 {
-    if (n == 0 || n > 24)
+    if (n == 0 || n > 24) {
         return;
+    }
     uint64_t lanes[25];
     load_lanes(lanes, state);
-    for (unsigned i = 24 - n; i < 24; i++)
+    for (unsigned i = 24 - n; i < 24; i++) {
         round_on_lanes(lanes, i);
+    }
     store_lanes(state, lanes);
 }
 
@@ -191,16 +207,19 @@ void keccak_permute_12(keccak_state *state)
 
 void keccak_print_rho_offsets(FILE *stream)
 {
-    for (int y = 0; y < 5; y++)
-        for (int x = 0; x < 5; x++)
+    for (int y = 0; y < 5; y++) {
+        for (int x = 0; x < 5; x++) {
             fprintf(stream, "RhoOffset[%i][%i] = %2i\n", x, y, (int)rho_offsets[x + 5 * y]);
+        }
+    }
     fprintf(stream, "\n");
 }
 
 void keccak_print_round_constants(FILE *stream)
 {
-    for (int i = 0; i < 24; i++)
-        fprintf(stream, "RC[%02i][0][0] = %08X%08X\n", i,
-                (unsigned)(round_constants[i] >> 32), (unsigned)(round_constants[i] & 0xFFFFFFFFu));
+    for (int i = 0; i < 24; i++) {
+        fprintf(stream, "RC[%02i][0][0] = %08X%08X\n", i, (unsigned)(round_constants[i] >> 32),
+                (unsigned)(round_constants[i] & 0xFFFFFFFFu));
+    }
     fprintf(stream, "\n");
 }

@@ -6,15 +6,17 @@
 int sp185_cshake_init(cshake_context *ctx, uint32_t rate, uint64_t L, const uint8_t *N,
                       uint64_t N_len, const uint8_t *S, uint64_t S_len)
 {
-    if (N_len % 8 != 0 || keccak_sponge_init(&ctx->sponge, rate * 8, 1600 - rate * 8) != 0)
+    if (N_len % 8 != 0 || keccak_sponge_init(&ctx->sponge, rate * 8, 1600 - rate * 8) != 0) {
         return 1;
+    }
     ctx->fixed_output_length = L;
     ctx->pending_count = 0;
     ctx->pending_value = 0;
     ctx->phase = SP800_185_ABSORBING;
     ctx->empty = N_len == 0 && S_len == 0;
-    if (ctx->empty)
+    if (ctx->empty) {
         return 0;
+    }
     sp185_absorb_left(&ctx->sponge, rate);
     sp185_absorb_string(&ctx->sponge, N, N_len);
     sp185_absorb_string(&ctx->sponge, S, S_len);
@@ -24,21 +26,25 @@ int sp185_cshake_init(cshake_context *ctx, uint32_t rate, uint64_t L, const uint
 
 int sp185_cshake_update(cshake_context *ctx, const uint8_t *data, uint64_t len)
 {
-    if (ctx->phase != SP800_185_ABSORBING || ctx->pending_count != 0)
+    if (ctx->phase != SP800_185_ABSORBING || ctx->pending_count != 0) {
         return 1;
+    }
     uint64_t whole = len / 8;
     ctx->pending_count = (uint32_t)(len % 8);
-    if (ctx->pending_count)
+    if (ctx->pending_count) {
         ctx->pending_value = data[whole] & ((1u << ctx->pending_count) - 1);
-    if (whole)
+    }
+    if (whole) {
         sp185_absorb(&ctx->sponge, data, whole);
+    }
     return 0;
 }
 
 int sp185_cshake_final(cshake_context *ctx, uint8_t *out)
 {
-    if (ctx->phase != SP800_185_ABSORBING)
+    if (ctx->phase != SP800_185_ABSORBING) {
         return 1;
+    }
     uint32_t d = ctx->empty ? KECCAK_SUFFIX_SHAKE : KECCAK_SUFFIX_CSHAKE;
     uint32_t v = ctx->pending_value | (d << ctx->pending_count);
     if (v >= 256) {
@@ -60,14 +66,14 @@ int sp185_cshake_squeeze(cshake_context *ctx, uint8_t *out, uint64_t len)
     return sp185_squeeze(&ctx->sponge, &ctx->phase, out, len);
 }
 
-static int cshake_once(uint32_t rate, const uint8_t *in, uint64_t in_len, uint8_t *out,
-                       uint64_t L, const uint8_t *N, uint64_t N_len, const uint8_t *S,
-                       uint64_t S_len)
+static int cshake_once(uint32_t rate, const uint8_t *in, uint64_t in_len, uint8_t *out, uint64_t L,
+                       const uint8_t *N, uint64_t N_len, const uint8_t *S, uint64_t S_len)
 {
     cshake_context ctx;
     if (L == 0 || sp185_cshake_init(&ctx, rate, L, N, N_len, S, S_len) ||
-        sp185_cshake_update(&ctx, in, in_len) || sp185_cshake_final(&ctx, out))
+        sp185_cshake_update(&ctx, in, in_len) || sp185_cshake_final(&ctx, out)) {
         return 1;
+    }
     return 0;
 }
 

@@ -9,8 +9,8 @@
 static void custom16_absorb(uint64_t lanes[25], uint32_t rate, uint16_t c, const uint8_t *in,
                             uint64_t in_len)
 {
-    const uint8_t block[8] = {0x01, (uint8_t)rate, 0x01, 0x00, 0x01, 0x10,
-                              (uint8_t)(c & 0xFF), (uint8_t)(c >> 8)};
+    const uint8_t block[8] = {
+        0x01, (uint8_t)rate, 0x01, 0x00, 0x01, 0x10, (uint8_t)(c & 0xFF), (uint8_t)(c >> 8)};
     lanes[0] = load64_le(block);
     keccak_f1600_permute(lanes);
     keccak_absorb(lanes, rate, in, in_len, 0x04);
@@ -31,14 +31,12 @@ static void custom16_once(uint8_t *out, uint64_t out_len, uint32_t rate, uint16_
     }
 }
 
-void cshake128_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in,
-                               uint64_t in_len)
+void cshake128_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in, uint64_t in_len)
 {
     custom16_absorb(lanes, SHAKE128_RATE, c, in, in_len);
 }
 
-void cshake256_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in,
-                               uint64_t in_len)
+void cshake256_custom16_absorb(uint64_t lanes[25], uint16_t c, const uint8_t *in, uint64_t in_len)
 {
     custom16_absorb(lanes, SHAKE256_RATE, c, in, in_len);
 }

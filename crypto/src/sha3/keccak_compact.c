@@ -6,15 +6,17 @@
 uint64_t load64_le(const uint8_t x[8])
 {
     uint64_t v = 0;
-    for (int i = 7; i >= 0; i--)
+    for (int i = 7; i >= 0; i--) {
         v = (v << 8) | x[i];
+    }
     return v;
 }
 
 void store64_le(uint8_t x[8], uint64_t lane)
 {
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < 8; i++) {
         x[i] = (uint8_t)(lane >> (8 * i));
+    }
 }
 
 void keccak_absorb(uint64_t lanes[25], uint32_t rate, const uint8_t *input, uint64_t input_length,
@@ -22,18 +24,21 @@ void keccak_absorb(uint64_t lanes[25], uint32_t rate, const uint8_t *input, uint
 {
     const uint32_t words = rate / 8;
     for (; input_length >= rate; input_length -= rate, input += rate) {
-        for (uint32_t i = 0; i < words; i++)
+        for (uint32_t i = 0; i < words; i++) {
             lanes[i] ^= load64_le(input + 8 * i);
+        }
         keccak_f1600_permute(lanes);
     }
     uint8_t block[200];
     memset(block, 0, rate);
-    if (input_length)
+    if (input_length) {
         memcpy(block, input, (size_t)input_length);
+    }
     block[input_length] = suffix;
     block[rate - 1] |= 0x80;
-    for (uint32_t i = 0; i < words; i++)
+    for (uint32_t i = 0; i < words; i++) {
         lanes[i] ^= load64_le(block + 8 * i);
+    }
 }
 
 void keccak_squeeze_blocks(uint8_t *out, uint64_t block_count, uint64_t lanes[25], uint32_t rate)
@@ -41,8 +46,9 @@ void keccak_squeeze_blocks(uint8_t *out, uint64_t block_count, uint64_t lanes[25
     const uint32_t words = rate / 8;
     for (; block_count > 0; block_count--, out += rate) {
         keccak_f1600_permute(lanes);
-        for (uint32_t i = 0; i < words; i++)
+        for (uint32_t i = 0; i < words; i++) {
             store64_le(out + 8 * i, lanes[i]);
+        }
     }
 }
 

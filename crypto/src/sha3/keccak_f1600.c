@@ -17,32 +17,32 @@ static const uint64_t round_constants[24] = {
 #define ROL(v, n) (((v) << (n)) | ((v) >> ((64 - (n)) & 63)))
 
 /* theta's column parities of the lanes named s0..s24, and the terms d0..d4 they give. */
-#define THETA(s)                                                                                \
-    c0 = s##0 ^ s##5 ^ s##10 ^ s##15 ^ s##20;                                                   \
-    c1 = s##1 ^ s##6 ^ s##11 ^ s##16 ^ s##21;                                                   \
-    c2 = s##2 ^ s##7 ^ s##12 ^ s##17 ^ s##22;                                                   \
-    c3 = s##3 ^ s##8 ^ s##13 ^ s##18 ^ s##23;                                                   \
-    c4 = s##4 ^ s##9 ^ s##14 ^ s##19 ^ s##24;                                                   \
-    d0 = c4 ^ ROL(c1, 1);                                                                       \
-    d1 = c0 ^ ROL(c2, 1);                                                                       \
-    d2 = c1 ^ ROL(c3, 1);                                                                       \
-    d3 = c2 ^ ROL(c4, 1);                                                                       \
+#define THETA(s)                                                                                   \
+    c0 = s##0 ^ s##5 ^ s##10 ^ s##15 ^ s##20;                                                      \
+    c1 = s##1 ^ s##6 ^ s##11 ^ s##16 ^ s##21;                                                      \
+    c2 = s##2 ^ s##7 ^ s##12 ^ s##17 ^ s##22;                                                      \
+    c3 = s##3 ^ s##8 ^ s##13 ^ s##18 ^ s##23;                                                      \
+    c4 = s##4 ^ s##9 ^ s##14 ^ s##19 ^ s##24;                                                      \
+    d0 = c4 ^ ROL(c1, 1);                                                                          \
+    d1 = c0 ^ ROL(c2, 1);                                                                          \
+    d2 = c1 ^ ROL(c3, 1);                                                                          \
+    d3 = c2 ^ ROL(c4, 1);                                                                          \
     d4 = c3 ^ ROL(c0, 1)
 
 /* One output row: rho and pi into b0..b4, then chi into lanes t##o0 .. t##o0+4. */
-#define ROW(t, o0, s, i0, d_0, r0, i1, d_1, r1, i2, d_2, r2, i3, d_3, r3, i4, d_4, r4)          \
-    b0 = ROL(s##i0 ^ d_0, r0);                                                                  \
-    b1 = ROL(s##i1 ^ d_1, r1);                                                                  \
-    b2 = ROL(s##i2 ^ d_2, r2);                                                                  \
-    b3 = ROL(s##i3 ^ d_3, r3);                                                                  \
-    b4 = ROL(s##i4 ^ d_4, r4);                                                                  \
+#define ROW(t, o0, s, i0, d_0, r0, i1, d_1, r1, i2, d_2, r2, i3, d_3, r3, i4, d_4, r4)             \
+    b0 = ROL(s##i0 ^ d_0, r0);                                                                     \
+    b1 = ROL(s##i1 ^ d_1, r1);                                                                     \
+    b2 = ROL(s##i2 ^ d_2, r2);                                                                     \
+    b3 = ROL(s##i3 ^ d_3, r3);                                                                     \
+    b4 = ROL(s##i4 ^ d_4, r4);                                                                     \
     CHI(t, o0)
 
-#define CHI_LANES(t, o0, o1, o2, o3, o4)                                                        \
-    t##o0 = b0 ^ (~b1 & b2);                                                                    \
-    t##o1 = b1 ^ (~b2 & b3);                                                                    \
-    t##o2 = b2 ^ (~b3 & b4);                                                                    \
-    t##o3 = b3 ^ (~b4 & b0);                                                                    \
+#define CHI_LANES(t, o0, o1, o2, o3, o4)                                                           \
+    t##o0 = b0 ^ (~b1 & b2);                                                                       \
+    t##o1 = b1 ^ (~b2 & b3);                                                                       \
+    t##o2 = b2 ^ (~b3 & b4);                                                                       \
+    t##o3 = b3 ^ (~b4 & b0);                                                                       \
     t##o4 = b4 ^ (~b0 & b1)
 #define CHI_0(t) CHI_LANES(t, 0, 1, 2, 3, 4)
 #define CHI_5(t) CHI_LANES(t, 5, 6, 7, 8, 9)
@@ -51,13 +51,13 @@ static const uint64_t round_constants[24] = {
 #define CHI_20(t) CHI_LANES(t, 20, 21, 22, 23, 24)
 #define CHI(t, o0) CHI_##o0(t)
 
-#define ROUND(s, t, rc)                                                                         \
-    THETA(s);                                                                                   \
-    ROW(t, 0, s, 0, d0, 0, 6, d1, 44, 12, d2, 43, 18, d3, 21, 24, d4, 14);                      \
-    t##0 ^= (rc);                                                                               \
-    ROW(t, 5, s, 3, d3, 28, 9, d4, 20, 10, d0, 3, 16, d1, 45, 22, d2, 61);                      \
-    ROW(t, 10, s, 1, d1, 1, 7, d2, 6, 13, d3, 25, 19, d4, 8, 20, d0, 18);                       \
-    ROW(t, 15, s, 4, d4, 27, 5, d0, 36, 11, d1, 10, 17, d2, 15, 23, d3, 56);                    \
+#define ROUND(s, t, rc)                                                                            \
+    THETA(s);                                                                                      \
+    ROW(t, 0, s, 0, d0, 0, 6, d1, 44, 12, d2, 43, 18, d3, 21, 24, d4, 14);                         \
+    t##0 ^= (rc);                                                                                  \
+    ROW(t, 5, s, 3, d3, 28, 9, d4, 20, 10, d0, 3, 16, d1, 45, 22, d2, 61);                         \
+    ROW(t, 10, s, 1, d1, 1, 7, d2, 6, 13, d3, 25, 19, d4, 8, 20, d0, 18);                          \
+    ROW(t, 15, s, 4, d4, 27, 5, d0, 36, 11, d1, 10, 17, d2, 15, 23, d3, 56);                       \
     ROW(t, 20, s, 2, d2, 62, 8, d3, 55, 14, d4, 39, 15, d0, 41, 21, d1, 2)
 
 void keccak_f1600_permute(uint64_t lanes[25])

@@ -5,10 +5,12 @@
 int Keccak_HashInitialize(Keccak_HashContext *ctx, uint32_t rate, uint32_t capacity,
                           uint32_t output_bits, uint8_t delimited_suffix)
 {
-    if (delimited_suffix == 0)
+    if (delimited_suffix == 0) {
         return 1;
-    if (keccak_sponge_init(&ctx->sponge, rate, capacity) != 0)
+    }
+    if (keccak_sponge_init(&ctx->sponge, rate, capacity) != 0) {
         return 1;
+    }
     ctx->fixed_output_length = output_bits;
     ctx->delimited_suffix = delimited_suffix;
     return 0;
@@ -20,33 +22,38 @@ int Keccak_HashUpdate(Keccak_HashContext *ctx, const uint8_t *data, uint64_t len
 {
     const uint64_t whole = length_bits / 8;
     const unsigned extra = (unsigned)(length_bits % 8);
-    if (keccak_sponge_absorb(&ctx->sponge, data, whole) != 0)
+    if (keccak_sponge_absorb(&ctx->sponge, data, whole) != 0) {
         return 1;
-    if (extra == 0)
+    }
+    if (extra == 0) {
         return 0;
+    }
     const uint16_t v = (uint16_t)(data[whole] | ((uint16_t)ctx->delimited_suffix << extra));
     if (v < 256) {
         ctx->delimited_suffix = (uint8_t)v;
         return 0;
     }
     const uint8_t low = (uint8_t)(v & 0xFF);
-    if (keccak_sponge_absorb(&ctx->sponge, &low, 1) != 0)
+    if (keccak_sponge_absorb(&ctx->sponge, &low, 1) != 0) {
         return 1;
+    }
     ctx->delimited_suffix = (uint8_t)(v >> 8);
     return 0;
 }
 
 int Keccak_HashFinal(Keccak_HashContext *ctx, uint8_t *out)
 {
-    if (keccak_sponge_absorb_last_bits(&ctx->sponge, ctx->delimited_suffix) != 0)
+    if (keccak_sponge_absorb_last_bits(&ctx->sponge, ctx->delimited_suffix) != 0) {
         return 1;
+    }
     return keccak_sponge_squeeze(&ctx->sponge, out, ctx->fixed_output_length / 8);
 }
 
 int Keccak_HashSqueeze(Keccak_HashContext *ctx, uint8_t *out, uint64_t length_bits)
 {
-    if (length_bits % 8 != 0)
+    if (length_bits % 8 != 0) {
         return 1;
+    }
     return keccak_sponge_squeeze(&ctx->sponge, out, length_bits / 8);
 }
 

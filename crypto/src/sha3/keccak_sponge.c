@@ -14,8 +14,9 @@ static int parameters_valid(uint32_t rate, uint32_t capacity)
 
 static int sponge_init(keccak_sponge *sponge, uint32_t rate, uint32_t capacity)
 {
-    if (!parameters_valid(rate, capacity))
+    if (!parameters_valid(rate, capacity)) {
         return 1;
+    }
     keccak_state_clear(&sponge->state);
     sponge->rate = rate;
     sponge->byte_position = 0;
@@ -26,8 +27,9 @@ static int sponge_init(keccak_sponge *sponge, uint32_t rate, uint32_t capacity)
 static int sponge_absorb(keccak_sponge *sponge, const uint8_t *data, uint64_t length,
                          keccak_permutation permute)
 {
-    if (sponge->squeezing)
+    if (sponge->squeezing) {
         return 1;
+    }
     const uint32_t r = sponge->rate / 8;
     while (length > 0) {
         if (sponge->byte_position == 0 && length >= r) {
@@ -38,8 +40,9 @@ static int sponge_absorb(keccak_sponge *sponge, const uint8_t *data, uint64_t le
             continue;
         }
         uint32_t chunk = r - sponge->byte_position;
-        if (chunk > length)
+        if (chunk > length) {
             chunk = (uint32_t)length;
+        }
         keccak_state_add_bytes(&sponge->state, data, sponge->byte_position, chunk);
         data += chunk;
         length -= chunk;
@@ -58,8 +61,9 @@ static void pad_state(keccak_state *state, uint32_t r, uint32_t position, uint8_
                       keccak_permutation permute)
 {
     keccak_state_add_byte(state, suffix, position);
-    if (suffix >= 0x80 && position == r - 1)
+    if (suffix >= 0x80 && position == r - 1) {
         permute(state);
+    }
     keccak_state_add_byte(state, 0x80, r - 1);
     permute(state);
 }
@@ -67,8 +71,9 @@ static void pad_state(keccak_state *state, uint32_t r, uint32_t position, uint8_
 static int sponge_absorb_last_bits(keccak_sponge *sponge, uint8_t suffix,
                                    keccak_permutation permute)
 {
-    if (suffix == 0 || sponge->squeezing)
+    if (suffix == 0 || sponge->squeezing) {
         return 1;
+    }
     pad_state(&sponge->state, sponge->rate / 8, sponge->byte_position, suffix, permute);
     sponge->byte_position = 0;
     sponge->squeezing = 1;
@@ -78,8 +83,9 @@ static int sponge_absorb_last_bits(keccak_sponge *sponge, uint8_t suffix,
 static int sponge_squeeze(keccak_sponge *sponge, uint8_t *out, uint64_t length,
                           keccak_permutation permute)
 {
-    if (!sponge->squeezing)
+    if (!sponge->squeezing) {
         (void)sponge_absorb_last_bits(sponge, KECCAK_SUFFIX_KECCAK, permute);
+    }
     const uint32_t r = sponge->rate / 8;
     while (length > 0) {
         if (sponge->byte_position == r && length >= r) {
@@ -94,8 +100,9 @@ static int sponge_squeeze(keccak_sponge *sponge, uint8_t *out, uint64_t length,
             sponge->byte_position = 0;
         }
         uint32_t chunk = r - sponge->byte_position;
-        if (chunk > length)
+        if (chunk > length) {
             chunk = (uint32_t)length;
+        }
         keccak_state_extract_bytes(&sponge->state, out, sponge->byte_position, chunk);
         out += chunk;
         length -= chunk;
@@ -104,12 +111,13 @@ static int sponge_squeeze(keccak_sponge *sponge, uint8_t *out, uint64_t length,
     return 0;
 }
 
-static int sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input,
-                      uint64_t input_length, uint8_t suffix, uint8_t *out,
-                      uint64_t output_length, keccak_permutation permute)
+static int sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input, uint64_t input_length,
+                      uint8_t suffix, uint8_t *out, uint64_t output_length,
+                      keccak_permutation permute)
 {
-    if (!parameters_valid(rate, capacity) || suffix == 0)
+    if (!parameters_valid(rate, capacity) || suffix == 0) {
         return 1;
+    }
     const uint32_t r = rate / 8;
     keccak_state state;
     keccak_state_clear(&state);
@@ -147,9 +155,8 @@ int keccak_sponge_squeeze(keccak_sponge *sponge, uint8_t *out, uint64_t length)
     return sponge_squeeze(sponge, out, length, keccak_permute_24);
 }
 
-int keccak_sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input,
-                      uint64_t input_length, uint8_t delimited_suffix, uint8_t *out,
-                      uint64_t output_length)
+int keccak_sponge_run(uint32_t rate, uint32_t capacity, const uint8_t *input, uint64_t input_length,
+                      uint8_t delimited_suffix, uint8_t *out, uint64_t output_length)
 {
     return sponge_run(rate, capacity, input, input_length, delimited_suffix, out, output_length,
                       keccak_permute_24);

@@ -3,11 +3,12 @@
 
 static const uint8_t kKmacName[] = {'K', 'M', 'A', 'C'};
 
-static int kmac_init(kmac_context *ctx, uint32_t rate, const uint8_t *K, uint64_t K_len,
-                     uint64_t L, const uint8_t *S, uint64_t S_len)
+static int kmac_init(kmac_context *ctx, uint32_t rate, const uint8_t *K, uint64_t K_len, uint64_t L,
+                     const uint8_t *S, uint64_t S_len)
 {
-    if (sp185_cshake_init(&ctx->cshake, rate, L, kKmacName, 8 * sizeof(kKmacName), S, S_len))
+    if (sp185_cshake_init(&ctx->cshake, rate, L, kKmacName, 8 * sizeof(kKmacName), S, S_len)) {
         return 1;
+    }
     ctx->output_length = L;
     keccak_sponge *sponge = &ctx->cshake.sponge;
     /* bytepad(encode_string(K), rate): the pad starts a block because cSHAKE's set-up ended one */
@@ -19,15 +20,17 @@ static int kmac_init(kmac_context *ctx, uint32_t rate, const uint8_t *K, uint64_
 
 static int kmac_update(kmac_context *ctx, const uint8_t *data, uint64_t len)
 {
-    if (len % 8 != 0)
+    if (len % 8 != 0) {
         return 1;
+    }
     return sp185_cshake_update(&ctx->cshake, data, len);
 }
 
 static int kmac_final(kmac_context *ctx, uint8_t *out)
 {
-    if (ctx->cshake.phase != SP800_185_ABSORBING)
+    if (ctx->cshake.phase != SP800_185_ABSORBING) {
         return 1;
+    }
     sp185_absorb_right(&ctx->cshake.sponge, ctx->output_length);
     return sp185_cshake_final(&ctx->cshake, out);
 }
@@ -36,20 +39,21 @@ static int kmac_once(uint32_t rate, const uint8_t *K, uint64_t K_len, const uint
                      uint64_t in_len, uint8_t *out, uint64_t L, const uint8_t *S, uint64_t S_len)
 {
     kmac_context ctx;
-    if (L == 0 || kmac_init(&ctx, rate, K, K_len, L, S, S_len) ||
-        kmac_update(&ctx, in, in_len) || kmac_final(&ctx, out))
+    if (L == 0 || kmac_init(&ctx, rate, K, K_len, L, S, S_len) || kmac_update(&ctx, in, in_len) ||
+        kmac_final(&ctx, out)) {
         return 1;
+    }
     return 0;
 }
 
-int kmac128_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L,
-                 const uint8_t *S, uint64_t S_len)
+int kmac128_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L, const uint8_t *S,
+                 uint64_t S_len)
 {
     return kmac_init(ctx, SP185_RATE_128, K, K_len, L, S, S_len);
 }
 
-int kmac256_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L,
-                 const uint8_t *S, uint64_t S_len)
+int kmac256_init(kmac_context *ctx, const uint8_t *K, uint64_t K_len, uint64_t L, const uint8_t *S,
+                 uint64_t S_len)
 {
     return kmac_init(ctx, SP185_RATE_256, K, K_len, L, S, S_len);
 }

@@ -3,8 +3,8 @@
 #include "sp800_185_internal.h"
 
 /* encode_string("ParallelHash"): left_encode(96) and the name. */
-static const uint8_t kEncodedName[] = {0x01, 0x60, 'P', 'a', 'r', 'a', 'l', 'l',
-                                       'e',  'l',  'H', 'a', 's', 'h'};
+static const uint8_t kEncodedName[] = {0x01, 0x60, 'P', 'a', 'r', 'a', 'l',
+                                       'l',  'e',  'l', 'H', 'a', 's', 'h'};
 
 static uint32_t rate_of(const parallel_hash_context *ctx)
 {
@@ -31,8 +31,9 @@ static int ph_init(parallel_hash_context *ctx, uint32_t rate, uint64_t B, uint64
                    const uint8_t *S, uint64_t S_len)
 {
     if (B < 8 || (B & (B - 1)) != 0 ||
-        keccak_sponge_init(&ctx->final, rate * 8, 1600 - rate * 8) != 0)
+        keccak_sponge_init(&ctx->final, rate * 8, 1600 - rate * 8) != 0) {
         return 1;
+    }
     ctx->fixed_output_length = L;
     ctx->block_length = B;
     ctx->leaf_count = 0;
@@ -52,23 +53,27 @@ static uint64_t fill_leaf(parallel_hash_context *ctx, const uint8_t *data, uint6
 {
     if (ctx->leaf_count == 0) {
         uint32_t r = rate_of(ctx);
-        if (keccak_sponge_init(&ctx->leaf, r * 8, 1600 - r * 8) != 0)
+        if (keccak_sponge_init(&ctx->leaf, r * 8, 1600 - r * 8) != 0) {
             return bytes; /* cannot happen: the rate passed init already */
+        }
     }
     uint64_t take = ctx->block_length - ctx->leaf_count;
-    if (take > bytes)
+    if (take > bytes) {
         take = bytes;
+    }
     sp185_absorb(&ctx->leaf, data, take);
     ctx->leaf_count += take;
-    if (ctx->leaf_count == ctx->block_length)
+    if (ctx->leaf_count == ctx->block_length) {
         close_leaf(ctx);
+    }
     return take;
 }
 
 static int ph_update(parallel_hash_context *ctx, const uint8_t *data, uint64_t len)
 {
-    if (ctx->phase != SP800_185_ABSORBING || len % 8 != 0)
+    if (ctx->phase != SP800_185_ABSORBING || len % 8 != 0) {
         return 1;
+    }
     ctx->total_bits += len;
     for (uint64_t bytes = len / 8; bytes > 0;) {
         uint64_t took = fill_leaf(ctx, data, bytes);
@@ -80,10 +85,12 @@ static int ph_update(parallel_hash_context *ctx, const uint8_t *data, uint64_t l
 
 static int ph_final(parallel_hash_context *ctx, uint8_t *out)
 {
-    if (ctx->phase != SP800_185_ABSORBING)
+    if (ctx->phase != SP800_185_ABSORBING) {
         return 1;
-    if (ctx->leaf_count)
+    }
+    if (ctx->leaf_count) {
         close_leaf(ctx);
+    }
     uint64_t bytes = ctx->total_bits / 8;
     uint64_t n = (bytes + ctx->block_length - 1) / ctx->block_length;
     sp185_absorb_right(&ctx->final, n);
@@ -102,8 +109,9 @@ static int ph_once(uint32_t rate, const uint8_t *in, uint64_t in_len, uint64_t B
 {
     parallel_hash_context ctx;
     if (L == 0 || ph_init(&ctx, rate, B, L, S, S_len) || ph_update(&ctx, in, in_len) ||
-        ph_final(&ctx, out))
+        ph_final(&ctx, out)) {
         return 1;
+    }
     return 0;
 }
 

@@ -4,15 +4,17 @@
 static size_t value_bytes(uint64_t value)
 {
     size_t n = 1;
-    while (n < 8 && (value >> (8 * n)) != 0)
+    while (n < 8 && (value >> (8 * n)) != 0) {
         n++;
+    }
     return n;
 }
 
 static void put_be(uint8_t *out, uint64_t value, size_t n)
 {
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         out[i] = (uint8_t)(value >> (8 * (n - 1 - i)));
+    }
 }
 
 size_t left_encode(uint8_t out[9], uint64_t value)
@@ -33,14 +35,16 @@ size_t right_encode(uint8_t out[9], uint64_t value)
 
 void sp185_absorb(keccak_sponge *sponge, const uint8_t *data, uint64_t length)
 {
-    if (keccak_sponge_absorb(sponge, data, length) != 0)
+    if (keccak_sponge_absorb(sponge, data, length) != 0) {
         return; /* only a squeezing sponge refuses, and callers check their phase first */
+    }
 }
 
 void sp185_pad(keccak_sponge *sponge, uint8_t suffix)
 {
-    if (keccak_sponge_absorb_last_bits(sponge, suffix) != 0)
+    if (keccak_sponge_absorb_last_bits(sponge, suffix) != 0) {
         return; /* as above */
+    }
 }
 
 void sp185_absorb_left(keccak_sponge *sponge, uint64_t value)
@@ -58,15 +62,17 @@ void sp185_absorb_right(keccak_sponge *sponge, uint64_t value)
 void sp185_absorb_string(keccak_sponge *sponge, const uint8_t *x, uint64_t bits)
 {
     sp185_absorb_left(sponge, bits);
-    if (bits)
+    if (bits) {
         sp185_absorb(sponge, x, (bits + 7) / 8);
+    }
 }
 
 void sp185_zero_pad(keccak_sponge *sponge)
 {
     const uint32_t r = sponge->rate / 8;
-    if (sponge->byte_position == 0)
+    if (sponge->byte_position == 0) {
         return;
+    }
     static const uint8_t zero = 0;
     sponge->byte_position = r - 1;
     sp185_absorb(sponge, &zero, 1);
@@ -74,8 +80,9 @@ void sp185_zero_pad(keccak_sponge *sponge)
 
 int sp185_squeeze(keccak_sponge *sponge, int32_t *phase, uint8_t *out, uint64_t bits)
 {
-    if (*phase != SP800_185_SQUEEZING)
+    if (*phase != SP800_185_SQUEEZING) {
         return 1;
+    }
     uint64_t bytes = (bits + 7) / 8;
     (void)keccak_sponge_squeeze(sponge, out, bytes);
     if (bits % 8) {

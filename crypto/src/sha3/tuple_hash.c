@@ -6,19 +6,22 @@ static const uint8_t kTupleName[] = {'T', 'u', 'p', 'l', 'e', 'H', 'a', 's', 'h'
 static int tuple_init(tuple_hash_context *ctx, uint32_t rate, uint64_t L, const uint8_t *S,
                       uint64_t S_len)
 {
-    if (sp185_cshake_init(&ctx->cshake, rate, L, kTupleName, 8 * sizeof(kTupleName), S, S_len))
+    if (sp185_cshake_init(&ctx->cshake, rate, L, kTupleName, 8 * sizeof(kTupleName), S, S_len)) {
         return 1;
+    }
     ctx->output_length = L;
     return 0;
 }
 
 static int tuple_update(tuple_hash_context *ctx, const tuple_element *elements, size_t count)
 {
-    if (ctx->cshake.phase != SP800_185_ABSORBING)
+    if (ctx->cshake.phase != SP800_185_ABSORBING) {
         return 1;
+    }
     for (size_t i = 0; i < count; i++) {
-        if (elements[i].length % 8 != 0)
+        if (elements[i].length % 8 != 0) {
             return 1;
+        }
         sp185_absorb_string(&ctx->cshake.sponge, elements[i].data, elements[i].length);
     }
     return 0;
@@ -26,8 +29,9 @@ static int tuple_update(tuple_hash_context *ctx, const tuple_element *elements, 
 
 static int tuple_final(tuple_hash_context *ctx, uint8_t *out)
 {
-    if (ctx->cshake.phase != SP800_185_ABSORBING)
+    if (ctx->cshake.phase != SP800_185_ABSORBING) {
         return 1;
+    }
     sp185_absorb_right(&ctx->cshake.sponge, ctx->output_length);
     return sp185_cshake_final(&ctx->cshake, out);
 }
@@ -37,8 +41,9 @@ static int tuple_once(uint32_t rate, const tuple_element *elements, size_t count
 {
     tuple_hash_context ctx;
     if (L == 0 || tuple_init(&ctx, rate, L, S, S_len) || tuple_update(&ctx, elements, count) ||
-        tuple_final(&ctx, out))
+        tuple_final(&ctx, out)) {
         return 1;
+    }
     return 0;
 }
 

@@ -14,8 +14,9 @@ static void compute_t(dil_polyvec *t, const dil_polyvec mat[DIL_KMAX], const dil
                       const dilithium_params_t *p)
 {
     dil_polyvec s1hat = s->s1;
-    for (unsigned j = 0; j < p->l; ++j)
+    for (unsigned j = 0; j < p->l; ++j) {
         dil_poly_ntt(&s1hat.vec[j]);
+    }
     for (unsigned i = 0; i < p->k; ++i) {
         dil_poly_pointwise_acc(&t->vec[i], mat[i].vec, s1hat.vec, p->l);
         dil_poly_invntt_montgomery(&t->vec[i]);
@@ -39,14 +40,18 @@ static int keypair_from_start(uint8_t *pk, uint8_t *sk, const uint8_t start[DILI
     memcpy(s.rho, seedbuf, DILITHIUM_SEED_BYTES);
     memcpy(s.key, seedbuf + 2 * DILITHIUM_SEED_BYTES, DILITHIUM_SEED_BYTES);
     dil_expand_mat(mat, s.rho, p);
-    for (unsigned i = 0; i < p->l; ++i)
+    for (unsigned i = 0; i < p->l; ++i) {
         dil_poly_uniform_eta(&s.s1.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
-    for (unsigned i = 0; i < p->k; ++i)
+    }
+    for (unsigned i = 0; i < p->k; ++i) {
         dil_poly_uniform_eta(&s.s2.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
+    }
     compute_t(&t, mat, &s, p);
-    for (unsigned i = 0; i < p->k; ++i)
-        for (unsigned j = 0; j < DIL_N; ++j)
+    for (unsigned i = 0; i < p->k; ++i) {
+        for (unsigned j = 0; j < DIL_N; ++j) {
             t1.vec[i].coeffs[j] = dil_power2round(t.vec[i].coeffs[j], &s.t0.vec[i].coeffs[j]);
+        }
+    }
     dil_pack_pk(pk, s.rho, &t1, p);
     shake256(s.tr, DILITHIUM_CRH_BYTES, pk, p->pub_bytes);
     dil_pack_sk(sk, &s, p);
@@ -58,8 +63,9 @@ static int keypair_from_start(uint8_t *pk, uint8_t *sk, const uint8_t start[DILI
 
 static int start_value(uint8_t start[DILITHIUM_SEED_BYTES], const void *seed, size_t seed_size)
 {
-    if (seed && seed_size > 0)
+    if (seed && seed_size > 0) {
         return keccak_sha3_256(start, seed, seed_size) == 0 ? 0 : -1;
+    }
     return xoq_random_bytes(start, DILITHIUM_SEED_BYTES) == 0 ? 0 : -1;
 }
 
@@ -68,13 +74,15 @@ int dilithium_sign_keypair(dilithium_pub_key_obj_t *pub, dilithium_priv_key_obj_
 {
     dilithium_params_t p;
     uint8_t start[DILITHIUM_SEED_BYTES];
-    if (!pub || !priv || !dilithium_params_init(&p, kind))
+    if (!pub || !priv || !dilithium_params_init(&p, kind)) {
         return -1;
+    }
     uint8_t *pk = calloc(1, p.pub_bytes);
     uint8_t *sk = calloc(1, p.priv_bytes);
     int rc = (pk && sk) ? start_value(start, seed, seed_size) : -1;
-    if (rc == 0)
+    if (rc == 0) {
         rc = keypair_from_start(pk, sk, start, &p);
+    }
     dil_wipe(start, sizeof start);
     if (rc != 0) {
         free(pk);

@@ -23,8 +23,9 @@ void dil_poly_ntt(dil_poly *poly)
 void dil_poly_invntt_montgomery(dil_poly *poly)
 {
     uint32_t *p = poly->coeffs;
-    for (unsigned j = 0; j < DIL_N; ++j)
+    for (unsigned j = 0; j < DIL_N; ++j) {
         p[j] = dil_reduce32(p[j]);
+    }
     unsigned k = 0;
     for (unsigned len = 1; len < DIL_N; len <<= 1) {
         for (unsigned start = 0; start < DIL_N; start += 2 * len) {
@@ -36,6 +37,7 @@ void dil_poly_invntt_montgomery(dil_poly *poly)
             }
         }
     }
-    for (unsigned j = 0; j < DIL_N; ++j)
+    for (unsigned j = 0; j < DIL_N; ++j) {
         p[j] = dil_montgomery_reduce((uint64_t)DIL_INVNTT_SCALE * p[j]);
+    }
 }

@@ -4,6 +4,8 @@
  * transform visits its blocks (last entry unused). */
 #include "dil_poly.h"
 
+/* clang-format off */
+
 const uint32_t dil_zetas[DILITHIUM_N] = {
     0, 25847, 5771523, 7861508, 237124, 7602457, 7504169, 466468,
     1826347, 2353451, 8021166, 6288512, 3119733, 5495562, 3111497, 2680103,
@@ -73,3 +75,4 @@ const uint32_t dil_zetas_inv[DILITHIUM_N] = {
     5700314, 5268920, 2884855, 5260684, 2091905, 359251, 6026966, 6554070,
     7913949, 876248, 777960, 8143293, 518909, 2608894, 8354570, 0,
 };
+/* clang-format on */

@@ -7,8 +7,9 @@
 
 void dil_wipe(void *p, size_t len)
 {
-    if (p)
+    if (p) {
         explicit_bzero(p, len);
+    }
 }
 
 void dil_free_secret(void *p, size_t len)
@@ -20,39 +21,44 @@ void dil_free_secret(void *p, size_t len)
 static void free_priv_data(dilithium_priv_key_obj_t *priv)
 {
     dilithium_params_t p;
-    if (dilithium_params_init(&p, priv->kind))
+    if (dilithium_params_init(&p, priv->kind)) {
         dil_wipe(priv->data, p.priv_bytes);
+    }
     free(priv->data);
     priv->data = NULL;
 }
 
 void dilithium_keys_delete(dilithium_priv_key_obj_t *priv, dilithium_pub_key_obj_t *pub)
 {
-    if (priv)
+    if (priv) {
         free_priv_data(priv);
+    }
     dilithium_public_key_data_free(pub);
 }
 
 void dilithium_private_key_free(dilithium_priv_key_obj_t *priv)
 {
-    if (!priv)
+    if (!priv) {
         return;
+    }
     free_priv_data(priv);
     free(priv);
 }
 
 void dilithium_public_key_data_free(dilithium_pub_key_obj_t *pub)
 {
-    if (!pub)
+    if (!pub) {
         return;
+    }
     free(pub->data);
     pub->data = NULL;
 }
 
 void dilithium_signature_delete(dilithium_sig_obj_t *sig)
 {
-    if (!sig)
+    if (!sig) {
         return;
+    }
     free(sig->sig_data);
     sig->sig_data = NULL;
     sig->sig_len = 0;

@@ -45,32 +45,36 @@ void dil_polyt1_unpack(dil_poly *a, const uint8_t *r)
 void dil_polyt0_pack(uint8_t *r, const dil_poly *a)
 {
     uint32_t t[DIL_N];
-    for (unsigned i = 0; i < DIL_N; ++i)
+    for (unsigned i = 0; i < DIL_N; ++i) {
         t[i] = DIL_Q + (1u << (DILITHIUM_D - 1)) - a->coeffs[i];
+    }
     pack_bits(r, t, DILITHIUM_D);
 }
 
 void dil_polyt0_unpack(dil_poly *a, const uint8_t *r)
 {
     unpack_bits(a->coeffs, r, DILITHIUM_D);
-    for (unsigned i = 0; i < DIL_N; ++i)
+    for (unsigned i = 0; i < DIL_N; ++i) {
         a->coeffs[i] = DIL_Q + (1u << (DILITHIUM_D - 1)) - a->coeffs[i];
+    }
 }
 
 /* Secret coefficients are held as q + eta - t and stored as t. */
 void dil_polyeta_pack(uint8_t *r, const dil_poly *a, const dilithium_params_t *p)
 {
     uint32_t t[DIL_N];
-    for (unsigned i = 0; i < DIL_N; ++i)
+    for (unsigned i = 0; i < DIL_N; ++i) {
         t[i] = DIL_Q + p->eta - a->coeffs[i];
+    }
     pack_bits(r, t, p->eta_bits);
 }
 
 void dil_polyeta_unpack(dil_poly *a, const uint8_t *r, const dilithium_params_t *p)
 {
     unpack_bits(a->coeffs, r, p->eta_bits);
-    for (unsigned i = 0; i < DIL_N; ++i)
+    for (unsigned i = 0; i < DIL_N; ++i) {
         a->coeffs[i] = DIL_Q + p->eta - a->coeffs[i];
+    }
 }
 
 /* z (canonical) is stored as gamma1 - 1 - z in 20 bits. */

@@ -15,8 +15,9 @@ static const struct {
 bool dilithium_params_init(dilithium_params_t *p, uint32_t kind)
 {
     memset(p, 0, sizeof *p);
-    if (kind >= DILITHIUM_KIND_COUNT)
+    if (kind >= DILITHIUM_KIND_COUNT) {
         return false;
+    }
     const uint32_t n = DILITHIUM_N;
     p->kind = kind;
     p->k = dil_rows[kind].k;

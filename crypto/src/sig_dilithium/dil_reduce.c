@@ -34,8 +34,9 @@ uint32_t dil_freeze(uint32_t a)
 uint32_t dil_power2round(uint32_t a, uint32_t *a0)
 {
     int32_t t = (int32_t)(a & ((1u << DILITHIUM_D) - 1));
-    if (t > (1 << (DILITHIUM_D - 1)))
+    if (t > (1 << (DILITHIUM_D - 1))) {
         t -= 1 << DILITHIUM_D;
+    }
     *a0 = (uint32_t)((int32_t)DIL_Q + t);
     return (uint32_t)((int32_t)a - t) >> DILITHIUM_D;
 }
@@ -43,8 +44,9 @@ uint32_t dil_power2round(uint32_t a, uint32_t *a0)
 uint32_t dil_decompose(uint32_t a, uint32_t *a0)
 {
     int32_t t = (int32_t)(a % DIL_ALPHA);
-    if (t > (int32_t)(DIL_ALPHA / 2))
+    if (t > (int32_t)(DIL_ALPHA / 2)) {
         t -= (int32_t)DIL_ALPHA;
+    }
     uint32_t high = (uint32_t)((int32_t)a - t);
     if (high == DIL_Q - 1) {
         /* q - 1 is the one multiple of alpha whose high part wraps to 0 */
@@ -65,9 +67,11 @@ uint32_t dil_use_hint(uint32_t a, uint32_t hint)
 {
     uint32_t a0;
     uint32_t a1 = dil_decompose(a, &a0);
-    if (hint == 0)
+    if (hint == 0) {
         return a1;
-    if (a0 > DIL_Q)
+    }
+    if (a0 > DIL_Q) {
         return (a1 + 1) & 0xF;
+    }
     return (a1 - 1) & 0xF;
 }

@@ -13,8 +13,9 @@ static unsigned rej_uniform(uint32_t *a, unsigned len, const uint8_t *buf, unsig
         uint32_t t = buf[pos] | (uint32_t)buf[pos + 1] << 8 | (uint32_t)buf[pos + 2] << 16;
         pos += 3;
         t &= 0x7FFFFF;
-        if (t < DIL_Q)
+        if (t < DIL_Q) {
             a[ctr++] = t;
+        }
     }
     return ctr;
 }
@@ -51,10 +52,12 @@ static unsigned rej_eta(uint32_t *a, unsigned len, const uint8_t *buf, unsigned 
     while (ctr < len && pos < buflen) {
         uint32_t t0 = buf[pos] & 0x07;
         uint32_t t1 = buf[pos++] >> 5;
-        if (t0 <= 2 * eta)
+        if (t0 <= 2 * eta) {
             a[ctr++] = DIL_Q + eta - t0;
-        if (t1 <= 2 * eta && ctr < len)
+        }
+        if (t1 <= 2 * eta && ctr < len) {
             a[ctr++] = DIL_Q + eta - t1;
+        }
     }
     return ctr;
 }
@@ -83,12 +86,15 @@ static unsigned rej_gamma1m1(uint32_t *a, unsigned len, const uint8_t *buf, unsi
     while (ctr < len && pos + 5 <= buflen) {
         uint32_t t0 = buf[pos] | (uint32_t)buf[pos + 1] << 8 | (uint32_t)buf[pos + 2] << 16;
         t0 &= 0xFFFFF;
-        uint32_t t1 = buf[pos + 2] >> 4 | (uint32_t)buf[pos + 3] << 4 | (uint32_t)buf[pos + 4] << 12;
+        uint32_t t1 =
+            buf[pos + 2] >> 4 | (uint32_t)buf[pos + 3] << 4 | (uint32_t)buf[pos + 4] << 12;
         pos += 5;
-        if (t0 <= 2 * DILITHIUM_GAMMA1 - 2)
+        if (t0 <= 2 * DILITHIUM_GAMMA1 - 2) {
             a[ctr++] = DIL_Q + DILITHIUM_GAMMA1 - 1 - t0;
-        if (t1 <= 2 * DILITHIUM_GAMMA1 - 2 && ctr < len)
+        }
+        if (t1 <= 2 * DILITHIUM_GAMMA1 - 2 && ctr < len) {
             a[ctr++] = DIL_Q + DILITHIUM_GAMMA1 - 1 - t1;
+        }
     }
     return ctr;
 }
@@ -119,14 +125,16 @@ void dil_challenge(dil_poly *c, const uint8_t mu[DILITHIUM_CRH_BYTES], const dil
     uint8_t buf[DIL_SHAKE256_RATE];
     dil_xof_state st;
     memcpy(in, mu, DILITHIUM_CRH_BYTES);
-    for (unsigned i = 0; i < p->k; ++i)
+    for (unsigned i = 0; i < p->k; ++i) {
         dil_polyw1_pack(in + DILITHIUM_CRH_BYTES + i * p->w1_bytes, &w1->vec[i]);
+    }
     dil_shake256_absorb(&st, in, DILITHIUM_CRH_BYTES + p->k * p->w1_bytes);
     dil_shake256_squeeze(buf, 1, &st);
 
     uint64_t signs = 0;
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
         signs |= (uint64_t)buf[i] << 8 * i;
+    }
     unsigned pos = 8;
     memset(c, 0, sizeof *c);
     for (unsigned i = DIL_N - 60; i < DIL_N; ++i) {

@@ -9,7 +9,7 @@
 
 /* Everything one signing needs, kept together so it can be wiped in one go. */
 typedef struct sign_ws {
-    dil_secret s;   /* s1, s2, t0 in the NTT domain after setup */
+    dil_secret s; /* s1, s2, t0 in the NTT domain after setup */
     uint8_t keymu[DILITHIUM_SEED_BYTES + DILITHIUM_CRH_BYTES];
     dil_polyvec mat[DIL_KMAX];
     dil_polyvec y, z, w, w1, w0, h, wcs2, ct0;
@@ -39,8 +39,10 @@ static void commit(sign_ws *ws, uint16_t nonce, const dilithium_params_t *p)
         dil_poly_pointwise_acc(&ws->w.vec[i], ws->mat[i].vec, yhat.vec, p->l);
         dil_poly_invntt_montgomery(&ws->w.vec[i]);
         dil_poly_freeze(&ws->w.vec[i]);
-        for (unsigned j = 0; j < DIL_N; ++j)
-            ws->w1.vec[i].coeffs[j] = dil_decompose(ws->w.vec[i].coeffs[j], &ws->w0.vec[i].coeffs[j]);
+        for (unsigned j = 0; j < DIL_N; ++j) {
+            ws->w1.vec[i].coeffs[j] =
+                dil_decompose(ws->w.vec[i].coeffs[j], &ws->w0.vec[i].coeffs[j]);
+        }
     }
     dil_wipe(&yhat, sizeof yhat);
 }
@@ -52,8 +54,9 @@ static int response(sign_ws *ws, const dilithium_params_t *p)
     for (unsigned i = 0; i < p->l; ++i) {
         dil_poly_add(&ws->z.vec[i], &ws->z.vec[i], &ws->y.vec[i]);
         dil_poly_freeze(&ws->z.vec[i]);
-        if (dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta))
+        if (dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta)) {
             return 1;
+        }
     }
     return 0;
 }
@@ -69,19 +72,22 @@ static int hints(sign_ws *ws, const dilithium_params_t *p)
         dil_poly_sub(r, &ws->w.vec[i], r);
         dil_poly_freeze(r);
         dil_poly_freeze(ct0);
-        if (dil_poly_chknorm(ct0, DILITHIUM_GAMMA2))
+        if (dil_poly_chknorm(ct0, DILITHIUM_GAMMA2)) {
             return 1;
+        }
         for (unsigned j = 0; j < DIL_N; ++j) {
             uint32_t r0, a = r->coeffs[j];
-            if (dil_decompose(a, &r0) != ws->w1.vec[i].coeffs[j])
+            if (dil_decompose(a, &r0) != ws->w1.vec[i].coeffs[j]) {
                 return 1;
+            }
             ws->w0.vec[i].coeffs[j] = dil_freeze(r0);
             uint32_t b = dil_freeze(a + ct0->coeffs[j]);
             ws->h.vec[i].coeffs[j] = dil_make_hint(a, b);
             count += ws->h.vec[i].coeffs[j];
         }
-        if (dil_poly_chknorm(&ws->w0.vec[i], DILITHIUM_GAMMA2 - p->beta))
+        if (dil_poly_chknorm(&ws->w0.vec[i], DILITHIUM_GAMMA2 - p->beta)) {
             return 1;
+        }
     }
     return count > p->omega;
 }
@@ -91,8 +97,9 @@ static void setup(sign_ws *ws, const uint8_t *sk, const dilithium_params_t *p)
     dil_unpack_sk(&ws->s, sk, p);
     memcpy(ws->keymu, ws->s.key, DILITHIUM_SEED_BYTES);
     dil_expand_mat(ws->mat, ws->s.rho, p);
-    for (unsigned i = 0; i < p->l; ++i)
+    for (unsigned i = 0; i < p->l; ++i) {
         dil_poly_ntt(&ws->s.s1.vec[i]);
+    }
     for (unsigned i = 0; i < p->k; ++i) {
         dil_poly_ntt(&ws->s.s2.vec[i]);
         dil_poly_ntt(&ws->s.t0.vec[i]);
@@ -104,8 +111,9 @@ static int sign_packed(uint8_t *sig, const uint8_t *msg, size_t msg_len, const u
                        const dilithium_params_t *p)
 {
     sign_ws *ws = malloc(sizeof *ws);
-    if (!ws)
+    if (!ws) {
         return -1;
+    }
     setup(ws, sk, p);
     int rc = dil_crh(ws->keymu + DILITHIUM_SEED_BYTES, ws->s.tr, DILITHIUM_CRH_BYTES, msg, msg_len);
     for (uint16_t nonce = 0; rc == 0; nonce = (uint16_t)(nonce + p->l)) {
@@ -113,11 +121,13 @@ static int sign_packed(uint8_t *sig, const uint8_t *msg, size_t msg_len, const u
         dil_challenge(&ws->c, ws->keymu + DILITHIUM_SEED_BYTES, &ws->w1, p);
         ws->chat = ws->c;
         dil_poly_ntt(&ws->chat);
-        if (response(ws, p) == 0 && hints(ws, p) == 0)
+        if (response(ws, p) == 0 && hints(ws, p) == 0) {
             break;
+        }
     }
-    if (rc == 0)
+    if (rc == 0) {
         dil_pack_sig(sig, &ws->z, &ws->h, &ws->c, p);
+    }
     dil_free_secret(ws, sizeof *ws);
     return rc;
 }
@@ -126,15 +136,20 @@ int dilithium_sign_sign(dilithium_sig_obj_t *sig, const uint8_t *msg, size_t msg
                         const dilithium_priv_key_obj_t *priv)
 {
     dilithium_params_t p;
-    if (!sig || !priv || !priv->data || (!msg && msg_len) || !dilithium_params_init(&p, priv->kind))
+    if (!sig || !priv || !priv->data || (!msg && msg_len) ||
+        !dilithium_params_init(&p, priv->kind)) {
         return 1;
-    if (msg_len > SIZE_MAX - p.sig_bytes)
+    }
+    if (msg_len > SIZE_MAX - p.sig_bytes) {
         return 1;
+    }
     uint8_t *sm = calloc(1, p.sig_bytes + msg_len);
-    if (!sm)
+    if (!sm) {
         return 1;
-    if (msg_len)
+    }
+    if (msg_len) {
         memcpy(sm + p.sig_bytes, msg, msg_len);
+    }
     if (sign_packed(sm, msg, msg_len, priv->data, &p) != 0) {
         free(sm);
         return 1;

@@ -18,8 +18,9 @@ typedef struct verify_ws {
 /* w1 = UseHint(h, A * z - c * t1 * 2^d). */
 static void rebuild_w1(verify_ws *ws, const dilithium_params_t *p)
 {
-    for (unsigned i = 0; i < p->l; ++i)
+    for (unsigned i = 0; i < p->l; ++i) {
         dil_poly_ntt(&ws->z.vec[i]);
+    }
     ws->chat = ws->c;
     dil_poly_ntt(&ws->chat);
     for (unsigned i = 0; i < p->k; ++i) {
@@ -31,8 +32,9 @@ static void rebuild_w1(verify_ws *ws, const dilithium_params_t *p)
         dil_poly_sub(&az, &az, &ct1);
         dil_poly_invntt_montgomery(&az);
         dil_poly_freeze(&az);
-        for (unsigned j = 0; j < DIL_N; ++j)
+        for (unsigned j = 0; j < DIL_N; ++j) {
             ws->w1.vec[i].coeffs[j] = dil_use_hint(az.coeffs[j], ws->h.vec[i].coeffs[j]);
+        }
     }
 }
 
@@ -40,14 +42,18 @@ static int verify_packed(verify_ws *ws, const uint8_t *msg, size_t msg_len, cons
                          const uint8_t *pk, const dilithium_params_t *p)
 {
     dil_unpack_pk(ws->rho, &ws->t1, pk, p);
-    if (dil_unpack_sig(&ws->z, &ws->h, &ws->c, sig, p))
+    if (dil_unpack_sig(&ws->z, &ws->h, &ws->c, sig, p)) {
         return -1;
-    for (unsigned i = 0; i < p->l; ++i)
-        if (dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta))
+    }
+    for (unsigned i = 0; i < p->l; ++i) {
+        if (dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta)) {
             return -1;
+        }
+    }
     shake256(ws->tr, DILITHIUM_CRH_BYTES, pk, p->pub_bytes);
-    if (dil_crh(ws->mu, ws->tr, DILITHIUM_CRH_BYTES, msg, msg_len) != 0)
+    if (dil_crh(ws->mu, ws->tr, DILITHIUM_CRH_BYTES, msg, msg_len) != 0) {
         return -1;
+    }
     dil_expand_mat(ws->mat, ws->rho, p);
     rebuild_w1(ws, p);
     dil_challenge(&ws->cp, ws->mu, &ws->w1, p);
@@ -58,15 +64,19 @@ int dilithium_sign_verify(const uint8_t *msg, size_t msg_len, const dilithium_si
                           const dilithium_pub_key_obj_t *pub)
 {
     dilithium_params_t p;
-    if (!sig || !pub || !sig->sig_data || !pub->data || (!msg && msg_len))
+    if (!sig || !pub || !sig->sig_data || !pub->data || (!msg && msg_len)) {
         return -1;
-    if (sig->kind != pub->kind || !dilithium_params_init(&p, pub->kind))
+    }
+    if (sig->kind != pub->kind || !dilithium_params_init(&p, pub->kind)) {
         return -1;
-    if (sig->sig_len < p.sig_bytes || sig->sig_len - p.sig_bytes != (uint64_t)msg_len)
+    }
+    if (sig->sig_len < p.sig_bytes || sig->sig_len - p.sig_bytes != (uint64_t)msg_len) {
         return -1;
+    }
     verify_ws *ws = malloc(sizeof *ws);
-    if (!ws)
+    if (!ws) {
         return -1;
+    }
     int rc = verify_packed(ws, msg, msg_len, sig->sig_data, pub->data, &p);
     free(ws);
     return rc;

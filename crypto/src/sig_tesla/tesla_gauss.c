@@ -23,10 +23,11 @@ typedef struct gauss_stream {
 static void stream_refill(gauss_stream_t *st)
 {
     const size_t len = (size_t)st->p->n * 8;
-    if (st->p->kind == 0 || st->p->kind == 3)
+    if (st->p->kind == 0 || st->p->kind == 3) {
         cshake128_custom16(st->bytes, len, st->custom++, st->seed, 32);
-    else
+    } else {
         cshake256_custom16(st->bytes, len, st->custom++, st->seed, 32);
+    }
     st->next = 0;
 }
 
@@ -34,12 +35,14 @@ static uint64_t stream_word(gauss_stream_t *st)
 {
     /* The buffer is sized for a coefficient; a coefficient that needs more goes on into fresh
      * output rather than past the end. */
-    if (st->next >= st->p->n)
+    if (st->next >= st->p->n) {
         stream_refill(st);
+    }
     uint64_t w = 0;
     const uint8_t *b = st->bytes + (size_t)st->next++ * 8;
-    for (int i = 7; i >= 0; i--)
+    for (int i = 7; i >= 0; i--) {
         w = w << 8 | b[i];
+    }
     return w;
 }
 
@@ -70,9 +73,11 @@ static void cdt_fill(cdt_t *t, uint32_t kind)
 /* Whether the words of r are at least row x of the table. */
 static bool cdt_at_least(const cdt_t *t, const uint64_t *r, uint32_t x)
 {
-    for (uint32_t i = 0; i < t->words; i++)
-        if (r[i] != t->v[x][i])
+    for (uint32_t i = 0; i < t->words; i++) {
+        if (r[i] != t->v[x][i]) {
             return r[i] > t->v[x][i];
+        }
+    }
     return true;
 }
 
@@ -80,8 +85,9 @@ static const float tesla_xi[TESLA_KIND_COUNT] = {27.9988f, 9.9962f, 12.0f, 10.0f
 
 bool tesla_bernoulli(uint64_t w, int64_t x, uint32_t kind)
 {
-    if (kind >= TESLA_KIND_COUNT)
+    if (kind >= TESLA_KIND_COUNT) {
         return false;
+    }
     const double xi = tesla_xi[kind], xi2 = xi * xi;
     double prob = 4611686018427387904.0; /* 2^62 */
     for (int r = 0; r < 3; r++) {
@@ -115,8 +121,9 @@ static int64_t binary_gauss(gauss_stream_t *st, bit_pool_t *pool, const cdt_t *t
     const uint64_t top_mask = t->words == 2 ? 0x03FFFFFFFFFFFFFFull : 0x000003FFFFFFFFFFull;
     uint64_t r[CDT_MAX_WORDS];
     do {
-        for (uint32_t i = 0; i < t->words; i++)
+        for (uint32_t i = 0; i < t->words; i++) {
             r[i] = stream_word(st);
+        }
         if (pool->left <= 64 - 6) {
             pool->bits = (pool->bits << 6) ^ ((r[0] >> 58) & 63);
             pool->left += 6;
@@ -124,8 +131,9 @@ static int64_t binary_gauss(gauss_stream_t *st, bit_pool_t *pool, const cdt_t *t
         r[0] &= top_mask;
     } while (r[0] > t->v[t->rows - 1][0]);
     int64_t x = 0;
-    for (uint32_t i = 0; i < t->rows; i++)
+    for (uint32_t i = 0; i < t->rows; i++) {
         x += cdt_at_least(t, r, i);
+    }
     return x;
 }
 
@@ -135,9 +143,9 @@ static int64_t uniform_below_xi(gauss_stream_t *st, bit_pool_t *pool, float xi)
     int64_t u;
     do {
         uint64_t chunk;
-        do
+        do {
             chunk = pool_take(st, pool, 6);
-        while (chunk == 63);
+        } while (chunk == 63);
         u = (int64_t)((chunk % 7) << 2) + (int64_t)pool_take(st, pool, 2);
     } while ((float)u >= xi);
     return u;
@@ -166,8 +174,9 @@ static int64_t gauss_coefficient(gauss_stream_t *st, const cdt_t *t)
             z = u + (int64_t)(xi * (float)x);
         } while (!tesla_bernoulli(stream_word(st), u * (2 * z - u), st->p->kind));
         const uint64_t top = pool_top(st, &pool);
-        if (z == 0 && (top >> 63) == 0)
+        if (z == 0 && (top >> 63) == 0) {
             continue;
+        }
         return ((top << 1) >> 63) ? z : -z;
     }
 }
@@ -177,14 +186,16 @@ int tesla_sample_gauss_poly(const tesla_ctx_t *ctx, int64_t *v, const uint8_t se
 {
     const tesla_param_t *p = &ctx->p;
     gauss_stream_t st = {p, seed, malloc((size_t)p->n * 8), 0, (uint16_t)(nonce << 8)};
-    if (!st.bytes)
+    if (!st.bytes) {
         return -1;
+    }
     cdt_t table;
     cdt_fill(&table, p->kind);
     stream_refill(&st);
     for (uint32_t i = 0; i < p->n; i++) {
-        if (st.next + 46 > p->n)
+        if (st.next + 46 > p->n) {
             stream_refill(&st);
+        }
         v[i] = gauss_coefficient(&st, &table);
     }
     explicit_bzero(st.bytes, (size_t)p->n * 8);

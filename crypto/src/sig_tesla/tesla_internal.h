@@ -34,8 +34,7 @@ int64_t tesla_barr_reduce(const tesla_param_t *p, int64_t a);
 void tesla_ntt(const tesla_ctx_t *ctx, int64_t *x);
 void tesla_nttinv(const tesla_ctx_t *ctx, int64_t *x);
 void tesla_poly_ntt(const tesla_ctx_t *ctx, int64_t *out, const int64_t *x);
-void tesla_poly_pointwise(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a,
-                          const int64_t *x);
+void tesla_poly_pointwise(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a, const int64_t *x);
 /* k = 1: out = a * x with x in the coefficient domain; k > 1: x already transformed. */
 void tesla_poly_mul(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a, const int64_t *x);
 void tesla_poly_add(const tesla_ctx_t *ctx, int64_t *out, const int64_t *x, const int64_t *y);

@@ -23,8 +23,9 @@ static int bounded_gauss(const tesla_ctx_t *ctx, int64_t *v, const uint8_t *seed
 {
     do {
         *nonce = (uint8_t)(*nonce + 1);
-        if (tesla_sample_gauss_poly(ctx, v, seed, *nonce) != 0)
+        if (tesla_sample_gauss_poly(ctx, v, seed, *nonce) != 0) {
             return -1;
+        }
     } while (tesla_check_es(&ctx->p, v, bound));
     return 0;
 }
@@ -34,10 +35,12 @@ static int bounded_gauss(const tesla_ctx_t *ctx, int64_t *v, const uint8_t *seed
 static int64_t packable(const tesla_param_t *p, int64_t t)
 {
     const int64_t top = (int64_t)1 << p->q_log;
-    while (t < 0)
+    while (t < 0) {
         t += p->q;
-    while (t >= top)
+    }
+    while (t >= top) {
         t -= p->q;
+    }
     return t;
 }
 
@@ -47,15 +50,17 @@ static void public_rows(const tesla_ctx_t *ctx, int64_t *t, const int64_t *a, co
 {
     const tesla_param_t *p = &ctx->p;
     const uint32_t n = p->n;
-    if (p->k > 1)
+    if (p->k > 1) {
         tesla_poly_ntt(ctx, work, s);
+    }
     for (uint32_t i = 0; i < p->k; i++) {
         int64_t *row = t + (size_t)i * n;
         tesla_poly_mul(ctx, row, a + (size_t)i * n, p->k == 1 ? s : work);
         tesla_poly_add(ctx, row, row, e + (size_t)i * n);
         for (uint32_t j = 0; j < n; j++) {
-            if (p->k > 1 && row[j] > (int64_t)p->q)
+            if (p->k > 1 && row[j] > (int64_t)p->q) {
                 row[j] -= p->q;
+            }
             row[j] = packable(p, row[j]);
         }
     }
@@ -75,12 +80,15 @@ static int fill_keys(const tesla_ctx_t *ctx, uint8_t *pk, uint8_t *sk, const uin
     tesla_xof_absorb(&xof, start, 32);
     tesla_xof_final(&xof, re, (size_t)(p->k + 3) * 32);
     const uint8_t *seed_a = re + 32 * (p->k + 1), *seed_y = re + 32 * (p->k + 2);
-    for (uint32_t i = 0; i < p->k; i++)
-        if (bounded_gauss(ctx, e + (size_t)i * p->n, re + 32 * i, &nonce, p->l_e) != 0)
+    for (uint32_t i = 0; i < p->k; i++) {
+        if (bounded_gauss(ctx, e + (size_t)i * p->n, re + 32 * i, &nonce, p->l_e) != 0) {
             goto out;
+        }
+    }
     if (bounded_gauss(ctx, s, re + 32 * p->k, &nonce, p->l_s) != 0 ||
-        tesla_poly_uniform(ctx, a, seed_a) != 0)
+        tesla_poly_uniform(ctx, a, seed_a) != 0) {
         goto out;
+    }
     public_rows(ctx, t, a, s, e, scratch);
     tesla_encode_sk(p, sk, s, e, seed_a, seed_y);
     tesla_encode_pk(p, pk, t, seed_a);
@@ -95,24 +103,28 @@ int tesla_sign_keypair(tesla_public_key_t *pub, tesla_private_key_t *priv, uint3
                        const void *seed, size_t seed_len)
 {
     tesla_ctx_t ctx;
-    if (!priv || !pub || tesla_ctx_open(&ctx, kind) != 0)
+    if (!priv || !pub || tesla_ctx_open(&ctx, kind) != 0) {
         return -1;
+    }
     const tesla_param_t *p = &ctx.p;
     const size_t words = (size_t)p->n * (3 * p->k + 2);
     uint8_t *sk = calloc(p->sk_bytes, 1), *pk = calloc(p->pk_bytes, 1);
     int64_t *work = calloc(words, sizeof *work);
     uint8_t start[32];
     int rc = -1;
-    if (sk && pk && work && start_value(start, seed, seed_len) == 0)
+    if (sk && pk && work && start_value(start, seed, seed_len) == 0) {
         rc = fill_keys(&ctx, pk, sk, start, work);
+    }
     explicit_bzero(start, sizeof start);
-    if (work)
+    if (work) {
         explicit_bzero(work, words * sizeof *work);
+    }
     free(work);
     tesla_ctx_close(&ctx);
     if (rc != 0) {
-        if (sk)
+        if (sk) {
             explicit_bzero(sk, p->sk_bytes);
+        }
         free(sk);
         free(pk);
         return -1;
@@ -125,18 +137,21 @@ int tesla_sign_keypair(tesla_public_key_t *pub, tesla_private_key_t *priv, uint3
 
 void tesla_keys_init(tesla_private_key_t *priv, tesla_public_key_t *pub)
 {
-    if (priv)
+    if (priv) {
         memset(priv, 0, sizeof *priv);
-    if (pub)
+    }
+    if (pub) {
         memset(pub, 0, sizeof *pub);
+    }
 }
 
 void tesla_keys_delete(tesla_private_key_t *priv, tesla_public_key_t *pub)
 {
     tesla_param_t p;
     if (priv && priv->data) {
-        if (tesla_params_init(&p, priv->kind))
+        if (tesla_params_init(&p, priv->kind)) {
             explicit_bzero(priv->data, p.sk_bytes);
+        }
         free(priv->data);
         priv->data = NULL;
     }
@@ -148,24 +163,27 @@ void tesla_keys_delete(tesla_private_key_t *priv, tesla_public_key_t *pub)
 
 void tesla_private_key_free(tesla_private_key_t *priv)
 {
-    if (!priv)
+    if (!priv) {
         return;
+    }
     tesla_keys_delete(priv, NULL);
     free(priv);
 }
 
 void tesla_public_key_free(tesla_public_key_t *pub)
 {
-    if (!pub)
+    if (!pub) {
         return;
+    }
     tesla_keys_delete(NULL, pub);
     free(pub);
 }
 
 void tesla_signature_delete(tesla_signature_t *sig)
 {
-    if (!sig)
+    if (!sig) {
         return;
+    }
     free(sig->sig_data);
     sig->sig_data = NULL;
     sig->sig_len = 0;

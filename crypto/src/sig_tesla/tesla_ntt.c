@@ -8,7 +8,7 @@ __extension__ typedef __int128 wide_t;
 
 /* psi: a primitive 2n-th root of unity mod q, per kind. */
 static const uint32_t tesla_psi[TESLA_KIND_COUNT] = {3768668u, 207446u, 5216957u, 250428822u,
-                                                    376892449u};
+                                                     376892449u};
 
 int64_t tesla_reduce(const tesla_param_t *p, int64_t a)
 {
@@ -27,8 +27,9 @@ static uint64_t pow_mod(uint64_t base, uint64_t e, uint64_t q)
     uint64_t r = 1 % q;
     base %= q;
     while (e) {
-        if (e & 1)
+        if (e & 1) {
             r = r * base % q;
+        }
         base = base * base % q;
         e >>= 1;
     }
@@ -38,8 +39,9 @@ static uint64_t pow_mod(uint64_t base, uint64_t e, uint64_t q)
 static uint32_t bit_reverse(uint32_t v, uint32_t bits)
 {
     uint32_t r = 0;
-    for (uint32_t i = 0; i < bits; i++)
+    for (uint32_t i = 0; i < bits; i++) {
         r |= ((v >> i) & 1u) << (bits - 1 - i);
+    }
     return r;
 }
 
@@ -53,8 +55,9 @@ static void fill_twiddles(tesla_ctx_t *ctx)
 {
     const uint32_t n = ctx->p.n, lg = ctx->p.log2_n;
     const uint64_t q = ctx->p.q, psi = tesla_psi[ctx->p.kind], two_n = 2ull * n;
-    for (uint32_t i = 0; i + 1 < n; i++)
+    for (uint32_t i = 0; i + 1 < n; i++) {
         ctx->zeta[i] = to_mont(pow_mod(psi, bit_reverse(i + 1, lg), q), q);
+    }
     ctx->zeta[n - 1] = to_mont(1, q);
     uint32_t idx = 0;
     for (uint32_t s = 0; s < lg; s++) {
@@ -69,8 +72,9 @@ static void fill_twiddles(tesla_ctx_t *ctx)
 int tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind)
 {
     ctx->zeta = ctx->zeta_inv = NULL;
-    if (!tesla_params_init(&ctx->p, kind))
+    if (!tesla_params_init(&ctx->p, kind)) {
         return -1;
+    }
     ctx->zeta = calloc(ctx->p.n, sizeof *ctx->zeta);
     ctx->zeta_inv = calloc(ctx->p.n, sizeof *ctx->zeta_inv);
     if (!ctx->zeta || !ctx->zeta_inv) {
@@ -116,8 +120,9 @@ void tesla_ntt(const tesla_ctx_t *ctx, int64_t *x)
  * kinds whose values would otherwise outgrow the products, every second one for the rest. */
 static bool inv_stage_reduces(uint32_t kind, uint32_t stage)
 {
-    if (kind == 0 || kind == 4)
+    if (kind == 0 || kind == 4) {
         return true;
+    }
     return (stage & 1u) == 1u;
 }
 
@@ -134,8 +139,9 @@ void tesla_nttinv(const tesla_ctx_t *ctx, int64_t *x)
                 const int64_t a = x[j], c = x[j + b];
                 x[j] = reduce_sum ? tesla_barr_reduce(p, a + c) : a + c;
                 int64_t prod = tesla_reduce(p, w * (a + 2 * q - c));
-                if (p->kind == 4)
+                if (p->kind == 4) {
                     prod = tesla_barr_reduce(p, prod);
+                }
                 x[j + b] = prod;
             }
         }

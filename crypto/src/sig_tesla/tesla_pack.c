@@ -11,17 +11,20 @@ static void pack_bits(uint8_t *out, const int64_t *v, uint32_t count, uint32_t w
     uint64_t bit = 0;
     for (uint32_t i = 0; i < count; i++, bit += width) {
         const uint64_t val = (uint64_t)v[i] & mask;
-        for (uint32_t b = 0; b < width; b++)
-            if (val >> b & 1u)
+        for (uint32_t b = 0; b < width; b++) {
+            if (val >> b & 1u) {
                 out[(bit + b) >> 3] |= (uint8_t)(1u << ((bit + b) & 7));
+            }
+        }
     }
 }
 
 static uint64_t unpack_field(const uint8_t *in, uint64_t bit, uint32_t width)
 {
     uint64_t val = 0;
-    for (uint32_t b = 0; b < width; b++)
+    for (uint32_t b = 0; b < width; b++) {
         val |= (uint64_t)(in[(bit + b) >> 3] >> ((bit + b) & 7) & 1u) << b;
+    }
     return val;
 }
 
@@ -40,10 +43,12 @@ void tesla_encode_sk(const tesla_param_t *p, uint8_t *sk, const int64_t *s, cons
             o[1] = (uint8_t)((uint64_t)e[i] >> 8);
         }
     } else {
-        for (uint32_t i = 0; i < n; i++)
+        for (uint32_t i = 0; i < n; i++) {
             *o++ = (uint8_t)s[i];
-        for (uint32_t i = 0; i < p->k * n; i++)
+        }
+        for (uint32_t i = 0; i < p->k * n; i++) {
             *o++ = (uint8_t)e[i];
+        }
     }
     memcpy(o, seed_a, 32);
     memcpy(o + 32, seed_y, 32);
@@ -60,8 +65,9 @@ void tesla_encode_pk(const tesla_param_t *p, uint8_t *pk, const int64_t *t,
 void tesla_decode_pk(const tesla_param_t *p, int64_t *t, uint8_t seed_a[32], const uint8_t *pk)
 {
     const uint32_t count = p->k * p->n;
-    for (uint32_t i = 0; i < count; i++)
+    for (uint32_t i = 0; i < count; i++) {
         t[i] = (int64_t)unpack_field(pk, (uint64_t)i * p->q_log, p->q_log);
+    }
     memcpy(seed_a, pk + (size_t)count * p->q_log / 8, 32);
 }
 

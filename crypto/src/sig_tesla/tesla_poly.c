@@ -10,11 +10,11 @@ void tesla_poly_ntt(const tesla_ctx_t *ctx, int64_t *out, const int64_t *x)
     tesla_ntt(ctx, out);
 }
 
-void tesla_poly_pointwise(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a,
-                          const int64_t *x)
+void tesla_poly_pointwise(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a, const int64_t *x)
 {
-    for (uint32_t i = 0; i < ctx->p.n; i++)
+    for (uint32_t i = 0; i < ctx->p.n; i++) {
         out[i] = tesla_reduce(&ctx->p, a[i] * x[i]);
+    }
 }
 
 void tesla_poly_mul(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a, const int64_t *x)
@@ -31,15 +31,17 @@ void tesla_poly_mul(const tesla_ctx_t *ctx, int64_t *out, const int64_t *a, cons
 
 void tesla_poly_add(const tesla_ctx_t *ctx, int64_t *out, const int64_t *x, const int64_t *y)
 {
-    for (uint32_t i = 0; i < ctx->p.n; i++)
+    for (uint32_t i = 0; i < ctx->p.n; i++) {
         out[i] = x[i] + y[i];
+    }
 }
 
 void tesla_poly_sub(const tesla_ctx_t *ctx, int64_t *out, const int64_t *x, const int64_t *y)
 {
     const int64_t lift = ctx->p.k == 1 ? 2 * (int64_t)ctx->p.q : 0;
-    for (uint32_t i = 0; i < ctx->p.n; i++)
+    for (uint32_t i = 0; i < ctx->p.n; i++) {
         out[i] = tesla_barr_reduce(&ctx->p, x[i] + lift - y[i]);
+    }
 }
 
 static int64_t coef16(const void *v, uint32_t i)
@@ -67,10 +69,12 @@ static void sparse_mul(const tesla_param_t *p, int64_t *out, const void *v,
     for (uint32_t i = 0; i < p->h; i++) {
         const uint32_t pos = c->pos[i];
         const int64_t sign = c->sign[i];
-        for (uint32_t j = 0; j < pos; j++)
+        for (uint32_t j = 0; j < pos; j++) {
             out[j] -= sign * coef(v, j + n - pos);
-        for (uint32_t j = pos; j < n; j++)
+        }
+        for (uint32_t j = pos; j < n; j++) {
             out[j] += sign * coef(v, j - pos);
+        }
     }
 }
 
@@ -90,6 +94,7 @@ void tesla_sparse_mul32(const tesla_ctx_t *ctx, int64_t *out, const int64_t *t,
                         const tesla_challenge_t *c)
 {
     sparse_mul(&ctx->p, out, t, coef64, c);
-    for (uint32_t i = 0; i < ctx->p.n; i++)
+    for (uint32_t i = 0; i < ctx->p.n; i++) {
         out[i] = tesla_barr_reduce(&ctx->p, out[i]);
+    }
 }

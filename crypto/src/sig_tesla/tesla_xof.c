@@ -31,8 +31,9 @@ static uint8_t rounded_high(const tesla_param_t *p, int64_t v)
     const int64_t a = v <= q / 2 ? v : v - q;
     const int64_t full = (int64_t)1 << p->d, half = full >> 1;
     int64_t m = a & (full - 1);
-    if (m > half)
+    if (m > half) {
         m -= full;
+    }
     return (uint8_t)((a - m) >> p->d);
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 bool runDetached(const XoqServiceStartCommand &cmd, QString *error)
 {
-    if (QProcess::startDetached(cmd.program, cmd.arguments))
+    if (QProcess::startDetached(cmd.program, cmd.arguments)) {
         return true;
+    }
     *error = QStringLiteral("cannot launch %1").arg(cmd.program);
     return false;
 }
@@ -56,8 +57,8 @@ XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString 
     if (systemd) {
         cmd.program = QStringLiteral("systemctl");
         // A password prompt would hold the window until the time limit.
-        cmd.arguments = QStringList{QStringLiteral("--no-ask-password"), QStringLiteral("start"),
-                                    serviceName};
+        cmd.arguments =
+            QStringList{QStringLiteral("--no-ask-password"), QStringLiteral("start"), serviceName};
     } else {
         cmd.program = QDir(siblingDir).filePath(serviceName);
         cmd.detached = true;
