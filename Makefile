@@ -1,14 +1,14 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench fuzz release clean
+.PHONY: all setup test tsan bench fuzz release clean format format-check
 
 all: release
 
 setup:
 	scripts/setup
 
-test: setup
+test: setup format-check
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
@@ -35,3 +35,9 @@ fuzz: setup
 
 clean:
 	rm -rf build
+
+format: setup
+	scripts/format
+
+format-check: setup
+	scripts/format --check
