@@ -653,15 +653,7 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     const fs::path fifo = folder_ / "fifo.log";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path missing = dir_ / "missing" / "app.log";
-    std::vector<fs::path> refused = {link, hard_link, fifo, folder_, missing};
-    // Another user's file, even one anybody may write, as someone could leave in a shared folder.
-    const fs::path foreign = folder_ / "foreign.log";
-    std::ofstream(foreign) << "theirs\n";
-    const uid_t other = geteuid() == 0 ? 65534 : 0;
-    if (chown(foreign.c_str(), other, (gid_t)-1) == 0 && chmod(foreign.c_str(), 0666) == 0) {
-        refused.push_back(foreign);
-    }
-
+    const fs::path refused[] = {link, hard_link, fifo, folder_, missing};
     for (const fs::path &path : refused) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
@@ -672,8 +664,24 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     xoq_log_write("x", XOQ_LOG_INFO, "queued");
     EXPECT_EQ(xoq_log_flush(), -1) << "a failed init starts no writer";
     EXPECT_EQ(ReadAll(target), "precious\n");
-    EXPECT_EQ(ReadAll(foreign), "theirs\n");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// Another user's file, even one anybody may write, as someone could leave in a shared folder.
+TEST_F(LogTest, InitRefusesAnotherUsersFile)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "handing a file to another user needs root";
+    }
+    const fs::path foreign = folder_ / "foreign.log";
+    std::ofstream(foreign) << "theirs\n";
+    ASSERT_EQ(chown(foreign.c_str(), 65534, (gid_t)-1), 0);
+    ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Init(foreign), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't open log file " + foreign.string() + " to append\n");
+    EXPECT_EQ(ReadAll(foreign), "theirs\n");
 }
 
 TEST_F(LogTest, LinkPlantedInPlaceOfADeletedFileIsNotFollowed)
