@@ -13,6 +13,7 @@ namespace {
 // Qt's reader refuses deeper nesting as well; stopping here keeps the key stack small.
 constexpr size_t kMaxDepth = 1024;
 constexpr std::string_view kByteOrderMark("\xEF\xBB\xBF");
+constexpr char kRawZero = '\x7f';
 
 // Stops the parse at the first key that an open object already holds, or at nesting deeper
 // than kMaxDepth. Only objects still open keep their keys.
@@ -31,10 +32,11 @@ class RepeatedKeyFinder
     }
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
-        // Qt drops a byte-order mark written raw at the start of a key, so "\xEF\xBB\xBFa" and
-        // "a" are one key to it. Escaped marks look the same here and are dropped with them:
-        // keys that differ only by leading marks count as repeated.
+        // Keys Qt may take for one: it ignores what follows a raw zero byte when it compares
+        // keys, and drops a raw byte-order mark at the start of a key it keeps. Escaped forms
+        // look the same here and are cut with them, which only refuses more.
         std::string_view key(text, length);
+        key = key.substr(0, key.find(kRawZero));
         while (key.substr(0, 3) == kByteOrderMark) {
             key.remove_prefix(3);
         }
@@ -76,8 +78,9 @@ class RepeatedKeyFinder
 
 // The bytes as the streaming parser reads them. Qt takes raw control characters inside strings,
 // which the streaming parser refuses; outside strings JSON allows only white space among them, so
-// reading every one as a space changes no document's shape. (Two keys that differ only there
-// then count as repeated: such a document is refused.)
+// reading each as a space changes no document's shape. A raw zero byte, which Qt refuses outside
+// strings, is read as kRawZero instead, so that keys can be cut there. (Two keys that differ
+// only in such characters then count as repeated: such a document is refused.)
 class LenientStream {
   public:
     typedef char Ch;
@@ -96,7 +99,13 @@ class LenientStream {
     size_t PutEnd(Ch *) { return 0; }
 
   private:
-    static Ch lenient(Ch c) { return static_cast<unsigned char>(c) < 0x20 ? ' ' : c; }
+    static Ch lenient(Ch c)
+    {
+        if (c == '\0') {
+            return kRawZero;
+        }
+        return static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
 
     const char *m_begin;
     const char *m_at;

@@ -31,6 +31,8 @@ TEST(JsonReader, RepeatedKeysAreRefusedAtAnyDepth)
         {"one spelt with a raw byte-order mark Qt drops", "{\"\xEF\xBB\xBF"
                                                           "a\": [1], \"a\": [1]}"},
         {"with raw control characters", "{\"a\": \"x\ty\", \"a\": \"z\"}"},
+        {"alike up to a raw zero byte",
+         QByteArray("{\"x\0a\": [1], \"x\0b\": [1], \"x\0c\": [1]}", 36)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
