@@ -43,7 +43,7 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
     if (capacity < needed) {
         return OAES_RET_BUF;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     const int cbc = ctx->mode == OAES_OPTION_CBC;
@@ -121,7 +121,7 @@ OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t 
     if (capacity < m) {
         return OAES_RET_BUF;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     uint16_t mode;

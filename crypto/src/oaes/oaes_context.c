@@ -103,7 +103,7 @@ static OAES_RET export_key(const oaes_context *ctx, uint8_t *out, size_t *len, s
     if (!ctx) {
         return OAES_RET_ARG1;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     if (!len) {
