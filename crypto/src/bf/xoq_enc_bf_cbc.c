@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "xoq_enc_bytes.h"
 #include "xoq_enc_wipe.h"
 #include "xoq_log.h"
 
@@ -17,13 +16,16 @@ xoq_enc_key_t *xoq_enc_bf_cbc_key_new(xoq_enc_key_t *key)
 
 size_t xoq_enc_bf_cbc_enc_out_size(size_t in_size)
 {
-    return ((in_size + 12) / 8 + 1) * 8;
+    /* the IV, then the plaintext and the trailer's fixed part rounded up to whole blocks */
+    return XOQ_ENC_BF_BLOCK_SIZE +
+           (in_size + XOQ_BF_TRAILER_FIXED_SIZE + XOQ_ENC_BF_BLOCK_SIZE - 1) /
+               XOQ_ENC_BF_BLOCK_SIZE * XOQ_ENC_BF_BLOCK_SIZE;
 }
 
 size_t xoq_enc_bf_cbc_dec_out_size(size_t in_size)
 {
-    if (in_size > 16) {
-        return in_size - 8;
+    if (in_size > 2 * XOQ_ENC_BF_BLOCK_SIZE) {
+        return in_size - XOQ_ENC_BF_BLOCK_SIZE;
     }
     xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                   "blowfish_cbc decryption size_in ct with iv must be more than 2*8 bytes");
@@ -77,18 +79,7 @@ static size_t decrypt_into(const BF_KEY *ks, const uint8_t *in, size_t m, uint8_
     size_t body = m - XOQ_ENC_BF_BLOCK_SIZE;
     memcpy(chain, in, sizeof(chain));
     blowfish_cbc_crypt(in + XOQ_ENC_BF_BLOCK_SIZE, out, (int32_t)body, ks, chain, 0);
-    size_t n = out[body - 1];
-    if (n + 5 > body) {
-        return 0;
-    }
-    size_t at = body - 5 - n;
-    uint32_t stated = xoq_load_le32(out + at);
-    if (stated > at) {
-        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_WARNING,
-                      "blowfish_cbc decryption out size %u too big", stated);
-        return 0;
-    }
-    return stated;
+    return xoq_bf_cbc_trailer_read(out, body);
 }
 
 size_t xoq_enc_bf_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,

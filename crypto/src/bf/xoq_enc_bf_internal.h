@@ -18,6 +18,15 @@
  * trailer stores the length in 32 bits. */
 #define XOQ_BF_MAX_DATA_SIZE ((size_t)INT32_MAX - 24)
 
+/* The part of every BF_CBC trailer that does not depend on the length: the 4-byte length and
+ * the count byte. The whole layout is at the top of xoq_enc_bf_cbc_crypt.c. */
+#define XOQ_BF_TRAILER_FIXED_SIZE 5
+
+/* xoq_bf_cbc_trailer_read returns the plaintext length that the trailer at the end of body_size
+ * decrypted bytes (at least one block) states: 0 when the trailer does not fit the body, or
+ * (logged) when it states more bytes than precede it. */
+size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size);
+
 /* What tells the two modes apart for the shared encryption steps. */
 typedef struct xoq_bf_mode {
     const char *name; /* "blowfish_cbc" or "blowfish_ofb", the start of every message */
