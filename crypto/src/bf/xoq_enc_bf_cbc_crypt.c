@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include "xoq_enc_bytes.h"
+#include "xoq_lendian.h"
 #include "xoq_log.h"
 
 #define TRAILER_LENGTH_SIZE 4
@@ -68,7 +69,7 @@ static size_t build_trailer(uint8_t trailer[TRAILER_MAX_SIZE], const uint8_t *ta
     if (r) {
         memcpy(trailer, tail, r);
     }
-    xoq_store_le32(trailer + r, length);
+    xoq_lendian_put32(trailer + r, length);
     memset(trailer + r + TRAILER_LENGTH_SIZE, TRAILER_FILLER, n);
     trailer[r + TRAILER_LENGTH_SIZE + n] = (uint8_t)n;
     return r + XOQ_BF_TRAILER_FIXED_SIZE + n;
@@ -81,7 +82,7 @@ size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size)
         return 0;
     }
     size_t at = body_size - XOQ_BF_TRAILER_FIXED_SIZE - n;
-    uint32_t stated = xoq_load_le32(body + at);
+    uint32_t stated = xoq_lendian_get32(body + at);
     if (stated > at) {
         xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_WARNING,
                       "blowfish_cbc decryption out size %u too big", stated);
