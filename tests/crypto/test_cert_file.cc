@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -281,6 +282,89 @@ TEST(CertFile, MetadataReaderStopsAtTheFirstItemThatDoesNotFit)
     ASSERT_EQ(xoq_cert_get_meta(cert.get(), "three")->length, 3u);
     CLogCapture log;
     EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), "three"), 0x030201);
+}
+
+// The order in which the reader visits the items of [a, b]: middle first, then both halves.
+void visitOrder(size_t a, size_t b, std::vector<size_t> &out)
+{
+    if (a == b) {
+        out.push_back(a);
+        return;
+    }
+    const size_t m = a + (b - a) / 2;
+    out.push_back(m + 1);
+    visitOrder(a, m, out);
+    if (m + 1 < b) {
+        visitOrder(m + 2, b, out);
+    }
+}
+
+Bytes intValue(uint32_t v)
+{
+    Bytes b;
+    putLE(b, v, 4);
+    return b;
+}
+
+// Names laid out so that the visiting order meets them in ascending order: inserted one by one
+// into a plain search tree they would make it a chain, and the load quadratic (minutes for
+// this many).
+TEST(CertFile, MetadataInAnyOrderLoadsWhole)
+{
+    const size_t n = size_t{1} << 18;
+    std::vector<size_t> order;
+    visitOrder(0, n - 1, order);
+    std::vector<uint32_t> rankAt(n);
+    for (size_t r = 0; r < n; ++r) {
+        rankAt[order[r]] = static_cast<uint32_t>(r);
+    }
+    auto nameOf = [](uint32_t r) {
+        char name[16];
+        snprintf(name, sizeof name, "m%07u", r);
+        return std::string(name);
+    };
+    Bytes section;
+    for (size_t i = 0; i < n; ++i) {
+        putItem(section, nameOf(rankAt[i]), XOQ_CERT_META_INT, intValue(rankAt[i]));
+    }
+    CertPtr cert(xoq_cert_new("crafted"));
+    ASSERT_TRUE(cert);
+    ASSERT_EQ(xoq_cert_deserialize_meta(cert.get(), section.data(), section.size()),
+              static_cast<int>(n));
+    EXPECT_EQ(xoq_cert_meta_count(cert.get()), n);
+    for (uint32_t r = 0; r < n; r += 4099) {
+        EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), nameOf(r).c_str()), static_cast<int32_t>(r));
+    }
+}
+
+// Items of one name replace each other in the visiting order, not in the image's order: for two
+// the first in the image is visited last, for four the fourth.
+TEST(CertFile, RepeatedMetadataNamesKeepTheItemVisitedLast)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, uint32_t>> items;
+        std::vector<std::pair<std::string, int32_t>> kept;
+    };
+    const Case cases[] = {
+        {"two of one name", {{"x", 1}, {"x", 2}}, {{"x", 1}}},
+        {"four of one name", {{"x", 1}, {"x", 2}, {"x", 3}, {"x", 4}}, {{"x", 4}}},
+        {"a name around another", {{"a", 1}, {"b", 2}, {"a", 3}}, {{"a", 1}, {"b", 2}}},
+    };
+    for (const Case &c : cases) {
+        Bytes section;
+        for (const auto &[name, value] : c.items) {
+            putItem(section, name, XOQ_CERT_META_INT, intValue(value));
+        }
+        CertPtr cert(xoq_cert_new("repeats"));
+        ASSERT_EQ(xoq_cert_deserialize_meta(cert.get(), section.data(), section.size()),
+                  static_cast<int>(c.items.size()))
+            << c.what;
+        EXPECT_EQ(xoq_cert_meta_count(cert.get()), c.kept.size()) << c.what;
+        for (const auto &[name, value] : c.kept) {
+            EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), name.c_str()), value) << c.what;
+        }
+    }
 }
 
 mode_t modeOf(const std::string &path)
