@@ -51,8 +51,8 @@ xoq_cert_t *xoq_cert_mem_load(const void *image, size_t size) XOQ_WUR;
 int xoq_cert_file_save(xoq_cert_t *cert, const char *path) XOQ_WUR;
 
 /* xoq_cert_file_load returns xoq_cert_mem_load of the whole file at path, or NULL when it cannot
- * be opened (silently), is no regular file, is larger than XOQ_CERT_FILE_MAX_SIZE or cannot be
- * read whole (logged). */
+ * be opened (silently; a symbolic link at path is not followed), is no regular file, is larger
+ * than XOQ_CERT_FILE_MAX_SIZE or cannot be read whole (logged). Opening never blocks. */
 xoq_cert_t *xoq_cert_file_load(const char *path) XOQ_WUR;
 
 /* xoq_cert_save_to_folder saves to "<folder>/<name>.xcert" and returns xoq_cert_file_save's
