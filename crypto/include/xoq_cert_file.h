@@ -73,7 +73,8 @@ uint8_t *xoq_cert_serialize_meta(xoq_cert_t *cert, size_t *size) XOQ_WUR;
 
 /* xoq_cert_deserialize_meta adds the items of a metadata section of size bytes to the
  * certificate, replacing items of the same names, and stops at the first item that does not fit.
- * Returns the number of items read, -1 for no certificate. */
+ * Takes n log n time in the items, whatever the order of their names. Returns the number of items
+ * read, -1 for no certificate. */
 int xoq_cert_deserialize_meta(xoq_cert_t *cert, const void *section, size_t size);
 
 /* xoq_cert_name_is_file_name says whether name can stand for a file inside a folder: not empty,

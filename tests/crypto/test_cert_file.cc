@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "c_log_capture.h"
+#include "cert_meta_order.h"
 #include "cert_test_util.h"
 #include "temp_dir.h"
 #include "xoq_cert_file.h"
@@ -284,21 +285,6 @@ TEST(CertFile, MetadataReaderStopsAtTheFirstItemThatDoesNotFit)
     EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), "three"), 0x030201);
 }
 
-// The order in which the reader visits the items of [a, b]: middle first, then both halves.
-void visitOrder(size_t a, size_t b, std::vector<size_t> &out)
-{
-    if (a == b) {
-        out.push_back(a);
-        return;
-    }
-    const size_t m = a + (b - a) / 2;
-    out.push_back(m + 1);
-    visitOrder(a, m, out);
-    if (m + 1 < b) {
-        visitOrder(m + 2, b, out);
-    }
-}
-
 Bytes intValue(uint32_t v)
 {
     Bytes b;
@@ -312,27 +298,21 @@ Bytes intValue(uint32_t v)
 TEST(CertFile, MetadataInAnyOrderLoadsWhole)
 {
     const size_t n = size_t{1} << 18;
-    std::vector<size_t> order;
-    visitOrder(0, n - 1, order);
-    std::vector<uint32_t> rankAt(n);
-    for (size_t r = 0; r < n; ++r) {
-        rankAt[order[r]] = static_cast<uint32_t>(r);
-    }
-    auto nameOf = [](uint32_t r) {
+    auto nameOf = [](size_t r) {
         char name[16];
-        snprintf(name, sizeof name, "m%07u", r);
+        snprintf(name, sizeof name, "m%07zu", r);
         return std::string(name);
     };
     Bytes section;
-    for (size_t i = 0; i < n; ++i) {
-        putItem(section, nameOf(rankAt[i]), XOQ_CERT_META_INT, intValue(rankAt[i]));
+    for (size_t rank : cert_meta_order::chainRanks(n)) {
+        putItem(section, nameOf(rank), XOQ_CERT_META_INT, intValue(static_cast<uint32_t>(rank)));
     }
     CertPtr cert(xoq_cert_new("crafted"));
     ASSERT_TRUE(cert);
     ASSERT_EQ(xoq_cert_deserialize_meta(cert.get(), section.data(), section.size()),
               static_cast<int>(n));
     EXPECT_EQ(xoq_cert_meta_count(cert.get()), n);
-    for (uint32_t r = 0; r < n; r += 4099) {
+    for (size_t r = 0; r < n; r += 4099) {
         EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), nameOf(r).c_str()), static_cast<int32_t>(r));
     }
 }

@@ -71,7 +71,7 @@ typedef struct parsed_item {
     const uint8_t *value;
     uint32_t length;
     uint8_t type;
-    size_t turn; /* when the insertion order below reaches the item */
+    size_t turn; /* when the visiting order below reaches the item */
 } parsed_item;
 
 /* Reads the item at offset; returns the offset behind it, or 0 when it does not fit. */
@@ -137,10 +137,10 @@ static int by_name_then_turn(const void *x, const void *y)
     return c ? c : (a->turn > b->turn) - (a->turn < b->turn);
 }
 
-/* Inserts the items as the visiting order over the image's order would, in n log n whatever
- * that order: for each name only the item visited last would stay, and inserting the survivors
- * sorted keeps the tree shallow. A crafted order could otherwise make the tree a chain and the
- * load quadratic. */
+/* Gives the certificate what inserting the items in the visiting order would leave, for each
+ * name the item visited last, in n log n whatever the image's order: the survivors go in sorted,
+ * which keeps the tree shallow. Visited in a crafted image order, the tree could become a chain
+ * and the load quadratic. */
 static void insert_items(xoq_cert_t *cert, parsed_item *items, size_t count)
 {
     range_visit v = {number_item, cert, 0};
