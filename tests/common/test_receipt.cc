@@ -291,8 +291,8 @@ TEST_F(ReceiptSigning, EveryTruncationOfASignedRecordHidesTheCutSignature)
 // the walk reports corruption.
 TEST(ReceiptTail, WalkStaysInsideTheRecord)
 {
-    const Bytes a = fakeSignBlock(0x0102, 4, 4, 0xAA);   // 24 bytes
-    const Bytes b = fakeSignBlock(0x0003, 10, 6, 0xBB);  // 32 bytes
+    const Bytes a = fakeSignBlock(0x0102, 4, 4, 0xAA);  // 24 bytes
+    const Bytes b = fakeSignBlock(0x0003, 10, 6, 0xBB); // 32 bytes
     Bytes two = a;
     append(two, b);
     Bytes overrun = a;

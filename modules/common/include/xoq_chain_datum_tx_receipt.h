@@ -60,11 +60,9 @@ typedef struct xoq_chain_receipt_info {
  * info, size 37 + ext_size, tail_size ext_size and the extension bytes behind the header. The
  * caller frees it. NULL when ext_size is not 0 and ext is NULL, when the record would exceed
  * XOQ_CHAIN_RECEIPT_SIZE_MAX (logged) or when memory runs out. */
-xoq_chain_datum_tx_receipt_t *xoq_chain_datum_tx_receipt_create(uint64_t srv_uid,
-                                                                uint32_t unit_code,
-                                                                uint64_t unit_count, uint64_t value,
-                                                                const void *ext,
-                                                                size_t ext_size) XOQ_WUR;
+xoq_chain_datum_tx_receipt_t *
+xoq_chain_datum_tx_receipt_create(uint64_t srv_uid, uint32_t unit_code, uint64_t unit_count,
+                                  uint64_t value, const void *ext, size_t ext_size) XOQ_WUR;
 
 /* xoq_chain_datum_tx_receipt_get_size returns the record's size field; 0 for NULL. The record
  * must hold at least its header. */

@@ -38,7 +38,8 @@ xoq_chain_datum_tx_receipt_t *xoq_chain_datum_tx_receipt_create(uint64_t srv_uid
         return NULL;
     }
     if (ext_size > XOQ_CHAIN_RECEIPT_SIZE_MAX - XOQ_CHAIN_RECEIPT_HEADER_SIZE) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Receipt extensions of %zu bytes don't fit", ext_size);
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "Receipt extensions of %zu bytes don't fit",
+                      ext_size);
         return NULL;
     }
     const size_t size = XOQ_CHAIN_RECEIPT_HEADER_SIZE + ext_size;
