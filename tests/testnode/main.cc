@@ -46,8 +46,14 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     const QCommandLineOption news("news", "The \"/news\" body (JSON file).", "file");
     const QCommandLineOption nodes("nodes", "The \"/nodelist\" body (JSON file).", "file");
     const QCommandLineOption fault("fault", "route=kind[:argument] (repeatable).", "fault");
-    parser.addOptions(
-        {address, port, siteAddress, sitePort, cert, key, account, accounts, news, nodes, fault});
+    const QCommandLineOption clientIp("client-ip", "Tunnel address given to a client.", "ip",
+                                      "198.19.0.2");
+    const QCommandLineOption gatewayIp("gateway-ip", "Tunnel gateway given to a client.", "ip",
+                                       "198.19.0.1");
+    const QCommandLineOption txHash("tx-hash", "Transaction hash text of the success notice.",
+                                    "text");
+    parser.addOptions({address, port, siteAddress, sitePort, cert, key, account, accounts, news,
+                       nodes, fault, clientIp, gatewayIp, txHash});
     parser.process(app);
 
     testnode::PeerConfig &c = options.config;
@@ -59,6 +65,14 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     c.sitePort = quint16(parser.value(sitePort).toUShort(&sitePortOk));
     c.certificateFile = parser.value(cert);
     c.keyFile = parser.value(key);
+    c.clientAddress = QHostAddress(parser.value(clientIp));
+    c.gateway = QHostAddress(parser.value(gatewayIp));
+    c.txHash = parser.value(txHash).toLatin1();
+    if (c.clientAddress.protocol() != QAbstractSocket::IPv4Protocol ||
+        c.gateway.protocol() != QAbstractSocket::IPv4Protocol) {
+        *error = QStringLiteral("the client and gateway addresses must be IPv4");
+        return false;
+    }
     if (c.address.isNull() || c.siteAddress.isNull() || !portOk || !sitePortOk) {
         *error = QStringLiteral("bad address or port");
         return false;

@@ -44,6 +44,23 @@ struct PeerConfig {
     QByteArray nodesJson;    // the "/nodelist" body; the peer itself when empty
     QByteArray networkId = "0x0000000000001234";
     QByteArray token = "T0KEN4711";
+    // The node half: what it assigns to a client and the transaction hash of its success notice
+    // (none when empty).
+    QHostAddress clientAddress = QHostAddress(QStringLiteral("198.19.0.2"));
+    QHostAddress gateway = QHostAddress(QStringLiteral("198.19.0.1"));
+    QByteArray txHash;
+};
+
+// What the node half saw on its streams, for tests and the program's output.
+struct NodeRecord {
+    int bound = 0;                // connections bound to a granted stream
+    int refused = 0;              // stream connections refused
+    int framesIn = 0;             // well-formed frames taken from clients
+    int keepAlives = 0;           // keep-alive answers sent
+    int echoed = 0;               // IP packets sent back without a TUN
+    quint64 lostIn = 0;           // gaps in the clients' sequence ids
+    QList<QByteArray> dropped;    // why each piece of bad input was dropped, in order
+    QVector<QByteArray> requests; // the service requests' 58 bytes as received
 };
 
 // Everything the peer remembers between requests.
@@ -56,6 +73,7 @@ struct PeerState {
     QVector<QByteArray> bugReports; // the archives as received, decrypted
     QVector<QByteArray> txHashes;
     QVector<RecordedRequest> requests;
+    NodeRecord node;
     int nextStream = 1;
     int nextReport = 1000;
 };
