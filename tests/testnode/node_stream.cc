@@ -2,11 +2,19 @@
 
 #include <QTcpSocket>
 
+#include <QHash>
 #include <QtEndian>
+
+#include "receipt_check.h"
 
 namespace testnode {
 
 namespace {
+
+// Receipts count the IP bytes carried both ways, at one unit of value per byte.
+constexpr quint32 kUnitBytes = 1;
+constexpr int kOversized = wire::kMaxFramePayload + 1;
+constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
 
 // Anything before the first frame is skipped by the client, so an HTTP answer is harmless and
 // makes sure the client really skips it.
@@ -33,15 +41,22 @@ NodeStream::NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usa
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &NodeStream::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_closing = true;
         emit closed();
         deleteLater();
     });
+    connect(&m_receiptTimer, &QTimer::timeout, this, &NodeStream::sendReceipt);
 }
 
 void NodeStream::start(const QByteArray &rest)
 {
     ++m_state.node.bound;
     m_socket->write(kBindAnswer);
+    const StreamFault hangUp = m_state.streamFaults.get(StreamFault::Kind::Drop);
+    if (hangUp.kind != StreamFault::Kind::None && hangUp.number == 0) {
+        closeNow("at once after binding");
+        return;
+    }
     m_buffer = rest;
     readFrames();
 }
@@ -49,7 +64,7 @@ void NodeStream::start(const QByteArray &rest)
 void NodeStream::readFrames()
 {
     m_buffer += m_socket->readAll();
-    while (takeFrame()) {
+    while (!m_closing && takeFrame()) {
     }
 }
 
@@ -98,6 +113,12 @@ bool NodeStream::takeFrame()
 void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &payload)
 {
     ++m_state.node.framesIn;
+    ++m_framesIn;
+    const StreamFault hangUp = m_state.streamFaults.get(StreamFault::Kind::Drop);
+    if (hangUp.kind != StreamFault::Kind::None && m_framesIn >= hangUp.number) {
+        closeNow("after the client's frames");
+        return;
+    }
     QByteArray plain;
     if (payload.isEmpty() || !m_key.decrypt(payload, plain)) {
         drop("frame of " + number(payload.size()) + " bytes does not decrypt");
@@ -121,7 +142,7 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &paylo
              hex(header.type));
         return;
     }
-    if (keepAlive) {
+    if (keepAlive && !m_state.streamFaults.has(StreamFault::Kind::NoKeepAlive)) {
         writeFrame(wire::frameHeader(0, wire::kFrameAlive));
         ++m_state.node.keepAlives;
     }
@@ -150,19 +171,78 @@ void NodeStream::checkSequence(quint64 seqId)
 
 void NodeStream::onService(const wire::ChannelHeader &header, const QByteArray &data)
 {
-    if (header.type != wire::kServiceRequest) {
+    if (header.type == wire::kServiceRequest) {
+        onRequest(data);
+    } else if (header.type == wire::kServiceSignedReceipt) {
+        onSignedReceipt(data);
+    } else {
         drop("service packet of type " + hex(header.type));
-        return;
     }
+}
+
+void NodeStream::onRequest(const QByteArray &data)
+{
     if (data.size() != wire::kServiceRequestSize) {
         drop("service request of " + number(data.size()) + " bytes");
         return;
     }
     m_state.node.requests.append(data);
     m_request = wire::readServiceRequest(data.constData());
+    const StreamFault refusal = m_state.streamFaults.get(StreamFault::Kind::ServiceError);
+    if (refusal.kind != StreamFault::Kind::None) {
+        send(wire::kChannelService, wire::kServiceError,
+             wire::serviceError(m_request.netId, m_request.srvUid, m_usageId,
+                                quint32(refusal.number)));
+        return;
+    }
     m_served = true;
     send(wire::kChannelService, wire::kServiceSuccess,
          wire::serviceSuccess(m_usageId, m_request.netId, m_request.srvUid, m_config.txHash));
+    sendReceipt();
+    if (m_config.receiptIntervalMs > 0) {
+        m_receiptTimer.start(m_config.receiptIntervalMs);
+    }
+}
+
+void NodeStream::sendReceipt()
+{
+    if (!m_served || m_closing) {
+        return;
+    }
+    const QByteArray record = receiptRecord();
+    m_receipts.append(record);
+    ++m_state.node.receiptsSent;
+    send(wire::kChannelService, wire::kServiceReceipt, record);
+}
+
+QByteArray NodeStream::receiptRecord() const
+{
+    const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadReceipt);
+    wire::ReceiptInfo info;
+    info.srvUid = m_request.srvUid + (bad.text == QLatin1String("uid") ? 1 : 0);
+    info.unitCode = kUnitBytes;
+    info.unitCount = m_bytesCarried;
+    info.value = m_bytesCarried;
+    QByteArray record = wire::receipt(info);
+    if (bad.text == QLatin1String("size")) {
+        qToLittleEndian(quint16(record.size() + 1), record.data() + wire::kReceiptSizeOffset);
+    } else if (bad.text == QLatin1String("tail")) {
+        qToLittleEndian(quint16(1), record.data() + wire::kReceiptTailSizeOffset);
+    } else if (bad.text == QLatin1String("short")) {
+        record.truncate(34);
+    }
+    return record;
+}
+
+void NodeStream::onSignedReceipt(const QByteArray &data)
+{
+    const QByteArray why = checkSignedReceipt(data, m_receipts, m_config.nodePublicKey);
+    if (!why.isEmpty()) {
+        qWarning("stream %s: receipt refused: %s", m_grant.id.constData(), why.constData());
+        m_state.node.receiptRefusals.append(why);
+        return;
+    }
+    ++m_state.node.receiptsVerified;
 }
 
 void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data)
@@ -198,6 +278,7 @@ void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data
             drop("IP packet before an address was assigned");
             return;
         }
+        m_bytesCarried += quint64(opDataSize);
         emit packetIn(data.mid(wire::kVpnHeaderSize));
         return;
     default:
@@ -208,9 +289,18 @@ void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data
 
 void NodeStream::sendAddress()
 {
+    static const QHash<QString, quint32> kBadAddresses = {
+        {QStringLiteral("zero"), 0},
+        {QStringLiteral("loopback"), 0x7F000001},
+        {QStringLiteral("multicast"), 0xE0000001},
+        {QStringLiteral("broadcast"), 0xFFFFFFFF}};
+    const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadAddress);
+    const quint32 client = bad.kind == StreamFault::Kind::None
+                               ? m_config.clientAddress.toIPv4Address()
+                               : kBadAddresses.value(bad.text);
     QByteArray opData(wire::kAddressReplySize, '\0');
     // Network byte order, first octet first.
-    qToBigEndian(m_config.clientAddress.toIPv4Address(), opData.data());
+    qToBigEndian(client, opData.data());
     qToBigEndian(m_config.gateway.toIPv4Address(), opData.data() + 4);
     wire::VpnHeader vpn;
     vpn.op = wire::kOpAddressReply;
@@ -222,24 +312,43 @@ void NodeStream::sendPacket(const QByteArray &ipPacket)
 {
     wire::VpnHeader vpn;
     vpn.op = wire::kOpPacketOut;
-    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, ipPacket));
+    m_bytesCarried += quint64(ipPacket.size());
+    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, ipPacket),
+         m_state.streamFaults.takeFrameFault());
 }
 
-void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data)
+// A spoiled frame still takes its sequence number, as a lost one would.
+void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault)
 {
+    using Kind = StreamFault::Kind;
+    if (fault.kind == Kind::Oversized) {
+        ++m_seqOut;
+        writeFrame(wire::frameHeader(kOversized, wire::kFramePlain) + randomBytes(kOversized));
+        return;
+    }
     wire::ChannelHeader header;
     header.id = channel;
     header.type = type;
     header.seqId = m_seqOut;
-    header.size = quint32(data.size());
-    const QByteArray payload = m_key.encrypt(wire::channelHeader(header) + data);
+    header.size = quint32(data.size() + (fault.kind == Kind::SizeLie ? fault.number : 0));
+    const QByteArray plain = wire::channelHeader(header) + data;
+    QByteArray payload = fault.kind == Kind::WrongKey
+                             ? PeerCipher(randomBytes(32), QByteArray()).encrypt(plain)
+                             : m_key.encrypt(plain);
     if (payload.isEmpty() || payload.size() > wire::kMaxFramePayload) {
         qWarning("stream %s: a packet of %d bytes does not fit a frame", m_grant.id.constData(),
                  int(data.size()));
         return;
     }
+    if (fault.kind == Kind::Truncated) {
+        payload.chop(kTruncatedBy);
+    }
     ++m_seqOut;
-    writeFrame(wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload);
+    QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
+    if (fault.kind == Kind::BadSignature) {
+        bytes[0] = char(~bytes[0]);
+    }
+    writeFrame(bytes);
 }
 
 void NodeStream::writeFrame(const QByteArray &bytes)
@@ -247,6 +356,17 @@ void NodeStream::writeFrame(const QByteArray &bytes)
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write(bytes);
     }
+}
+
+void NodeStream::closeNow(const char *why)
+{
+    qWarning("stream %s: dropping the connection %s", m_grant.id.constData(), why);
+    m_closing = true;
+    m_socket->disconnect(this);
+    m_socket->flush();
+    m_socket->abort();
+    emit closed();
+    deleteLater();
 }
 
 void NodeStream::drop(const QByteArray &why)

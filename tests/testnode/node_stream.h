@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
+#include <QVector>
 
 #include "peer_crypto.h"
 #include "peer_state.h"
@@ -30,6 +32,8 @@ class NodeStream : public QObject {
     void start(const QByteArray &rest);
     // Sends one IP packet to the client (op 0xBD).
     void sendPacket(const QByteArray &ipPacket);
+    // Sends a receipt to sign for what was carried so far.
+    void sendReceipt();
 
   signals:
     // An IP packet the client sent (op 0xBC with data), for the TUN or the echo.
@@ -44,9 +48,14 @@ class NodeStream : public QObject {
     void checkSequence(quint64 seqId);
     void onService(const wire::ChannelHeader &header, const QByteArray &data);
     void onVpn(const wire::ChannelHeader &header, const QByteArray &data);
+    void onRequest(const QByteArray &data);
+    void onSignedReceipt(const QByteArray &data);
+    QByteArray receiptRecord() const;
     void sendAddress();
-    void send(quint8 channel, quint8 type, const QByteArray &data);
+    void send(quint8 channel, quint8 type, const QByteArray &data,
+              const StreamFault &fault = StreamFault());
     void writeFrame(const QByteArray &bytes);
+    void closeNow(const char *why);
     void drop(const QByteArray &why);
 
     QTcpSocket *m_socket;
@@ -58,6 +67,11 @@ class NodeStream : public QObject {
     QByteArray m_buffer;
     quint64 m_seqOut = 0;
     qint64 m_lastSeqIn = -1;
+    int m_framesIn = 0;
+    quint64 m_bytesCarried = 0;     // IP bytes both ways, what receipts count
+    QVector<QByteArray> m_receipts; // the receipt records sent, as sent
+    QTimer m_receiptTimer;
+    bool m_closing = false;
     bool m_served = false;    // the service request was answered with success
     bool m_addressed = false; // an address was assigned
     wire::ServiceRequest m_request;

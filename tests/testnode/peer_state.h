@@ -13,6 +13,7 @@
 #include "faults.h"
 #include "http_message.h"
 #include "peer_crypto.h"
+#include "stream_faults.h"
 
 namespace testnode {
 
@@ -49,6 +50,12 @@ struct PeerConfig {
     QHostAddress clientAddress = QHostAddress(QStringLiteral("198.19.0.2"));
     QHostAddress gateway = QHostAddress(QStringLiteral("198.19.0.1"));
     QByteArray txHash;
+    // The serialised public key of the client's node key ("pkey.key"); receipts come back signed
+    // with it. Without it no signed receipt is accepted.
+    QByteArray nodePublicKey;
+    int receiptIntervalMs = 0; // after the first receipt, another every so often; 0: only one
+    QString tunName;           // the node's own TUN device; packets are echoed without one
+    int tunPrefix = 16;        // the TUN's address is the gateway, on a network of this prefix
 };
 
 // What the node half saw on its streams, for tests and the program's output.
@@ -61,12 +68,18 @@ struct NodeRecord {
     quint64 lostIn = 0;           // gaps in the clients' sequence ids
     QList<QByteArray> dropped;    // why each piece of bad input was dropped, in order
     QVector<QByteArray> requests; // the service requests' 58 bytes as received
+    int receiptsSent = 0;
+    int receiptsVerified = 0;          // signed receipts whose signature held
+    QList<QByteArray> receiptRefusals; // why each other signed receipt was refused
+    int tunWritten = 0;                // IP packets written to the TUN
+    int tunRead = 0;                   // IP packets read from the TUN and sent to a client
 };
 
 // Everything the peer remembers between requests.
 struct PeerState {
     Accounts accounts;
     FaultTable faults;
+    StreamFaults streamFaults;
     QHash<QByteArray, std::shared_ptr<PeerCipher>> sessions; // key id -> session key
     QHash<QByteArray, QString> cookies;                      // cookie -> login
     QVector<StreamGrant> streams;
