@@ -67,7 +67,8 @@ TEST(StreamWire, FrameHeaderMatchesTheLayout)
                                                 "11"
                                                 "00000000000000000000000000000000");
     XoqStreamWire::writeFrameHdr(hdr, 0x01020304, 0x00);
-    EXPECT_EQ(xoq_test::toHex(hdr, sizeof hdr), xoq_test::toHex(wire::frameHdr(0x01020304, 0).vec()));
+    EXPECT_EQ(xoq_test::toHex(hdr, sizeof hdr),
+              xoq_test::toHex(wire::frameHdr(0x01020304, 0).vec()));
     const auto read = XoqStreamWire::readFrameHdr(wire::frameHdr(0x0a0b0c0d, 0x12).vec().data());
     EXPECT_EQ(read.size, 0x0a0b0c0du);
     EXPECT_EQ(read.type, 0x12);
@@ -105,7 +106,8 @@ TEST(FrameReader, Table)
         {"HTTP answer and noise before the signature",
          Bytes().text("HTTP/1.1 200 OK\r\n\r\n").fill(5, 0xa0).raw(wire::frame(kP1).vec()),
          {f1}},
-        {"several frames in one read", Bytes().raw(wire::frame(kP1).vec()).raw(wire::frame(kP2, 0x10).vec()),
+        {"several frames in one read",
+         Bytes().raw(wire::frame(kP1).vec()).raw(wire::frame(kP2, 0x10).vec()),
          {f1, f2}},
         {"keep-alive answer then a frame in one read",
          Bytes().raw(wire::keepAliveAnswer().vec()).raw(wire::frame(kP1).vec()),

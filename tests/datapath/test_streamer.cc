@@ -29,14 +29,14 @@ class StreamerTest : public StreamFixture {
 
     // Sends the bytes, waits for the line they should log, then sends a marker packet, and
     // returns what reached the channel before the marker did.
-    std::vector<RecordingChannel::Seen> deliverThenMark(const QByteArray &bytes,
-                                                        const MessageCapture &log,
-                                                        const char *logged)
+    std::vector<RecordingChannel::Seen>
+    deliverThenMark(const QByteArray &bytes, const MessageCapture &log, const char *logged)
     {
         service_->seen.clear();
         nodeWrite(bytes);
         if (logged) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
                 << logged;
         }
         nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, nextSeq_++, "mark")));
@@ -106,21 +106,37 @@ TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
     const QByteArray d10("0123456789");
     const std::vector<Row> rows = {
         {"header size one more than the data",
-         nodeFrame(wire::chPacket('R', 0x20, 1, d10, d10.size() + 1)), {}, "is more than its"},
-        {"header size one less than the data",
-         nodeFrame(wire::chPacket('R', 0x20, 2, d10, d10.size() - 1)), {"012345678"}, nullptr},
-        {"header size 2^32-1", nodeFrame(wire::chPacket('R', 0x20, 3, d10, 0xffffffffu)), {},
+         nodeFrame(wire::chPacket('R', 0x20, 1, d10, d10.size() + 1)),
+         {},
          "is more than its"},
-        {"bare channel header", nodeFrame(wire::chPacket('R', 0x20, 4, QByteArray())), {""},
+        {"header size one less than the data",
+         nodeFrame(wire::chPacket('R', 0x20, 2, d10, d10.size() - 1)),
+         {"012345678"},
          nullptr},
-        {"fewer than 16 decrypted bytes", wire::frame(key_->encrypt(QByteArray(15, 'r'))).qba(),
-         {}, "Error decode. Packet loosed"},
-        {"empty frame of type 0", wire::frameHdr(0, 0).qba(), {}, "Error decode. Packet loosed"},
-        {"payload not a whole number of blocks", wire::frame(QByteArray(21, 'q')).qba(), {},
+        {"header size 2^32-1",
+         nodeFrame(wire::chPacket('R', 0x20, 3, d10, 0xffffffffu)),
+         {},
+         "is more than its"},
+        {"bare channel header",
+         nodeFrame(wire::chPacket('R', 0x20, 4, QByteArray())),
+         {""},
+         nullptr},
+        {"fewer than 16 decrypted bytes",
+         wire::frame(key_->encrypt(QByteArray(15, 'r'))).qba(),
+         {},
          "Error decode. Packet loosed"},
-        {"wrong key", wire::frame(wrongKey.encrypt(wire::chPacket('R', 1, 5, d10).qba())).qba(),
-         {}, "Error decode. Packet loosed"},
-        {"frame announcing 65536 bytes", wire::frameHdr(65536, 0).qba(), {},
+        {"empty frame of type 0", wire::frameHdr(0, 0).qba(), {}, "Error decode. Packet loosed"},
+        {"payload not a whole number of blocks",
+         wire::frame(QByteArray(21, 'q')).qba(),
+         {},
+         "Error decode. Packet loosed"},
+        {"wrong key",
+         wire::frame(wrongKey.encrypt(wire::chPacket('R', 1, 5, d10).qba())).qba(),
+         {},
+         "Error decode. Packet loosed"},
+        {"frame announcing 65536 bytes",
+         wire::frameHdr(65536, 0).qba(),
+         {},
          "[XoqConnectStream] Package size too big =  65536"},
     };
     for (const Row &row : rows) {
@@ -162,8 +178,8 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
             bytes += nodeFrame(wire::chPacket('R', 0x30, seq, "x"));
         }
         nodeWrite(bytes);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return service_->seen.size() == row.seqs.size(); },
-                                    kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return service_->seen.size() == row.seqs.size(); }, kWaitMs));
         std::vector<qulonglong> got;
         for (const auto &args : lost) {
             got.push_back(args.first().toULongLong());
@@ -196,9 +212,12 @@ TEST_F(StreamerTest, CloseResetsTheOutgoingNumbering)
     QSignalSpy closed(streamer_.get(), &XoqStreamer::streamClosed);
     streamer_->streamClose();
     EXPECT_GE(closed.count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return link_->state() != QAbstractSocket::ConnectedState ||
-                                             !link_->waitForReadyRead(10); },
-                                kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return link_->state() != QAbstractSocket::ConnectedState ||
+                   !link_->waitForReadyRead(10);
+        },
+        kWaitMs));
     received_.clear();
     request_.clear();
     open();

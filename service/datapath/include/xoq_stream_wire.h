@@ -84,4 +84,15 @@ struct XoqChannelPacket {
     XoqChData data;
 };
 
+enum class XoqChReadResult {
+    Ok,
+    Short,    // fewer bytes than a channel packet header
+    SizeLies, // the header's size is more than the bytes behind it
+};
+
+// Reads one decrypted channel packet of n bytes: its header, and as many data bytes as the
+// header's size says, copied with one zero byte behind them. out is set only for Ok.
+XoqChReadResult xoqChannelPacketRead(const uint8_t *plain, size_t n,
+                                     std::unique_ptr<XoqChannelPacket> &out);
+
 #endif

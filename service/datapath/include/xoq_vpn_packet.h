@@ -14,16 +14,16 @@ namespace Stream {
 
 // Operation codes of the VPN channel's packets.
 enum ChChainNetSrvVpnOpCode : uint32_t {
-    OpFwdConnected = 0xAA,   // client to node: a new forwarded connection
-    OpFwdClosed = 0xAB,      // client to node: a forwarded connection closed
-    OpFwdFromClient = 0xAC,  // client to node: data of a forwarded local connection
-    OpFwdToClient = 0xAD,    // node to client: data for a forwarded local connection
-    OpReservedB0 = 0xB0,     // accepted on the way out, never built
-    OpReservedB1 = 0xB1,     // accepted on the way out, never built
-    OpAddrRequest = 0xB2,    // client to node: tunnel address request
-    OpAddrReply = 0xB3,      // node to client: tunnel address and gateway
-    OpIpFromTunnel = 0xBC,   // client to node: an IP packet; without data the keep-alive probe
-    OpIpToTunnel = 0xBD,     // node to client: an IP packet for the tunnel
+    OpFwdConnected = 0xAA,  // client to node: a new forwarded connection
+    OpFwdClosed = 0xAB,     // client to node: a forwarded connection closed
+    OpFwdFromClient = 0xAC, // client to node: data of a forwarded local connection
+    OpFwdToClient = 0xAD,   // node to client: data for a forwarded local connection
+    OpReservedB0 = 0xB0,    // accepted on the way out, never built
+    OpReservedB1 = 0xB1,    // accepted on the way out, never built
+    OpAddrRequest = 0xB2,   // client to node: tunnel address request
+    OpAddrReply = 0xB3,     // node to client: tunnel address and gateway
+    OpIpFromTunnel = 0xBC,  // client to node: an IP packet; without data the keep-alive probe
+    OpIpToTunnel = 0xBD,    // node to client: an IP packet for the tunnel
 };
 
 // One VPN packet in its wire form, held in one malloc block: a 20-byte little-endian header

@@ -19,8 +19,8 @@ XoqChBase::XoqChBase(char channelId, XoqStreamer *streamer, XoqSession *session)
 void XoqChBase::write_str(char type, QString text)
 {
     const QByteArray bytes = text.toLatin1();
-    emitPacket(uchar(m_channelId), uchar(type), xoqChDataCopy(bytes.constData(), size_t(bytes.size())),
-               uint32_t(bytes.size()));
+    emitPacket(uchar(m_channelId), uchar(type),
+               xoqChDataCopy(bytes.constData(), size_t(bytes.size())), uint32_t(bytes.size()));
 }
 
 void XoqChBase::sendPacket(uchar a_id, uchar a_type, void *a_data, uint a_dataSize)

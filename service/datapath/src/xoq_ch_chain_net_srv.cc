@@ -13,6 +13,8 @@ namespace Stream {
 ChChainNetSrv::ChChainNetSrv(XoqStreamer *streamer, XoqSession *session)
     : XoqChBase(XoqStreamWire::kChannelService, streamer, session)
 {
+    qRegisterMetaType<Chain::NetId>("Chain::NetId");
+    qRegisterMetaType<Chain::NetSrv::Uid>("Chain::NetSrv::Uid");
     qRegisterMetaType<Crypto::HashFast>();
     qRegisterMetaType<Chain::Receipt *>();
     if (streamer) {
@@ -23,22 +25,38 @@ ChChainNetSrv::ChChainNetSrv(XoqStreamer *streamer, XoqSession *session)
 QString ChChainNetSrv::errorName(uint code)
 {
     switch (code) {
-    case 0x000: return QStringLiteral("UNDEFINED");
-    case 0x100: return QStringLiteral("SERVICE_NOT_FOUND");
-    case 0x200: return QStringLiteral("NETWORK_NOT_FOUND");
-    case 0x201: return QStringLiteral("NETWORK_NO_LEDGER");
-    case 0x300: return QStringLiteral("USAGE_CANT_ADD");
-    case 0x400: return QStringLiteral("TX_COND_NOT_FOUND");
-    case 0x401: return QStringLiteral("TX_COND_NO_COND_OUT");
-    case 0x402: return QStringLiteral("TX_COND_NOT_ENOUGH");
-    case 0x403: return QStringLiteral("TX_COND_NOT_ACCEPT_TOKEN");
-    case 0x404: return QStringLiteral("TX_COND_WRONG_SRV_UID");
-    case 0x405: return QStringLiteral("TX_COND_WRONG_SIZE");
-    case 0x500: return QStringLiteral("RECEIPT_CANT_FIND");
-    case 0x501: return QStringLiteral("RECEIPT_NO_SIGN");
-    case 0x502: return QStringLiteral("RECEIPT_WRONG_PKEY_HASH");
-    case 0x600: return QStringLiteral("PRICE_NOT_FOUND");
-    default: return QStringLiteral("UNKNOWN");
+    case 0x000:
+        return QStringLiteral("UNDEFINED");
+    case 0x100:
+        return QStringLiteral("SERVICE_NOT_FOUND");
+    case 0x200:
+        return QStringLiteral("NETWORK_NOT_FOUND");
+    case 0x201:
+        return QStringLiteral("NETWORK_NO_LEDGER");
+    case 0x300:
+        return QStringLiteral("USAGE_CANT_ADD");
+    case 0x400:
+        return QStringLiteral("TX_COND_NOT_FOUND");
+    case 0x401:
+        return QStringLiteral("TX_COND_NO_COND_OUT");
+    case 0x402:
+        return QStringLiteral("TX_COND_NOT_ENOUGH");
+    case 0x403:
+        return QStringLiteral("TX_COND_NOT_ACCEPT_TOKEN");
+    case 0x404:
+        return QStringLiteral("TX_COND_WRONG_SRV_UID");
+    case 0x405:
+        return QStringLiteral("TX_COND_WRONG_SIZE");
+    case 0x500:
+        return QStringLiteral("RECEIPT_CANT_FIND");
+    case 0x501:
+        return QStringLiteral("RECEIPT_NO_SIGN");
+    case 0x502:
+        return QStringLiteral("RECEIPT_WRONG_PKEY_HASH");
+    case 0x600:
+        return QStringLiteral("PRICE_NOT_FOUND");
+    default:
+        return QStringLiteral("UNKNOWN");
     }
 }
 

@@ -212,7 +212,10 @@ qintptr ChChainNetSrvVpn::addForwarding(const QString &remoteAddress, quint16 re
                                         quint16 localPort)
 {
     qDebug() << "addForwarding "
-             << QStringLiteral("127.0.0.1:%1 => %2:%3").arg(localPort).arg(remoteAddress).arg(remotePort);
+             << QStringLiteral("127.0.0.1:%1 => %2:%3")
+                    .arg(localPort)
+                    .arg(remoteAddress)
+                    .arg(remotePort);
     auto *server = new QTcpServer(this);
     if (!server->listen(QHostAddress::LocalHost, localPort)) {
         qWarning() << "Can't open local port for listening";
@@ -304,8 +307,8 @@ void ChChainNetSrvVpn::onFwClientReadyRead()
         return;
     }
     const QByteArray data = client->readAll();
-    qDebug() << "[onFwClientReadyRead]" << "From client's socket have read " << data.size()
-             << "bytes.";
+    qDebug() << "[onFwClientReadyRead]"
+             << "From client's socket have read " << data.size() << "bytes.";
     sendForward(OpFwdFromClient, client->socketDescriptor(), data, 0);
 }
 

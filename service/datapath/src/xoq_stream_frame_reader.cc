@@ -40,9 +40,9 @@ void XoqStreamFrameReader::append(const uint8_t *data, size_t size)
 bool XoqStreamFrameReader::seekSignature()
 {
     const size_t avail = buffered();
-    const void *at =
-        avail >= kSignatureSize ? memmem(m_buf.data() + m_pos, avail, kSignature, kSignatureSize)
-                                : nullptr;
+    const void *at = avail >= kSignatureSize
+                         ? memmem(m_buf.data() + m_pos, avail, kSignature, kSignatureSize)
+                         : nullptr;
     if (at) {
         m_pos = size_t(static_cast<const uint8_t *>(at) - m_buf.data());
         return true;

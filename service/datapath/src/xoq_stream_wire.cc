@@ -67,3 +67,24 @@ XoqChData xoqChDataCopy(const void *from, size_t size)
     }
     return data;
 }
+
+XoqChReadResult xoqChannelPacketRead(const uint8_t *plain, size_t n,
+                                     std::unique_ptr<XoqChannelPacket> &out)
+{
+    using namespace XoqStreamWire;
+    // A bare header is a whole packet: a notice without data.
+    if (n < kChHdrSize) {
+        return XoqChReadResult::Short;
+    }
+    auto hdr = std::make_unique<XoqChannelPacketHdr>(XoqChannelPacketHdr::readFrom(plain));
+    if (hdr->size > n - kChHdrSize) {
+        return XoqChReadResult::SizeLies;
+    }
+    auto pkt = std::make_unique<XoqChannelPacket>();
+    pkt->data = xoqChDataAlloc(size_t(hdr->size) + 1);
+    std::memcpy(pkt->data.get(), plain + kChHdrSize, hdr->size);
+    pkt->data.get()[hdr->size] = 0;
+    pkt->hdr = std::move(hdr);
+    out = std::move(pkt);
+    return XoqChReadResult::Ok;
+}

@@ -117,9 +117,9 @@ void XoqStreamer::streamOpen(QString subUrl, QString query)
     }
     qDebug() << "Stream open SubUrl = " << subUrl << "Stream open query =" << query;
     m_streamId.clear();
-    QNetworkReply *reply = m_session ? m_session->streamOpenRequest(
-                                           subUrl, query, this, SLOT(sltStreamOpenCallback()))
-                                     : nullptr;
+    QNetworkReply *reply =
+        m_session ? m_session->streamOpenRequest(subUrl, query, this, SLOT(sltStreamOpenCallback()))
+                  : nullptr;
     // A newer request makes the answer to an older one stale.
     m_streamOpenReply = reply;
     if (!reply) {
@@ -380,8 +380,8 @@ void XoqStreamer::sltStreamProcess()
         return;
     }
     for (;;) {
-        const qint64 got =
-            m_socket->read(reinterpret_cast<char *>(m_readChunk.data()), qint64(m_readChunk.size()));
+        const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
+                                          qint64(m_readChunk.size()));
         if (got <= 0) {
             break;
         }
@@ -414,27 +414,22 @@ void XoqStreamer::sltStreamProcess()
 void XoqStreamer::processFrame(const uint8_t *payload, size_t size)
 {
     XoqKey *key = streamKey();
-    const size_t n = key && size ? key->decodeTo(payload, size, m_decryptOut.data(),
-                                                 m_decryptOut.size())
-                                 : 0;
-    // A bare header is a whole packet (a notice without data).
-    if (n < kChHdrSize) {
+    const size_t n =
+        key && size ? key->decodeTo(payload, size, m_decryptOut.data(), m_decryptOut.size()) : 0;
+    std::unique_ptr<XoqChannelPacket> pkt;
+    switch (xoqChannelPacketRead(m_decryptOut.data(), n, pkt)) {
+    case XoqChReadResult::Short:
         qWarning() << "Error decode. Packet loosed";
         return;
-    }
-    auto hdr = std::make_unique<XoqChannelPacketHdr>(XoqChannelPacketHdr::readFrom(m_decryptOut.data()));
-    const size_t dataSize = n - kChHdrSize;
-    if (hdr->size > dataSize) {
-        qWarning() << "Channel packet size " << hdr->size << " is more than its " << dataSize
-                   << " bytes, packet loosed";
+    case XoqChReadResult::SizeLies:
+        qWarning() << "Channel packet size "
+                   << XoqChannelPacketHdr::readFrom(m_decryptOut.data()).size
+                   << " is more than its " << (n - kChHdrSize) << " bytes, packet loosed";
         return;
+    case XoqChReadResult::Ok:
+        break;
     }
-    checkSeqId(hdr->seq_id);
-    auto pkt = std::make_unique<XoqChannelPacket>();
-    pkt->data = xoqChDataAlloc(size_t(hdr->size) + 1);
-    std::memcpy(pkt->data.get(), m_decryptOut.data() + kChHdrSize, hdr->size);
-    pkt->data.get()[hdr->size] = 0;
-    pkt->hdr = std::move(hdr);
+    checkSeqId(pkt->hdr->seq_id);
     deliver(pkt.get());
 }
 
