@@ -14,8 +14,8 @@
 
 #define BF_LOG_TAG "xoq_enc_blowfish"
 
-/* The largest plaintext or ciphertext: the cipher routines count in signed 32-bit bytes and the
- * trailer stores the length in 32 bits. */
+/* The largest ciphertext, IV included, and so the bound of every plaintext too: the cipher
+ * routines count in signed 32-bit bytes and the trailer stores the length in 32 bits. */
 #define BF_MAX_DATA_SIZE ((size_t)INT32_MAX - 24)
 
 /* What tells the two modes apart for the shared encryption steps. */

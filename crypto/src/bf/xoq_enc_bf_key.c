@@ -1,6 +1,7 @@
 /* The Blowfish key shared by BF_CBC and BF_OFB: derivation, schedule, wipe. */
 #include "xoq_enc_bf_internal.h"
 
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -77,11 +78,26 @@ int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
     return -1;
 }
 
+/* The decryptors refuse a ciphertext above BF_MAX_DATA_SIZE, so no plaintext may encrypt to
+ * one: the limit of both directions is the ciphertext's. */
+static bool too_large(const bf_mode *mode, size_t in_size, const char *operation)
+{
+    if (in_size <= BF_MAX_DATA_SIZE && mode->out_size(in_size) <= BF_MAX_DATA_SIZE) {
+        return false;
+    }
+    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s: %zu bytes of plaintext are too many", operation,
+                  in_size);
+    return true;
+}
+
 size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
                           uint8_t *out)
 {
     char operation[64];
     snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
+    if (too_large(mode, in_size, operation)) {
+        return 0;
+    }
     const BF_KEY *ks = bf_schedule(key);
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
     if (!ks || bf_draw_iv(iv, operation) != 0) {
@@ -104,8 +120,11 @@ size_t bf_encrypt_alloc(const bf_mode *mode, xoq_enc_key_t *key, const void *in,
         xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
         return 0;
     }
+    if (too_large(mode, in_size, operation)) {
+        return 0;
+    }
     const BF_KEY *ks = bf_schedule(key);
-    if (!ks || in_size > BF_MAX_DATA_SIZE) {
+    if (!ks) {
         return 0;
     }
     uint8_t *buf = malloc(mode->out_size(in_size));

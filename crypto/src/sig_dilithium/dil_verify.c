@@ -73,6 +73,11 @@ int dilithium_sign_verify(const uint8_t *msg, size_t msg_len, const dilithium_si
     if (sig->sig_len < p.sig_bytes || sig->sig_len - p.sig_bytes != (uint64_t)msg_len) {
         return -1;
     }
+    /* mu is taken from the caller's message; a copy that differs would make a second encoding of
+     * the same signature. */
+    if (msg_len && memcmp(sig->sig_data + p.sig_bytes, msg, msg_len) != 0) {
+        return -1;
+    }
     verify_ws *ws = malloc(sizeof *ws);
     if (!ws) {
         return -1;

@@ -161,7 +161,8 @@ int tesla_sign_verify(const tesla_signature_t *sig, const uint8_t *msg, size_t m
         return -1;
     }
     int rc = -1;
-    if (sig->sig_len >= ctx.p.sig_bytes) {
+    /* bytes behind the signature would be read by nothing, and so give it a second encoding */
+    if (sig->sig_len == ctx.p.sig_bytes) {
         const size_t words = (size_t)ctx.p.n * (3 * ctx.p.k + 3);
         int64_t *work = calloc(words, sizeof *work);
         rc = work ? verify_with(&ctx, sig->sig_data, pub->data, msg, msg_len, work) : -4;

@@ -48,6 +48,12 @@ int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size)
     if (!verifiable_type(sign->type)) {
         return -6;
     }
+    /* A block has one encoding only: a receipt whose unsigned word was changed would otherwise
+     * still pass as the same receipt. */
+    if (sign->reserved != 0) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Incorrect signature, reserved word is not zero");
+        return -4;
+    }
     xoq_enc_key_t *key = xoq_sign_to_enc_key(sign);
     if (!key) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Incorrect signature, can't extract key");
