@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/random.h>
 
+#ifdef XOQ_TEST_SEAMS
 static pthread_mutex_t source_lock = PTHREAD_MUTEX_INITIALIZER;
 static xoq_random_source_fn test_source;
 static void *test_source_ctx;
@@ -20,6 +21,7 @@ void xoq_random_set_test_source(xoq_random_source_fn fn, void *ctx)
     test_source_ctx = ctx;
     pthread_mutex_unlock(&source_lock);
 }
+#endif
 
 /* getrandom may return fewer bytes than asked (large requests, signals): keep going. */
 static int system_fill(unsigned char *out, size_t len)
@@ -50,12 +52,16 @@ int xoq_random_bytes(void *buf, uint32_t len)
         return 1;
     }
 
+#ifdef XOQ_TEST_SEAMS
     pthread_mutex_lock(&source_lock);
     xoq_random_source_fn fn = test_source;
     void *ctx = test_source_ctx;
     pthread_mutex_unlock(&source_lock);
 
     int rc = fn ? fn(ctx, buf, len) : system_fill(buf, len);
+#else
+    int rc = system_fill(buf, len);
+#endif
     if (rc != 0) {
         /* Whatever was written so far is not random enough to keep: leave nothing behind. */
         explicit_bzero(buf, len);
