@@ -8,9 +8,10 @@
 
 XOQ_BEGIN_DECLS
 
-/* xoq_random_bytes fills buf with len bytes from the operating system's cryptographic generator.
- * Returns 0 on success and 1 on failure; on failure the contents of buf must not be used. This
- * is the only source of key material, IVs and nonces in the library. */
+/* xoq_random_bytes fills buf with len bytes from a cryptographic generator seeded from the
+ * kernel's (OpenSSL's DRBG, safe across fork and threads). Returns 0 on success and 1 on
+ * failure; on failure buf holds zeros, none of the generator's bytes. This is the only source of
+ * key material, IVs and nonces in the library. */
 int xoq_random_bytes(void *buf, uint32_t len) XOQ_WUR;
 
 #ifdef XOQ_TEST_SEAMS

@@ -45,7 +45,8 @@ xoq_enc_key_t *bf_key_init(xoq_enc_key_t *key, int32_t type, xoq_enc_crypt_fn en
 /* bf_schedule returns the key's schedule, or NULL (logged) when the key holds none. */
 const BF_KEY *bf_schedule(const xoq_enc_key_t *key);
 
-/* bf_draw_iv fills iv from the random source: 0, or -1 (logged) when the source failed. */
-int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation);
+/* bf_draw_iv fills iv from the random source: 0, or -1 (logged with the mode's name and call,
+ * "encryption" or "fast_encryption") when the source failed. */
+int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const bf_mode *mode, const char *call);
 
 #endif

@@ -1,7 +1,6 @@
 /* The Blowfish key shared by BF_CBC and BF_OFB: derivation, schedule, wipe. */
 #include "xoq_enc_bf_internal.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -68,23 +67,23 @@ const BF_KEY *bf_schedule(const xoq_enc_key_t *key)
     return key->priv;
 }
 
-int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
+/* The messages name the mode and the call ("blowfish_cbc fast_encryption"); they are put
+ * together only when one is written, never per packet. */
+int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const bf_mode *mode, const char *call)
 {
     if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0) {
         return 0;
     }
-    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
+    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s %s: no random bytes for the IV", mode->name, call);
     return -1;
 }
 
 size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
                           uint8_t *out)
 {
-    char operation[64];
-    snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
     const BF_KEY *ks = bf_schedule(key);
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (!ks || bf_draw_iv(iv, operation) != 0) {
+    if (!ks || bf_draw_iv(iv, mode, "fast_encryption") != 0) {
         return 0;
     }
     return mode->encrypt_into(ks, iv, in, in_size, out);
@@ -93,15 +92,13 @@ size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *i
 size_t bf_encrypt_alloc(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
                         void **out)
 {
-    char operation[64];
-    snprintf(operation, sizeof(operation), "%s encryption", mode->name);
     *out = NULL;
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (bf_draw_iv(iv, operation) != 0) {
+    if (bf_draw_iv(iv, mode, "encryption") != 0) {
         return 0;
     }
     if (in_size == 0 || !in) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
+        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s encryption pt cannot be 0 bytes", mode->name);
         return 0;
     }
     const BF_KEY *ks = bf_schedule(key);
