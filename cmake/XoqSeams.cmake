@@ -10,7 +10,7 @@ set(XOQ_SEAM_HEADER_DIRS
     ${PROJECT_SOURCE_DIR}/core/include ${PROJECT_SOURCE_DIR}/core/src
     ${PROJECT_SOURCE_DIR}/crypto/include ${PROJECT_SOURCE_DIR}/crypto/src)
 set(XOQ_SEAM_NAMES
-    xoq_random_set_test_source xoq_gost_set_test_fault gost_apply_test_fault
+    xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path)
 
 # xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
