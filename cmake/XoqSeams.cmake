@@ -8,7 +8,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # once more so that dropping a guard from a header cannot hide its symbol from the check.
 set(XOQ_SEAM_HEADER_DIRS
     ${PROJECT_SOURCE_DIR}/core/include ${PROJECT_SOURCE_DIR}/core/src
-    ${PROJECT_SOURCE_DIR}/crypto/include ${PROJECT_SOURCE_DIR}/crypto/src)
+    ${PROJECT_SOURCE_DIR}/crypto/include ${PROJECT_SOURCE_DIR}/crypto/src
+    ${PROJECT_SOURCE_DIR}/modules/common/include ${PROJECT_SOURCE_DIR}/modules/common/src)
 set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path)
