@@ -27,7 +27,7 @@ class NodeStream : public QObject {
                const PeerConfig &config, QObject *parent);
 
     const QByteArray &id() const { return m_grant.id; }
-    bool addressed() const { return m_addressed; }
+    bool addressed() const { return m_addressed && !m_closing; }
 
     void start(const QByteArray &rest);
     // Sends one IP packet to the client (op 0xBD).

@@ -23,7 +23,10 @@ const KindName kKinds[] = {
     {"size-lie", StreamFault::Kind::SizeLie, Argument::Number, {}},
     {"drop", StreamFault::Kind::Drop, Argument::OptionalCount, {}},
     {"no-keepalive", StreamFault::Kind::NoKeepAlive, Argument::None, {}},
-    {"bad-receipt", StreamFault::Kind::BadReceipt, Argument::Word, {"size", "tail", "short", "uid"}},
+    {"bad-receipt",
+     StreamFault::Kind::BadReceipt,
+     Argument::Word,
+     {"size", "tail", "short", "uid"}},
     {"bad-address",
      StreamFault::Kind::BadAddress,
      Argument::Word,
@@ -38,7 +41,8 @@ bool parseArgument(const KindName &k, bool given, const QString &argument, Strea
     case Argument::None:
         return !given;
     case Argument::OptionalCount:
-        fault.number = given ? argument.toLongLong(&ok) : (k.kind == StreamFault::Kind::Drop ? 0 : 1);
+        fault.number =
+            given ? argument.toLongLong(&ok) : (k.kind == StreamFault::Kind::Drop ? 0 : 1);
         return ok && fault.number >= 0;
     case Argument::Number:
         fault.number = argument.toLongLong(&ok);

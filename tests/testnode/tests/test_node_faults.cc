@@ -25,8 +25,7 @@ TEST_F(NodeFaultTest, FrameFaultsSpoilTheFirstEcho)
         // the way the fault says.
         std::function<bool(WireClient &, const RawFrame &)> spoiled;
     } rows[] = {
-        {"oversized",
-         [](WireClient &, const RawFrame &f) { return f.payload.size() == 65536; }},
+        {"oversized", [](WireClient &, const RawFrame &f) { return f.payload.size() == 65536; }},
         {"truncated",
          [](WireClient &c, const RawFrame &f) {
              QByteArray plain;

@@ -166,7 +166,8 @@ TEST_F(NodeReceiptTest, BadSignedRecordsAreRefused)
          "not one whole signature"},
         {"no signature", [](const QByteArray &r, const Key &, const Key &) { return r; },
          "matches no receipt"},
-        {"header only, cut", [](const QByteArray &r, const Key &, const Key &) { return r.left(36); },
+        {"header only, cut",
+         [](const QByteArray &r, const Key &, const Key &) { return r.left(36); },
          "shorter than its header"},
         {"a receipt never sent",
          [](const QByteArray &r, const Key &key, const Key &) {

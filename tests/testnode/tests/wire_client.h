@@ -44,7 +44,7 @@ inline QByteArray frame(quint8 type, const QByteArray &payload)
 
 // Channel packet: id 0, type 2, u64 seq_id 4-11, u32 size 12-15, then the data.
 inline QByteArray channelPacket(char id, quint8 type, quint64 seq, const QByteArray &data,
-                         qint64 sizeField = -1)
+                                qint64 sizeField = -1)
 {
     QByteArray p(16, '\0');
     p[0] = id;
@@ -56,7 +56,7 @@ inline QByteArray channelPacket(char id, quint8 type, quint64 seq, const QByteAr
 
 // VPN packet: i32 sock_id 0, u32 op 4, u32 usage_id 8, u32 op_data_size 12, u32 port 16.
 inline QByteArray vpnPacket(quint32 op, const QByteArray &opData, quint32 usageId = 0,
-                     qint64 sizeField = -1)
+                            qint64 sizeField = -1)
 {
     QByteArray v(20, '\0');
     put(v, 4, op, 4);
