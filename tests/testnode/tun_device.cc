@@ -23,7 +23,8 @@ constexpr int kMaxPacket = 65535;
 
 QString systemError(const char *what)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(strerror(errno)));
 }
 
 void setAddress(struct sockaddr *out, quint32 hostOrder)
@@ -46,8 +47,7 @@ TunDevice::~TunDevice()
     }
 }
 
-bool TunDevice::open(const QString &name, const QHostAddress &address, int prefix,
-                     QString *error)
+bool TunDevice::open(const QString &name, const QHostAddress &address, int prefix, QString *error)
 {
     const QByteArray ifName = name.toLocal8Bit();
     if (ifName.isEmpty() || ifName.size() >= IFNAMSIZ) {
@@ -100,8 +100,8 @@ bool TunDevice::configure(const QByteArray &name, const QHostAddress &address, i
 
 bool TunDevice::write(const QByteArray &ipPacket)
 {
-    return m_fd >= 0 && ::write(m_fd, ipPacket.constData(), size_t(ipPacket.size())) ==
-                            ssize_t(ipPacket.size());
+    return m_fd >= 0 &&
+           ::write(m_fd, ipPacket.constData(), size_t(ipPacket.size())) == ssize_t(ipPacket.size());
 }
 
 void TunDevice::readPackets()

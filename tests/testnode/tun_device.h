@@ -29,8 +29,7 @@ class TunDevice : public QObject {
     void packetRead(const QByteArray &ipPacket);
 
   private:
-    bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
-                   QString *error);
+    bool configure(const QByteArray &name, const QHostAddress &address, int prefix, QString *error);
     void readPackets();
 
     int m_fd = -1;

@@ -110,7 +110,8 @@ TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
     auto client = addressed();
 
     const QByteArray out = "through the stream into the TUN";
-    client->send('S', 0, vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, out)));
+    client->send('S', 0,
+                 vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, out)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nodeSide.hasPendingDatagrams(); }, kWaitMs));
     const QNetworkDatagram arrived = nodeSide.receiveDatagram();
     EXPECT_EQ(arrived.data(), out);
@@ -130,8 +131,8 @@ TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
         const QByteArray ip = p.data.mid(20);
         found = ip.size() == 28 + back.size() && quint8(ip[0]) == 0x45 && ip[9] == 17 &&
                 getBig(ip, 12, 4) == kGateway.toIPv4Address() &&
-                getBig(ip, 16, 4) == kClient.toIPv4Address() &&
-                getBig(ip, 22, 2) == kClientPort && ip.mid(28) == back;
+                getBig(ip, 16, 4) == kClient.toIPv4Address() && getBig(ip, 22, 2) == kClientPort &&
+                ip.mid(28) == back;
     }
     EXPECT_TRUE(found);
 }
