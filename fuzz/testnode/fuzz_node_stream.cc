@@ -22,7 +22,8 @@ QByteArray framed(const uint8_t *data, size_t size)
     QByteArray out;
     size_t at = 0;
     while (at + 2 <= size) {
-        const size_t n = std::min<size_t>(size - at - 2, size_t(data[at]) | size_t(data[at + 1]) << 8);
+        const size_t n =
+            std::min<size_t>(size - at - 2, size_t(data[at]) | size_t(data[at + 1]) << 8);
         const QByteArray plain(reinterpret_cast<const char *>(data + at + 2), int(n));
         const QByteArray payload = key.encrypt(plain);
         // The frame type follows the channel packet's type, as a client sends it.
@@ -51,11 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.cookies.insert("cookie", QStringLiteral("fuzz"));
     const testnode::StreamGrant grant{"1", kKeyText, "cookie"};
     // Unconnected: whatever the node answers is not written anywhere.
-    auto *stream =
-        new testnode::NodeStream(new QTcpSocket, grant, 1, state, config, nullptr);
-    stream->start((data[0] & 1) ? framed(data + 1, size - 1)
-                                : QByteArray(reinterpret_cast<const char *>(data + 1),
-                                             int(size - 1)));
+    auto *stream = new testnode::NodeStream(new QTcpSocket, grant, 1, state, config, nullptr);
+    stream->start((data[0] & 1)
+                      ? framed(data + 1, size - 1)
+                      : QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)));
     delete stream;
     return 0;
 }
