@@ -133,6 +133,15 @@ TEST_F(NodeStreamTest, SeveralFramesInOneWriteAreAllServed)
     EXPECT_EQ(p.data.mid(20), b);
 }
 
+// Frames that come in the same write as the POST are read too.
+TEST_F(NodeStreamTest, FramesBehindThePostAreServed)
+{
+    WireClient client(kKeyText);
+    ASSERT_TRUE(client.connectTo(m_node->port()));
+    client.post("1", kCookie, client.packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray())));
+    EXPECT_TRUE(client.nextAlive());
+}
+
 TEST_F(NodeStreamTest, UnknownStreamIdOrCookieIsRefusedAndClosed)
 {
     m_node->state().cookies.insert("OTHERCOOKIEOTHERCOOKIE00", QStringLiteral("bob@example.org"));
