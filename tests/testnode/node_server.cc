@@ -103,7 +103,9 @@ void NodeServer::bind(QTcpSocket *socket, const QByteArray &rest, const StreamGr
 
 void NodeServer::onPacketIn(NodeStream *stream, const QByteArray &ipPacket)
 {
-    if (!m_tun) {
+    if (m_config.sink) {
+        ++m_state.node.sunk;
+    } else if (!m_tun) {
         ++m_state.node.echoed;
         stream->sendPacket(ipPacket);
     } else if (m_tun->write(ipPacket)) {

@@ -20,8 +20,9 @@ TEST(TestNodeProgram, BadNodeOptionsStopItWithAReason)
         {{"--client-ip", "fe80::1"}, 2, "must be IPv4"},
         {{"--gateway-ip", "nowhere"}, 2, "must be IPv4"},
         {{"--node-pkey", "/nonexistent/pkey.key"}, 2, "cannot read the node public key file"},
-        {{"--tun-prefix", "0"}, 2, "bad receipt interval or TUN prefix"},
-        {{"--receipt-every", "-5"}, 2, "bad receipt interval or TUN prefix"},
+        {{"--tun-prefix", "0"}, 2, "bad receipt interval, TUN prefix or source size"},
+        {{"--receipt-every", "-5"}, 2, "bad receipt interval, TUN prefix or source size"},
+        {{"--source", "65001"}, 2, "bad receipt interval, TUN prefix or source size"},
     };
     for (const auto &row : rows) {
         QProcess program;
