@@ -14,6 +14,7 @@ namespace {
 
 // Receipts count the IP bytes carried both ways, at one unit of value per byte.
 constexpr quint32 kUnitBytes = 1;
+constexpr int kReceiptsKept = 256; // receipts that may still come back signed
 constexpr int kOversized = wire::kMaxFramePayload + 1;
 constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
 // The source keeps this much queued on the socket: enough to never let it run dry.
@@ -244,6 +245,9 @@ void NodeStream::sendReceipt()
         return;
     }
     const QByteArray record = receiptRecord();
+    if (m_receipts.size() == kReceiptsKept) {
+        m_receipts.removeFirst(); // an answer this late counts as lost
+    }
     m_receipts.append(record);
     ++m_state.node.receiptsSent;
     send(wire::kChannelService, wire::kServiceReceipt, record);
