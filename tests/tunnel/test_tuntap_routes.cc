@@ -10,7 +10,8 @@ TEST_F(TunTapFixture, TunnelRoutesAndDnsBeforeDuringAfter)
 {
     QStringList before = describeAll(table->table);
     openDevice();
-    EXPECT_EQ(dev->operations, QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24"}));
+    EXPECT_EQ(dev->operations,
+              QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24"}));
 
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
@@ -86,7 +87,8 @@ TEST_F(TunTapFixture, HostRouteFollowsTheBestDefaultRoute)
         openDevice();
         TunTapConnection c = connection();
         ASSERT_TRUE(tt().connectSequence(c));
-        EXPECT_TRUE(table->table.contains(k.host)) << describeAll(table->table).join("\n").toStdString();
+        EXPECT_TRUE(table->table.contains(k.host))
+            << describeAll(table->table).join("\n").toStdString();
         tt().disconnectSequence(c);
     }
 }
@@ -138,7 +140,8 @@ TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
     afterFlap.removeAll(XoqNet::describe(route("128.0.0.0", 1, nullptr, kTunIf, 0, kOwn)));
 
     ASSERT_TRUE(tt().restoreUpstreamRoute(c));
-    EXPECT_TRUE(table->table.contains(route("198.18.1.10", 32, "198.18.0.254", kPhysIf, 100, kOwn)));
+    EXPECT_TRUE(
+        table->table.contains(route("198.18.1.10", 32, "198.18.0.254", kPhysIf, 100, kOwn)));
     EXPECT_EQ(c.oldGateway, "198.18.0.254");
 
     tt().disconnectSequence(c);
@@ -168,7 +171,8 @@ TEST_F(TunTapFixture, AssignParamsResults)
     ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
     EXPECT_EQ(name, "xoqtun0.tap");
     EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0);
-    EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0) << "present counts";
+    EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0)
+        << "present counts";
     EXPECT_EQ(tt().assignParams("tunnel", "198.19.0.1", "255.255.255.0"), -1);
     EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.0.255.0"), -1);
     dev->failAddAddress = true;

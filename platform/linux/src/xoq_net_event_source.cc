@@ -21,8 +21,7 @@ void XoqNetEventSource::seedLink(int ifIndex, unsigned flags)
     m_usable.insert(ifIndex, usableOf(flags));
 }
 
-void XoqNetEventSource::deliverLink(int ifIndex, const QString &name, unsigned flags,
-                                    bool removed)
+void XoqNetEventSource::deliverLink(int ifIndex, const QString &name, unsigned flags, bool removed)
 {
     bool usable = !removed && usableOf(flags);
     bool was;

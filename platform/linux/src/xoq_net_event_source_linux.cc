@@ -151,7 +151,7 @@ void XoqNetEventSourceLinux::handle(int type, int flags, nl_object *object)
         }
         r.metric = rtnl_route_get_priority(route);
         r.protocol = rtnl_route_get_protocol(route);
-        RouteChange change = type == RTM_DELROUTE          ? RouteRemoved
+        RouteChange change = type == RTM_DELROUTE           ? RouteRemoved
                              : (flags & NLM_F_REPLACE) != 0 ? RouteReplaced
                                                             : RouteAdded;
         emit routeChanged(change, r);

@@ -41,7 +41,10 @@ QString describe(const XoqRoute &r)
     if (r.gateway) {
         text += QStringLiteral(" via ") + toText(r.gateway);
     }
-    return text + QStringLiteral(" dev %1 metric %2 proto %3").arg(r.ifIndex).arg(r.metric).arg(r.protocol);
+    return text + QStringLiteral(" dev %1 metric %2 proto %3")
+                      .arg(r.ifIndex)
+                      .arg(r.metric)
+                      .arg(r.protocol);
 }
 
 } // namespace XoqNet

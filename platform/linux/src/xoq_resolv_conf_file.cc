@@ -118,8 +118,8 @@ bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> 
     readAll(m_path, &current);
     QByteArray written;
     QByteArray backup;
-    bool ours = readAll(writtenPath(), &written) && readAll(backupPath(), &backup) &&
-                written == current;
+    bool ours =
+        readAll(writtenPath(), &written) && readAll(backupPath(), &backup) && written == current;
     // While our own content is in force the backup already holds the user's file: keep it.
     if (!ours) {
         backup = current;

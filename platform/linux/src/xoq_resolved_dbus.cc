@@ -88,15 +88,15 @@ bool XoqResolvedDbus::isRunning(const QDBusConnection &bus)
 static bool callManager(QDBusConnection &bus, const char *method, const QVariantList &args,
                         QString *error)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
-                                                    QString::fromLatin1(kPath),
-                                                    QString::fromLatin1(kManager),
-                                                    QString::fromLatin1(method));
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                       QString::fromLatin1(kManager), QString::fromLatin1(method));
     m.setArguments(args);
     QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (error != nullptr) {
-            *error = QStringLiteral("%1: %2").arg(QString::fromLatin1(method), reply.errorMessage());
+            *error =
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(method), reply.errorMessage());
         }
         return false;
     }
@@ -114,10 +114,8 @@ bool XoqResolvedDbus::setTunnelDns(int ifIndex, const QString &, const QList<qui
     }
     QList<ResolvedDomain> domains{{QStringLiteral("."), true}};
     m_ifIndex = ifIndex;
-    bool ok = callManager(m_bus, "SetLinkDNS",
-                          {ifIndex, QVariant::fromValue(addresses)}, error) &&
-              callManager(m_bus, "SetLinkDomains", {ifIndex, QVariant::fromValue(domains)},
-                          error);
+    bool ok = callManager(m_bus, "SetLinkDNS", {ifIndex, QVariant::fromValue(addresses)}, error) &&
+              callManager(m_bus, "SetLinkDomains", {ifIndex, QVariant::fromValue(domains)}, error);
     // Older resolved versions have no per-link default route; the "~." domain does the same.
     QString ignored;
     if (ok && !callManager(m_bus, "SetLinkDefaultRoute", {ifIndex, true}, &ignored)) {

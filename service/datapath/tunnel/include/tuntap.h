@@ -22,10 +22,10 @@ struct TapDeviceRecord {
 // The tunnel's share of the routes, DNS and metrics while a connection holds the device. The
 // tunnel object keeps one and hands it to the connect and disconnect sequences.
 struct TunTapConnection {
-    QString nodeAddress;           // name or dotted text, as the node was given
+    QString nodeAddress; // name or dotted text, as the node was given
     quint16 nodePort = 0;
-    QString gateway;               // the tunnel's gateway from the node
-    QString oldGateway;            // the default gateway outside the tunnel, before it
+    QString gateway;    // the tunnel's gateway from the node
+    QString oldGateway; // the default gateway outside the tunnel, before it
     QString upstreamResolvedAddress;
     QString defaultAdapterName;
     QString tapAdapterName;
@@ -54,8 +54,9 @@ class TunTap {
     // Puts the instance on other implementations (tests use the capture ones, before any
     // getInstance, so the real system is never touched) and forgets every record of the earlier
     // ones; then removes the leftovers on the new ones.
-    static void setBackends(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-                     std::unique_ptr<XoqResolverConfig> resolver);
+    static void setBackends(std::unique_ptr<XoqTunDevice> device,
+                            std::unique_ptr<XoqRouteTable> routes,
+                            std::unique_ptr<XoqResolverConfig> resolver);
     XoqTunDevice *device() { return m_device.get(); }
     XoqRouteTable *routeTable() { return m_routes.get(); }
     XoqResolverConfig *resolver() { return m_resolver.get(); }

@@ -21,20 +21,28 @@ void XoqMonitorCmdProgram::start()
     process = new QProcess(this);
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &XoqMonitorCmdProgram::sltProcessFinished);
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        qCritical().noquote() << "Monitoring process: "
-                              << QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(error);
-        if (error == QProcess::FailedToStart) {
-            emit sigStartError();
-            sltProcessFinished();
-        }
-    }, Qt::DirectConnection);
+    connect(
+        process, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            qCritical().noquote()
+                << QStringLiteral("Monitoring process: ") +
+                       QString::fromLatin1(
+                           QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(error));
+            if (error == QProcess::FailedToStart) {
+                emit sigStartError();
+                sltProcessFinished();
+            }
+        },
+        Qt::DirectConnection);
     connect(process, &QProcess::readyRead, this, &XoqMonitorCmdProgram::sltReadProgramOutput);
-    connect(process, &QProcess::started, this, [this] {
-        qInfo() << "Started process network monitor";
-        emit sigStarted();
-        monitoringActive = true;
-    }, Qt::DirectConnection);
+    connect(
+        process, &QProcess::started, this,
+        [this] {
+            qInfo() << "Started process network monitor";
+            emit sigStarted();
+            monitoringActive = true;
+        },
+        Qt::DirectConnection);
     process->start(program, arguments, QIODevice::ReadWrite);
 }
 
@@ -52,7 +60,8 @@ void XoqMonitorCmdProgram::sltReadProgramOutput()
             qWarning() << "Read 0 bytes";
             return;
         }
-        emit sigProgramOutput(QString::fromLocal8Bit(lineBuffer, static_cast<int>(strnlen(lineBuffer, n))));
+        emit sigProgramOutput(
+            QString::fromLocal8Bit(lineBuffer, static_cast<int>(strnlen(lineBuffer, n))));
     }
 }
 

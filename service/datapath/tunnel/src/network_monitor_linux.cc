@@ -20,8 +20,8 @@ XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource
                                                QObject *parent)
     : XoqNetworkMonitorAbstract(parent), m_source(std::move(source))
 {
-    connect(m_source.get(), &XoqNetEventSource::routeChanged, this, &XoqNetworkMonitorLinux::onRoute,
-            Qt::DirectConnection);
+    connect(m_source.get(), &XoqNetEventSource::routeChanged, this,
+            &XoqNetworkMonitorLinux::onRoute, Qt::DirectConnection);
     connect(m_source.get(), &XoqNetEventSource::linkChanged, this, &XoqNetworkMonitorLinux::onLink,
             Qt::DirectConnection);
     qInfo() << "Xoq Network Monitor started";

@@ -77,8 +77,8 @@ int TunTap::createDevice(QString &deviceName)
     qInfo() << "[TunTap] Creating tuntap device";
     QString error;
     if (!m_device->open(adapterId(), &error)) {
-        qCritical().noquote() << "Unable to open device file" << QStringLiteral("\"%1\"").arg(adapterId())
-                              << error;
+        qCritical().noquote() << "Unable to open device file"
+                              << QStringLiteral("\"%1\"").arg(adapterId()) << error;
         return -1;
     }
     return createDevice(m_device->fd(), m_device->name(), deviceName);
@@ -155,8 +155,8 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
     QString error;
     XoqNetResult r = m_device->addAddress(a, prefix, &error);
     if (r == XoqNetResult::Failed) {
-        qCritical().noquote() << "[TunTap] Couldn't assign address" << addr << "to the tun adapter:"
-                              << error;
+        qCritical().noquote() << "[TunTap] Couldn't assign address" << addr
+                              << "to the tun adapter:" << error;
         return 1;
     }
     if (r == XoqNetResult::Exists) {

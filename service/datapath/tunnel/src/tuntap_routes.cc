@@ -90,8 +90,8 @@ bool TunTap::setNameServer(int ifIndex, const QString &servers)
     }
     QString error;
     if (!m_resolver->setTunnelDns(ifIndex, m_device->name(), list, &error)) {
-        qCritical().noquote() << "[TunTap] Couldn't set DNS on interface [" << ifIndex << "]:"
-                              << error;
+        qCritical().noquote() << "[TunTap] Couldn't set DNS on interface [" << ifIndex
+                              << "]:" << error;
         return false;
     }
     qInfo().noquote() << "[TunTap] DNS on interface [" << ifIndex << "]:" << servers << "through"
@@ -105,8 +105,8 @@ bool TunTap::resetNameServer(int ifIndex)
 {
     QString error;
     bool ok = m_resolver->revert(&error);
-    qInfo().noquote() << "Reset DNS on interface [" << ifIndex << "]:"
-                      << (ok ? QStringLiteral("restored") : error);
+    qInfo().noquote() << "Reset DNS on interface [" << ifIndex
+                      << "]:" << (ok ? QStringLiteral("restored") : error);
     QMutexLocker lock(&m_lock);
     m_dnsSet = !ok;
     return ok;
@@ -137,7 +137,8 @@ bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &ho
     if (r == XoqNetResult::Exists) {
         qWarning() << "Route is already present.";
     } else {
-        qInfo().noquote() << QStringLiteral("[TunTap] Created new route from [%1] to [%2] with mask [%3]")
+        qInfo().noquote() << QStringLiteral(
+                                 "[TunTap] Created new route from [%1] to [%2] with mask [%3]")
                                  .arg(dst, hop, mask);
     }
     // A route already there is ours to remove only when it carries our protocol number.
@@ -149,8 +150,8 @@ bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &ho
     return true;
 }
 
-bool TunTap::addRoute(int kind, const QString &destination, const QString &nexthop,
-                      quint32 metric, const QString &mask, bool keep)
+bool TunTap::addRoute(int kind, const QString &destination, const QString &nexthop, quint32 metric,
+                      const QString &mask, bool keep)
 {
     quint32 dst = 0;
     quint32 hop = 0;
