@@ -16,7 +16,8 @@
 
 namespace {
 
-const char kUsers[] = "# the user's file\nsearch lan\nnameserver 192.0.2.53\noptions edns0 ndots:2\n";
+const char kUsers[] =
+    "# the user's file\nsearch lan\nnameserver 192.0.2.53\noptions edns0 ndots:2\n";
 const quint32 kTunDns = 0xC6130001; // 198.19.0.1
 
 std::string slurp(const std::string &path)
@@ -36,7 +37,10 @@ ino_t inodeOf(const std::string &path)
 class ResolvConfFile : public ::testing::Test {
   protected:
     ResolvConfFile() : conf(dir.write("resolv.conf", kUsers)), state(dir / "state") {}
-    XoqResolvConfFile make() { return XoqResolvConfFile(QString::fromStdString(conf), QString::fromStdString(state)); }
+    XoqResolvConfFile make()
+    {
+        return XoqResolvConfFile(QString::fromStdString(conf), QString::fromStdString(state));
+    }
 
     TempDir dir;
     std::string conf;

@@ -20,8 +20,8 @@ XoqRoute r(quint32 dst, int prefix, quint32 gw, int ifIndex, quint32 metric, int
 TEST(RouteTable, DefaultRoutePicksTheLowestMetricOutsideTheTunnel)
 {
     XoqRouteTableCapture t;
-    t.table = {r(0, 0, 0xC6120001, 2, 25, 3), r(0, 0, 0xC6120101, 3, 10, 3),
-               r(0, 0, 0, 40, 1, 212), r(0, 1, 0xC6120201, 4, 0, 3), r(0, 0, 0xC6120301, 5, 10, 3)};
+    t.table = {r(0, 0, 0xC6120001, 2, 25, 3), r(0, 0, 0xC6120101, 3, 10, 3), r(0, 0, 0, 40, 1, 212),
+               r(0, 1, 0xC6120201, 4, 0, 3), r(0, 0, 0xC6120301, 5, 10, 3)};
     XoqRoute out;
     ASSERT_TRUE(t.defaultRoute(40, &out));
     EXPECT_EQ(out, t.table[1]) << "metric 10 and the earlier of the tie";
@@ -56,10 +56,16 @@ TEST(NetTypes, AddressTextsAreStrict)
         bool ok;
         quint32 value;
     } cases[] = {
-        {"198.18.0.1", true, 0xC6120001}, {"0.0.0.0", true, 0},
-        {"255.255.255.255", true, 0xFFFFFFFF}, {"198.18.1", false, 0},
-        {"1", false, 0}, {"node.example", false, 0}, {"", false, 0},
-        {"1.2.3.4.5", false, 0}, {"256.1.1.1", false, 0}, {" 1.2.3.4", false, 0},
+        {"198.18.0.1", true, 0xC6120001},
+        {"0.0.0.0", true, 0},
+        {"255.255.255.255", true, 0xFFFFFFFF},
+        {"198.18.1", false, 0},
+        {"1", false, 0},
+        {"node.example", false, 0},
+        {"", false, 0},
+        {"1.2.3.4.5", false, 0},
+        {"256.1.1.1", false, 0},
+        {" 1.2.3.4", false, 0},
     };
     for (const Case &k : cases) {
         quint32 v = 0;

@@ -107,12 +107,9 @@ TEST_F(NetworkMonitor, LinkThatStopsBeingUsableTakesTheGateway)
         bool removed;
         int undefined;
     } cases[] = {
-        {"loopback down", 1, "lo", IFF_UP, false, 0},
-        {"tunnel down", 40, "xoqtun0", 0, false, 0},
-        {"carrier lost", 2, "veth0", IFF_UP, false, 1},
-        {"still down", 2, "veth0", 0, false, 0},
-        {"back up", 2, "veth0", kUsable, false, 0},
-        {"removed", 2, "veth0", kUsable, true, 1},
+        {"loopback down", 1, "lo", IFF_UP, false, 0},   {"tunnel down", 40, "xoqtun0", 0, false, 0},
+        {"carrier lost", 2, "veth0", IFF_UP, false, 1}, {"still down", 2, "veth0", 0, false, 0},
+        {"back up", 2, "veth0", kUsable, false, 0},     {"removed", 2, "veth0", kUsable, true, 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

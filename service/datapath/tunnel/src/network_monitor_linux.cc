@@ -115,19 +115,20 @@ void XoqNetworkMonitorLinux::onLink(int index, const QString &name, bool usable,
     bool matches = index > 0 && (static_cast<ulong>(index) == tapIfIndex.load() ||
                                  static_cast<ulong>(index) == ifIndex.load());
     if (removed) {
-        qWarning().noquote() << "Adapter [ " << index << " ] disabled";
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] disabled").arg(index);
         if (matches) {
             emit sigInterfaceUndefined();
         }
     } else if (!wasUsable && usable) {
-        qWarning().noquote() << "Adapter [ " << index << " ] enabled";
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] enabled").arg(index);
         if (matches) {
             emit sigInterfaceDefined();
         }
     } else {
-        qWarning().noquote() << "Adapter [ " << index << " ] settings changed";
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] settings changed").arg(index);
         if (matches) {
-            qWarning().noquote() << "[ " << index << (usable ? " ] enabled" : " ] disabled");
+            qWarning().noquote()
+                << QStringLiteral("[ %1 ] %2").arg(index).arg(usable ? "enabled" : "disabled");
             emit usable ? sigInterfaceDefined() : sigInterfaceUndefined();
         }
     }
