@@ -22,7 +22,8 @@ class SentPackets {
   public:
     explicit SentPackets(XoqChBase *ch)
     {
-        QObject::connect(ch, qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut),
+        QObject::connect(ch,
+                         qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut),
                          [this](XoqChannelPacketHdr *hdr, void *data, uint64_t *) {
                              std::unique_ptr<XoqChannelPacketHdr> h(hdr);
                              XoqChData d(static_cast<uint8_t *>(data));

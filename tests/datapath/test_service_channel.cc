@@ -67,7 +67,8 @@ TEST_F(ServiceChannelTest, RequestBytes)
     for (uint8_t b : txCond().raw) {
         tx.u8(b);
     }
-    EXPECT_EQ(p.data.toHex(), Bytes().le64(kNet).raw(tx.vec()).le64(kUid).text("TOKEN-OF-").u8(0).qba().toHex());
+    EXPECT_EQ(p.data.toHex(),
+              Bytes().le64(kNet).raw(tx.vec()).le64(kUid).text("TOKEN-OF-").u8(0).qba().toHex());
 }
 
 TEST_F(ServiceChannelTest, NoticesTable)
@@ -151,9 +152,9 @@ TEST_F(ServiceChannelTest, NoticesTable)
         }
         for (const auto &args : toSign) {
             std::unique_ptr<Chain::Receipt> r(args.at(0).value<Chain::Receipt *>());
-            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(r->receipt.get()),
-                                 int(row.data.size())),
-                      row.data.qba())
+            EXPECT_EQ(
+                QByteArray(reinterpret_cast<const char *>(r->receipt.get()), int(row.data.size())),
+                row.data.qba())
                 << row.name;
         }
     }
