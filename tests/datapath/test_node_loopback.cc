@@ -78,8 +78,8 @@ TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
     link.vpn().getAlive();
     EXPECT_TRUE(alive.wait(kWaitMs));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return node.output().contains("receipt verified"); },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return node.output().contains("receipt verified"); }, kWaitMs))
         << node.output().constData();
     EXPECT_GE(link.signedReceipts, 1);
     EXPECT_FALSE(node.output().contains("receipt refused")) << node.output().constData();
@@ -139,8 +139,8 @@ TEST_F(NodeLoopbackTest, ServiceFaultsConfigureNothing)
         MessageCapture log;
         QSignalSpy addressed(&link.vpn(), &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived);
         ASSERT_TRUE(link.openOnly(node.port())) << row.fault;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QtWarningMsg, row.logged); },
-                                    kWaitMs))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return log.contains(QtWarningMsg, row.logged); }, kWaitMs))
             << row.fault;
         if (QByteArray(row.fault).startsWith("bad-receipt")) {
             EXPECT_EQ(link.signedReceipts, 0) << row.fault;

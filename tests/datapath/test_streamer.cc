@@ -297,3 +297,21 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
     EXPECT_EQ(errors.count(), 1);
     ::close(fd);
 }
+
+TEST(StreamerChannels, ASecondRegistrationUnderATakenLetterChangesNothing)
+{
+    XoqStreamer streamer(nullptr, nullptr);
+    RecordingChannel first('R', &streamer);
+    RecordingChannel second('R', &streamer);
+    MessageCapture log;
+    XoqChThread *thread = streamer.addChProc('R', &first);
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->isRunning());
+    EXPECT_EQ(streamer.addChProc('R', &second), thread);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "already exists"));
+    // The first channel's packet reaches the streamer once; the second has no way out.
+    first.send(0x01, "a");
+    second.send(0x01, "b");
+    EXPECT_EQ(log.count("No stream key, channel packet dropped"), 1);
+    EXPECT_EQ(log.count("is not registered, packet dropped"), 1);
+}

@@ -33,8 +33,8 @@ class NodeKey {
   public:
     NodeKey()
     {
-        key_ = xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, "node-key", 8,
-                                        0);
+        key_ =
+            xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, "node-key", 8, 0);
         size_t size = 0;
         void *pub = key_ ? xoq_enc_key_serialize_pub_key(key_, &size) : nullptr;
         QFile f(dir_.filePath("pkey.key"));
@@ -123,10 +123,9 @@ class Link {
             service_.sendRequest(ok ? net : 0, hashFromText(session_.srvTxCond()), 1,
                                  session_.srvToken());
         });
-        QObject::connect(&service_, &Xoq::Stream::ChChainNetSrv::sigProvideSuccess,
-                         [this](Chain::NetId, Chain::NetSrv::Uid, uint usage) {
-                             vpn_.requestIP(usage);
-                         });
+        QObject::connect(
+            &service_, &Xoq::Stream::ChChainNetSrv::sigProvideSuccess,
+            [this](Chain::NetId, Chain::NetSrv::Uid, uint usage) { vpn_.requestIP(usage); });
         QObject::connect(&service_, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign,
                          [this, nodeKey](Chain::Receipt *r) {
                              std::unique_ptr<Chain::Receipt> receipt(r);
