@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 (void)sink;
             }
         }
-        if (reader.buffered() > XoqStreamWire::kFrameHdrSize + XoqStreamWire::kMaxRecvPayload + step) {
+        if (reader.buffered() >
+            XoqStreamWire::kFrameHdrSize + XoqStreamWire::kMaxRecvPayload + step) {
             __builtin_trap();
         }
     }

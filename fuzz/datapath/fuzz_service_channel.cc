@@ -24,16 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const uint8_t types[] = {0x01, 0x10, 0x11, 0x20, 0xF0, 0xFF};
     Xoq::Stream::ChChainNetSrv ch(nullptr, nullptr);
     ch.sendRequest(0x1234, Crypto::HashFast(), 1, "token");
-    QObject::connect(&ch, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign,
-                     [size](Chain::Receipt *r) {
-                         std::unique_ptr<Chain::Receipt> owned(r);
-                         // A record passed on must be exactly as long as it says.
-                         const size_t recordSize =
-                             size_t(r->receipt.get()[33]) | size_t(r->receipt.get()[34]) << 8;
-                         if (recordSize + 1 != size) {
-                             __builtin_trap();
-                         }
-                     });
+    QObject::connect(&ch, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign, [size](Chain::Receipt *r) {
+        std::unique_ptr<Chain::Receipt> owned(r);
+        // A record passed on must be exactly as long as it says.
+        const size_t recordSize = size_t(r->receipt.get()[33]) | size_t(r->receipt.get()[34]) << 8;
+        if (recordSize + 1 != size) {
+            __builtin_trap();
+        }
+    });
     XoqChannelPacket pkt;
     pkt.hdr = std::make_unique<XoqChannelPacketHdr>();
     pkt.hdr->id = 'R';
