@@ -29,6 +29,8 @@ typedef enum xoq_sign_type {
 
 #define XOQ_SIGN_HEADER_SIZE 16u
 
+/* The fields name the header's layout; the library reads and writes them as little-endian
+ * bytes, so a block read from outside is read through the accessors below. */
 typedef struct xoq_sign {
     uint32_t type;
     uint32_t reserved;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_key.h"
 #include "xoq_sign.h"
 
@@ -36,7 +37,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (xoq_sign_check_size(block, block_size) == 0) {
         uint8_t hash[32];
         const xoq_sign_t *sign = (const xoq_sign_t *)block;
-        if (xoq_sign_get_pkey_hash(sign, hash) != (sign->pkey_size != 0)) {
+        size_t pkey_size = 0;
+        xoq_sign_get_pkey(sign, &pkey_size);
+        if (xoq_sign_get_pkey_hash(sign, hash) != (pkey_size != 0)) {
             abort();
         }
         xoq_enc_key_delete(xoq_sign_to_enc_key(sign));

@@ -8,6 +8,8 @@
 #include "xoq_lendian.h"
 
 #define ITEM_FIXED_SIZE 5u /* u32 length and u8 type behind the name's NUL */
+#define ITEM_OFF_LENGTH 0u /* offsets in that fixed part */
+#define ITEM_OFF_TYPE 4u
 
 static void store_inheritor(xoq_cert_t *cert)
 {
@@ -30,8 +32,8 @@ static void write_item(const xoq_cert_metadata_t *m, void *ctx)
     if (w->out) {
         uint8_t *at = w->out + w->size;
         memcpy(at, m->key, name_len);
-        xoq_lendian_put32(at + name_len, m->length);
-        at[name_len + 4] = m->type;
+        xoq_lendian_put32(at + name_len + ITEM_OFF_LENGTH, m->length);
+        at[name_len + ITEM_OFF_TYPE] = m->type;
         if (m->length) {
             memcpy(at + name_len + ITEM_FIXED_SIZE, m->value, m->length);
         }
@@ -87,8 +89,8 @@ static size_t parse_item(const uint8_t *sec, size_t size, size_t offset, parsed_
         return 0;
     }
     const uint8_t *fixed = sec + offset + name_len;
-    item->length = xoq_lendian_get32(fixed);
-    item->type = fixed[4];
+    item->length = xoq_lendian_get32(fixed + ITEM_OFF_LENGTH);
+    item->type = fixed[ITEM_OFF_TYPE];
     if (rest - name_len - ITEM_FIXED_SIZE < item->length) {
         return 0;
     }

@@ -10,9 +10,12 @@
 #include "xoq_multi_sign_internal.h"
 #include "xoq_sign.h"
 
+/* The count before the variable arguments is declared unsigned: va_start on a parameter that
+ * undergoes promotion (uint8_t) is undefined. It is taken modulo 256 as a uint8_t would be. */
 xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_count,
-                                                   uint8_t step_count, ...)
+                                                   unsigned step_count_arg, ...)
 {
+    const uint8_t step_count = (uint8_t)step_count_arg;
     if (key_count == 0) {
         return NULL;
     }
@@ -30,7 +33,7 @@ xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_co
     p->key_count = key_count;
     p->step_count = step_count;
     va_list ap;
-    va_start(ap, step_count);
+    va_start(ap, step_count_arg);
     for (unsigned i = 0; i < key_count; ++i) {
         p->keys[i] = va_arg(ap, xoq_enc_key_t *);
     }
@@ -112,8 +115,8 @@ int xoq_multi_sign_first_step_hash(const xoq_multi_sign_t *sign, const void *dat
     plan[5] = sign->sign_count;
     for (unsigned k = 0; k < sign->sign_count; ++k) {
         uint8_t *at = plan + 6 + XOQ_MULTI_SIGN_META_SIZE * k;
-        at[0] = sign->meta[k].key_num;
-        xoq_lendian_put32(at + 1, sign->meta[k].sign_type);
+        at[XOQ_MULTI_SIGN_META_OFF_KEY] = sign->meta[k].key_num;
+        xoq_lendian_put32(at + XOQ_MULTI_SIGN_META_OFF_SIGN_TYPE, sign->meta[k].sign_type);
     }
     uint8_t parts[3 * XOQ_MULTI_SIGN_HASH_SIZE];
     bool ok = xoq_hash_fast(data, data_size, parts) &&
