@@ -102,4 +102,9 @@ void streamEcho(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(streamEcho)->Arg(64)->Arg(1400)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(streamEcho)
+    ->Arg(64)
+    ->Arg(1400)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
