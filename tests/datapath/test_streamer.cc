@@ -255,6 +255,35 @@ TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
     }
 }
 
+TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
+{
+    bool ok = false;
+    peer_->state().faults.set(QStringLiteral("stream_ctl"),
+                              testnode::Fault::parse("slow:300", &ok));
+    ASSERT_TRUE(ok);
+    MessageCapture log;
+    QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
+    session_->setUpstream(peer_->address(), peer_->port());
+    streamer_->openChannels("RS");
+    streamer_->openChannels("RS");
+    session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
+    ASSERT_TRUE(opened.wait(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node_.hasPendingConnections(); }, kWaitMs));
+    link_.reset(node_.nextPendingConnection());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            request_ += link_->readAll();
+            return request_.contains("\r\n\r\n");
+        },
+        kWaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
+    ASSERT_EQ(peer_->state().streams.size(), 2);
+    EXPECT_TRUE(request_.contains("y2sp=" + peer_->state().streams.last().id + " HTTP/1.1"));
+    EXPECT_FALSE(node_.hasPendingConnections());
+}
+
 // A listener whose accept queue is full never completes a new connection, so the connect waits
 // for its time-out; draining the queue afterwards must not bring the cancelled attempt back.
 TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
