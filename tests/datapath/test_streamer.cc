@@ -268,14 +268,8 @@ TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
     streamer_->openChannels("RS");
     session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
     ASSERT_TRUE(opened.wait(kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return node_.hasPendingConnections(); }, kWaitMs));
-    link_.reset(node_.nextPendingConnection());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            request_ += link_->readAll();
-            return request_.contains("\r\n\r\n");
-        },
-        kWaitMs));
+    acceptLink();
+    ASSERT_FALSE(HasFatalFailure());
     QTest::qWait(300);
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
