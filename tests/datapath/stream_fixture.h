@@ -64,14 +64,9 @@ class StreamFixture : public ::testing::Test {
             [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
     }
 
-    // The stream-open request goes to the peer; the streamer then connects to the session's
-    // upstream, which by then names the test's node.
-    void open()
+    // Takes the streamer's connection at the node and reads its binding request.
+    void acceptLink()
     {
-        QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
-        session_->setUpstream(peer_->address(), peer_->port());
-        streamer_->openChannels("RS");
-        session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
         ASSERT_TRUE(QTest::qWaitFor([&] { return node_.hasPendingConnections(); }, kWaitMs));
         link_.reset(node_.nextPendingConnection());
         ASSERT_TRUE(QTest::qWaitFor(
@@ -80,6 +75,18 @@ class StreamFixture : public ::testing::Test {
                 return request_.contains("\r\n\r\n");
             },
             kWaitMs));
+    }
+
+    // The stream-open request goes to the peer; the streamer then connects to the session's
+    // upstream, which by then names the test's node.
+    void open()
+    {
+        QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
+        session_->setUpstream(peer_->address(), peer_->port());
+        streamer_->openChannels("RS");
+        session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
+        acceptLink();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(opened.count() == 1 || opened.wait(kWaitMs));
         ASSERT_FALSE(peer_->state().streams.isEmpty());
         grant_ = peer_->state().streams.last();

@@ -255,6 +255,29 @@ TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
     }
 }
 
+TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
+{
+    bool ok = false;
+    peer_->state().faults.set(QStringLiteral("stream_ctl"),
+                              testnode::Fault::parse("slow:300", &ok));
+    ASSERT_TRUE(ok);
+    MessageCapture log;
+    QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
+    session_->setUpstream(peer_->address(), peer_->port());
+    streamer_->openChannels("RS");
+    streamer_->openChannels("RS");
+    session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
+    ASSERT_TRUE(opened.wait(kWaitMs));
+    acceptLink();
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::qWait(300);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
+    ASSERT_EQ(peer_->state().streams.size(), 2);
+    EXPECT_TRUE(request_.contains("y2sp=" + peer_->state().streams.last().id + " HTTP/1.1"));
+    EXPECT_FALSE(node_.hasPendingConnections());
+}
+
 // A listener whose accept queue is full never completes a new connection, so the connect waits
 // for its time-out; draining the queue afterwards must not bring the cancelled attempt back.
 TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
@@ -296,4 +319,22 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(errors.count(), 1);
     ::close(fd);
+}
+
+TEST(StreamerChannels, ASecondRegistrationUnderATakenLetterChangesNothing)
+{
+    XoqStreamer streamer(nullptr, nullptr);
+    RecordingChannel first('R', &streamer);
+    RecordingChannel second('R', &streamer);
+    MessageCapture log;
+    XoqChThread *thread = streamer.addChProc('R', &first);
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread->isRunning());
+    EXPECT_EQ(streamer.addChProc('R', &second), thread);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "already exists"));
+    // The first channel's packet reaches the streamer once; the second has no way out.
+    first.send(0x01, "a");
+    second.send(0x01, "b");
+    EXPECT_EQ(log.count("No stream key, channel packet dropped"), 1);
+    EXPECT_EQ(log.count("is not registered, packet dropped"), 1);
 }

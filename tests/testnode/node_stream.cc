@@ -281,6 +281,7 @@ void NodeStream::onSignedReceipt(const QByteArray &data)
         return;
     }
     ++m_state.node.receiptsVerified;
+    qInfo("stream %s: receipt verified", m_grant.id.constData());
 }
 
 void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data)

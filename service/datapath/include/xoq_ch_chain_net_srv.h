@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "xoq_ch_base.h"
+#include "xoq_enc_key.h"
 
 namespace Chain {
 using NetId = uint64_t;
@@ -60,12 +61,6 @@ struct ServiceWire {
     static constexpr size_t kErrorSrvUidOffset = 8;
     static constexpr size_t kErrorUsageIdOffset = 16;
     static constexpr size_t kErrorCodeOffset = 20;
-    // Receipt record: type byte, 32-byte info (u64 srv_uid first), u16 size, u16 tail_size.
-    static constexpr size_t kReceiptHdrSize = 37;
-    static constexpr uint8_t kReceiptType = 0x70;
-    static constexpr size_t kReceiptInfoOffset = 1;
-    static constexpr size_t kReceiptSizeOffset = 33;
-    static constexpr size_t kReceiptTailSizeOffset = 35;
 };
 
 // The service channel 'R': the service request to the node, the node's notices that the
@@ -79,6 +74,9 @@ class ChChainNetSrv : public XoqChBase {
 
     // The name the service shows for a node's error code; "UNKNOWN" outside the table.
     static QString errorName(uint code);
+    // Appends a signature of the record's info made with the node key; false, with the record
+    // unchanged, when it cannot be signed.
+    [[nodiscard]] static bool signReceipt(Chain::Receipt &receipt, xoq_enc_key_t *nodeKey);
 
   signals:
     void sigReceiptToSign(Chain::Receipt *receipt);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "xoq_chain_datum_tx_receipt.h"
 #include "xoq_lendian.h"
 #include "xoq_streamer.h"
 
@@ -86,7 +87,7 @@ void ChChainNetSrv::sendReceipt(Chain::Receipt *receipt)
     std::unique_ptr<Chain::Receipt> holder(receipt);
     XoqChData record = holder ? std::move(holder->receipt) : XoqChData();
     const uint32_t size =
-        record ? xoq_lendian_get16(record.get() + ServiceWire::kReceiptSizeOffset) : 0;
+        record ? xoq_lendian_get16(record.get() + XOQ_CHAIN_RECEIPT_SIZE_OFFSET) : 0;
     emitPacket(uchar(m_channelId), PktSignedReceipt, std::move(record), size);
 }
 
@@ -147,24 +148,34 @@ void ChChainNetSrv::onReceipt(const uint8_t *data, size_t size)
         qWarning() << "Packet with receipt has NULL data";
         return;
     }
-    if (size < ServiceWire::kReceiptHdrSize) {
+    if (xoq_chain_datum_tx_receipt_check(data, size) != 0) {
         qWarning() << "Packet with receipt has wrong data size " << size;
         return;
     }
-    const size_t recordSize = xoq_lendian_get16(data + ServiceWire::kReceiptSizeOffset);
-    const size_t tailSize = xoq_lendian_get16(data + ServiceWire::kReceiptTailSizeOffset);
-    if (data[0] != ServiceWire::kReceiptType || recordSize != size ||
-        tailSize != size - ServiceWire::kReceiptHdrSize) {
-        qWarning() << "Packet with receipt has wrong data size " << size << "record size"
-                   << recordSize << "tail size" << tailSize << "type" << data[0];
-        return;
-    }
-    if (!isRequestedUid(xoq_lendian_get64(data + ServiceWire::kReceiptInfoOffset), "Receipt")) {
+    if (!isRequestedUid(xoq_lendian_get64(data + XOQ_CHAIN_RECEIPT_INFO_OFFSET +
+                                          XOQ_CHAIN_RECEIPT_INFO_SRV_UID),
+                        "Receipt")) {
         return;
     }
     auto receipt = std::make_unique<Chain::Receipt>();
-    receipt->receipt = xoqChDataCopy(data, size);
+    receipt->receipt.reset(
+        reinterpret_cast<uint8_t *>(xoq_chain_datum_tx_receipt_from_bytes(data, size)));
+    if (!receipt->receipt) {
+        return;
+    }
     emit sigReceiptToSign(receipt.release());
+}
+
+bool ChChainNetSrv::signReceipt(Chain::Receipt &receipt, xoq_enc_key_t *nodeKey)
+{
+    if (!receipt.receipt) {
+        return false;
+    }
+    auto *record = reinterpret_cast<xoq_chain_datum_tx_receipt_t *>(receipt.receipt.release());
+    const size_t size = xoq_chain_datum_tx_receipt_sign(
+        &record, xoq_chain_datum_tx_receipt_get_size(record), nodeKey);
+    receipt.receipt.reset(reinterpret_cast<uint8_t *>(record));
+    return size != 0;
 }
 
 void ChChainNetSrv::onSuccess(const uint8_t *data, size_t size)

@@ -1,0 +1,183 @@
+// The data path against yalto-testnode as a separate process on loopback: IP packets of every
+// size both ways, receipts signed and verified by the node, keep-alive, and each way the node
+// can misbehave ending where it should with the stream still usable.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "../client/message_capture.h"
+#include "vpn_link.h"
+#include "xoq_connect_client.h"
+
+using namespace vpnlink;
+
+namespace {
+
+QByteArray pattern(int size, quint32 seed)
+{
+    QByteArray out(size, '\0');
+    QRandomGenerator rng(seed);
+    for (char &c : out) {
+        c = char(rng.generate());
+    }
+    return out;
+}
+
+// Sends the packets through the tunnel and waits for the node's echo of each.
+QList<QByteArray> echo(Link &link, const QList<QByteArray> &packets)
+{
+    for (const QByteArray &p : packets) {
+        link.tun()->feed(p);
+    }
+    QList<QByteArray> got;
+    (void)QTest::qWaitFor(
+        [&] {
+            got += link.tun()->takeWritten();
+            return got.size() >= packets.size();
+        },
+        kWaitMs);
+    return got;
+}
+
+class NodeLoopbackTest : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+    }
+    NodeKey key_;
+};
+
+} // namespace
+
+TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
+{
+    NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--receipt-every", "100"});
+    ASSERT_NE(node.port(), 0) << node.output().constData();
+    Link link(key_.key());
+    ASSERT_TRUE(link.connect(node.port())) << node.output().constData();
+    EXPECT_EQ(link.vpn().address(), "198.19.0.2");
+    EXPECT_EQ(link.vpn().gateway(), "198.19.0.1");
+
+    QList<QByteArray> packets;
+    for (int size : {1, 2, 19, 20, 21, 64, 576, 1400, 1500, 9000, 32768, 65000}) {
+        packets.append(pattern(size, quint32(size)));
+    }
+    for (int size = 3; size < 65000; size += 4099) {
+        packets.append(pattern(size, quint32(size) * 7));
+    }
+    const QList<QByteArray> got = echo(link, packets);
+    ASSERT_EQ(got.size(), packets.size()) << node.output().constData();
+    for (int i = 0; i < packets.size(); ++i) {
+        EXPECT_TRUE(got[i] == packets[i]) << "packet " << i << " of " << packets[i].size();
+    }
+
+    QSignalSpy alive(&link.streamer(), &XoqStreamer::isAlive);
+    link.vpn().getAlive();
+    EXPECT_TRUE(alive.wait(kWaitMs));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return node.output().contains("receipt verified"); }, kWaitMs))
+        << node.output().constData();
+    EXPECT_GE(link.signedReceipts, 1);
+    EXPECT_FALSE(node.output().contains("receipt refused")) << node.output().constData();
+    EXPECT_FALSE(node.output().contains("dropped:")) << node.output().constData();
+}
+
+TEST_F(NodeLoopbackTest, FrameFaultsAreDroppedAndTheStreamGoesOn)
+{
+    struct Row {
+        const char *fault;
+        const char *logged; // by the client, at warning level
+    };
+    const std::vector<Row> rows = {
+        {"oversized", "Package size too big"},
+        {"truncated", "Error decode. Packet loosed"},
+        {"bad-signature", "Packet Loosed count:"},
+        {"wrong-key", "Error decode. Packet loosed"},
+        {"size-lie:1", "is more than its"},
+        {"size-lie:-1", "does not hold its header and data"},
+    };
+    for (const Row &row : rows) {
+        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", row.fault});
+        ASSERT_NE(node.port(), 0) << row.fault;
+        Link link(key_.key());
+        ASSERT_TRUE(link.connect(node.port())) << row.fault;
+        MessageCapture log;
+        const QByteArray spoiled = pattern(1000, 1);
+        const QByteArray good = pattern(1200, 2);
+        link.tun()->feed(spoiled);
+        const QList<QByteArray> got = echo(link, {good});
+        ASSERT_EQ(got.size(), 1) << row.fault;
+        EXPECT_TRUE(got[0] == good) << row.fault;
+        EXPECT_TRUE(log.contains(QtWarningMsg, row.logged)) << row.fault;
+    }
+}
+
+TEST_F(NodeLoopbackTest, ServiceFaultsConfigureNothing)
+{
+    struct Row {
+        const char *fault;
+        const char *logged;
+    };
+    const std::vector<Row> rows = {
+        {"bad-address:zero", "Address reply refused"},
+        {"bad-address:loopback", "Address reply refused"},
+        {"bad-address:multicast", "Address reply refused"},
+        {"bad-address:broadcast", "Address reply refused"},
+        {"bad-receipt:size", "Packet with receipt has wrong data size "},
+        {"bad-receipt:tail", "Packet with receipt has wrong data size "},
+        {"bad-receipt:short", "Packet with receipt has wrong data size "},
+        {"bad-receipt:uid", "that was not requested"},
+    };
+    for (const Row &row : rows) {
+        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", row.fault});
+        ASSERT_NE(node.port(), 0) << row.fault;
+        Link link(key_.key());
+        MessageCapture log;
+        QSignalSpy addressed(&link.vpn(), &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived);
+        ASSERT_TRUE(link.openOnly(node.port())) << row.fault;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return log.contains(QtWarningMsg, row.logged); }, kWaitMs))
+            << row.fault;
+        if (QByteArray(row.fault).startsWith("bad-receipt")) {
+            EXPECT_EQ(link.signedReceipts, 0) << row.fault;
+        } else {
+            EXPECT_EQ(addressed.count(), 0) << row.fault;
+            EXPECT_FALSE(link.vpn().tun()->isCreated()) << row.fault;
+        }
+    }
+}
+
+TEST_F(NodeLoopbackTest, RefusalDropAndSilence)
+{
+    {
+        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "service-error:1026"});
+        Link link(key_.key());
+        QSignalSpy refused(&link.service(), &Xoq::Stream::ChChainNetSrv::sigProvideError);
+        ASSERT_TRUE(link.openOnly(node.port()));
+        ASSERT_TRUE(refused.count() > 0 || refused.wait(kWaitMs));
+        EXPECT_EQ(refused.first().at(3).toUInt(), 1026u);
+    }
+    {
+        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "drop:3"});
+        Link link(key_.key());
+        QSignalSpy closed(&link.streamer(), &XoqStreamer::streamClosed);
+        ASSERT_TRUE(link.connect(node.port()));
+        link.tun()->feed(pattern(100, 3));
+        link.tun()->feed(pattern(100, 4));
+        EXPECT_TRUE(closed.count() > 0 || closed.wait(kWaitMs));
+    }
+    {
+        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "no-keepalive"});
+        Link link(key_.key());
+        ASSERT_TRUE(link.connect(node.port()));
+        QSignalSpy alive(&link.streamer(), &XoqStreamer::isAlive);
+        link.vpn().getAlive();
+        EXPECT_FALSE(alive.wait(1500));
+        const QByteArray ip = pattern(64, 5);
+        EXPECT_EQ(echo(link, {ip}), QList<QByteArray>{ip});
+    }
+}
