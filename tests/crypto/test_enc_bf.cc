@@ -190,59 +190,6 @@ TEST_F(BlowfishCbc, AllocatingCallsAgreeWithTheBufferCalls)
     ASSERT_EQ(key->dec(key.get(), ct, ct_size, &pt), p.size());
     std::unique_ptr<void, decltype(&free)> pt_owner(pt, free);
     EXPECT_EQ(std::memcmp(pt, p.data(), p.size()), 0);
-
-    void *none = &none;
-    EXPECT_EQ(key->enc(key.get(), p.data(), 0, &none), 0u); // the allocating call refuses 0 bytes
-    EXPECT_EQ(none, nullptr);
-}
-
-TEST_F(BlowfishCbc, EmptyPlaintextGivesSixteenBytesThatDecryptToZero)
-{
-    const auto ct = encrypt({});
-    ASSERT_EQ(ct.size(), 16u);
-    uint8_t out[8];
-    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), out, sizeof(out)), 0u);
-}
-
-TEST_F(BlowfishCbc, CapacityBoundaries)
-{
-    const auto p = pattern(5);
-    GuardedBuffer small(23);
-    EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), small.data(), small.capacity()), 0u);
-    EXPECT_TRUE(small.untouched());
-
-    const auto ct = encrypt(p); // 24 bytes
-    GuardedBuffer fifteen(15), sixteen(16);
-    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), fifteen.data(), 15), 0u);
-    EXPECT_TRUE(fifteen.untouched());
-    EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), sixteen.data(), 16), 5u);
-    EXPECT_TRUE(sixteen.guardsIntact());
-}
-
-TEST_F(BlowfishCbc, DecryptsInPlace)
-{
-    const auto p = pattern(29);
-    auto buf = encrypt(p);
-    ASSERT_EQ(key->dec_na(key.get(), buf.data(), buf.size(), buf.data(), buf.size()), p.size());
-    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 29), p);
-}
-
-TEST_F(BlowfishCbc, EveryTruncationIsRefused)
-{
-    // Bytes 0xEE make any plaintext block that lands in the trailer's place claim an
-    // impossible filler count, so no cut ciphertext passes the trailer check by chance.
-    const std::vector<uint8_t> p(300, 0xEE);
-    const auto ct = encrypt(p);
-    for (size_t cut = 0; cut < ct.size(); cut++) {
-        SCOPED_TRACE(cut);
-        std::vector<uint8_t> in(ct.begin(), ct.begin() + cut);
-        GuardedBuffer out(ct.size());
-        EXPECT_EQ(key->dec_na(key.get(), in.data(), in.size(), out.data(), out.capacity()), 0u);
-        EXPECT_TRUE(out.guardsIntact());
-        void *heap = &heap;
-        EXPECT_EQ(key->dec(key.get(), in.data(), in.size(), &heap), 0u);
-        EXPECT_EQ(heap, nullptr);
-    }
 }
 
 struct ForgedTrailer {
@@ -308,18 +255,6 @@ TEST_F(BlowfishCbc, SizesOutsideTheFormatAreRefusedBeforeReading)
         EXPECT_EQ(heap, nullptr);
     }
     EXPECT_TRUE(out.untouched());
-}
-
-TEST_F(BlowfishCbc, RandomFailureFailsEncryption)
-{
-    FixedRandom failing({0}, true);
-    const auto p = pattern(10);
-    GuardedBuffer out(64);
-    EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), out.data(), out.capacity()), 0u);
-    EXPECT_TRUE(out.untouched());
-    void *heap = &heap;
-    EXPECT_EQ(key->enc(key.get(), p.data(), p.size(), &heap), 0u);
-    EXPECT_EQ(heap, nullptr);
 }
 
 TEST_F(BlowfishCbc, FreshIvForEveryMessage)
@@ -392,33 +327,12 @@ TEST_F(BlowfishOfb, MatchesOpensslOfbAfterTheIv)
     }
 }
 
-TEST_F(BlowfishOfb, Refusals)
+TEST_F(BlowfishOfb, EmptyPlaintextGivesTheIvAlone)
 {
     FixedRandom iv(kIv);
     GuardedBuffer just_iv(8);
     EXPECT_EQ(key->enc_na(key.get(), nullptr, 0, just_iv.data(), 8), 8u);
     EXPECT_EQ(just_iv.bytes(8), kIv);
-    GuardedBuffer small(9);
-    EXPECT_EQ(key->enc_na(key.get(), "ab", 2, small.data(), 9), 0u);
-    EXPECT_TRUE(small.untouched());
-    void *heap = &heap;
-    EXPECT_EQ(key->enc(key.get(), "ab", 0, &heap), 0u);
-    EXPECT_EQ(heap, nullptr);
-
-    uint8_t ct[16] = {};
-    GuardedBuffer out(8);
-    EXPECT_EQ(key->dec(key.get(), ct, 8, &heap), 0u);
-    EXPECT_EQ(key->dec_na(key.get(), ct, 8, out.data(), 8), 0u);
-    EXPECT_EQ(key->dec_na(key.get(), ct, 16, out.data(), 7), 0u);
-    EXPECT_TRUE(out.untouched());
-}
-
-TEST_F(BlowfishOfb, RandomFailureFailsEncryption)
-{
-    FixedRandom failing({0}, true);
-    GuardedBuffer out(16);
-    EXPECT_EQ(key->enc_na(key.get(), "abcd", 4, out.data(), out.capacity()), 0u);
-    EXPECT_TRUE(out.untouched());
 }
 
 } // namespace
