@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_ABSTRACT_H
+#define XOQ_CMD_ABSTRACT_H
 // Base of every command object: one object per command and program builds the messages of its
 // command and handles the ones that arrive.
 
@@ -41,3 +42,5 @@ class XoqCmdAbstract : public QObject {
     bool isResult;
     XoqCommand cmd;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_CLIENT_ABSTRACT_H
+#define XOQ_CMD_CLIENT_ABSTRACT_H
 // Base of the command objects that send requests and receive results or errors.
 
 #include "xoq_cmd_abstract.h"
@@ -20,3 +21,5 @@ class XoqCmdClientAbstract : public XoqCmdAbstract {
     // The received payload, set only while handleError runs.
     const QJsonObject *currentObject = nullptr;
 };
+
+#endif

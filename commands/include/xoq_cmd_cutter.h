@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_CUTTER_H
+#define XOQ_CMD_CUTTER_H
 // Cuts the byte stream of a command connection back into messages. A message is one JSON
 // document whose first "{" starts a line, ended by "}\n\n"; the indented form never holds that
 // sequence, nor a "{" at the start of any other line, so a cutter can also step over bytes that
@@ -38,3 +39,5 @@ class XoqCmdCutter {
     int scanned = 0;       // bytes before this hold no terminator past pos
     bool lineStart = true; // buffer[pos] begins a line
 };
+
+#endif

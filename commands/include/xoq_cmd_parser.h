@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_PARSER_H
+#define XOQ_CMD_PARSER_H
 // The message cutter of one command connection: reads the connection's device and hands on each
 // complete message. One instance per connection.
 
@@ -31,3 +32,5 @@ class XoqCmdParser : public QObject {
     XoqCmdCutter cutter;
     quint64 generation = 0; // counts clearBuffer calls, which a receiver may make mid-read
 };
+
+#endif

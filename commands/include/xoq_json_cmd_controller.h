@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_JSON_CMD_CONTROLLER_H
+#define XOQ_JSON_CMD_CONTROLLER_H
 // The registry of a program's command objects: forwards what they send to the transport and
 // hands every received message to the object of its command.
 
@@ -30,3 +31,5 @@ class XoqJsonCmdController : public QObject {
   private:
     QVector<XoqCmdAbstract *> handlers;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_TESTS_LOG_CAPTURE_H
+#define XOQ_TESTS_LOG_CAPTURE_H
 // Collects the Qt messages written while it lives, so tests can check what a log line says and
 // what it must never say.
 
@@ -61,3 +62,5 @@ class LogCapture {
 
     QtMessageHandler previous;
 };
+
+#endif

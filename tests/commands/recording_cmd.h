@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_TESTS_RECORDING_CMD_H
+#define XOQ_TESTS_RECORDING_CMD_H
 // A client command object that records what the dispatcher hands it.
 
 #include "xoq_cmd_client_abstract.h"
@@ -26,3 +27,5 @@ class RecordingCmd : public XoqCmdClientAbstract {
         errors.append({code, message, currentObject ? *currentObject : QJsonObject()});
     }
 };
+
+#endif

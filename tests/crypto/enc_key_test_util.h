@@ -1,5 +1,6 @@
 // Helpers the key-type tests share: a fixed random source and guarded buffers.
-#pragma once
+#ifndef XOQ_TESTS_ENC_KEY_TEST_UTIL_H
+#define XOQ_TESTS_ENC_KEY_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 
@@ -126,3 +127,5 @@ class GuardedBuffer {
 };
 
 } // namespace enc_test
+
+#endif

@@ -1,6 +1,7 @@
 // Collects the console lines of the C library's log while it lives, so that tests can check the
 // messages a call writes. Starts the log writer with no file and stops it at the end.
-#pragma once
+#ifndef XOQ_TESTS_C_LOG_CAPTURE_H
+#define XOQ_TESTS_C_LOG_CAPTURE_H
 
 #include <gtest/gtest.h>
 
@@ -63,3 +64,5 @@ class CLogCapture {
 };
 
 } // namespace xoq_test
+
+#endif

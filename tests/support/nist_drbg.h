@@ -1,7 +1,8 @@
 // The AES-256 CTR generator (no derivation function) with which the NIST post-quantum
 // known-answer files were made, over OpenSSL's AES, and a hook that feeds it to
 // xoq_random_bytes for the lifetime of a NistDrbgSource.
-#pragma once
+#ifndef XOQ_TESTS_NIST_DRBG_H
+#define XOQ_TESTS_NIST_DRBG_H
 
 #include <openssl/evp.h>
 
@@ -101,3 +102,5 @@ class NistDrbgSource {
 };
 
 } // namespace xoq_test
+
+#endif

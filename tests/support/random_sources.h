@@ -2,7 +2,8 @@
 // (members are built in order, so the source is installed only once its state is ready):
 // a fixed byte stream read in order across the calls, and a source that fails on a chosen call.
 // shake128Bytes computes a SHAKE128 stream with OpenSSL, an oracle independent of our Keccak.
-#pragma once
+#ifndef XOQ_TESTS_RANDOM_SOURCES_H
+#define XOQ_TESTS_RANDOM_SOURCES_H
 
 #include <openssl/evp.h>
 
@@ -93,3 +94,5 @@ class FailingSource {
 };
 
 } // namespace xoq_test
+
+#endif

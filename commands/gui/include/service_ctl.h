@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_CTL_H
+#define XOQ_SERVICE_CTL_H
 // The windowed program's link to the service: carries the command controller's messages and
 // starts the service again when an established connection drops.
 
@@ -38,3 +39,5 @@ class ServiceCtl : public XoqServiceClient {
     XoqJsonCmdController *cmdController;
     XoqServiceStartCommand startCommand;
 };
+
+#endif

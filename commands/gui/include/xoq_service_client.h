@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_CLIENT_H
+#define XOQ_SERVICE_CLIENT_H
 // The windowed program's connection to the service: connects, retries while the service cannot
 // be reached, writes outgoing messages and hands every incoming one to the subclass.
 
@@ -61,3 +62,5 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
     QHostAddress serviceAddress{QHostAddress::LocalHost};
     quint16 servicePort = kDefaultPort;
 };
+
+#endif
