@@ -39,8 +39,8 @@ class XoqCmdAbstract : public QObject {
     virtual void sendCmd(const QJsonObject *payload = nullptr);
 
   protected:
-    bool isResult;
-    XoqCommand cmd;
+    bool m_isResult;
+    XoqCommand m_cmd;
 };
 
 #endif

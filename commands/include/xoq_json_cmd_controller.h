@@ -29,7 +29,7 @@ class XoqJsonCmdController : public QObject {
     void handleCmd(const QByteArray &bytes);
 
   private:
-    QVector<XoqCmdAbstract *> handlers;
+    QVector<XoqCmdAbstract *> m_handlers;
 };
 
 #endif

@@ -9,10 +9,10 @@
 
 class LogCapture {
   public:
-    LogCapture() : previous(qInstallMessageHandler(&LogCapture::handler)) { current() = this; }
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handler)) { current() = this; }
     ~LogCapture()
     {
-        qInstallMessageHandler(previous);
+        qInstallMessageHandler(m_previous);
         current() = nullptr;
     }
     LogCapture(const LogCapture &) = delete;
@@ -60,7 +60,7 @@ class LogCapture {
         }
     }
 
-    QtMessageHandler previous;
+    QtMessageHandler m_previous;
 };
 
 #endif

@@ -24,7 +24,7 @@ class RecordingCmd : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override { results.append(result); }
     void handleError(int code, const QString &message) override
     {
-        errors.append({code, message, currentObject ? *currentObject : QJsonObject()});
+        errors.append({code, message, m_currentObject ? *m_currentObject : QJsonObject()});
     }
 };
 

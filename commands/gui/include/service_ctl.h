@@ -15,7 +15,7 @@ class ServiceCtl : public XoqServiceClient {
     explicit ServiceCtl(XoqJsonCmdController *controller, QObject *parent = nullptr);
 
     // How the service is started; the systemd unit or the sibling binary unless a test says else.
-    void setStartCommand(const XoqServiceStartCommand &cmd) { startCommand = cmd; }
+    void setStartCommand(const XoqServiceStartCommand &cmd) { m_startCommand = cmd; }
 
     // Whether the tunnel driver was last reported present; kept for the application controller.
     bool tapStatus = false;
@@ -36,8 +36,8 @@ class ServiceCtl : public XoqServiceClient {
   private:
     void onDisconnected();
 
-    XoqJsonCmdController *cmdController;
-    XoqServiceStartCommand startCommand;
+    XoqJsonCmdController *m_cmdController;
+    XoqServiceStartCommand m_startCommand;
 };
 
 #endif

@@ -35,22 +35,22 @@ class PeerTest : public ::testing::Test {
     void SetUp() override
     {
         PeerConfig config;
-        node_ = std::make_unique<TestNode>(config);
-        node_->state().accounts.add("ann@example.org", "s3cret pass");
+        m_node = std::make_unique<TestNode>(config);
+        m_node->state().accounts.add("ann@example.org", "s3cret pass");
         QString error;
-        ASSERT_TRUE(node_->start(&error)) << error.toStdString();
+        ASSERT_TRUE(m_node->start(&error)) << error.toStdString();
     }
 
     Answer send(const QString &path, const QByteArray *body,
                 const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
         QNetworkRequest request(
-            QUrl(QString("http://127.0.0.1:%1%2").arg(node_->port()).arg(path)));
+            QUrl(QString("http://127.0.0.1:%1%2").arg(m_node->port()).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         for (const auto &h : headers) {
             request.setRawHeader(h.first, h.second);
         }
-        QNetworkReply *reply = body ? nam_.post(request, *body) : nam_.get(request);
+        QNetworkReply *reply = body ? m_nam.post(request, *body) : m_nam.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         EXPECT_TRUE(finished.wait(20000));
         Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
@@ -97,8 +97,8 @@ class PeerTest : public ::testing::Test {
         return plain;
     }
 
-    QNetworkAccessManager nam_;
-    std::unique_ptr<TestNode> node_;
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<TestNode> m_node;
 };
 
 TEST_F(PeerTest, KeyExchangeThenLoginAnswersEachCase)
@@ -123,7 +123,7 @@ TEST_F(PeerTest, KeyExchangeThenLoginAnswersEachCase)
         EXPECT_TRUE(login(*cipher, keyId, row.words).startsWith(row.answerStart))
             << row.words.constData();
     }
-    EXPECT_EQ(node_->state().cookies.size(), 3);
+    EXPECT_EQ(m_node->state().cookies.size(), 3);
 }
 
 TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
@@ -140,8 +140,8 @@ TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
     const Answer a = send(path, nullptr, {{"KeyID", keyId}, {"Cookie", cookie}});
     QByteArray plain;
     ASSERT_TRUE(cipher->decrypt(a.body, plain));
-    ASSERT_EQ(node_->state().streams.size(), 1);
-    const StreamGrant &grant = node_->state().streams[0];
+    ASSERT_EQ(m_node->state().streams.size(), 1);
+    const StreamGrant &grant = m_node->state().streams[0];
     EXPECT_EQ(plain, grant.id + " " + grant.keyText);
     EXPECT_EQ(grant.cookie, cookie);
 }
@@ -160,8 +160,8 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
         {"news=close", QNetworkReply::RemoteHostClosedError, ""},
     };
     for (const Row &row : rows) {
-        node_->state().faults.clearAll();
-        ASSERT_TRUE(node_->state().faults.add(row.fault)) << row.fault;
+        m_node->state().faults.clearAll();
+        ASSERT_TRUE(m_node->state().faults.add(row.fault)) << row.fault;
         const Answer a = send("/news", nullptr);
         EXPECT_EQ(a.error, row.error) << row.fault;
         if (QByteArray(row.fault) != "news=slow:50") {
@@ -171,13 +171,13 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
         }
     }
     for (const char *bad : {"news=slow", "news=silent:1", "nowhere=empty", "news=loud"}) {
-        EXPECT_FALSE(node_->state().faults.add(bad)) << bad;
+        EXPECT_FALSE(m_node->state().faults.add(bad)) << bad;
     }
 }
 
 TEST_F(PeerTest, BobMessageSizeFault)
 {
-    node_->state().faults.add("enc_init=bob-size:2047");
+    m_node->state().faults.add("enc_init=bob-size:2047");
     QByteArray keyId;
     EXPECT_FALSE(exchange(&keyId));
     EXPECT_EQ(keyId.size(), 16);
@@ -185,11 +185,11 @@ TEST_F(PeerTest, BobMessageSizeFault)
 
 TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
 {
-    node_->state().faults.add("ping=silent");
+    m_node->state().faults.add("ping=silent");
     QNetworkRequest request(
-        QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(node_->port())));
-    QNetworkReply *reply = nam_.get(request);
-    QSignalSpy served(node_.get(), &TestNode::served);
+        QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(m_node->port())));
+    QNetworkReply *reply = m_nam.get(request);
+    QSignalSpy served(m_node.get(), &TestNode::served);
     ASSERT_TRUE(served.wait(20000));
     EXPECT_FALSE(reply->isFinished());
     reply->abort();
@@ -199,7 +199,7 @@ TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
 
 TEST_F(PeerTest, ClosedPortRefuses)
 {
-    node_->closeControlPort();
+    m_node->closeControlPort();
     EXPECT_EQ(send("/nodelist", nullptr).error, QNetworkReply::ConnectionRefusedError);
 }
 
