@@ -38,12 +38,21 @@ class XoqKey : public XoqKeyAbstract {
     void encode(const QByteArray &in, QByteArray &out) override;
     void decode(const QByteArray &in, QByteArray &out) override;
 
+    // The same operations into caller memory, for the packet path where an allocation per
+    // packet would cost: they write at most capacity bytes to out and return the count written,
+    // 0 on failure, without a key or when out is too small. encodedSize gives the capacity an
+    // encoding of inSize bytes needs (0 without a key).
+    [[nodiscard]] size_t encodeTo(const void *in, size_t inSize, void *out, size_t capacity);
+    [[nodiscard]] size_t decodeTo(const void *in, size_t inSize, void *out, size_t capacity);
+    size_t encodedSize(size_t inSize) const;
+
     bool isValid() const { return m_key != nullptr; }
     const xoq_enc_key_t *keyObject() const { return m_key; }
 
   private:
     void adopt(xoq_enc_key_t *key);
     void run(bool encoding, const QByteArray &in, QByteArray &out);
+    size_t runTo(bool encoding, const void *in, size_t inSize, void *out, size_t capacity);
 
     xoq_enc_key_t *m_key = nullptr;
 };

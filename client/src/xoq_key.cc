@@ -74,8 +74,7 @@ void XoqKey::adopt(xoq_enc_key_t *key)
 // stands between a caller and its data.
 void XoqKey::run(bool encoding, const QByteArray &in, QByteArray &out)
 {
-    const xoq_enc_crypt_na_fn op = m_key ? (encoding ? m_key->enc_na : m_key->dec_na) : nullptr;
-    if (!op) {
+    if (!m_key || !(encoding ? m_key->enc_na : m_key->dec_na)) {
         qCritical() << "Encoding error, key is null";
         return;
     }
@@ -86,9 +85,35 @@ void XoqKey::run(bool encoding, const QByteArray &in, QByteArray &out)
         return;
     }
     QByteArray result(int(capacity), '\0');
-    const size_t written = op(m_key, in.constData(), n, result.data(), capacity);
-    result.resize(written <= capacity ? int(written) : 0);
+    const size_t written = runTo(encoding, in.constData(), n, result.data(), capacity);
+    result.resize(int(written));
     out = result;
+}
+
+size_t XoqKey::runTo(bool encoding, const void *in, size_t inSize, void *out, size_t capacity)
+{
+    const xoq_enc_crypt_na_fn op = m_key ? (encoding ? m_key->enc_na : m_key->dec_na) : nullptr;
+    if (!op || (encoding && xoq_enc_key_get_enc_size(m_key, inSize) > capacity)) {
+        return 0;
+    }
+    const size_t written = op(m_key, in, inSize, out, capacity);
+    return written <= capacity ? written : 0;
+}
+
+size_t XoqKey::encodeTo(const void *in, size_t inSize, void *out, size_t capacity)
+{
+    return runTo(true, in, inSize, out, capacity);
+}
+
+size_t XoqKey::decodeTo(const void *in, size_t inSize, void *out, size_t capacity)
+{
+    // No plaintext is longer than its ciphertext.
+    return capacity >= inSize ? runTo(false, in, inSize, out, capacity) : 0;
+}
+
+size_t XoqKey::encodedSize(size_t inSize) const
+{
+    return m_key ? xoq_enc_key_get_enc_size(m_key, inSize) : 0;
 }
 
 void XoqKey::encode(const QByteArray &in, QByteArray &out)

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "xoq_json_reader.h"
 #include "xoq_reply_guards.h"
 
 XoqServersListNetworkReply::XoqServersListNetworkReply(QNetworkReply *reply) : QObject(reply)
@@ -26,12 +27,12 @@ void XoqServersListNetworkReply::onFinished(QNetworkReply *reply)
         emit sigParseResponseError();
         return;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    XoqJsonError error;
+    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
     if (doc.isNull()) {
         qWarning() << "Server response:" << body;
-        qCritical() << "Can't parse server response to JSON: " << error.errorString()
-                    << " on position " << error.offset;
+        qCritical() << "Can't parse server response to JSON: " << error.text << " on position "
+                    << error.offset;
         emit sigParseResponseError();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "xoq_json_reader.h"
+
 XoqServersLocalStorage::XoqServersLocalStorage(QObject *parent, const QString &fileName)
     : QObject(parent)
 {
@@ -40,7 +42,7 @@ int XoqServersLocalStorage::load()
         qWarning() << "Serves list file is empty";
         return LoadEmpty;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = xoqJsonFromOutside(bytes);
     if (doc.isNull() || !doc.isArray()) {
         qWarning() << "Erorr parse Serves list file to JSON" << doc.isNull() << doc.isArray();
         return LoadNotJsonArray;

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QJsonObject>
 
+#include "xoq_json_reader.h"
 #include "xoq_key_msrln.h"
 #include "xoq_reply_guards.h"
 
@@ -106,10 +107,10 @@ void XoqSession::reportEncReplyError(QNetworkReply *reply)
 // every other answer and returns false.
 bool XoqSession::readKeyExchangeAnswer(const QByteArray &body, QString &keyId, QByteArray &bob)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCritical() << "Can't parse response from server" << error.errorString();
+    XoqJsonError error;
+    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
+    if (doc.isNull()) {
+        qCritical() << "Can't parse response from server" << error.text;
         emit errorEncryptInitialization(QStringLiteral("Can't parse response from server"));
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "xoq_data_local.h"
+#include "xoq_json_reader.h"
 #include "xoq_reply_guards.h"
 
 void XoqSession::sendSignUpRequest(QString host, QString email, QString password)
@@ -43,7 +44,7 @@ void XoqSession::answerSignUp()
         return;
     }
     const QJsonObject result =
-        QJsonDocument::fromJson(body).object().value(QLatin1String("result")).toObject();
+        xoqJsonFromOutside(body).object().value(QLatin1String("result")).toObject();
     emit sigSignUpAnswer(result.value(QLatin1String("message")).toString());
 }
 
@@ -77,12 +78,12 @@ void XoqSession::answerNews()
         return;
     }
     qInfo() << "News received";
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
+    XoqJsonError error;
+    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
+    if (doc.isNull()) {
         qWarning() << "Server response:" << body;
-        qCritical() << "Can't parse server response to JSON: " << error.errorString()
-                    << " on position " << error.offset;
+        qCritical() << "Can't parse server response to JSON: " << error.text << " on position "
+                    << error.offset;
         return;
     }
     if (!doc.isArray()) {

@@ -20,18 +20,37 @@ namespace {
 constexpr int kInstallationKeyLength = 40;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_12;
 
+// Sets the mode through a descriptor opened without following a link, so a link planted at the
+// name never passes the mode on to what it points at.
+void setModeNoFollow(const QByteArray &path, int flags, mode_t mode)
+{
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd >= 0) {
+        ::fchmod(fd, mode);
+        ::close(fd);
+    }
+}
+
+// The toolkit reads and writes the file by its name and follows a link there: one planted at
+// the name is removed, so the values go to a file of the store's own.
+void dropPlantedLink(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        qWarning() << "Settings file" << path << "was a link; a new file takes its place";
+        ::unlink(path.constData());
+    }
+}
+
 // The folder and the file are made private before anything is written into them.
 void preparePrivateFile(const QString &filePath)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     QDir().mkpath(folder);
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    const int fd = ::open(QFile::encodeName(filePath).constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
+    const QByteArray path = QFile::encodeName(filePath);
+    dropPlantedLink(path);
+    setModeNoFollow(path, O_RDONLY | O_CREAT, 0600);
 }
 
 } // namespace
@@ -66,8 +85,10 @@ XoqSettingsStore::~XoqSettingsStore()
 
 void XoqSettingsStore::sync()
 {
+    const QByteArray path = QFile::encodeName(m_filePath);
+    dropPlantedLink(path);
     m_settings->sync();
-    QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
+    setModeNoFollow(path, O_RDONLY, 0600);
 }
 
 void XoqSettingsStore::initSecretKey()

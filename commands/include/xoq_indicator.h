@@ -38,6 +38,6 @@ class XoqIndicator : public QObject {
 };
 
 // State to text of every indicator state; built once, never changes.
-const QMap<XoqIndicator::State, QString> &indicatorStateNames();
+const QMap<XoqIndicator::State, QString> &xoqIndicatorStateNames();
 
 #endif

@@ -1,6 +1,6 @@
 #include "xoq_indicator.h"
 
-const QMap<XoqIndicator::State, QString> &indicatorStateNames()
+const QMap<XoqIndicator::State, QString> &xoqIndicatorStateNames()
 {
     static const QMap<XoqIndicator::State, QString> names{
         {XoqIndicator::False, QStringLiteral("false")},
@@ -38,12 +38,12 @@ QString XoqIndicator::stateToString() const
 
 QString XoqIndicator::stateToString(State a_state)
 {
-    return indicatorStateNames().value(a_state);
+    return xoqIndicatorStateNames().value(a_state);
 }
 
 XoqIndicator::State XoqIndicator::stateFromString(const QString &text)
 {
-    const auto &names = indicatorStateNames();
+    const auto &names = xoqIndicatorStateNames();
     for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
         if (it.value() == text) {
             return it.key();

@@ -1,9 +1,9 @@
 #include "xoq_json_cmd_controller.h"
 
 #include "xoq_cmd_log.h"
+#include "xoq_json_reader.h"
 
 #include <QDebug>
-#include <QJsonParseError>
 
 namespace {
 
@@ -17,14 +17,14 @@ QJsonDocument parseRecoded(const QByteArray &bytes)
     if (text.toUtf8() != bytes) {
         text = QString::fromLatin1(bytes);
     }
-    return QJsonDocument::fromJson(text.toUtf8());
+    return xoqJsonFromOutside(text.toUtf8());
 }
 
 QJsonDocument parseMessage(const QByteArray &bytes)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error == QJsonParseError::IllegalUTF8String) {
+    XoqJsonError err;
+    const QJsonDocument doc = xoqJsonFromOutside(bytes, &err);
+    if (err.qtError == QJsonParseError::IllegalUTF8String) {
         return parseRecoded(bytes);
     }
     return doc;

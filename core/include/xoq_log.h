@@ -27,7 +27,10 @@ typedef enum xoq_log_level {
  * itself. Nothing happens for a null module tag, a level above 15 or below the threshold.
  * The line is colour prefix, "[%x-%X]" time stamp (always in the C locale), level tag,
  * "[" module tag "] ", the message and "\n", at most 998 characters: a message that does not fit
- * is cut and the line ends in "...\n"; so is a module tag that leaves no room for that end. */
+ * is cut and the line ends in "...\n"; so is a module tag that leaves no room for that end.
+ * Control characters of the message are written escaped ("\n", "\r", "\t", else "\x1b" and
+ * the like, also for C1 characters and bytes that are no UTF-8), so a record stays one line
+ * and sends a terminal nothing; well-formed UTF-8 characters are written as they are. */
 void xoq_log_write(const char *module_tag, unsigned level, const char *format, ...)
     XOQ_PRINTF(3, 4);
 
@@ -51,8 +54,9 @@ int xoq_log_init(const char *program_name, const char *log_file_path,
 /* xoq_log_init_wide is xoq_log_init with the path as wide text and no folder. */
 int xoq_log_init_wide(const char *program_name, const wchar_t *log_file_path) XOQ_WUR;
 
-/* xoq_log_deinit stops the writer thread after it has written what is queued, closes the file.
- * Records written afterwards stay queued (see XOQ_LOG_IDLE_QUEUE_LIMIT) until the next init. */
+/* xoq_log_deinit stops the writer thread once it has written the records queued before the call,
+ * even while other threads go on logging, and closes the file. Records queued later that the
+ * last batch did not take stay queued (see XOQ_LOG_IDLE_QUEUE_LIMIT) until the next init. */
 void xoq_log_deinit(void);
 
 /* xoq_log_flush waits until every record queued before the call has been written. Returns 0, or

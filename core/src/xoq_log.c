@@ -25,6 +25,7 @@ static uint64_t written_total; /* records ever taken out and written */
 static unsigned dropped_count; /* refused while no writer ran */
 static bool writer_running;
 static bool stop_requested;
+static uint64_t stop_target; /* queued_total when the stop was asked: what the writer still owes */
 
 /* Touched only by xoq_log_init and xoq_log_deinit, which run from one thread at a time. */
 static pthread_t writer_thread;
@@ -153,7 +154,9 @@ static void *xoq_log_writer_thread(void *unused)
         while (queue_head == NULL && !stop_requested) {
             pthread_cond_wait(&queue_ready, &queue_lock);
         }
-        if (queue_head == NULL) {
+        /* Callers that go on logging never let the queue run empty: a stop waits for the
+         * records queued before it only, and later ones wait in the idle queue. */
+        if (queue_head == NULL || (stop_requested && written_total >= stop_target)) {
             break;
         }
         xoq_log_record *batch = queue_head;
@@ -269,6 +272,7 @@ void xoq_log_deinit(void)
     if (writer_joinable) {
         pthread_mutex_lock(&queue_lock);
         stop_requested = true;
+        stop_target = queued_total;
         pthread_cond_signal(&queue_ready);
         pthread_mutex_unlock(&queue_lock);
         pthread_join(writer_thread, NULL);

@@ -51,8 +51,8 @@ xoq_cert_t *xoq_cert_mem_load(const void *image, size_t size) XOQ_WUR;
 int xoq_cert_file_save(xoq_cert_t *cert, const char *path) XOQ_WUR;
 
 /* xoq_cert_file_load returns xoq_cert_mem_load of the whole file at path, or NULL when it cannot
- * be opened (silently), is no regular file, is larger than XOQ_CERT_FILE_MAX_SIZE or cannot be
- * read whole (logged). */
+ * be opened (silently; a symbolic link at path is not followed), is no regular file, is larger
+ * than XOQ_CERT_FILE_MAX_SIZE or cannot be read whole (logged). Opening never blocks. */
 xoq_cert_t *xoq_cert_file_load(const char *path) XOQ_WUR;
 
 /* xoq_cert_save_to_folder saves to "<folder>/<name>.xcert" and returns xoq_cert_file_save's
@@ -73,7 +73,8 @@ uint8_t *xoq_cert_serialize_meta(xoq_cert_t *cert, size_t *size) XOQ_WUR;
 
 /* xoq_cert_deserialize_meta adds the items of a metadata section of size bytes to the
  * certificate, replacing items of the same names, and stops at the first item that does not fit.
- * Returns the number of items read, -1 for no certificate. */
+ * Takes n log n time in the items, whatever the order of their names. Returns the number of items
+ * read, -1 for no certificate. */
 int xoq_cert_deserialize_meta(xoq_cert_t *cert, const void *section, size_t size);
 
 /* xoq_cert_name_is_file_name says whether name can stand for a file inside a folder: not empty,

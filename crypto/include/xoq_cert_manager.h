@@ -30,13 +30,14 @@ void xoq_cert_add_folder(const char *path);
 const char *xoq_cert_folder_by_index(size_t index);
 
 /* xoq_cert_add_file loads "<folder>/<name>.xcert" into a new registered certificate and returns
- * it; NULL (logged) when the name is no plain file name, the file does not exist, or it does not
- * parse. */
+ * it; NULL (logged) when the name is no plain file name, the file does not exist, is no regular
+ * file (a symbolic link included), does not parse, or holds a certificate of another name. */
 xoq_cert_t *xoq_cert_add_file(const char *name, const char *folder);
 
 /* xoq_cert_find_by_name returns the registered certificate of exactly that name, else the first
- * one that loads from the search folders (it is then registered), else NULL. A name that is no
- * plain file name is only looked up in the registry. */
+ * one called so that loads from the search folders (it is then registered, so the next lookup
+ * reads no file), else NULL. A name that is no plain file name is only looked up in the
+ * registry. */
 xoq_cert_t *xoq_cert_find_by_name(const char *name);
 
 /* xoq_cert_delete_by_name finds the certificate as xoq_cert_find_by_name does and deletes it;

@@ -80,8 +80,8 @@ int dilithium_sign_keypair(dilithium_pub_key_obj_t *pub, dilithium_priv_key_obj_
 int dilithium_sign_sign(dilithium_sig_obj_t *sig, const uint8_t *msg, size_t msg_len,
                         const dilithium_priv_key_obj_t *priv) XOQ_WUR;
 
-/* dilithium_sign_verify checks sig against the caller's message (not the copy inside sig) and the
- * public key. Returns 0 when it is valid and -1 for any failure. */
+/* dilithium_sign_verify checks sig against the caller's message and the public key; the copy of
+ * the message inside sig must equal it. Returns 0 when it is valid and -1 for any failure. */
 int dilithium_sign_verify(const uint8_t *msg, size_t msg_len, const dilithium_sig_obj_t *sig,
                           const dilithium_pub_key_obj_t *pub) XOQ_WUR;
 

@@ -4,9 +4,9 @@
 /* The Blowfish key types BF_CBC (type 2) and BF_OFB (type 3). Both keep the Blowfish key
  * schedule (4168 bytes) in priv, derived from the key-exchange data and the seed.
  *
- * BF_CBC ciphertext: 8-byte random IV, then Blowfish-CBC over the whole plaintext blocks and a
- * trailer (the last len mod 8 bytes, len as 4 little-endian bytes, n filler bytes 0x10, the byte
- * n), 8 or 16 bytes, so that the output is ((len + 12) / 8 + 1) * 8 bytes.
+ * BF_CBC ciphertext: 8-byte random IV, then Blowfish-CBC over the plaintext followed by a length
+ * trailer of 8 or 16 bytes, ((len + 12) / 8 + 1) * 8 bytes in all; the byte layout is at the top
+ * of crypto/src/bf/xoq_enc_bf_cbc_crypt.c.
  * BF_OFB ciphertext: 8-byte random IV, then the plaintext in 64-bit OFB mode, len + 8 bytes.
  *
  * Every operation returns the bytes produced and 0 on failure, a failure of the random source

@@ -6,15 +6,17 @@
  *
  * Alice: xoq_enc_key_new_generate leaves two in-memory records, priv {kind 1, 1792-byte secret
  * key} and pub {kind 1, 1824-byte public key}, both sizes reading 16 (the record size).
- * Bob: bob_shared_key on a key from xoq_enc_key_new takes Alice's public record (size 16) or her
- * raw 1824-byte public key, hands out the 2176-byte ciphertext (the caller frees it) and keeps
- * the 32-byte shared key as priv; his pub becomes a record with Alice's kind and no data.
+ * Bob: bob_shared_key on a key from xoq_enc_key_new takes Alice's raw 1824-byte public key (and
+ * xoq_enc_newhope_bob_shared_key_record her public record), hands out the 2176-byte ciphertext
+ * (the caller frees it) and keeps the 32-byte shared key as priv; his pub becomes a record with
+ * Alice's kind and no data.
  * Alice: alice_shared_key decapsulates the ciphertext once; her priv becomes the shared key.
  *
- * The record form holds a pointer and is for callers in this process only: bytes from outside
- * go in the 1824-byte form. Because of the records a NewHope key is never copied or serialised
- * (the framework refuses both). A failed agreement never leaves a shared key in the key; secret
- * bytes are wiped before they are freed. */
+ * The record form holds a pointer and is for callers in this process only, through its own
+ * entry point: the slot never reads bytes as a record, so bytes from outside cannot pass for one.
+ * Because of the records a NewHope key is never copied or serialised (the framework refuses both).
+ * A failed agreement never leaves a shared key in the key; secret bytes are wiped before they are
+ * freed. */
 
 #include <stddef.h>
 #include <stdint.h>
@@ -42,15 +44,21 @@ xoq_enc_key_t *xoq_enc_newhope_key_init(xoq_enc_key_t *key);
 void xoq_enc_newhope_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_size,
                                   const void *seed, size_t seed_size, size_t key_size);
 
-/* xoq_enc_newhope_bob_shared_key encapsulates against Alice's public key, given as her public
- * record (alice_pub_size 16, kind 1, with data) or as the raw 1824 bytes. Stores a new 2176-byte
- * ciphertext in *ciphertext (caller frees; it may not be the key's own priv or pub field), makes
- * priv the 32-byte shared key and pub a record without data, releasing the key's previous parts.
- * Returns 2176. On failure (wrong size, record without data, no memory, random source) returns 0
- * with *ciphertext NULL and no shared key in the key; a wrong size logs "newhope wrong
- * a_pub_size". */
+/* xoq_enc_newhope_bob_shared_key encapsulates against Alice's raw 1824-byte public key (the
+ * bytes a peer sends). Stores a new 2176-byte ciphertext in *ciphertext (caller frees; it may not
+ * be the key's own priv or pub field), makes priv the 32-byte shared key and pub a record without
+ * data, releasing the key's previous parts. Returns 2176. On failure (any other size, among them
+ * the record's 16, no memory, random source) returns 0 with *ciphertext NULL and no shared key in
+ * the key; a wrong size logs "newhope wrong a_pub_size". */
 size_t xoq_enc_newhope_bob_shared_key(xoq_enc_key_t *key, const void *alice_pub,
                                       size_t alice_pub_size, void **ciphertext);
+
+/* xoq_enc_newhope_bob_shared_key_record is xoq_enc_newhope_bob_shared_key against Alice's public
+ * record in this process (kind 1, with data; it may be the key's own). A record without data or of
+ * another kind is refused (logged) like a wrong size. */
+size_t xoq_enc_newhope_bob_shared_key_record(xoq_enc_key_t *key,
+                                             const newhope_key_record *alice_pub,
+                                             void **ciphertext);
 
 /* xoq_enc_newhope_alice_shared_key decapsulates Bob's ciphertext (exactly 2176 bytes) with the
  * secret key of the key's private record; unused is not read. Wipes and frees the secret key,

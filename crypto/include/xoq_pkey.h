@@ -20,6 +20,9 @@ typedef enum xoq_pkey_type {
     XOQ_PKEY_TYPE_MULTI = 0xFFFF
 } xoq_pkey_type_t;
 
+#define XOQ_PKEY_HEADER_SIZE 8u
+
+/* The fields name the layout; the record is written as little-endian bytes. */
 typedef struct xoq_pkey {
     uint32_t type;
     uint32_t size;

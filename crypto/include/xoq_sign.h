@@ -29,6 +29,8 @@ typedef enum xoq_sign_type {
 
 #define XOQ_SIGN_HEADER_SIZE 16u
 
+/* The fields name the header's layout; the library reads and writes them as little-endian
+ * bytes, so a block read from outside is read through the accessors below. */
 typedef struct xoq_sign {
     uint32_t type;
     uint32_t reserved;
@@ -88,7 +90,8 @@ xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign) XOQ_WUR;
  *   -2  no block or no data
  *   -3  the public key inside cannot be made a key ("Incorrect signature, can't extract key")
  *   -4  the block yields no signature bytes
- *       ("Incorrect signature, can't extract serialized signature's data ")
+ *       ("Incorrect signature, can't extract serialized signature's data "), or its reserved
+ *       word is not zero ("Incorrect signature, reserved word is not zero")
  *   -5  the signature bytes do not deserialise
  *       ("Incorrect signature, can't deserialize signature's data")
  *   -6  the sign type is no signature scheme that can verify (0x0001, 0x0003, 0x0101, 0x0102)

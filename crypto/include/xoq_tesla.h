@@ -87,8 +87,8 @@ int tesla_sign_sign(tesla_signature_t *sig, const uint8_t *msg, size_t msg_len,
 
 /* tesla_sign_verify checks sig over the message against the public key. Returns 0 when valid;
  * -1 for an unknown kind, kinds of signature and key that differ, missing bytes or a signature
- * shorter than the kind's; -2 when z lies out of range; -3 when the challenge does not match;
- * -4 when memory runs out. */
+ * whose length is not the kind's; -2 when z lies out of range; -3 when the challenge does not
+ * match; -4 when memory runs out. */
 int tesla_sign_verify(const tesla_signature_t *sig, const uint8_t *msg, size_t msg_len,
                       const tesla_public_key_t *pub) XOQ_WUR;
 

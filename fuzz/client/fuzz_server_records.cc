@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "xoq_json_reader.h"
 #include "xoq_server_info.h"
 
 namespace {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qInstallMessageHandler(silence);
     const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+        xoqJsonFromOutside(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     XoqServerInfoList records;
     if (doc.isArray()) {
         XoqServerInfo::fromJSON(doc.array(), records);

@@ -28,6 +28,17 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (rc < -6 || rc > 1) {
             abort();
         }
+        /* a chain that verifies has one encoding: not even the last step's copy of the digest
+         * it signs, the image's last byte, may change */
+        if (rc == 1) {
+            image[size - 1] ^= 0x01;
+            xoq_multi_sign_t *changed =
+                xoq_multi_sign_deserialize(XOQ_SIGN_TYPE_MULTI, image, size);
+            if (changed && xoq_multi_sign_verify(changed, "usage receipt 42", 16) == 1) {
+                abort();
+            }
+            xoq_multi_sign_free(changed);
+        }
         xoq_multi_sign_free(ms);
     }
     free(image);

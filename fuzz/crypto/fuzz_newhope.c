@@ -1,8 +1,8 @@
 /* Outside bytes reach NewHope as Alice's raw public key on Bob's side and as Bob's ciphertext on
  * Alice's side. Any bytes of any size must be handled without reading past the input; the first
  * bytes also go to the core directly, so every input exercises the unpacking, decompression and
- * arithmetic on hostile values. A 16-byte input is the in-process record form, which carries a
- * pointer and is never built from outside bytes, so it is left out. */
+ * arithmetic on hostile values. Sixteen bytes, the size of an in-process record, are fed too:
+ * the slot must never read them as one and follow the pointer they would hold. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -30,11 +30,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)newhope_kem_dec(ss, ct, data);
         }
 
-        if (size != sizeof(newhope_key_record)) {
-            void *reply = NULL;
-            (void)bob->bob_shared_key(bob, data, size, &reply);
-            free(reply);
-        }
+        void *reply = NULL;
+        (void)bob->bob_shared_key(bob, data, size, &reply);
+        free(reply);
         (void)alice->alice_shared_key(alice, NULL, size, data);
     }
     xoq_enc_key_delete(bob);

@@ -23,10 +23,22 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (rc < -6 || rc > 1) {
         abort();
     }
+    /* A block that verifies has one encoding: its reserved word and its last byte (for the
+     * Dilithium receipts, the end of the signature's copy of the data) cannot change. */
+    const size_t touched[] = {4, block_size - 1};
+    for (size_t i = 0; rc == 1 && i < sizeof touched / sizeof touched[0]; ++i) {
+        block[touched[i]] ^= 0x01;
+        if (xoq_sign_verify_sized(block, block_size, data, 32) == 1) {
+            abort();
+        }
+        block[touched[i]] ^= 0x01;
+    }
     if (xoq_sign_check_size(block, block_size) == 0) {
         uint8_t hash[32];
         const xoq_sign_t *sign = (const xoq_sign_t *)block;
-        if (xoq_sign_get_pkey_hash(sign, hash) != (sign->pkey_size != 0)) {
+        size_t pkey_size = 0;
+        xoq_sign_get_pkey(sign, &pkey_size);
+        if (xoq_sign_get_pkey_hash(sign, hash) != (pkey_size != 0)) {
             abort();
         }
         xoq_enc_key_delete(xoq_sign_to_enc_key(sign));

@@ -277,6 +277,8 @@ TEST(ServersListReply, ShapesOfTheAnswer)
         {"[1, \"x\"]", true, nullptr},
         {"{}", false, "Error parse response. Must be array"},
         {"[", false, "Can't parse server response to JSON: "},
+        {R"([{"name": [1], "name": [1], "name": [1]}])", false,
+         "Can't parse server response to JSON: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body.constData());

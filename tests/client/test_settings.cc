@@ -3,6 +3,7 @@
 // the built-in data with the control-server rotation.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include "xoq_servers_data.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,14 +106,61 @@ TEST_F(SettingsTest, CredentialsSurviveARestartEncrypted)
 
 TEST_F(SettingsTest, FileAndFolderAreTheOwnersOnly)
 {
-    auto local = open();
-    local->saveEncryptedSetting("email", QVariant("abc"));
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(m_dir.filePath("Sarnel")).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(local->getEncryptedSetting("email").toString(), "abc");
+    // Under a lax mask only the store's own modes make them private.
+    for (const mode_t mask : {mode_t(077), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        QDir(m_dir.filePath("Sarnel")).removeRecursively();
+        const mode_t saved = ::umask(mask);
+        auto local = open();
+        local->saveEncryptedSetting("email", QVariant("abc"));
+        ::umask(saved);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(m_dir.filePath("Sarnel")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(local->getEncryptedSetting("email").toString(), "abc");
+    }
+}
+
+TEST_F(SettingsTest, LinkPlantedAtTheFileNameIsNeverFollowed)
+{
+    const QByteArray target = QFile::encodeName(m_dir.filePath("target"));
+    const QByteArray name = QFile::encodeName(settingsPath());
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "planted before the start" : "planted before a save");
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("precious\n");
+        }
+        ASSERT_EQ(::chmod(target.constData(), 0644), 0);
+        QDir(m_dir.filePath("Sarnel")).removeRecursively();
+        std::unique_ptr<XoqDataLocal> local;
+        if (atStart) {
+            ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Sarnel")));
+        } else {
+            local = open();
+            ASSERT_EQ(::unlink(name.constData()), 0);
+        }
+        ASSERT_EQ(::symlink(target.constData(), name.constData()), 0);
+        if (atStart) {
+            local = open();
+        }
+        local->store().saveSetting("planted", 7);
+        local.reset();
+
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "precious\n");
+        struct stat st;
+        ASSERT_EQ(::stat(target.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "the mode is set on the store's own file only";
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(QSettings(settingsPath(), QSettings::IniFormat).value("planted").toInt(), 7);
+    }
 }
 
 TEST_F(SettingsTest, DamagedValuesReadAsEmpty)
@@ -137,7 +186,9 @@ TEST_F(SettingsTest, DamagedValuesReadAsEmpty)
     local->store().saveSetting("key", QString(40, 'Z'));
     local.reset();
     auto rekeyed = open();
-    (void)rekeyed->getEncryptedSetting("message").toString(); // meaningless bytes, no crash
+    EXPECT_EQ(rekeyed->store().installationKey(), QString(40, 'Z'));
+    EXPECT_NE(rekeyed->getEncryptedSetting("message").toString(), "intact")
+        << "another key cannot read the value";
 }
 
 TEST_F(SettingsTest, NumbersInTheStreamForm)

@@ -96,6 +96,13 @@ TEST_F(Dispatch, BadMessagesAreLoggedAndReachNoObject)
          QtCriticalMsg, "Bad command"},
         {"array document", "[1, 2]", QtCriticalMsg, "Not found command field"},
         {"empty", "", QtCriticalMsg, "Bad command"},
+        {"repeated key", R"({"command": "stats", "params": {"p": [1]}, "params": {"p": [2]}})",
+         QtCriticalMsg, "Bad command"},
+        {"repeated key deep down", R"({"command": "stats", "result": {"x": [{"a": {}, "a": {}}]}})",
+         QtCriticalMsg, "Bad command"},
+        {"repeated key read as Latin-1",
+         "{\"command\": \"stats\", \"result\": {\"n\": \"caf\xe9\", \"n\": [1]}}", QtCriticalMsg,
+         "Bad command"},
     };
     for (const DropRow &row : rows) {
         LogCapture log;

@@ -146,13 +146,19 @@ TEST(MkdirWithParents, ReportsWhyItFailed)
     errno = 0;
     EXPECT_EQ(xoq_mkdir_with_parents(nullptr), -1);
     EXPECT_EQ(errno, EINVAL);
-    if (geteuid() != 0) { // root may write anywhere
-        fs::create_directory(dir / "ro");
-        chmod((dir / "ro").c_str(), 0555);
-        errno = 0;
-        EXPECT_EQ(xoq_mkdir_with_parents((dir / "ro/x").c_str()), -1);
-        EXPECT_EQ(errno, EACCES);
+}
+
+TEST(MkdirWithParents, ReportsAFolderItMayNotWriteIn)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write in any folder: needs a user other than root";
     }
+    TempDir dir;
+    fs::create_directory(dir / "ro");
+    chmod((dir / "ro").c_str(), 0555);
+    errno = 0;
+    EXPECT_EQ(xoq_mkdir_with_parents((dir / "ro/x").c_str()), -1);
+    EXPECT_EQ(errno, EACCES);
 }
 
 TEST(GetSubdirs, ListsRealSubfoldersInNameOrder)

@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <locale.h>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -242,6 +247,58 @@ TEST_F(LogTest, MessageIsCutExactlyAtTheLineBudget)
     }
 }
 
+TEST_F(LogTest, ControlCharactersInTheMessageAreEscaped)
+{
+    ASSERT_EQ(init(m_path), 0);
+    const struct {
+        const char *name;
+        std::string message;
+        std::string written;
+    } rows[] = {
+        {"line feed forging a record", "ok\n[01/01/26-00:00:00] [ERR] [x] forged",
+         "ok\\n[01/01/26-00:00:00] [ERR] [x] forged"},
+        {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+        {"terminal escape sequence", "\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+        {"other C0 and DEL", std::string("\x01\x1f\x7f", 3), "\\x01\\x1f\\x7f"},
+        {"UTF-8 characters stay", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0"},
+        {"C1 control in UTF-8",
+         "\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b"
+         "31m"},
+        {"lone bytes that are no UTF-8", "\x9b\xff\xc3", "\\x9b\\xff\\xc3"},
+        {"overlong and surrogate forms", "\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},
+        {"backslash and printable text unchanged", "C:\\dir ~!", "C:\\dir ~!"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        xoq_log_write("esc", 12, "%s", row.message.c_str());
+        flush();
+        std::vector<std::string> lines = fileLines(m_path);
+        EXPECT_EQ(lines.back().substr(19), " [---] [esc] " + row.written + "\n");
+    }
+    xoq_log_write("esc", 12, "a%cb", 0);
+    flush();
+    EXPECT_EQ(fileLines(m_path).back().substr(19), " [---] [esc] a\\x00b\n");
+    EXPECT_EQ(fileLines(m_path).size(), std::size(rows) + 1) << "one line per record";
+}
+
+TEST_F(LogTest, CutNeverSplitsAnEscapeOrACharacter)
+{
+    ASSERT_EQ(init(m_path), 0);
+    const size_t header = headerLength(12, "cut");
+    // The unit after the filler would end past the last character before "...".
+    for (const std::string unit : {"\n", "\x1b", "\xe2\x82\xac"}) {
+        SCOPED_TRACE(unit);
+        std::string filler(994 - header - 1, 'x');
+        xoq_log_write("cut", 12, "%s%s%s", filler.c_str(), unit.c_str(),
+                      std::string(50, 'y').c_str());
+        flush();
+        EXPECT_EQ(consoleLines().back().substr(header), filler + "...\n");
+    }
+}
+
 TEST_F(LogTest, TagTooLongForTheBudgetStaysInsideTheLine)
 {
     ASSERT_EQ(init(m_path), 0);
@@ -308,6 +365,115 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
     ASSERT_EQ(console.size(), lines.size());
     for (const std::string &line : console) {
         ASSERT_EQ(line[0], '\x1b');
+    }
+}
+
+// A console that, for every line it takes, has another thread queue one more record before the
+// writer can look at its queue again: the queue never runs empty while it feeds.
+class FeedingConsole {
+  public:
+    FeedingConsole() : m_logger([this] { log(); })
+    {
+        cookie_io_functions_t io{};
+        io.write = [](void *self, const char *, size_t size) -> ssize_t {
+            static_cast<FeedingConsole *>(self)->askForOneMore();
+            return ssize_t(size);
+        };
+        m_stream = fopencookie(this, "w", io);
+    }
+    ~FeedingConsole()
+    {
+        stopFeeding();
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_logger.join();
+        fclose(m_stream);
+    }
+    FILE *stream() const { return m_stream; }
+    void waitUntilFed(int times)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_served >= times; });
+    }
+    void stopFeeding()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_feeding = false;
+        m_changed.notify_all();
+    }
+
+  private:
+    void askForOneMore()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (!m_feeding) {
+            return;
+        }
+        const int mine = ++m_asked;
+        m_changed.notify_all();
+        m_changed.wait(hold, [&] { return m_served >= mine || !m_feeding; });
+    }
+    void log()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_changed.wait(hold, [&] { return m_quit || m_asked > m_served; });
+            if (m_quit) {
+                return;
+            }
+            hold.unlock();
+            xoq_log_write("feed", XOQ_LOG_INFO, "one more");
+            hold.lock();
+            ++m_served;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_asked = 0;
+    int m_served = 0;
+    bool m_feeding = true;
+    bool m_quit = false;
+    FILE *m_stream = nullptr;
+    std::thread m_logger;
+};
+
+TEST_F(LogTest, DeinitReturnsWhileAnotherThreadGoesOnLogging)
+{
+    auto feeder = std::make_unique<FeedingConsole>();
+    ASSERT_NE(feeder->stream(), nullptr);
+    xoq_log_set_console(feeder->stream());
+    ASSERT_EQ(init(m_path), 0);
+    xoq_log_write("feed", XOQ_LOG_INFO, "first");
+    feeder->waitUntilFed(3);
+
+    std::promise<void> stopped;
+    std::thread stopper([&] {
+        xoq_log_deinit();
+        stopped.set_value();
+    });
+    // A stop that waits for an empty queue never returns here; the feeding ends after the wait
+    // so that such a stop, too, returns and the test ends.
+    const bool returned =
+        stopped.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    feeder->stopFeeding();
+    stopper.join();
+    EXPECT_TRUE(returned) << "xoq_log_deinit waited for the logging to stop";
+    feeder.reset();
+
+    // What was queued after the stop is written by the next writer.
+    xoq_log_set_console(m_console);
+    ASSERT_EQ(init(m_path), 0);
+    flush();
+    std::vector<std::string> lines = fileLines(m_path);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("] first\n"), std::string::npos);
+    for (size_t i = 1; i < lines.size(); i++) {
+        ASSERT_NE(lines[i].find("[feed] one more\n"), std::string::npos) << lines[i];
     }
 }
 
@@ -487,15 +653,7 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     const fs::path fifo = m_folder / "fifo.log";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path missing = m_dir / "missing" / "app.log";
-    std::vector<fs::path> refused = {link, hard_link, fifo, m_folder, missing};
-    // Another user's file, even one anybody may write, as someone could leave in a shared folder.
-    const fs::path foreign = m_folder / "foreign.log";
-    std::ofstream(foreign) << "theirs\n";
-    const uid_t other = geteuid() == 0 ? 65534 : 0;
-    if (chown(foreign.c_str(), other, (gid_t)-1) == 0 && chmod(foreign.c_str(), 0666) == 0) {
-        refused.push_back(foreign);
-    }
-
+    const fs::path refused[] = {link, hard_link, fifo, m_folder, missing};
     for (const fs::path &path : refused) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
@@ -506,8 +664,24 @@ TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
     xoq_log_write("x", XOQ_LOG_INFO, "queued");
     EXPECT_EQ(xoq_log_flush(), -1) << "a failed init starts no writer";
     EXPECT_EQ(readAll(target), "precious\n");
-    EXPECT_EQ(readAll(foreign), "theirs\n");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// Another user's file, even one anybody may write, as someone could leave in a shared folder.
+TEST_F(LogTest, InitRefusesAnotherUsersFile)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "handing a file to another user needs root";
+    }
+    const fs::path foreign = m_folder / "foreign.log";
+    std::ofstream(foreign) << "theirs\n";
+    ASSERT_EQ(chown(foreign.c_str(), 65534, (gid_t)-1), 0);
+    ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(init(foreign), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't open log file " + foreign.string() + " to append\n");
+    EXPECT_EQ(readAll(foreign), "theirs\n");
 }
 
 TEST_F(LogTest, LinkPlantedInPlaceOfADeletedFileIsNotFollowed)

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +35,16 @@ bool waitFor(const std::function<bool()> &pred)
         std::this_thread::yield();
     }
     return true;
+}
+
+// The scheduler's state letter of a thread of this process ('R' running, 'S' sleeping, ...).
+char threadState(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const size_t nameEnd = text.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < text.size() ? text[nameEnd + 2] : '?';
 }
 
 struct Counter {
@@ -121,12 +136,17 @@ TEST(IntervalTimer, DeleteWaitsForARunningCallback)
     }
     std::atomic<bool> deleteReturned{false};
     std::atomic<bool> finishedWhenReturned{false};
+    std::atomic<pid_t> deleterTid{0};
     std::thread deleter([&] {
+        deleterTid = gettid();
         EXPECT_EQ(xoq_interval_timer_delete(t), 0);
         finishedWhenReturned = state->finished.load();
         deleteReturned = true;
     });
-    std::this_thread::yield();
+    // The callback is released only once the deleter is inside the delete: it sleeps nowhere
+    // else. A delete that does not wait has returned by then.
+    ASSERT_TRUE(waitFor(
+        [&] { return deleteReturned || (deleterTid != 0 && threadState(deleterTid) == 'S'); }));
     {
         std::lock_guard<std::mutex> lock(state->m);
         EXPECT_FALSE(deleteReturned.load()) << "delete returned while the callback ran";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "c_log_capture.h"
+#include "cert_meta_order.h"
 #include "cert_test_util.h"
 #include "temp_dir.h"
 #include "xoq_cert_file.h"
@@ -281,6 +283,68 @@ TEST(CertFile, MetadataReaderStopsAtTheFirstItemThatDoesNotFit)
     ASSERT_EQ(xoq_cert_get_meta(cert.get(), "three")->length, 3u);
     CLogCapture log;
     EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), "three"), 0x030201);
+}
+
+Bytes intValue(uint32_t v)
+{
+    Bytes b;
+    putLE(b, v, 4);
+    return b;
+}
+
+// Names laid out so that the visiting order meets them in ascending order: inserted one by one
+// into a plain search tree they would make it a chain, and the load quadratic (minutes for
+// this many).
+TEST(CertFile, MetadataInAnyOrderLoadsWhole)
+{
+    const size_t n = size_t{1} << 18;
+    auto nameOf = [](size_t r) {
+        char name[16];
+        snprintf(name, sizeof name, "m%07zu", r);
+        return std::string(name);
+    };
+    Bytes section;
+    for (size_t rank : cert_meta_order::chainRanks(n)) {
+        putItem(section, nameOf(rank), XOQ_CERT_META_INT, intValue(static_cast<uint32_t>(rank)));
+    }
+    CertPtr cert(xoq_cert_new("crafted"));
+    ASSERT_TRUE(cert);
+    ASSERT_EQ(xoq_cert_deserialize_meta(cert.get(), section.data(), section.size()),
+              static_cast<int>(n));
+    EXPECT_EQ(xoq_cert_meta_count(cert.get()), n);
+    for (size_t r = 0; r < n; r += 4099) {
+        EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), nameOf(r).c_str()), static_cast<int32_t>(r));
+    }
+}
+
+// Items of one name replace each other in the visiting order, not in the image's order: for two
+// the first in the image is visited last, for four the fourth.
+TEST(CertFile, RepeatedMetadataNamesKeepTheItemVisitedLast)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, uint32_t>> items;
+        std::vector<std::pair<std::string, int32_t>> kept;
+    };
+    const Case cases[] = {
+        {"two of one name", {{"x", 1}, {"x", 2}}, {{"x", 1}}},
+        {"four of one name", {{"x", 1}, {"x", 2}, {"x", 3}, {"x", 4}}, {{"x", 4}}},
+        {"a name around another", {{"a", 1}, {"b", 2}, {"a", 3}}, {{"a", 1}, {"b", 2}}},
+    };
+    for (const Case &c : cases) {
+        Bytes section;
+        for (const auto &[name, value] : c.items) {
+            putItem(section, name, XOQ_CERT_META_INT, intValue(value));
+        }
+        CertPtr cert(xoq_cert_new("repeats"));
+        ASSERT_EQ(xoq_cert_deserialize_meta(cert.get(), section.data(), section.size()),
+                  static_cast<int>(c.items.size()))
+            << c.what;
+        EXPECT_EQ(xoq_cert_meta_count(cert.get()), c.kept.size()) << c.what;
+        for (const auto &[name, value] : c.kept) {
+            EXPECT_EQ(xoq_cert_get_meta_int(cert.get(), name.c_str()), value) << c.what;
+        }
+    }
 }
 
 mode_t modeOf(const std::string &path)

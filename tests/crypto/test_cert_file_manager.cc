@@ -2,6 +2,14 @@
 // in the registry and the search folders, deleting by name, and name lists.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <string>
 
 #include "c_log_capture.h"
@@ -16,12 +24,37 @@ namespace {
 using namespace cert_test;
 using xoq_test::CLogCapture;
 
-// Writes a certificate named name to "<dir>/<file>.xcert" and removes it from the registry.
-void writeCert(const TempDir &dir, const std::string &file, const char *name)
+// Writes a certificate named name to "<dir>/<file>.xcert" and removes it from the registry; a
+// mark, when given, is stored as its string item "mark".
+void writeCert(const TempDir &dir, const std::string &file, const char *name,
+               const std::string &mark = "")
 {
     CertPtr cert = seededCert(name, std::string("seed of ") + name);
     ASSERT_TRUE(cert);
+    if (!mark.empty()) {
+        xoq_cert_add_meta(cert.get(), "mark", XOQ_CERT_META_STRING, mark.data(),
+                          static_cast<uint32_t>(mark.size()));
+    }
     ASSERT_EQ(xoq_cert_file_save(cert.get(), (dir / (file + ".xcert")).c_str()), 0);
+}
+
+std::string markOf(const xoq_cert_t *cert)
+{
+    char *text = xoq_cert_get_meta_string(cert, "mark");
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+size_t registeredCount()
+{
+    xoq_list_t *all = xoq_cert_list_all();
+    size_t n = 0;
+    for (xoq_list_t *i = all; i; i = i->next) {
+        ++n;
+    }
+    xoq_list_free(all);
+    return n;
 }
 
 // Deletes every certificate a test made, whatever it found.
@@ -88,8 +121,8 @@ TEST(CertManager, FindByNameSearchesTheConfiguredFolders)
     RegistryGuard guard;
     TempDir first, second, outside;
     writeCert(second, "far", "far");
-    writeCert(first, "near", "near-in-first");
-    writeCert(second, "near", "near-in-second");
+    writeCert(first, "near", "near", "first");
+    writeCert(second, "near", "near", "second");
     writeCert(outside, "secret", "secret");
     EXPECT_EQ(xoq_cert_find_by_name("far"), nullptr); // no configuration, no folders
     std::string text =
@@ -103,7 +136,7 @@ TEST(CertManager, FindByNameSearchesTheConfiguredFolders)
     EXPECT_EQ(xoq_cert_find_registered("far"), far); // loading registered it
     xoq_cert_t *near = xoq_cert_find_by_name("near");
     ASSERT_TRUE(near);
-    EXPECT_STREQ(near->name, "near-in-first"); // the first folder wins
+    EXPECT_EQ(markOf(near), "first"); // the first folder wins
 
     CLogCapture log;
     std::string escape = std::string("../") + outside.path().filename().string() + "/secret";
@@ -115,6 +148,65 @@ TEST(CertManager, FindByNameSearchesTheConfiguredFolders)
     xoq_cert_set_search_config(nullptr);
     xoq_cert_delete_by_name("far");
     EXPECT_TRUE(log.contains("Can't find \"far\" certificate to delete it"));
+    xoq_config_close(config);
+}
+
+// Anything but a regular file under a certificate's file name is passed over, and at once: a
+// FIFO would otherwise hold the scan until someone writes to it.
+TEST(CertManager, FolderScanSkipsWhatIsNoRegularFile)
+{
+    RegistryGuard guard;
+    TempDir dir, outside;
+    writeCert(dir, "plain", "plain");
+    writeCert(outside, "linked", "linked");
+    ASSERT_EQ(symlink((outside / "linked.xcert").c_str(), (dir / "linked.xcert").c_str()), 0);
+    const std::string fifo = dir / "pipe.xcert";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.xcert");
+
+    CLogCapture log;
+    auto scan = std::async(std::launch::async, [&] { xoq_cert_add_folder(dir.path().c_str()); });
+    if (scan.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the folder scan waits on the FIFO";
+        close(open(fifo.c_str(), O_WRONLY)); // lets it go on
+    }
+    scan.wait();
+    EXPECT_TRUE(xoq_cert_find_registered("plain"));
+    EXPECT_FALSE(xoq_cert_find_registered("linked"));
+    for (const char *file : {"linked", "pipe", "folder"}) {
+        const std::string path = dir / (std::string(file) + ".xcert");
+        EXPECT_TRUE(log.contains("File " + path + " is corrupted or wrong format ")) << file;
+    }
+}
+
+// A file answers only for the name it holds: a copy under another file name is refused, and a
+// certificate found once is not read again.
+TEST(CertManager, FileNameAndStoredNameMustAgree)
+{
+    RegistryGuard guard;
+    TempDir dir;
+    writeCert(dir, "alias", "alice");
+    writeCert(dir, "bob", "bob");
+    CLogCapture log;
+    EXPECT_EQ(xoq_cert_add_file("alias", dir.path().c_str()), nullptr);
+    EXPECT_TRUE(log.contains("File " + (dir / "alias.xcert") +
+                             " holds certificate \"alice\", not one of its file name"));
+    EXPECT_EQ(xoq_cert_find_registered("alice"), nullptr);
+
+    std::string text = "[resources]\nca_folders=[" + dir.path().string() + "]\n";
+    xoq_config_t *config = xoq_config_from_text(text.data(), text.size());
+    ASSERT_TRUE(config);
+    xoq_cert_set_search_config(config);
+    const size_t before = registeredCount();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(xoq_cert_find_by_name("alias"), nullptr);
+    }
+    EXPECT_EQ(registeredCount(), before);
+    xoq_cert_t *bob = xoq_cert_find_by_name("bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(xoq_cert_find_by_name("bob"), bob);
+    EXPECT_EQ(registeredCount(), before + 1);
+    xoq_cert_set_search_config(nullptr);
     xoq_config_close(config);
 }
 

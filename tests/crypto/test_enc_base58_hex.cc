@@ -72,11 +72,15 @@ TEST(Base58, HashParse)
         {"0x" + digits64.substr(2) + "00", -1},
         {"0x" + digits64.substr(2, 62) + "zz", -1},
         {digits64.substr(2), -1}, // no "0x"
+        // Far too long for a hash: its base conversion would run for hours, so only the
+        // length may be looked at.
+        {"0x" + std::string(size_t{1} << 21, 'a'), -1},
     };
     for (const Case &c : cases) {
         uint8_t hash[32];
         std::memset(hash, 0xEE, sizeof hash);
-        EXPECT_EQ(xoq_enc_base58_hash_parse(c.text.c_str(), hash), c.result) << c.text;
+        EXPECT_EQ(xoq_enc_base58_hash_parse(c.text.c_str(), hash), c.result)
+            << c.text.substr(0, 80);
         if (c.result == 0) {
             EXPECT_EQ("0x" + toHex(hash, 32), c.text);
         } else {

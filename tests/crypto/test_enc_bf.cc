@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "c_log_capture.h"
 #include "enc_key_test_util.h"
 #include "xoq_enc_bf.h"
 #include "xoq_enc_key.h"
@@ -291,6 +294,48 @@ TEST(BlowfishSizes, OutputSizes)
     EXPECT_EQ(xoq_enc_key_get_enc_size(key, 5), 24u);
     EXPECT_EQ(xoq_enc_key_get_dec_size(key, 24), 16u);
     xoq_enc_key_delete(key);
+}
+
+// Near the size limit every plaintext the encryptors take must give a ciphertext the decryptors
+// take. A key without a schedule stops every call right behind its size checks, so no 2 GiB
+// buffer is touched (the sizes stated are lies the calls never act on); that the size checks
+// were passed shows as the missing-schedule message.
+TEST(BlowfishSizes, EncryptorsNeverOutgrowTheDecryptors)
+{
+    struct Mode {
+        int type;
+        size_t (*enc_out_size)(size_t);
+    };
+    const Mode modes[] = {{XOQ_ENC_KEY_TYPE_BF_CBC, xoq_enc_bf_cbc_enc_out_size},
+                          {XOQ_ENC_KEY_TYPE_BF_OFB, xoq_enc_bf_ofb_enc_out_size}};
+    uint8_t in[16] = {}, out[16];
+    for (const Mode &m : modes) {
+        SCOPED_TRACE(m.type);
+        KeyPtr key(xoq_enc_key_new(m.type));
+        xoq_test::CLogCapture log;
+        auto sizeAccepted = [&](const std::function<void()> &call) {
+            const size_t before = log.count("blowfish key has no key schedule");
+            call();
+            return log.count("blowfish key has no key schedule") > before;
+        };
+        size_t accepted = 0;
+        for (size_t n = size_t{INT32_MAX} - 64; n <= size_t{INT32_MAX}; ++n) {
+            void *heap = nullptr;
+            const bool fast =
+                sizeAccepted([&] { (void)key->enc_na(key.get(), in, n, out, SIZE_MAX); });
+            const bool alloc = sizeAccepted([&] { (void)key->enc(key.get(), in, n, &heap); });
+            EXPECT_EQ(fast, alloc) << n;
+            if (!fast) {
+                continue;
+            }
+            ++accepted;
+            const size_t ct = m.enc_out_size(n);
+            EXPECT_TRUE(sizeAccepted([&] { (void)key->dec_na(key.get(), in, ct, out, SIZE_MAX); }))
+                << n;
+            EXPECT_TRUE(sizeAccepted([&] { (void)key->dec(key.get(), in, ct, &heap); })) << n;
+        }
+        EXPECT_GT(accepted, 0u);
+    }
 }
 
 class BlowfishOfb : public ::testing::Test {

@@ -98,8 +98,8 @@ TEST_P(MsrlnFixture, SameRandomBytesGiveTheSameMessagesAndKey)
 
         int32_t a[MSRLN_N];
         std::vector<uint8_t> packed_a(MSRLN_POLY_BYTES);
-        msrln_expand_seed(a, want_alice.data() + MSRLN_POLY_BYTES);
-        msrln_pack_poly(packed_a.data(), a);
+        xoq_msrln_expand_seed(a, want_alice.data() + MSRLN_POLY_BYTES);
+        xoq_msrln_pack_poly(packed_a.data(), a);
         EXPECT_EQ(packed_a, fromHex(e.at("seed_expansion_a")));
 
         std::vector<uint8_t> bob_key(MSRLN_SHARED_KEY_BYTES), msg_bob(MSRLN_BOB_MSG_BYTES);
@@ -234,8 +234,8 @@ TEST(MsrlnTransform, InverseUndoesForwardOnRandomInputs)
             c = coeff(rng);
         }
         std::memcpy(t, x, sizeof x);
-        msrln_ntt(t);
-        msrln_intt(t);
+        xoq_msrln_ntt(t);
+        xoq_msrln_intt(t);
         for (size_t i = 0; i < MSRLN_N; ++i) {
             ASSERT_EQ(modq(t[i]), mulq(x[i], kThreeInv8)) << "coefficient " << i;
         }
@@ -255,12 +255,12 @@ TEST(MsrlnTransform, ProductInTransformDomainIsTheNegacyclicProduct)
         }
         std::memcpy(tx, x, sizeof x);
         std::memcpy(ty, y, sizeof y);
-        msrln_ntt(tx);
-        msrln_ntt(ty);
-        msrln_poly_mul(tx, tx, ty);
-        msrln_intt(tx);
-        msrln_poly_reduce_twice(tx);
-        msrln_poly_correct(tx);
+        xoq_msrln_ntt(tx);
+        xoq_msrln_ntt(ty);
+        xoq_msrln_poly_mul(tx, tx, ty);
+        xoq_msrln_intt(tx);
+        xoq_msrln_poly_reduce_twice(tx);
+        xoq_msrln_poly_correct(tx);
         const auto want = negacyclicProduct(x, y);
         for (size_t i = 0; i < MSRLN_N; ++i) {
             ASSERT_GE(tx[i], 0);
@@ -279,11 +279,11 @@ TEST(MsrlnPacking, EveryFourteenBitValueSurvivesARoundTrip)
     }
     a[0] = 0x3fff;
     uint8_t packed[MSRLN_POLY_BYTES], packed_r[MSRLN_REC_BYTES];
-    msrln_pack_poly(packed, a);
-    msrln_unpack_poly(back, packed);
+    xoq_msrln_pack_poly(packed, a);
+    xoq_msrln_unpack_poly(back, packed);
     EXPECT_EQ(0, std::memcmp(a, back, sizeof a));
-    msrln_pack_rec(packed_r, r);
-    msrln_unpack_rec(r_back, packed_r);
+    xoq_msrln_pack_rec(packed_r, r);
+    xoq_msrln_unpack_rec(r_back, packed_r);
     EXPECT_EQ(0, std::memcmp(r, r_back, sizeof r));
     // Group 0 is c0 + c1*2^14 + c2*2^28 + c3*2^42 in 7 little-endian bytes.
     const uint64_t g0 = static_cast<uint64_t>(a[0]) | static_cast<uint64_t>(a[1]) << 14 |

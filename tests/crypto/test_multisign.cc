@@ -204,6 +204,9 @@ TEST_F(MultiSign, AnyChangedBitFails)
         {"step 0 signature", p.sigAt[0] + 10},
         {"step 1 signature", p.sigAt[1]},
         {"step 2 signature", p.sigAt[2] + 20 + 100},
+        // each step's signature ends with its copy of the digest it signs
+        {"step 0 copy of its digest", p.sigAt[0] + p.sigSize[0] - 1},
+        {"step 2 copy of its digest", p.sigAt[2] + p.sigSize[2] - 32},
     };
     CLogCapture log;
     for (const Case &c : cases) {
@@ -278,6 +281,13 @@ TEST_F(MultiSign, ImagesThatDoNotHoldTheirPartsAreRefused)
         {"shorter than the head", Bytes(m_image.begin(), m_image.begin() + 13)},
         {"public-key size inflated", put32(m_image, p.sizes, 0xFFFFFFFFu)},
         {"signature size inflated", put32(m_image, p.sizes + 4 * 5, p.sigSize[2] + 1)},
+        // sizes whose sum in 32 bits is the image's own
+        {"public-key sizes wrapping around",
+         put32(put32(m_image, p.sizes, p.pubSize[0] + 0x80000000u), p.sizes + 8,
+               p.pubSize[1] + 0x80000000u)},
+        {"signature sizes wrapping around",
+         put32(put32(m_image, p.sizes + 4, p.sigSize[0] + 0x80000000u), p.sizes + 8 + 4,
+               p.sigSize[1] + 0x80000000u)},
         {"more steps than held",
          [&] {
              Bytes b = m_image;

@@ -135,10 +135,10 @@ TEST(NewhopeTables, FollowFromGammaSeven)
     const uint32_t ninv = inverse(NEWHOPE_N);
     for (unsigned i = 0; i < NEWHOPE_N; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(newhope_gammas_bitrev_montgomery[i], R * powmod(7, bitReverse(i, 10)) % kQ);
-        EXPECT_EQ(newhope_gammas_inv_montgomery[i], R * ninv % kQ * inverse(powmod(7, i)) % kQ);
+        EXPECT_EQ(xoq_newhope_gammas_bitrev_montgomery[i], R * powmod(7, bitReverse(i, 10)) % kQ);
+        EXPECT_EQ(xoq_newhope_gammas_inv_montgomery[i], R * ninv % kQ * inverse(powmod(7, i)) % kQ);
         if (i < NEWHOPE_N / 2) {
-            EXPECT_EQ(newhope_omegas_inv_bitrev_montgomery[i],
+            EXPECT_EQ(xoq_newhope_omegas_inv_bitrev_montgomery[i],
                       R * inverse(powmod(49, bitReverse(i, 9))) % kQ);
         }
     }
@@ -165,10 +165,10 @@ TEST(NewhopeTransform, ProductMatchesSchoolbookNegacyclic)
             }
         }
     }
-    newhope_poly_ntt(&a);
-    newhope_poly_ntt(&b);
-    newhope_poly_mul_pointwise(&a, &a, &b);
-    newhope_poly_invntt(&a);
+    xoq_newhope_poly_ntt(&a);
+    xoq_newhope_poly_ntt(&b);
+    xoq_newhope_poly_mul_pointwise(&a, &a, &b);
+    xoq_newhope_poly_invntt(&a);
     for (unsigned i = 0; i < NEWHOPE_N; ++i) {
         const int64_t want = ((ref[i] % kQ) + kQ) % kQ;
         ASSERT_EQ(a.coeffs[i] % kQ, want) << "coefficient " << i;

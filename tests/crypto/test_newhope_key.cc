@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +60,8 @@ std::vector<uint8_t> publicKeyOf(const xoq_enc_key_t *k)
     return bytesOf(recordOf(k->pub).data, NEWHOPE_PUBLIC_KEY_BYTES);
 }
 
-// Bob's side; returns the ciphertext (empty when the call failed).
-std::vector<uint8_t> encapsulate(xoq_enc_key_t *bob, const void *pub, size_t size)
+std::vector<uint8_t> ciphertextOf(size_t n, void *ct)
 {
-    void *ct = nullptr;
-    const size_t n = bob->bob_shared_key(bob, pub, size, &ct);
     Bytes owned(ct);
     if (n == 0) {
         EXPECT_EQ(ct, nullptr);
@@ -71,6 +69,24 @@ std::vector<uint8_t> encapsulate(xoq_enc_key_t *bob, const void *pub, size_t siz
     }
     EXPECT_EQ(n, size_t{NEWHOPE_CIPHERTEXT_BYTES});
     return bytesOf(ct, n);
+}
+
+// Bob's side through the key type's slot, from the bytes of Alice's public key; returns the
+// ciphertext (empty when the call failed).
+std::vector<uint8_t> encapsulate(xoq_enc_key_t *bob, const void *pub, size_t size)
+{
+    void *ct = nullptr;
+    const size_t n = bob->bob_shared_key(bob, pub, size, &ct);
+    return ciphertextOf(n, ct);
+}
+
+// Bob's side from Alice's public record.
+std::vector<uint8_t> encapsulateRecord(xoq_enc_key_t *bob, const void *record)
+{
+    void *ct = nullptr;
+    const size_t n = xoq_enc_newhope_bob_shared_key_record(
+        bob, static_cast<const newhope_key_record *>(record), &ct);
+    return ciphertextOf(n, ct);
 }
 
 void expectNoPrivatePart(const xoq_enc_key_t *k)
@@ -130,7 +146,7 @@ TEST(NewhopeKeyType, ExchangeThroughTheKeyFieldsMatchesTheKnownAnswers)
                   fromHex(e.at("sk")));
 
         KeyPtr bob = newBob();
-        const auto ct = encapsulate(bob.get(), alice->pub, alice->pub_size);
+        const auto ct = encapsulateRecord(bob.get(), alice->pub);
         EXPECT_EQ(ct, fromHex(e.at("ct")));
         expectSharedKey(bob.get(), fromHex(e.at("ss")));
         ASSERT_EQ(bob->pub_size, kRecord);
@@ -154,7 +170,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
         KeyPtr alice = generateAlice(), bob = newBob();
         const auto pk = publicKeyOf(alice.get());
         const auto ct = raw ? encapsulate(bob.get(), pk.data(), pk.size())
-                            : encapsulate(bob.get(), alice->pub, alice->pub_size);
+                            : encapsulateRecord(bob.get(), alice->pub);
         ASSERT_EQ(ct.size(), size_t{NEWHOPE_CIPHERTEXT_BYTES});
         const auto shared = bytesOf(bob->priv, bob->priv_size);
         ASSERT_EQ(alice->alice_shared_key(alice.get(), nullptr, ct.size(), ct.data()), 32u);
@@ -166,7 +182,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
             const size_t to = from == 0 ? 1 : size_t{NEWHOPE_CIPHERTEXT_BYTES};
             SCOPED_TRACE("flipped bytes from " + std::to_string(from));
             KeyPtr a2 = generateAlice(), b2 = newBob();
-            auto bad = encapsulate(b2.get(), a2->pub, a2->pub_size);
+            auto bad = encapsulateRecord(b2.get(), a2->pub);
             ASSERT_FALSE(bad.empty());
             for (size_t at = from; at < to; ++at) {
                 bad[at] ^= 0xff;
@@ -177,8 +193,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
     }
     // Bob against his own generated key's record: the record is read before it is replaced.
     KeyPtr self = generateAlice();
-    EXPECT_EQ(encapsulate(self.get(), self->pub, self->pub_size).size(),
-              size_t{NEWHOPE_CIPHERTEXT_BYTES});
+    EXPECT_EQ(encapsulateRecord(self.get(), self->pub).size(), size_t{NEWHOPE_CIPHERTEXT_BYTES});
     EXPECT_EQ(self->priv_size, size_t{NEWHOPE_SHARED_KEY_BYTES});
 }
 
@@ -200,7 +215,7 @@ TEST(NewhopeKeyType, WrongSizesAreRefused)
     }
 
     KeyPtr bob = newBob();
-    const auto ct = encapsulate(bob.get(), alice->pub, alice->pub_size);
+    const auto ct = encapsulateRecord(bob.get(), alice->pub);
     for (size_t size : {size_t{0}, size_t{32}, size_t{2175}, size_t{2177}}) {
         SCOPED_TRACE("ciphertext of " + std::to_string(size) + " bytes");
         xoq_test::CLogCapture log;
@@ -213,12 +228,28 @@ TEST(NewhopeKeyType, WrongSizesAreRefused)
     expectSharedKey(alice.get(), bytesOf(bob->priv, bob->priv_size));
 }
 
+// Bytes from a peer are never taken for a record: 16 bytes laid out as one, kind 1 and the address
+// of a real public key, are a wrong size like any other.
+TEST(NewhopeKeyType, SixteenBytesFromOutsideAreNoRecord)
+{
+    KeyPtr alice = generateAlice(), bob = newBob();
+    const newhope_key_record &rec = recordOf(alice->pub);
+    std::vector<uint8_t> forged(sizeof rec);
+    std::memcpy(forged.data(), &rec, sizeof rec);
+    ASSERT_EQ(forged[0], 1);
+    xoq_test::CLogCapture log;
+    EXPECT_TRUE(encapsulate(bob.get(), forged.data(), forged.size()).empty());
+    EXPECT_EQ(log.count("newhope wrong a_pub_size"), 1u);
+    expectNoPrivatePart(bob.get());
+    EXPECT_EQ(bob->pub, nullptr);
+}
+
 // Keys and inputs that hold no key bytes are refused instead of read as pointers, and a refused
 // agreement leaves no shared key behind, not even one from an earlier agreement.
 TEST(NewhopeKeyType, MisuseIsRefusedAndLeavesNoSharedKey)
 {
     KeyPtr donor = generateAlice(), bob = newBob();
-    const auto ct = encapsulate(bob.get(), donor->pub, donor->pub_size);
+    const auto ct = encapsulateRecord(bob.get(), donor->pub);
     ASSERT_FALSE(ct.empty());
 
     KeyPtr decapsulated = generateAlice();
@@ -236,16 +267,20 @@ TEST(NewhopeKeyType, MisuseIsRefusedAndLeavesNoSharedKey)
     const newhope_key_record other_kind{2, static_cast<newhope_key_record *>(donor->pub)->data};
     for (const newhope_key_record *rec : {&no_data, &other_kind}) {
         KeyPtr b = newBob();
-        ASSERT_FALSE(encapsulate(b.get(), donor->pub, donor->pub_size).empty());
-        EXPECT_TRUE(encapsulate(b.get(), rec, sizeof *rec).empty());
+        ASSERT_FALSE(encapsulateRecord(b.get(), donor->pub).empty());
+        EXPECT_TRUE(encapsulateRecord(b.get(), rec).empty());
         expectNoPrivatePart(b.get());
     }
 
     // The ciphertext is the caller's: the key's own fields are refused as its destination.
     KeyPtr b = newBob();
-    EXPECT_EQ(b->bob_shared_key(b.get(), donor->pub, donor->pub_size, &b->pub), 0u);
-    EXPECT_EQ(b->bob_shared_key(b.get(), donor->pub, donor->pub_size, &b->priv), 0u);
-    EXPECT_EQ(b->bob_shared_key(b.get(), donor->pub, donor->pub_size, nullptr), 0u);
+    const auto pk = publicKeyOf(donor.get());
+    for (void **out : {&b->pub, &b->priv, static_cast<void **>(nullptr)}) {
+        EXPECT_EQ(b->bob_shared_key(b.get(), pk.data(), pk.size(), out), 0u);
+        EXPECT_EQ(xoq_enc_newhope_bob_shared_key_record(
+                      b.get(), static_cast<const newhope_key_record *>(donor->pub), out),
+                  0u);
+    }
     expectNoPrivatePart(b.get());
     EXPECT_EQ(b->pub, nullptr);
 
@@ -265,9 +300,9 @@ TEST(NewhopeKeyType, RandomFailuresLeaveNoKeyMaterial)
     }
     KeyPtr alice = generateAlice();
     KeyPtr bob = newBob();
-    ASSERT_FALSE(encapsulate(bob.get(), alice->pub, alice->pub_size).empty());
+    ASSERT_FALSE(encapsulateRecord(bob.get(), alice->pub).empty());
     xoq_test::FailingSource src(0);
-    EXPECT_TRUE(encapsulate(bob.get(), alice->pub, alice->pub_size).empty());
+    EXPECT_TRUE(encapsulateRecord(bob.get(), alice->pub).empty());
     expectNoPrivatePart(bob.get()); // the first exchange's key is gone too
 }
 
@@ -280,7 +315,7 @@ TEST(NewhopeKeyType, SecretKeyBytesAreWipedBeforeTheyAreFreed)
         << "deleted before decapsulation";
 
     KeyPtr alice = generateAlice(), bob = newBob();
-    const auto ct = encapsulate(bob.get(), alice->pub, alice->pub_size);
+    const auto ct = encapsulateRecord(bob.get(), alice->pub);
     sk = recordOf(alice->priv).data;
     EXPECT_TRUE(xoq_test::wipedWhenFreed(sk, NEWHOPE_SECRET_KEY_BYTES, [&] {
         EXPECT_EQ(alice->alice_shared_key(alice.get(), nullptr, ct.size(), ct.data()), 32u);

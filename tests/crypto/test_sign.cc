@@ -111,7 +111,9 @@ TEST_F(SignObject, VerifyResultsAndMessages)
     auto type = [](uint32_t t) { return [t](Bytes &b, Bytes &) { putLe32(b, 0, t); }; };
     const VerifyCase cases[] = {
         {"as made", none, 1, nullptr},
-        {"reserved field is ignored", [](Bytes &b, Bytes &) { putLe32(b, 4, 0xDEADBEEF); }, 1,
+        {"reserved word not zero", [](Bytes &b, Bytes &) { putLe32(b, 4, 0x100); }, -4,
+         "Incorrect signature, reserved word is not zero"},
+        {"copy of the message changed", [](Bytes &b, Bytes &) { b[b.size() - 32 + 5] ^= 0x10; }, 0,
          nullptr},
         {"one data byte flipped", [](Bytes &, Bytes &d) { d[5] ^= 0x10; }, 0, nullptr},
         {"one signature bit flipped", [=](Bytes &b, Bytes &) { b[sigAt + 20 + 700] ^= 4; }, 0,
@@ -150,11 +152,28 @@ TEST_F(SignObject, VerifyResultsAndMessages)
     EXPECT_EQ(xoq_sign_verify(s.get(), nullptr, 32), -2);
 }
 
+// A receipt has one encoding: no byte of it can change and leave it valid.
+TEST_F(SignObject, EveryChangedByteOfAReceiptFails)
+{
+    xoq_test::CLogCapture log;
+    for (size_t at = 0; at < receipt_->size(); ++at) {
+        Bytes block = *receipt_;
+        block[at] ^= 0x80;
+        EXPECT_NE(xoq_sign_verify_sized(block.data(), block.size(), data_->data(), data_->size()),
+                  1)
+            << "byte " << at;
+    }
+}
+
 TEST_F(SignObject, BlocksFromOutsideAreCheckedAgainstTheirLength)
 {
     xoq_test::CLogCapture log; // keeps the refusals out of later captures
     Bytes huge = *receipt_;
     putLe32(huge, 8, 0xFFFFFFFFu);
+    // 16 + S + P is the block's length in 32 bits only
+    Bytes wrapping = *receipt_;
+    putLe32(wrapping, 8, 2096 + 0x80000000u);
+    putLe32(wrapping, 12, 1196 + 0x80000000u);
     const struct {
         const char *what;
         Bytes block;
@@ -166,6 +185,7 @@ TEST_F(SignObject, BlocksFromOutsideAreCheckedAgainstTheirLength)
         {"one byte extra", *receipt_, receipt_->size() + 1, -4},
         {"shorter than the header", *receipt_, 15, -4},
         {"header announcing 4 GiB of signature", huge, huge.size(), -4},
+        {"sizes wrapping around to the length", wrapping, wrapping.size(), -4},
     };
     for (const auto &c : cases) {
         // exactly size bytes, so that any read beyond them is seen by the sanitizer

@@ -2,6 +2,7 @@
 // source, unknown and mismatched kinds, and the distinct verification results.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,13 @@ TEST(TeslaSign, VerificationResultsTellTheFaultApart)
     memcpy(sig.sig_data, saved.data(), saved.size());
 
     sig.sig_len = p.sig_bytes - 1;
+    EXPECT_EQ(tesla_sign_verify(&sig, kMsg, sizeof kMsg, &key.pub), -1);
+    // one byte behind a valid signature would be a second encoding of it
+    auto *longer = static_cast<uint8_t *>(realloc(sig.sig_data, p.sig_bytes + 1));
+    ASSERT_TRUE(longer);
+    sig.sig_data = longer;
+    sig.sig_data[p.sig_bytes] = 0;
+    sig.sig_len = p.sig_bytes + 1;
     EXPECT_EQ(tesla_sign_verify(&sig, kMsg, sizeof kMsg, &key.pub), -1);
     sig.sig_len = p.sig_bytes;
     sig.kind = 1;

@@ -30,17 +30,28 @@ inline void isolateSettings()
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
 }
 
-inline std::unique_ptr<testnode::TestNode> startPeer(const QString &address, quint16 port = 0)
+// The peer, or null with *error saying why it did not start (no failure recorded, so that a
+// caller may skip instead).
+inline std::unique_ptr<testnode::TestNode> tryStartPeer(const QString &address, quint16 port,
+                                                        QString *error)
 {
     testnode::PeerConfig config;
     config.address = QHostAddress(address);
     config.port = port;
     auto node = std::make_unique<testnode::TestNode>(config);
     node->state().accounts.add(kUser, kPassword);
-    QString error;
-    if (!node->start(&error)) {
-        ADD_FAILURE() << error.toStdString();
+    if (!node->start(error)) {
         return nullptr;
+    }
+    return node;
+}
+
+inline std::unique_ptr<testnode::TestNode> startPeer(const QString &address, quint16 port = 0)
+{
+    QString error;
+    auto node = tryStartPeer(address, port, &error);
+    if (!node) {
+        ADD_FAILURE() << error.toStdString();
     }
     return node;
 }

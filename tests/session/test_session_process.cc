@@ -111,9 +111,11 @@ TEST(SessionCdbRotation, NextControlServerAfterOneThatDoesNotAnswer)
     // Both peers on one port, as control servers all listen on the same one.
     auto good = startPeer(cdbs[1]);
     ASSERT_TRUE(good);
-    auto silent = startPeer(cdbs[0], good->port());
+    QString error;
+    auto silent = tryStartPeer(cdbs[0], good->port(), &error);
     if (!silent) {
-        GTEST_SKIP() << "the port of the second peer is taken on the first address";
+        GTEST_SKIP() << "the port of the second peer is taken on the first address: "
+                     << error.toStdString();
     }
     setFault(silent->state(), testnode::route::kEncInit, "silent");
 

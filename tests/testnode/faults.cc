@@ -28,7 +28,7 @@ const KindName kKinds[] = {
 
 const QStringList kRoutes = {route::kEncInit,   route::kLogin,     route::kLogout, route::kTx,
                              route::kBugReport, route::kStreamCtl, route::kNews,   route::kNodeList,
-                             route::kPing,      route::kSignUp,    route::kReset};
+                             route::kPing,      route::kSignUp,    route::kReset,  route::kStream};
 
 } // namespace
 

@@ -52,6 +52,7 @@ inline const QString kNodeList = QStringLiteral("nodelist");
 inline const QString kPing = QStringLiteral("ping");
 inline const QString kSignUp = QStringLiteral("signup");
 inline const QString kReset = QStringLiteral("reset");
+inline const QString kStream = QStringLiteral("stream"); // the node's raw stream POST
 } // namespace route
 
 // The faults in force, one per route at most.

@@ -15,6 +15,7 @@ struct Options {
     QStringList accounts;
     QStringList accountFiles;
     QStringList faults;
+    QStringList streamFaults;
 };
 
 bool readFile(const QString &path, QByteArray &out)
@@ -46,8 +47,23 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     const QCommandLineOption news("news", "The \"/news\" body (JSON file).", "file");
     const QCommandLineOption nodes("nodes", "The \"/nodelist\" body (JSON file).", "file");
     const QCommandLineOption fault("fault", "route=kind[:argument] (repeatable).", "fault");
-    parser.addOptions(
-        {address, port, siteAddress, sitePort, cert, key, account, accounts, news, nodes, fault});
+    const QCommandLineOption clientIp("client-ip", "Tunnel address given to a client.", "ip",
+                                      "198.19.0.2");
+    const QCommandLineOption gatewayIp("gateway-ip", "Tunnel gateway given to a client.", "ip",
+                                       "198.19.0.1");
+    const QCommandLineOption txHash("tx-hash", "Transaction hash text of the success notice.",
+                                    "text");
+    const QCommandLineOption nodeKey(
+        "node-pkey", "The client's node public key as its \"pkey.key\" holds it.", "file");
+    const QCommandLineOption receiptEvery(
+        "receipt-every", "Another receipt every MS milliseconds (0: one only).", "ms", "0");
+    const QCommandLineOption streamFault("stream-fault", "kind[:argument] (repeatable).", "fault");
+    const QCommandLineOption tun("tun", "Carry IP packets through this TUN device.", "name");
+    const QCommandLineOption tunPrefix("tun-prefix", "Prefix length of the TUN's network.", "bits",
+                                       "16");
+    parser.addOptions({address, port, siteAddress, sitePort, cert, key, account, accounts, news,
+                       nodes, fault, clientIp, gatewayIp, txHash, nodeKey, receiptEvery,
+                       streamFault, tun, tunPrefix});
     parser.process(app);
 
     testnode::PeerConfig &c = options.config;
@@ -59,6 +75,27 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     c.sitePort = quint16(parser.value(sitePort).toUShort(&sitePortOk));
     c.certificateFile = parser.value(cert);
     c.keyFile = parser.value(key);
+    c.clientAddress = QHostAddress(parser.value(clientIp));
+    c.gateway = QHostAddress(parser.value(gatewayIp));
+    c.txHash = parser.value(txHash).toLatin1();
+    c.tunName = parser.value(tun);
+    bool numbersOk = false;
+    bool prefixOk = false;
+    c.receiptIntervalMs = parser.value(receiptEvery).toInt(&numbersOk);
+    c.tunPrefix = parser.value(tunPrefix).toInt(&prefixOk);
+    if (!numbersOk || c.receiptIntervalMs < 0 || !prefixOk || c.tunPrefix < 1 || c.tunPrefix > 30) {
+        *error = QStringLiteral("bad receipt interval or TUN prefix");
+        return false;
+    }
+    if (parser.isSet(nodeKey) && !readFile(parser.value(nodeKey), c.nodePublicKey)) {
+        *error = QStringLiteral("cannot read the node public key file");
+        return false;
+    }
+    if (c.clientAddress.protocol() != QAbstractSocket::IPv4Protocol ||
+        c.gateway.protocol() != QAbstractSocket::IPv4Protocol) {
+        *error = QStringLiteral("the client and gateway addresses must be IPv4");
+        return false;
+    }
     if (c.address.isNull() || c.siteAddress.isNull() || !portOk || !sitePortOk) {
         *error = QStringLiteral("bad address or port");
         return false;
@@ -71,6 +108,7 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     options.accounts = parser.values(account);
     options.accountFiles = parser.values(accounts);
     options.faults = parser.values(fault);
+    options.streamFaults = parser.values(streamFault);
     return true;
 }
 
@@ -90,6 +128,12 @@ bool applyOptions(const Options &options, testnode::PeerState &state, QString *e
     for (const QString &text : options.faults) {
         if (!state.faults.add(text)) {
             *error = QStringLiteral("bad fault: %1").arg(text);
+            return false;
+        }
+    }
+    for (const QString &text : options.streamFaults) {
+        if (!state.streamFaults.add(text)) {
+            *error = QStringLiteral("bad stream fault: %1").arg(text);
             return false;
         }
     }

@@ -13,6 +13,7 @@
 #include "faults.h"
 #include "http_message.h"
 #include "peer_crypto.h"
+#include "stream_faults.h"
 
 namespace testnode {
 
@@ -44,18 +45,48 @@ struct PeerConfig {
     QByteArray nodesJson;    // the "/nodelist" body; the peer itself when empty
     QByteArray networkId = "0x0000000000001234";
     QByteArray token = "T0KEN4711";
+    // The node half: what it assigns to a client and the transaction hash of its success notice
+    // (none when empty).
+    QHostAddress clientAddress = QHostAddress(QStringLiteral("198.19.0.2"));
+    QHostAddress gateway = QHostAddress(QStringLiteral("198.19.0.1"));
+    QByteArray txHash;
+    // The serialised public key of the client's node key ("pkey.key"); receipts come back signed
+    // with it. Without it no signed receipt is accepted.
+    QByteArray nodePublicKey;
+    int receiptIntervalMs = 0; // after the first receipt, another every so often; 0: only one
+    QString tunName;           // the node's own TUN device; packets are echoed without one
+    int tunPrefix = 16;        // the TUN's address is the gateway, on a network of this prefix
+};
+
+// What the node half saw on its streams, for tests and the program's output.
+struct NodeRecord {
+    int bound = 0;                // connections bound to a granted stream
+    int refused = 0;              // stream connections refused
+    int framesIn = 0;             // well-formed frames taken from clients
+    int keepAlives = 0;           // keep-alive answers sent
+    int echoed = 0;               // IP packets sent back without a TUN
+    quint64 lostIn = 0;           // gaps in the clients' sequence ids
+    QList<QByteArray> dropped;    // why each piece of bad input was dropped, in order
+    QVector<QByteArray> requests; // the service requests' 58 bytes as received
+    int receiptsSent = 0;
+    int receiptsVerified = 0;          // signed receipts whose signature held
+    QList<QByteArray> receiptRefusals; // why each other signed receipt was refused
+    int tunWritten = 0;                // IP packets written to the TUN
+    int tunRead = 0;                   // IP packets read from the TUN and sent to a client
 };
 
 // Everything the peer remembers between requests.
 struct PeerState {
     Accounts accounts;
     FaultTable faults;
+    StreamFaults streamFaults;
     QHash<QByteArray, std::shared_ptr<PeerCipher>> sessions; // key id -> session key
     QHash<QByteArray, QString> cookies;                      // cookie -> login
     QVector<StreamGrant> streams;
     QVector<QByteArray> bugReports; // the archives as received, decrypted
     QVector<QByteArray> txHashes;
     QVector<RecordedRequest> requests;
+    NodeRecord node;
     int nextStream = 1;
     int nextReport = 1000;
 };

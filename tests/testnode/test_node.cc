@@ -6,10 +6,12 @@ namespace testnode {
 
 TestNode::TestNode(const PeerConfig &config, QObject *parent)
     : QObject(parent), m_config(config),
-      m_control(m_state, m_config, [this] { return qMakePair(address(), port()); }), m_site(m_state)
+      m_control(m_state, m_config, [this] { return qMakePair(address(), port()); }),
+      m_site(m_state), m_node(m_state, m_config)
 {
     m_controlListener = std::make_unique<HttpListener>([this](const HttpRequest &request) {
-        PeerReply reply = m_control.handle(request);
+        PeerReply reply = NodeServer::isStreamPath(request.path) ? m_node.handle(request)
+                                                                 : m_control.handle(request);
         emit served(m_state.requests.last().route);
         return reply;
     });

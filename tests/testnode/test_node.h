@@ -7,6 +7,7 @@
 
 #include "control_server.h"
 #include "http_listener.h"
+#include "node_server.h"
 #include "peer_state.h"
 #include "site_server.h"
 
@@ -25,6 +26,7 @@ class TestNode : public QObject {
     bool start(QString *error);
 
     PeerState &state() { return m_state; }
+    NodeServer &node() { return m_node; }
     const PeerConfig &config() const { return m_config; }
     QString address() const { return m_config.address.toString(); }
     quint16 port() const;
@@ -44,6 +46,7 @@ class TestNode : public QObject {
     PeerState m_state;
     ControlServer m_control;
     SiteServer m_site;
+    NodeServer m_node;
     std::unique_ptr<HttpListener> m_controlListener;
     std::unique_ptr<HttpListener> m_siteListener;
 };

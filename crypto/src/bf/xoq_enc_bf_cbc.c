@@ -4,27 +4,30 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "xoq_enc_bytes.h"
 #include "xoq_enc_wipe.h"
 #include "xoq_log.h"
 
 xoq_enc_key_t *xoq_enc_bf_cbc_key_new(xoq_enc_key_t *key)
 {
-    return bf_key_init(key, XOQ_ENC_KEY_TYPE_BF_CBC, xoq_enc_bf_cbc_encrypt, xoq_enc_bf_cbc_decrypt,
-                       xoq_enc_bf_cbc_encrypt_fast, xoq_enc_bf_cbc_decrypt_fast);
+    return xoq_bf_key_init(key, XOQ_ENC_KEY_TYPE_BF_CBC, xoq_enc_bf_cbc_encrypt,
+                           xoq_enc_bf_cbc_decrypt, xoq_enc_bf_cbc_encrypt_fast,
+                           xoq_enc_bf_cbc_decrypt_fast);
 }
 
 size_t xoq_enc_bf_cbc_enc_out_size(size_t in_size)
 {
-    return ((in_size + 12) / 8 + 1) * 8;
+    /* the IV, then the plaintext and the trailer's fixed part rounded up to whole blocks */
+    return XOQ_ENC_BF_BLOCK_SIZE +
+           (in_size + XOQ_BF_TRAILER_FIXED_SIZE + XOQ_ENC_BF_BLOCK_SIZE - 1) /
+               XOQ_ENC_BF_BLOCK_SIZE * XOQ_ENC_BF_BLOCK_SIZE;
 }
 
 size_t xoq_enc_bf_cbc_dec_out_size(size_t in_size)
 {
-    if (in_size > 16) {
-        return in_size - 8;
+    if (in_size > 2 * XOQ_ENC_BF_BLOCK_SIZE) {
+        return in_size - XOQ_ENC_BF_BLOCK_SIZE;
     }
-    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                   "blowfish_cbc decryption size_in ct with iv must be more than 2*8 bytes");
     return 0;
 }
@@ -40,7 +43,7 @@ static size_t encrypt_into(const BF_KEY *ks, const uint8_t iv[8], const void *in
     return xoq_enc_bf_cbc_enc_out_size(in_size);
 }
 
-static const bf_mode cbc_mode = {
+static const xoq_bf_mode cbc_mode = {
     .name = "blowfish_cbc",
     .out_size = xoq_enc_bf_cbc_enc_out_size,
     .encrypt_into = encrypt_into,
@@ -49,23 +52,23 @@ static const bf_mode cbc_mode = {
 size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
                                    size_t out_size)
 {
-    if (in_size > BF_MAX_DATA_SIZE || (!in && in_size)) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish_cbc fast_encryption bad input size");
+    if (in_size > XOQ_BF_MAX_DATA_SIZE || (!in && in_size)) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish_cbc fast_encryption bad input size");
         return 0;
     }
     size_t needed = xoq_enc_bf_cbc_enc_out_size(in_size);
     if (out_size < needed || !out) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_cbc fast_encryption too small buf_out_size, %zu < %zu", out_size,
                       needed);
         return 0;
     }
-    return bf_encrypt_checked(&cbc_mode, key, in, in_size, out);
+    return xoq_bf_encrypt_checked(&cbc_mode, key, in, in_size, out);
 }
 
 size_t xoq_enc_bf_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
-    return bf_encrypt_alloc(&cbc_mode, key, in, in_size, out);
+    return xoq_bf_encrypt_alloc(&cbc_mode, key, in, in_size, out);
 }
 
 /* Decrypts the body after the IV into out (m - 8 bytes) and returns the plaintext length that
@@ -76,30 +79,20 @@ static size_t decrypt_into(const BF_KEY *ks, const uint8_t *in, size_t m, uint8_
     size_t body = m - XOQ_ENC_BF_BLOCK_SIZE;
     memcpy(chain, in, sizeof(chain));
     blowfish_cbc_crypt(in + XOQ_ENC_BF_BLOCK_SIZE, out, (int32_t)body, ks, chain, 0);
-    size_t n = out[body - 1];
-    if (n + 5 > body) {
-        return 0;
-    }
-    size_t at = body - 5 - n;
-    uint32_t stated = xoq_load_le32(out + at);
-    if (stated > at) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_WARNING, "blowfish_cbc decryption out size %u too big",
-                      stated);
-        return 0;
-    }
-    return stated;
+    return xoq_bf_cbc_trailer_read(out, body);
 }
 
 size_t xoq_enc_bf_cbc_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
                                    size_t out_size)
 {
     if (in_size <= XOQ_ENC_BF_BLOCK_SIZE || in_size % XOQ_ENC_BF_BLOCK_SIZE ||
-        in_size - XOQ_ENC_BF_BLOCK_SIZE > out_size || in_size > BF_MAX_DATA_SIZE || !in || !out) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+        in_size - XOQ_ENC_BF_BLOCK_SIZE > out_size || in_size > XOQ_BF_MAX_DATA_SIZE || !in ||
+        !out) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_cbc fast_decryption too small buf_out_size or not 8*k");
         return 0;
     }
-    const BF_KEY *ks = bf_schedule(key);
+    const BF_KEY *ks = xoq_bf_schedule(key);
     return ks ? decrypt_into(ks, in, in_size, out) : 0;
 }
 
@@ -107,13 +100,13 @@ size_t xoq_enc_bf_cbc_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size
 {
     *out = NULL;
     if (in_size < 2 * XOQ_ENC_BF_BLOCK_SIZE || in_size % XOQ_ENC_BF_BLOCK_SIZE ||
-        in_size > BF_MAX_DATA_SIZE || !in) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+        in_size > XOQ_BF_MAX_DATA_SIZE || !in) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_cbc decryption ct with iv must be more than BLOWFISH_BLOCK_SIZE "
                       "bytes and equal to BLOWFISH_BLOCK_SIZE*k");
         return 0;
     }
-    const BF_KEY *ks = bf_schedule(key);
+    const BF_KEY *ks = xoq_bf_schedule(key);
     size_t body = in_size - XOQ_ENC_BF_BLOCK_SIZE;
     uint8_t *buf = ks ? malloc(body) : NULL;
     if (!buf) {

@@ -1,9 +1,37 @@
-/* Blowfish-CBC with the length-and-padding trailer. Blocks are two big-endian 32-bit words. */
+/* Blowfish-CBC with the length-and-padding trailer. Blocks are two big-endian 32-bit words.
+ *
+ * A BF_CBC ciphertext of a plaintext P of len bytes, q = len / 8 and r = len % 8:
+ *
+ *   offset     size     content
+ *   0          8        IV, fresh random bytes
+ *   8          8q       the first 8q bytes of P, CBC-encrypted and chained from the IV
+ *   8 + 8q     8 or 16  the trailer T, CBC-encrypted and chained on
+ *
+ * The trailer before encryption:
+ *
+ *   size  content
+ *   r     the last r bytes of P
+ *   4     len, unsigned 32-bit little-endian
+ *   n     filler bytes 0x10
+ *   1     the count n = (8 - (r + 5) % 8) % 8, which makes T one block (r <= 3) or two
+ *
+ * so the whole ciphertext is 8 + round_up(len + 5, 8) bytes. Decryption reads the trailer from
+ * the end: the count, then the length in the four bytes before the filler. */
 #include "xoq_enc_bf_internal.h"
 
 #include <string.h>
 
 #include "xoq_enc_bytes.h"
+#include "xoq_lendian.h"
+#include "xoq_log.h"
+
+#define TRAILER_LENGTH_SIZE 4
+#define TRAILER_COUNT_SIZE 1
+#define TRAILER_FILLER 0x10
+#define TRAILER_MAX_SIZE (2 * XOQ_ENC_BF_BLOCK_SIZE)
+
+_Static_assert(XOQ_BF_TRAILER_FIXED_SIZE == TRAILER_LENGTH_SIZE + TRAILER_COUNT_SIZE,
+               "the trailer's fixed part is its length and its count");
 
 static void encrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const BF_KEY *ks,
                            BF_LONG chain[2])
@@ -32,20 +60,35 @@ static void decrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const
 }
 
 /* Builds the trailer for a plaintext of length bytes whose last r bytes are tail; returns its
- * size, 8 or 16. */
-static size_t build_trailer(uint8_t trailer[16], const uint8_t *tail, size_t r, uint32_t length)
+ * size, one block or two. */
+static size_t build_trailer(uint8_t trailer[TRAILER_MAX_SIZE], const uint8_t *tail, size_t r,
+                            uint32_t length)
 {
-    size_t n = (8 - ((r + 5) % 8)) % 8;
+    size_t n = (XOQ_ENC_BF_BLOCK_SIZE - ((r + XOQ_BF_TRAILER_FIXED_SIZE) % XOQ_ENC_BF_BLOCK_SIZE)) %
+               XOQ_ENC_BF_BLOCK_SIZE;
     if (r) {
         memcpy(trailer, tail, r);
     }
-    trailer[r] = (uint8_t)length;
-    trailer[r + 1] = (uint8_t)(length >> 8);
-    trailer[r + 2] = (uint8_t)(length >> 16);
-    trailer[r + 3] = (uint8_t)(length >> 24);
-    memset(trailer + r + 4, 0x10, n);
-    trailer[r + 4 + n] = (uint8_t)n;
-    return r + 5 + n;
+    xoq_lendian_put32(trailer + r, length);
+    memset(trailer + r + TRAILER_LENGTH_SIZE, TRAILER_FILLER, n);
+    trailer[r + TRAILER_LENGTH_SIZE + n] = (uint8_t)n;
+    return r + XOQ_BF_TRAILER_FIXED_SIZE + n;
+}
+
+size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size)
+{
+    size_t n = body[body_size - TRAILER_COUNT_SIZE];
+    if (n + XOQ_BF_TRAILER_FIXED_SIZE > body_size) {
+        return 0;
+    }
+    size_t at = body_size - XOQ_BF_TRAILER_FIXED_SIZE - n;
+    uint32_t stated = xoq_lendian_get32(body + at);
+    if (stated > at) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_WARNING,
+                      "blowfish_cbc decryption out size %u too big", stated);
+        return 0;
+    }
+    return stated;
 }
 
 void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct bf_key_st *schedule,
@@ -56,14 +99,15 @@ void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct 
     }
     const uint8_t *src = in;
     uint8_t *dst = out;
-    size_t blocks = (size_t)length / 8;
+    size_t blocks = (size_t)length / XOQ_ENC_BF_BLOCK_SIZE;
+    size_t whole = blocks * XOQ_ENC_BF_BLOCK_SIZE;
     BF_LONG chain[2] = {xoq_load_be32(ivec), xoq_load_be32(ivec + 4)};
     if (enc) {
         encrypt_blocks(src, dst, blocks, schedule, chain);
-        uint8_t trailer[16];
-        size_t trailer_size =
-            build_trailer(trailer, src + blocks * 8, (size_t)length % 8, (uint32_t)length);
-        encrypt_blocks(trailer, dst + blocks * 8, trailer_size / 8, schedule, chain);
+        uint8_t trailer[TRAILER_MAX_SIZE];
+        size_t trailer_size = build_trailer(
+            trailer, src + whole, (size_t)length % XOQ_ENC_BF_BLOCK_SIZE, (uint32_t)length);
+        encrypt_blocks(trailer, dst + whole, trailer_size / XOQ_ENC_BF_BLOCK_SIZE, schedule, chain);
         explicit_bzero(trailer, sizeof(trailer));
     } else {
         decrypt_blocks(src, dst, blocks, schedule, chain);

@@ -1,6 +1,7 @@
 /* The Blowfish key shared by BF_CBC and BF_OFB: derivation, schedule, wipe. */
 #include "xoq_enc_bf_internal.h"
 
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -31,7 +32,7 @@ void xoq_enc_bf_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_siz
         key->priv_size = sizeof(*schedule);
         schedule = NULL;
     } else {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key could not be derived");
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key could not be derived");
     }
     explicit_bzero(material, sizeof(material));
     free(schedule);
@@ -45,9 +46,9 @@ void xoq_enc_bf_key_delete(xoq_enc_key_t *key)
     key->priv_size = 0;
 }
 
-xoq_enc_key_t *bf_key_init(xoq_enc_key_t *key, int32_t type, xoq_enc_crypt_fn enc,
-                           xoq_enc_crypt_fn dec, xoq_enc_crypt_na_fn enc_na,
-                           xoq_enc_crypt_na_fn dec_na)
+xoq_enc_key_t *xoq_bf_key_init(xoq_enc_key_t *key, int32_t type, xoq_enc_crypt_fn enc,
+                               xoq_enc_crypt_fn dec, xoq_enc_crypt_na_fn enc_na,
+                               xoq_enc_crypt_na_fn dec_na)
 {
     key->inheritor = NULL;
     key->inheritor_size = 0;
@@ -59,53 +60,72 @@ xoq_enc_key_t *bf_key_init(xoq_enc_key_t *key, int32_t type, xoq_enc_crypt_fn en
     return key;
 }
 
-const BF_KEY *bf_schedule(const xoq_enc_key_t *key)
+const BF_KEY *xoq_bf_schedule(const xoq_enc_key_t *key)
 {
     if (!key || !key->priv || key->priv_size != sizeof(BF_KEY)) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key has no key schedule");
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish key has no key schedule");
         return NULL;
     }
     return key->priv;
 }
 
-int bf_draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
+/* Fills iv from the random source: 0, or -1 (logged) when the source failed. */
+static int draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
 {
     if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0) {
         return 0;
     }
-    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
     return -1;
 }
 
-size_t bf_encrypt_checked(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
-                          uint8_t *out)
+/* The decryptors refuse a ciphertext above XOQ_BF_MAX_DATA_SIZE, so no plaintext may encrypt to
+ * one: the limit of both directions is the ciphertext's. */
+static bool too_large(const xoq_bf_mode *mode, size_t in_size, const char *operation)
+{
+    if (in_size <= XOQ_BF_MAX_DATA_SIZE && mode->out_size(in_size) <= XOQ_BF_MAX_DATA_SIZE) {
+        return false;
+    }
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s: %zu bytes of plaintext are too many",
+                  operation, in_size);
+    return true;
+}
+
+size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
+                              size_t in_size, uint8_t *out)
 {
     char operation[64];
     snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
-    const BF_KEY *ks = bf_schedule(key);
+    if (too_large(mode, in_size, operation)) {
+        return 0;
+    }
+    const BF_KEY *ks = xoq_bf_schedule(key);
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (!ks || bf_draw_iv(iv, operation) != 0) {
+    if (!ks || draw_iv(iv, operation) != 0) {
         return 0;
     }
     return mode->encrypt_into(ks, iv, in, in_size, out);
 }
 
-size_t bf_encrypt_alloc(const bf_mode *mode, xoq_enc_key_t *key, const void *in, size_t in_size,
-                        void **out)
+size_t xoq_bf_encrypt_alloc(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
+                            size_t in_size, void **out)
 {
     char operation[64];
     snprintf(operation, sizeof(operation), "%s encryption", mode->name);
     *out = NULL;
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (bf_draw_iv(iv, operation) != 0) {
+    if (draw_iv(iv, operation) != 0) {
         return 0;
     }
     if (in_size == 0 || !in) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
         return 0;
     }
-    const BF_KEY *ks = bf_schedule(key);
-    if (!ks || in_size > BF_MAX_DATA_SIZE) {
+    if (too_large(mode, in_size, operation)) {
+        return 0;
+    }
+    const BF_KEY *ks = xoq_bf_schedule(key);
+    if (!ks) {
         return 0;
     }
     uint8_t *buf = malloc(mode->out_size(in_size));

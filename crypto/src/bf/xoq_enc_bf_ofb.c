@@ -8,8 +8,9 @@
 
 xoq_enc_key_t *xoq_enc_bf_ofb_key_new(xoq_enc_key_t *key)
 {
-    return bf_key_init(key, XOQ_ENC_KEY_TYPE_BF_OFB, xoq_enc_bf_ofb_encrypt, xoq_enc_bf_ofb_decrypt,
-                       xoq_enc_bf_ofb_encrypt_fast, xoq_enc_bf_ofb_decrypt_fast);
+    return xoq_bf_key_init(key, XOQ_ENC_KEY_TYPE_BF_OFB, xoq_enc_bf_ofb_encrypt,
+                           xoq_enc_bf_ofb_decrypt, xoq_enc_bf_ofb_encrypt_fast,
+                           xoq_enc_bf_ofb_decrypt_fast);
 }
 
 size_t xoq_enc_bf_ofb_enc_out_size(size_t in_size)
@@ -22,7 +23,7 @@ size_t xoq_enc_bf_ofb_dec_out_size(size_t in_size)
     if (in_size > XOQ_ENC_BF_BLOCK_SIZE) {
         return in_size - XOQ_ENC_BF_BLOCK_SIZE;
     }
-    xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                   "blowfish_ofb decryption size_in ct with iv must be more than 8 bytes");
     return 0;
 }
@@ -47,7 +48,7 @@ static size_t encrypt_into(const BF_KEY *ks, const uint8_t iv[8], const void *in
     return in_size + XOQ_ENC_BF_BLOCK_SIZE;
 }
 
-static const bf_mode ofb_mode = {
+static const xoq_bf_mode ofb_mode = {
     .name = "blowfish_ofb",
     .out_size = xoq_enc_bf_ofb_enc_out_size,
     .encrypt_into = encrypt_into,
@@ -56,30 +57,30 @@ static const bf_mode ofb_mode = {
 size_t xoq_enc_bf_ofb_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
                                    size_t out_size)
 {
-    if (in_size > BF_MAX_DATA_SIZE || out_size < in_size + XOQ_ENC_BF_BLOCK_SIZE || !out ||
+    if (in_size > XOQ_BF_MAX_DATA_SIZE || out_size < in_size + XOQ_ENC_BF_BLOCK_SIZE || !out ||
         (!in && in_size)) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_ofb fast_encryption too small buf_out_size");
         return 0;
     }
-    return bf_encrypt_checked(&ofb_mode, key, in, in_size, out);
+    return xoq_bf_encrypt_checked(&ofb_mode, key, in, in_size, out);
 }
 
 size_t xoq_enc_bf_ofb_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
-    return bf_encrypt_alloc(&ofb_mode, key, in, in_size, out);
+    return xoq_bf_encrypt_alloc(&ofb_mode, key, in, in_size, out);
 }
 
 size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
                                    size_t out_size)
 {
     if (in_size <= XOQ_ENC_BF_BLOCK_SIZE || in_size - XOQ_ENC_BF_BLOCK_SIZE > out_size ||
-        in_size > BF_MAX_DATA_SIZE || !in || !out) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+        in_size > XOQ_BF_MAX_DATA_SIZE || !in || !out) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_ofb fast_decryption too small buf_out_size or a_in_size");
         return 0;
     }
-    const BF_KEY *ks = bf_schedule(key);
+    const BF_KEY *ks = xoq_bf_schedule(key);
     if (!ks) {
         return 0;
     }
@@ -92,12 +93,12 @@ size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in
 size_t xoq_enc_bf_ofb_decrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)
 {
     *out = NULL;
-    if (in_size <= XOQ_ENC_BF_BLOCK_SIZE || in_size > BF_MAX_DATA_SIZE || !in) {
-        xoq_log_write(BF_LOG_TAG, XOQ_LOG_ERROR,
+    if (in_size <= XOQ_ENC_BF_BLOCK_SIZE || in_size > XOQ_BF_MAX_DATA_SIZE || !in) {
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR,
                       "blowfish_ofb decryption ct with iv must be more than 8 bytes");
         return 0;
     }
-    const BF_KEY *ks = bf_schedule(key);
+    const BF_KEY *ks = xoq_bf_schedule(key);
     size_t body = in_size - XOQ_ENC_BF_BLOCK_SIZE;
     uint8_t *buf = ks ? malloc(body) : NULL;
     if (!buf) {

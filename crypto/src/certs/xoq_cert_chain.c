@@ -5,6 +5,7 @@
 #include "xoq_cert_internal.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_log.h"
+#include "xoq_sign_internal.h"
 
 xoq_sign_t *xoq_cert_sign(xoq_cert_t *cert, const void *data, size_t data_size,
                           size_t output_wish_size)
@@ -14,8 +15,9 @@ xoq_sign_t *xoq_cert_sign(xoq_cert_t *cert, const void *data, size_t data_size,
     }
     xoq_sign_t *sign = xoq_sign_create(cert->enc_key, data, data_size, output_wish_size);
     if (sign) {
-        xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_INFO, "Sign sizes: %d %d", (int)sign->sign_size,
-                      (int)sign->pkey_size);
+        xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_INFO, "Sign sizes: %d %d",
+                      (int)xoq_sign_field(sign, XOQ_SIGN_OFF_SIGN_SIZE),
+                      (int)xoq_sign_field(sign, XOQ_SIGN_OFF_PKEY_SIZE));
     }
     return sign;
 }
@@ -78,7 +80,8 @@ size_t xoq_cert_count_cert_sign(const xoq_cert_t *cert)
 int xoq_cert_compare_with_sign(const xoq_cert_t *cert, const xoq_sign_t *sign)
 {
     if (!cert || !cert->enc_key || !sign ||
-        sign->type != xoq_sign_type_from_key_type(cert->enc_key->type)) {
+        xoq_sign_field(sign, XOQ_SIGN_OFF_TYPE) !=
+            xoq_sign_type_from_key_type(cert->enc_key->type)) {
         return -1;
     }
     size_t own_size = 0, other_size = 0;

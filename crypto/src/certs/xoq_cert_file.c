@@ -149,7 +149,9 @@ static uint8_t *read_whole(int fd, size_t *size)
 
 xoq_cert_t *xoq_cert_file_load(const char *path)
 {
-    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    /* Certificate folders may be shared: a link planted in one is not followed, and a FIFO or
+     * device opens without waiting for a writer (read_whole then refuses it). */
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW) : -1;
     if (fd < 0) {
         return NULL;
     }

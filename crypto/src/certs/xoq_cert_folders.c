@@ -121,7 +121,24 @@ xoq_cert_t *xoq_cert_add_file(const char *name, const char *folder)
     } else if (!(cert = xoq_cert_file_load(path))) {
         xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_ERROR, "File %s is corrupted or wrong format ",
                       path);
+    } else {
+        cert = xoq_cert_keep_if_named(cert, name, path);
     }
     free(path);
     return cert;
+}
+
+/* One rule for every certificate file: it must be called as its file is named. The stored name
+ * is the one the certificate was made and saved with; a lookup by name finds a registered
+ * certificate only under it, so a file named otherwise would be loaded afresh at every lookup,
+ * and a copy planted under another certificate's file name would answer for that one. */
+xoq_cert_t *xoq_cert_keep_if_named(xoq_cert_t *cert, const char *name, const char *path)
+{
+    if (!cert || strcmp(cert->name, name) == 0) {
+        return cert;
+    }
+    xoq_log_write(XOQ_CERT_LOG_TAG, XOQ_LOG_ERROR,
+                  "File %s holds certificate \"%s\", not one of its file name", path, cert->name);
+    xoq_cert_delete(cert);
+    return NULL;
 }

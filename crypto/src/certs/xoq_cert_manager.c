@@ -24,7 +24,8 @@ static xoq_cert_t *load_from_search_folders(const char *name)
                          : NULL;
     for (uint16_t i = 0; folders && i < count; ++i) {
         char *path = xoq_cert_path_in_folder(folders[i], name);
-        xoq_cert_t *cert = path ? xoq_cert_file_load(path) : NULL;
+        xoq_cert_t *cert =
+            path ? xoq_cert_keep_if_named(xoq_cert_file_load(path), name, path) : NULL;
         free(path);
         if (cert) {
             return cert;

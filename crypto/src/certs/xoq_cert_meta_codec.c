@@ -8,6 +8,8 @@
 #include "xoq_lendian.h"
 
 #define ITEM_FIXED_SIZE 5u /* u32 length and u8 type behind the name's NUL */
+#define ITEM_OFF_LENGTH 0u /* offsets in that fixed part */
+#define ITEM_OFF_TYPE 4u
 
 static void store_inheritor(xoq_cert_t *cert)
 {
@@ -30,8 +32,8 @@ static void write_item(const xoq_cert_metadata_t *m, void *ctx)
     if (w->out) {
         uint8_t *at = w->out + w->size;
         memcpy(at, m->key, name_len);
-        xoq_lendian_put32(at + name_len, m->length);
-        at[name_len + 4] = m->type;
+        xoq_lendian_put32(at + name_len + ITEM_OFF_LENGTH, m->length);
+        at[name_len + ITEM_OFF_TYPE] = m->type;
         if (m->length) {
             memcpy(at + name_len + ITEM_FIXED_SIZE, m->value, m->length);
         }
@@ -71,6 +73,7 @@ typedef struct parsed_item {
     const uint8_t *value;
     uint32_t length;
     uint8_t type;
+    size_t turn; /* when the visiting order below reaches the item */
 } parsed_item;
 
 /* Reads the item at offset; returns the offset behind it, or 0 when it does not fit. */
@@ -86,8 +89,8 @@ static size_t parse_item(const uint8_t *sec, size_t size, size_t offset, parsed_
         return 0;
     }
     const uint8_t *fixed = sec + offset + name_len;
-    item->length = xoq_lendian_get32(fixed);
-    item->type = fixed[4];
+    item->length = xoq_lendian_get32(fixed + ITEM_OFF_LENGTH);
+    item->type = fixed[ITEM_OFF_TYPE];
     if (rest - name_len - ITEM_FIXED_SIZE < item->length) {
         return 0;
     }
@@ -96,25 +99,64 @@ static size_t parse_item(const uint8_t *sec, size_t size, size_t offset, parsed_
     return offset + name_len + ITEM_FIXED_SIZE + item->length;
 }
 
-static void add_item(xoq_cert_t *cert, const parsed_item *item)
-{
-    xoq_cert_add_meta(cert, item->name, item->type, item->length ? item->value : NULL,
-                      item->length);
-}
+typedef struct range_visit {
+    void (*fn)(struct range_visit *v, parsed_item *item);
+    xoq_cert_t *cert;
+    size_t turns;
+} range_visit;
 
-/* Inserts a sorted run middle first, so the unbalanced tree stays shallow. */
-static void insert_range(xoq_cert_t *cert, const parsed_item *items, size_t a, size_t b)
+/* Visits a run middle first; over sorted items this is the order that keeps the unbalanced tree
+ * shallow, and the order in which items of one name replace each other. */
+static void visit_range(range_visit *v, parsed_item *items, size_t a, size_t b)
 {
     if (a == b) {
-        add_item(cert, &items[a]);
+        v->fn(v, &items[a]);
         return;
     }
     size_t m = a + (b - a) / 2;
-    add_item(cert, &items[m + 1]);
-    insert_range(cert, items, a, m);
+    v->fn(v, &items[m + 1]);
+    visit_range(v, items, a, m);
     if (m + 1 < b) {
-        insert_range(cert, items, m + 2, b);
+        visit_range(v, items, m + 2, b);
     }
+}
+
+static void number_item(range_visit *v, parsed_item *item)
+{
+    item->turn = v->turns++;
+}
+
+static void add_item(range_visit *v, parsed_item *item)
+{
+    xoq_cert_add_meta(v->cert, item->name, item->type, item->length ? item->value : NULL,
+                      item->length);
+}
+
+static int by_name_then_turn(const void *x, const void *y)
+{
+    const parsed_item *a = x, *b = y;
+    int c = strcmp(a->name, b->name);
+    return c ? c : (a->turn > b->turn) - (a->turn < b->turn);
+}
+
+/* Gives the certificate what inserting the items in the visiting order would leave, for each
+ * name the item visited last, in n log n whatever the image's order: the survivors go in sorted,
+ * which keeps the tree shallow. Visited in a crafted image order, the tree could become a chain
+ * and the load quadratic. */
+static void insert_items(xoq_cert_t *cert, parsed_item *items, size_t count)
+{
+    range_visit v = {number_item, cert, 0};
+    visit_range(&v, items, 0, count - 1);
+    qsort(items, count, sizeof *items, by_name_then_turn);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count && strcmp(items[i].name, items[i + 1].name) == 0) {
+            continue;
+        }
+        items[kept++] = items[i];
+    }
+    v.fn = add_item;
+    visit_range(&v, items, 0, kept - 1);
 }
 
 int xoq_cert_deserialize_meta(xoq_cert_t *cert, const void *section, size_t size)
@@ -138,7 +180,7 @@ int xoq_cert_deserialize_meta(xoq_cert_t *cert, const void *section, size_t size
         }
     }
     if (count) {
-        insert_range(cert, items, 0, count - 1);
+        insert_items(cert, items, count);
     }
     free(items);
     return (int)count;

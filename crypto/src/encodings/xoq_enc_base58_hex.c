@@ -56,10 +56,31 @@ char *xoq_enc_base58_to_hex_str(const char *text)
     return out;
 }
 
+enum { HASH_SIZE = 32 };
+#define HEX_DIGITS "0123456789abcdefABCDEF"
+
+static void log_wrong_size(const char *text, size_t size)
+{
+    xoq_log_write(LOG_TAG, XOQ_LOG_ERROR,
+                  "Wrong hash format: can't parse \"%s\", decoded size %zd when expected %zd", text,
+                  (ssize_t)size, (ssize_t)HASH_SIZE);
+}
+
 int xoq_enc_base58_hash_parse(const char *text, uint8_t hash[32])
 {
     assert(hash != NULL);
     if (text == NULL || hash == NULL) {
+        return -1;
+    }
+    /* The conversion below is quadratic in the text and only one length can give a hash, so a
+     * text of any other length is judged by its length alone. */
+    const size_t length = strlen(text);
+    if (length != 2 + 2 * HASH_SIZE) {
+        const size_t digits = length >= 2 ? length - 2 : 0;
+        if (text[0] == '0' && text[1] == 'x' && digits > 0 && digits % 2 == 0 &&
+            strspn(text + 2, HEX_DIGITS) == digits) {
+            log_wrong_size(text, digits / 2);
+        }
         return -1;
     }
     char *b58 = xoq_enc_base58_from_hex_str(text);
@@ -71,14 +92,11 @@ int xoq_enc_base58_hash_parse(const char *text, uint8_t hash[32])
     int result = -1;
     if (bytes != NULL) {
         const size_t size = xoq_enc_base58_decode(b58, bytes);
-        if (size == 32) {
-            memcpy(hash, bytes, 32);
+        if (size == HASH_SIZE) {
+            memcpy(hash, bytes, HASH_SIZE);
             result = 0;
         } else {
-            xoq_log_write(
-                LOG_TAG, XOQ_LOG_ERROR,
-                "Wrong hash format: can't parse \"%s\", decoded size %zd when expected %zd", text,
-                (ssize_t)size, (ssize_t)32);
+            log_wrong_size(text, size);
         }
     }
     free(bytes);

@@ -18,7 +18,7 @@ static int decrypt14(const uint8_t *in, uint8_t *out, const uint8_t *keys, ByteT
     return Decrypt_14(in, out, keys, hook);
 }
 
-const gost_cipher gost_kuznyechik = {
+const gost_cipher xoq_gost_kuznyechik = {
     .alg = GOST_CIPHER_KUZNYECHIK,
     .block_len = kBlockLen14,
     .keys_len = kRoundKeysLen14,
@@ -26,7 +26,7 @@ const gost_cipher gost_kuznyechik = {
     .decrypt = decrypt14,
 };
 
-const gost_cipher gost_magma = {
+const gost_cipher xoq_gost_magma = {
     .alg = GOST_CIPHER_MAGMA,
     .block_len = kBlockLen89,
     .keys_len = kKeyLen89,
@@ -34,12 +34,12 @@ const gost_cipher gost_magma = {
     .decrypt = Decrypt_89,
 };
 
-size_t gost_keys_len(uint8_t alg)
+size_t xoq_gost_keys_len(uint8_t alg)
 {
     return alg == GOST_CIPHER_KUZNYECHIK ? kRoundKeysLen14 : kKeyLen89;
 }
 
-int gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys)
+int xoq_gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys)
 {
     uint8_t *k = gost_alloc(cipher->keys_len);
     if (!k) {
@@ -55,7 +55,7 @@ int gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys
     return 0;
 }
 
-void gost_free_buffer(uint8_t **p, size_t size)
+void xoq_gost_free_buffer(uint8_t **p, size_t size)
 {
     if (!*p) {
         return;

@@ -10,7 +10,7 @@ static int ecb_setup(const gost_cipher *cipher, const uint8_t *key, EcbContext *
         return -1;
     }
     memset(ctx, 0, sizeof(*ctx));
-    if (gost_make_keys(cipher, key, &ctx->keys) != 0) {
+    if (xoq_gost_make_keys(cipher, key, &ctx->keys) != 0) {
         return -1;
     }
     ctx->alg = cipher->alg;
@@ -24,12 +24,12 @@ static int ecb_setup(const gost_cipher *cipher, const uint8_t *key, EcbContext *
 
 int EcbSetup_14(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return ecb_setup(&gost_kuznyechik, key, ctx, hook, word_hook);
+    return ecb_setup(&xoq_gost_kuznyechik, key, ctx, hook, word_hook);
 }
 
 int EcbSetup_89(const uint8_t *key, EcbContext *ctx, ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return ecb_setup(&gost_magma, key, ctx, hook, word_hook);
+    return ecb_setup(&xoq_gost_magma, key, ctx, hook, word_hook);
 }
 
 static int ecb_run(EcbContext *ctx, GostBlockFunc fn, const uint8_t *in, uint8_t *out, size_t len)
@@ -56,7 +56,7 @@ int EcbDecrypt(EcbContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
 void EcbFree(EcbContext *ctx)
 {
     if (ctx) {
-        gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
+        xoq_gost_free_buffer(&ctx->keys, xoq_gost_keys_len(ctx->alg));
     }
 }
 
@@ -76,7 +76,7 @@ static int cbc_setup(const gost_cipher *cipher, const uint8_t *key, CbcContext *
     ctx->reg = gost_alloc(m);
     ctx->block = gost_alloc(n);
     if (!ctx->iv || !ctx->shift || !ctx->reg || !ctx->block ||
-        gost_make_keys(cipher, key, &ctx->keys) != 0) {
+        xoq_gost_make_keys(cipher, key, &ctx->keys) != 0) {
         CbcFree(ctx);
         return -1;
     }
@@ -91,13 +91,13 @@ static int cbc_setup(const gost_cipher *cipher, const uint8_t *key, CbcContext *
 int CbcSetup_14(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return cbc_setup(&gost_kuznyechik, key, ctx, iv, m, hook, word_hook);
+    return cbc_setup(&xoq_gost_kuznyechik, key, ctx, iv, m, hook, word_hook);
 }
 
 int CbcSetup_89(const uint8_t *key, CbcContext *ctx, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return cbc_setup(&gost_magma, key, ctx, iv, m, hook, word_hook);
+    return cbc_setup(&xoq_gost_magma, key, ctx, iv, m, hook, word_hook);
 }
 
 static int cbc_ready(const CbcContext *ctx, const uint8_t *in, const uint8_t *out, size_t len)
@@ -154,9 +154,9 @@ void CbcFree(CbcContext *ctx)
     if (!ctx) {
         return;
     }
-    gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
-    gost_free_buffer(&ctx->iv, ctx->m);
-    gost_free_buffer(&ctx->shift, ctx->m);
-    gost_free_buffer(&ctx->reg, ctx->m);
-    gost_free_buffer(&ctx->block, ctx->block_len);
+    xoq_gost_free_buffer(&ctx->keys, xoq_gost_keys_len(ctx->alg));
+    xoq_gost_free_buffer(&ctx->iv, ctx->m);
+    xoq_gost_free_buffer(&ctx->shift, ctx->m);
+    xoq_gost_free_buffer(&ctx->reg, ctx->m);
+    xoq_gost_free_buffer(&ctx->block, ctx->block_len);
 }

@@ -6,18 +6,18 @@
 
 #include "xoq_gost.h"
 
-extern const uint8_t kPi[256];
-extern const uint8_t kPiReverse[256];
-extern const uint8_t kLinearCoefficients[16];
-extern const uint8_t kPi89[8][16];
+extern const uint8_t xoq_gost_pi[256];
+extern const uint8_t xoq_gost_pi_reverse[256];
+extern const uint8_t xoq_gost_linear_coefficients[16];
+extern const uint8_t xoq_gost_pi89[8][16];
 
 /* The 64 KiB table of products in GF(2^8) modulo x^8 + x^7 + x^6 + x + 1, filled before main. */
-extern uint8_t gost_products[256][256];
+extern uint8_t xoq_gost_products[256][256];
 
 /* The product a * b from the table. */
 static inline uint8_t gost_gf_mul(uint8_t a, uint8_t b)
 {
-    return gost_products[a][b];
+    return xoq_gost_products[a][b];
 }
 
 int funcX(const uint8_t *a, const uint8_t *b, uint8_t *out, ByteTraceHook hook);
@@ -48,6 +48,6 @@ static inline int gost_fail(ByteTraceHook hook, const char *message)
 }
 
 /* The test seam of xoq_gost_set_test_fault, applied by the two encryptions. */
-void gost_apply_test_fault(int cipher, uint8_t *block, size_t len);
+void xoq_gost_apply_test_fault(int cipher, uint8_t *block, size_t len);
 
 #endif

@@ -42,7 +42,7 @@ static int mac_setup(const gost_cipher *cipher, const uint8_t *key, size_t s, Ma
             return -1;
         }
     }
-    if (gost_make_keys(cipher, key, &ctx->keys) != 0) {
+    if (xoq_gost_make_keys(cipher, key, &ctx->keys) != 0) {
         MacFree(ctx);
         return -1;
     }
@@ -61,13 +61,13 @@ static int mac_setup(const gost_cipher *cipher, const uint8_t *key, size_t s, Ma
 int MacSetup_14(const uint8_t *key, size_t s, MacContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook)
 {
-    return mac_setup(&gost_kuznyechik, key, s, ctx, hook, word_hook);
+    return mac_setup(&xoq_gost_kuznyechik, key, s, ctx, hook, word_hook);
 }
 
 int MacSetup_89(const uint8_t *key, size_t s, MacContext *ctx, ByteTraceHook hook,
                 WordTraceHook word_hook)
 {
-    return mac_setup(&gost_magma, key, s, ctx, hook, word_hook);
+    return mac_setup(&xoq_gost_magma, key, s, ctx, hook, word_hook);
 }
 
 /* C := E(C XOR last block). */
@@ -130,10 +130,10 @@ void MacFree(MacContext *ctx)
         return;
     }
     const size_t n = ctx->block_len;
-    gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
+    xoq_gost_free_buffer(&ctx->keys, xoq_gost_keys_len(ctx->alg));
     uint8_t **buffers[] = {&ctx->k1, &ctx->k2,         &ctx->b,       &ctx->r,
                            &ctx->c,  &ctx->last_block, &ctx->scratch, &ctx->result};
     for (size_t i = 0; i < sizeof(buffers) / sizeof(buffers[0]); i++) {
-        gost_free_buffer(buffers[i], n);
+        xoq_gost_free_buffer(buffers[i], n);
     }
 }

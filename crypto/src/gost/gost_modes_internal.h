@@ -14,14 +14,14 @@ typedef struct gost_cipher {
     GostBlockFunc decrypt;
 } gost_cipher;
 
-extern const gost_cipher gost_kuznyechik;
-extern const gost_cipher gost_magma;
+extern const gost_cipher xoq_gost_kuznyechik;
+extern const gost_cipher xoq_gost_magma;
 
-/* gost_make_keys allocates the cipher's key material for the 32-byte key: 0, or -1. */
-int gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys);
+/* xoq_gost_make_keys allocates the cipher's key material for the 32-byte key: 0, or -1. */
+int xoq_gost_make_keys(const gost_cipher *cipher, const uint8_t *key, uint8_t **keys);
 
-/* gost_free_buffer wipes size bytes at *p, frees them and nulls *p; NULL is fine. */
-void gost_free_buffer(uint8_t **p, size_t size);
+/* xoq_gost_free_buffer wipes size bytes at *p, frees them and nulls *p; NULL is fine. */
+void xoq_gost_free_buffer(uint8_t **p, size_t size);
 
 /* gost_alloc returns a zeroed buffer of size bytes, or NULL. */
 static inline uint8_t *gost_alloc(size_t size)
@@ -29,7 +29,7 @@ static inline uint8_t *gost_alloc(size_t size)
     return calloc(1, size);
 }
 
-/* gost_keys_len returns the key material size of a context's cipher tag. */
-size_t gost_keys_len(uint8_t alg);
+/* xoq_gost_keys_len returns the key material size of a context's cipher tag. */
+size_t xoq_gost_keys_len(uint8_t alg);
 
 #endif

@@ -2,7 +2,7 @@
  * GOST R 34.13-2015. They call the setup functions, never the initialisers, and pass no hooks. */
 #include <string.h>
 
-#include "gost_selftest_data.h"
+#include "gost_selftest_data.inc"
 #include "xoq_gost_modes.h"
 
 #define MAX_TEXT 64

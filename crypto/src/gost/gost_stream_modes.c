@@ -18,7 +18,7 @@ static int feedback_setup(const gost_cipher *cipher, const uint8_t *key, CfbCont
     ctx->reg = gost_alloc(m);
     ctx->y = gost_alloc(n);
     ctx->shift = gost_alloc(m);
-    if (!ctx->reg || !ctx->y || !ctx->shift || gost_make_keys(cipher, key, &ctx->keys) != 0) {
+    if (!ctx->reg || !ctx->y || !ctx->shift || xoq_gost_make_keys(cipher, key, &ctx->keys) != 0) {
         CfbFree(ctx);
         return -1;
     }
@@ -34,25 +34,25 @@ static int feedback_setup(const gost_cipher *cipher, const uint8_t *key, CfbCont
 int CfbSetup_14(const uint8_t *key, CfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return feedback_setup(&gost_kuznyechik, key, ctx, s, iv, m, hook, word_hook);
+    return feedback_setup(&xoq_gost_kuznyechik, key, ctx, s, iv, m, hook, word_hook);
 }
 
 int CfbSetup_89(const uint8_t *key, CfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return feedback_setup(&gost_magma, key, ctx, s, iv, m, hook, word_hook);
+    return feedback_setup(&xoq_gost_magma, key, ctx, s, iv, m, hook, word_hook);
 }
 
 int OfbSetup_14(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return feedback_setup(&gost_kuznyechik, key, ctx, s, iv, m, hook, word_hook);
+    return feedback_setup(&xoq_gost_kuznyechik, key, ctx, s, iv, m, hook, word_hook);
 }
 
 int OfbSetup_89(const uint8_t *key, OfbContext *ctx, size_t s, const uint8_t *iv, size_t m,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return feedback_setup(&gost_magma, key, ctx, s, iv, m, hook, word_hook);
+    return feedback_setup(&xoq_gost_magma, key, ctx, s, iv, m, hook, word_hook);
 }
 
 static int feedback_ready(const CfbContext *ctx, const uint8_t *in, const uint8_t *out, size_t len)
@@ -145,10 +145,10 @@ void CfbFree(CfbContext *ctx)
     if (!ctx) {
         return;
     }
-    gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
-    gost_free_buffer(&ctx->reg, ctx->m);
-    gost_free_buffer(&ctx->y, ctx->block_len);
-    gost_free_buffer(&ctx->shift, ctx->m);
+    xoq_gost_free_buffer(&ctx->keys, xoq_gost_keys_len(ctx->alg));
+    xoq_gost_free_buffer(&ctx->reg, ctx->m);
+    xoq_gost_free_buffer(&ctx->y, ctx->block_len);
+    xoq_gost_free_buffer(&ctx->shift, ctx->m);
 }
 
 void OfbFree(OfbContext *ctx)
@@ -168,7 +168,7 @@ static int ctr_setup(const gost_cipher *cipher, const uint8_t *key, const uint8_
     ctx->block_len = n;
     ctx->counter = gost_alloc(n);
     ctx->y = gost_alloc(n);
-    if (!ctx->counter || !ctx->y || gost_make_keys(cipher, key, &ctx->keys) != 0) {
+    if (!ctx->counter || !ctx->y || xoq_gost_make_keys(cipher, key, &ctx->keys) != 0) {
         CtrFree(ctx);
         return -1;
     }
@@ -183,13 +183,13 @@ static int ctr_setup(const gost_cipher *cipher, const uint8_t *key, const uint8_
 int CtrSetup_14(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return ctr_setup(&gost_kuznyechik, key, iv, s, ctx, hook, word_hook);
+    return ctr_setup(&xoq_gost_kuznyechik, key, iv, s, ctx, hook, word_hook);
 }
 
 int CtrSetup_89(const uint8_t *key, const uint8_t *iv, size_t s, CtrContext *ctx,
                 ByteTraceHook hook, WordTraceHook word_hook)
 {
-    return ctr_setup(&gost_magma, key, iv, s, ctx, hook, word_hook);
+    return ctr_setup(&xoq_gost_magma, key, iv, s, ctx, hook, word_hook);
 }
 
 int CtrCrypt(CtrContext *ctx, const uint8_t *in, uint8_t *out, size_t len)
@@ -217,7 +217,7 @@ void CtrFree(CtrContext *ctx)
     if (!ctx) {
         return;
     }
-    gost_free_buffer(&ctx->keys, gost_keys_len(ctx->alg));
-    gost_free_buffer(&ctx->counter, ctx->block_len);
-    gost_free_buffer(&ctx->y, ctx->block_len);
+    xoq_gost_free_buffer(&ctx->keys, xoq_gost_keys_len(ctx->alg));
+    xoq_gost_free_buffer(&ctx->counter, ctx->block_len);
+    xoq_gost_free_buffer(&ctx->y, ctx->block_len);
 }

@@ -1,7 +1,7 @@
 /* The constant tables of GOST R 34.12-2015 and the GF(2^8) product table. */
 #include "gost_internal.h"
 
-const uint8_t kPi[256] = {
+const uint8_t xoq_gost_pi[256] = {
     0xfc, 0xee, 0xdd, 0x11, 0xcf, 0x6e, 0x31, 0x16, 0xfb, 0xc4, 0xfa, 0xda, 0x23, 0xc5, 0x04, 0x4d,
     0xe9, 0x77, 0xf0, 0xdb, 0x93, 0x2e, 0x99, 0xba, 0x17, 0x36, 0xf1, 0xbb, 0x14, 0xcd, 0x5f, 0xc1,
     0xf9, 0x18, 0x65, 0x5a, 0xe2, 0x5c, 0xef, 0x21, 0x81, 0x1c, 0x3c, 0x42, 0x8b, 0x01, 0x8e, 0x4f,
@@ -20,7 +20,7 @@ const uint8_t kPi[256] = {
     0x59, 0xa6, 0x74, 0xd2, 0xe6, 0xf4, 0xb4, 0xc0, 0xd1, 0x66, 0xaf, 0xc2, 0x39, 0x4b, 0x63, 0xb6,
 };
 
-const uint8_t kPiReverse[256] = {
+const uint8_t xoq_gost_pi_reverse[256] = {
     0xa5, 0x2d, 0x32, 0x8f, 0x0e, 0x30, 0x38, 0xc0, 0x54, 0xe6, 0x9e, 0x39, 0x55, 0x7e, 0x52, 0x91,
     0x64, 0x03, 0x57, 0x5a, 0x1c, 0x60, 0x07, 0x18, 0x21, 0x72, 0xa8, 0xd1, 0x29, 0xc6, 0xa4, 0x3f,
     0xe0, 0x27, 0x8d, 0x0c, 0x82, 0xea, 0xae, 0xb4, 0x9a, 0x63, 0x49, 0xe5, 0x42, 0xe4, 0x15, 0xb7,
@@ -40,11 +40,11 @@ const uint8_t kPiReverse[256] = {
 };
 
 /* The coefficients of the linear function l, applied to bytes 0 to 15 in this order. */
-const uint8_t kLinearCoefficients[16] = {148, 32,  133, 16, 194, 192, 1,   251,
-                                         1,   192, 194, 16, 133, 32,  148, 1};
+const uint8_t xoq_gost_linear_coefficients[16] = {148, 32,  133, 16, 194, 192, 1,   251,
+                                                  1,   192, 194, 16, 133, 32,  148, 1};
 
 /* Magma's substitution pi'0 .. pi'7; pi'0 acts on the least significant nibble. */
-const uint8_t kPi89[8][16] = {
+const uint8_t xoq_gost_pi89[8][16] = {
     {12, 4, 6, 2, 10, 5, 11, 9, 14, 8, 13, 7, 0, 3, 15, 1},
     {6, 8, 2, 3, 9, 10, 5, 12, 1, 14, 4, 7, 11, 13, 0, 15},
     {11, 3, 5, 8, 2, 15, 10, 13, 14, 1, 7, 4, 12, 9, 6, 0},
@@ -56,7 +56,7 @@ const uint8_t kPi89[8][16] = {
 };
 
 /* The 256 x 256 product table, filled once before main runs. */
-uint8_t gost_products[256][256];
+uint8_t xoq_gost_products[256][256];
 
 static uint8_t multiply_slowly(uint8_t a, uint8_t b)
 {
@@ -75,7 +75,7 @@ __attribute__((constructor)) static void fill_products(void)
 {
     for (unsigned a = 0; a < 256; a++) {
         for (unsigned b = 0; b < 256; b++) {
-            gost_products[a][b] = multiply_slowly((uint8_t)a, (uint8_t)b);
+            xoq_gost_products[a][b] = multiply_slowly((uint8_t)a, (uint8_t)b);
         }
     }
 }

@@ -13,7 +13,7 @@ void xoq_gost_set_test_fault(xoq_gost_fault_fn fault)
     atomic_store(&test_fault, fault);
 }
 
-void gost_apply_test_fault(int cipher, uint8_t *block, size_t len)
+void xoq_gost_apply_test_fault(int cipher, uint8_t *block, size_t len)
 {
     xoq_gost_fault_fn fault = atomic_load(&test_fault);
     if (fault) {
@@ -83,7 +83,7 @@ int Encrypt_14(const uint8_t *in, uint8_t *out, const uint8_t *round_keys, ByteT
     if (funcX(state, round_keys + N * 9, state, hook)) {
         return -1;
     }
-    gost_apply_test_fault(14, state, N);
+    xoq_gost_apply_test_fault(14, state, N);
     memcpy(out, state, N);
     if (hook) {
         hook("Encrypt_14: chipher text: ", out, N);

@@ -43,14 +43,14 @@ static int substitute(const uint8_t *in, uint8_t *out, const uint8_t table[256],
 
 int funcS(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    return substitute(in, out, kPi, hook,
+    return substitute(in, out, xoq_gost_pi, hook,
                       "funcS: input: ", "funcS: output: ", "funcS: internal error!");
 }
 
 int funcReverseS(const uint8_t *in, uint8_t *out, ByteTraceHook hook)
 {
-    return substitute(in, out, kPiReverse, hook, "funcReverseS: input: ", "funcReverseS: output: ",
-                      "funcReverseS: internal error!");
+    return substitute(in, out, xoq_gost_pi_reverse, hook, "funcReverseS: input: ",
+                      "funcReverseS: output: ", "funcReverseS: internal error!");
 }
 
 /* l of a 16-byte string, byte 0 being the most significant element a15. */
@@ -58,7 +58,7 @@ static uint8_t linear(const uint8_t *a)
 {
     uint8_t sum = 0;
     for (int i = 0; i < N; i++) {
-        sum ^= gost_gf_mul(a[i], kLinearCoefficients[i]);
+        sum ^= gost_gf_mul(a[i], xoq_gost_linear_coefficients[i]);
     }
     return sum;
 }
@@ -128,7 +128,7 @@ static void reverse_linear_fast(const uint8_t *in, uint8_t *out)
     for (int i = 0; i < N; i++) {
         uint8_t sum = b[i]; /* the rotated-in byte, coefficient 1 */
         for (int j = 0; j < N - 1; j++) {
-            sum ^= gost_gf_mul(b[i + 1 + j], kLinearCoefficients[j]);
+            sum ^= gost_gf_mul(b[i + 1 + j], xoq_gost_linear_coefficients[j]);
         }
         b[i + N] = sum;
     }

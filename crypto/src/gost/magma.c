@@ -24,7 +24,7 @@ uint32_t funcT(uint32_t a, WordTraceHook hook)
     trace(hook, "funcT: a: ", a);
     uint32_t out = 0;
     for (int j = 0; j < 8; j++) {
-        out |= (uint32_t)kPi89[j][(a >> (4 * j)) & 0xF] << (4 * j);
+        out |= (uint32_t)xoq_gost_pi89[j][(a >> (4 * j)) & 0xF] << (4 * j);
     }
     trace(hook, "funcT: output: ", out);
     return out;
@@ -105,7 +105,7 @@ static int magma_block(const uint8_t *in, uint8_t *out, const uint8_t *key, Byte
     uint8_t block[kBlockLen89];
     (encrypt ? CryptBlockEncrypt : CryptBlockDecrypt)(in, block, key, word_hook);
     if (encrypt) {
-        gost_apply_test_fault(89, block, kBlockLen89);
+        xoq_gost_apply_test_fault(89, block, kBlockLen89);
     }
     for (int i = 0; i < kBlockLen89; i++) {
         out[i] = block[i];

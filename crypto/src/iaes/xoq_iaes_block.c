@@ -16,8 +16,8 @@ static inline uint32_t ror(uint32_t v, unsigned n)
 
 static inline uint32_t sub_word(uint32_t w)
 {
-    return (uint32_t)iaes_sbox[w >> 24] << 24 | (uint32_t)iaes_sbox[(w >> 16) & 255] << 16 |
-           (uint32_t)iaes_sbox[(w >> 8) & 255] << 8 | iaes_sbox[w & 255];
+    return (uint32_t)xoq_iaes_sbox[w >> 24] << 24 | (uint32_t)xoq_iaes_sbox[(w >> 16) & 255] << 16 |
+           (uint32_t)xoq_iaes_sbox[(w >> 8) & 255] << 8 | xoq_iaes_sbox[w & 255];
 }
 
 static void expand_key(const uint32_t key[8], uint32_t w[SCHEDULE_WORDS])
@@ -53,25 +53,27 @@ void iaes256_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
     uint32_t s2 = xoq_load_be32(in + 8) ^ rk[2], s3 = xoq_load_be32(in + 12) ^ rk[3];
     for (int r = 1; r < ROUNDS; r++) {
         const uint32_t *k = rk + 4 * r;
-        uint32_t t0 = TROUND(iaes_te0, s0, s1, s2, s3, k[0]);
-        uint32_t t1 = TROUND(iaes_te0, s1, s2, s3, s0, k[1]);
-        uint32_t t2 = TROUND(iaes_te0, s2, s3, s0, s1, k[2]);
-        uint32_t t3 = TROUND(iaes_te0, s3, s0, s1, s2, k[3]);
+        uint32_t t0 = TROUND(xoq_iaes_te0, s0, s1, s2, s3, k[0]);
+        uint32_t t1 = TROUND(xoq_iaes_te0, s1, s2, s3, s0, k[1]);
+        uint32_t t2 = TROUND(xoq_iaes_te0, s2, s3, s0, s1, k[2]);
+        uint32_t t3 = TROUND(xoq_iaes_te0, s3, s0, s1, s2, k[3]);
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     const uint32_t *k = rk + 4 * ROUNDS;
-    xoq_store_be32(out, SROUND(iaes_sbox, s0, s1, s2, s3, k[0]));
-    xoq_store_be32(out + 4, SROUND(iaes_sbox, s1, s2, s3, s0, k[1]));
-    xoq_store_be32(out + 8, SROUND(iaes_sbox, s2, s3, s0, s1, k[2]));
-    xoq_store_be32(out + 12, SROUND(iaes_sbox, s3, s0, s1, s2, k[3]));
+    xoq_store_be32(out, SROUND(xoq_iaes_sbox, s0, s1, s2, s3, k[0]));
+    xoq_store_be32(out + 4, SROUND(xoq_iaes_sbox, s1, s2, s3, s0, k[1]));
+    xoq_store_be32(out + 8, SROUND(xoq_iaes_sbox, s2, s3, s0, s1, k[2]));
+    xoq_store_be32(out + 12, SROUND(xoq_iaes_sbox, s3, s0, s1, s2, k[3]));
     explicit_bzero(rk, sizeof(rk));
 }
 
 /* InvMixColumns of one word: td0 of sbox[b] is b times the inverse column. */
 static uint32_t inv_mix_word(uint32_t w)
 {
-    return iaes_td0[iaes_sbox[w >> 24]] ^ ror(iaes_td0[iaes_sbox[(w >> 16) & 255]], 8) ^
-           ror(iaes_td0[iaes_sbox[(w >> 8) & 255]], 16) ^ ror(iaes_td0[iaes_sbox[w & 255]], 24);
+    return xoq_iaes_td0[xoq_iaes_sbox[w >> 24]] ^
+           ror(xoq_iaes_td0[xoq_iaes_sbox[(w >> 16) & 255]], 8) ^
+           ror(xoq_iaes_td0[xoq_iaes_sbox[(w >> 8) & 255]], 16) ^
+           ror(xoq_iaes_td0[xoq_iaes_sbox[w & 255]], 24);
 }
 
 void iaes256_decrypt_key_expand(const uint32_t key[8], uint32_t schedule[60])
@@ -94,17 +96,17 @@ void iaes256_decrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
     uint32_t s2 = xoq_load_be32(in + 8) ^ dk[2], s3 = xoq_load_be32(in + 12) ^ dk[3];
     for (int r = 1; r < ROUNDS; r++) {
         const uint32_t *k = dk + 4 * r;
-        uint32_t t0 = TROUND(iaes_td0, s0, s3, s2, s1, k[0]);
-        uint32_t t1 = TROUND(iaes_td0, s1, s0, s3, s2, k[1]);
-        uint32_t t2 = TROUND(iaes_td0, s2, s1, s0, s3, k[2]);
-        uint32_t t3 = TROUND(iaes_td0, s3, s2, s1, s0, k[3]);
+        uint32_t t0 = TROUND(xoq_iaes_td0, s0, s3, s2, s1, k[0]);
+        uint32_t t1 = TROUND(xoq_iaes_td0, s1, s0, s3, s2, k[1]);
+        uint32_t t2 = TROUND(xoq_iaes_td0, s2, s1, s0, s3, k[2]);
+        uint32_t t3 = TROUND(xoq_iaes_td0, s3, s2, s1, s0, k[3]);
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     const uint32_t *k = dk + 4 * ROUNDS;
-    xoq_store_be32(out, SROUND(iaes_inv_sbox, s0, s3, s2, s1, k[0]));
-    xoq_store_be32(out + 4, SROUND(iaes_inv_sbox, s1, s0, s3, s2, k[1]));
-    xoq_store_be32(out + 8, SROUND(iaes_inv_sbox, s2, s1, s0, s3, k[2]));
-    xoq_store_be32(out + 12, SROUND(iaes_inv_sbox, s3, s2, s1, s0, k[3]));
+    xoq_store_be32(out, SROUND(xoq_iaes_inv_sbox, s0, s3, s2, s1, k[0]));
+    xoq_store_be32(out + 4, SROUND(xoq_iaes_inv_sbox, s1, s0, s3, s2, k[1]));
+    xoq_store_be32(out + 8, SROUND(xoq_iaes_inv_sbox, s2, s1, s0, s3, k[2]));
+    xoq_store_be32(out + 12, SROUND(xoq_iaes_inv_sbox, s3, s2, s1, s0, k[3]));
 }
 
 size_t swap_words32(uint32_t *words, size_t count)
@@ -115,7 +117,7 @@ size_t swap_words32(uint32_t *words, size_t count)
     return count;
 }
 
-void iaes256_key_words(uint32_t words[8], const uint8_t key[32])
+void xoq_iaes256_key_words(uint32_t words[8], const uint8_t key[32])
 {
     memcpy(words, key, 8 * sizeof(uint32_t));
     _Static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "key words are byte-swapped");

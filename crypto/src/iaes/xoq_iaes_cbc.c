@@ -18,7 +18,7 @@ void iaes256_cbc_encrypt_blocks(const void *in, void *out, const uint8_t iv[16],
     uint8_t chain[16];
     const uint8_t *src = in;
     uint8_t *dst = out;
-    iaes256_key_words(words, key);
+    xoq_iaes256_key_words(words, key);
     memcpy(chain, iv, 16);
     for (int32_t i = 0; length >= 16 && i <= length - 16; i += 16) {
         xor_block(chain, chain, src + i);
@@ -35,7 +35,7 @@ void iaes256_cbc_decrypt_blocks(const void *in, void *out, const uint8_t iv[16],
     uint8_t chain[16], cipher[16], plain[16];
     const uint8_t *src = in;
     uint8_t *dst = out;
-    iaes256_key_words(words, key);
+    xoq_iaes256_key_words(words, key);
     iaes256_decrypt_key_expand(words, schedule);
     memcpy(chain, iv, 16);
     for (int32_t i = 0; length >= 16 && i <= length - 16; i += 16) {

@@ -8,6 +8,7 @@
 #include "xoq_enc_key_codec.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_enc_wipe.h"
+#include "xoq_lendian.h"
 #include "xoq_log.h"
 
 #define LOG_TAG "xoq_enc_key"
@@ -17,7 +18,16 @@ _Static_assert(offsetof(xoq_enc_key_serealize_t, priv_key_data) == 36, "record l
 _Static_assert(offsetof(xoq_enc_key_serealize_t, pub_key_data) == 16420, "record layout");
 _Static_assert(offsetof(xoq_enc_key_serealize_t, inheritor) == 32804, "record layout");
 _Static_assert(offsetof(xoq_enc_key_serealize_t, reserved) == 34852, "record layout");
-_Static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the record is stored in host order");
+
+/* The record's integer fields sit at these offsets, little-endian whatever the host's order. */
+#define OFF_PRIV_SIZE offsetof(xoq_enc_key_serealize_t, priv_key_data_size)
+#define OFF_PUB_SIZE offsetof(xoq_enc_key_serealize_t, pub_key_data_size)
+#define OFF_INHERITOR_SIZE offsetof(xoq_enc_key_serealize_t, inheritor_size)
+#define OFF_LAST_USED offsetof(xoq_enc_key_serealize_t, last_used_timestamp)
+#define OFF_TYPE offsetof(xoq_enc_key_serealize_t, type)
+_Static_assert(OFF_PRIV_SIZE == 0 && OFF_PUB_SIZE == 8 && OFF_INHERITOR_SIZE == 16 &&
+                   OFF_LAST_USED == 24 && OFF_TYPE == 32,
+               "record header layout");
 
 static int record_type_usable(int32_t type)
 {
@@ -59,11 +69,12 @@ xoq_enc_key_serealize_t *xoq_enc_key_serialize(const xoq_enc_key_t *key)
     if (!rec) {
         return NULL;
     }
-    rec->priv_key_data_size = key->priv_size;
-    rec->pub_key_data_size = key->pub_size;
-    rec->inheritor_size = key->inheritor_size;
-    rec->last_used_timestamp = key->last_used;
-    rec->type = key->type;
+    uint8_t *bytes = (uint8_t *)rec;
+    xoq_lendian_put64(bytes + OFF_PRIV_SIZE, key->priv_size);
+    xoq_lendian_put64(bytes + OFF_PUB_SIZE, key->pub_size);
+    xoq_lendian_put64(bytes + OFF_INHERITOR_SIZE, key->inheritor_size);
+    xoq_lendian_put64(bytes + OFF_LAST_USED, (uint64_t)key->last_used);
+    xoq_lendian_put32(bytes + OFF_TYPE, (uint32_t)key->type);
     if (key->priv_size) {
         memcpy(rec->priv_key_data, key->priv, key->priv_size);
     }
@@ -85,13 +96,13 @@ struct record_head {
 
 #define FIELD(buf, name) ((const uint8_t *)(buf) + offsetof(xoq_enc_key_serealize_t, name))
 
-static void read_head(struct record_head *head, const void *buf)
+static void read_head(struct record_head *head, const uint8_t *buf)
 {
-    memcpy(&head->priv_size, FIELD(buf, priv_key_data_size), sizeof(head->priv_size));
-    memcpy(&head->pub_size, FIELD(buf, pub_key_data_size), sizeof(head->pub_size));
-    memcpy(&head->inheritor_size, FIELD(buf, inheritor_size), sizeof(head->inheritor_size));
-    memcpy(&head->last_used, FIELD(buf, last_used_timestamp), sizeof(head->last_used));
-    memcpy(&head->type, FIELD(buf, type), sizeof(head->type));
+    head->priv_size = xoq_lendian_get64(buf + OFF_PRIV_SIZE);
+    head->pub_size = xoq_lendian_get64(buf + OFF_PUB_SIZE);
+    head->inheritor_size = xoq_lendian_get64(buf + OFF_INHERITOR_SIZE);
+    head->last_used = (int64_t)xoq_lendian_get64(buf + OFF_LAST_USED);
+    head->type = (int32_t)xoq_lendian_get32(buf + OFF_TYPE);
 }
 
 xoq_enc_key_t *xoq_enc_key_deserialize(const void *buf, size_t size)

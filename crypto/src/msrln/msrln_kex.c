@@ -11,11 +11,11 @@
  * lazy reductions of the product-and-add put on a*s. */
 static int sample_error_ntt(msrln_poly e, int32_t scale)
 {
-    if (msrln_sample_error(e) != 0) {
+    if (xoq_msrln_sample_error(e) != 0) {
         return 1;
     }
-    msrln_ntt(e);
-    msrln_poly_scale(e, scale);
+    xoq_msrln_ntt(e);
+    xoq_msrln_poly_scale(e, scale);
     return 0;
 }
 
@@ -28,15 +28,15 @@ CRYPTO_STATUS msrln_keygen_alice(int32_t secret[MSRLN_N], uint8_t msg_alice[MSRL
     if (xoq_random_bytes(seed, MSRLN_SEED_BYTES) != 0) {
         goto out;
     }
-    msrln_expand_seed(a, seed);
-    if (msrln_sample_error(secret) != 0 || sample_error_ntt(e, 3) != 0) {
+    xoq_msrln_expand_seed(a, seed);
+    if (xoq_msrln_sample_error(secret) != 0 || sample_error_ntt(e, 3) != 0) {
         goto out;
     }
     /* s is drawn before e; its transform is the secret Alice keeps. */
-    msrln_ntt(secret);
-    msrln_poly_mul_add(a, a, secret, e);
-    msrln_poly_correct(a);
-    msrln_pack_poly(msg_alice, a);
+    xoq_msrln_ntt(secret);
+    xoq_msrln_poly_mul_add(a, a, secret, e);
+    xoq_msrln_poly_correct(a);
+    xoq_msrln_pack_poly(msg_alice, a);
     rc = CRYPTO_SUCCESS;
 out:
     explicit_bzero(e, sizeof e);
@@ -54,28 +54,28 @@ CRYPTO_STATUS msrln_agree_bob(const uint8_t msg_alice[MSRLN_ALICE_MSG_BYTES],
     msrln_poly a, b, s, e, v;
     CRYPTO_STATUS rc = CRYPTO_ERROR;
 
-    msrln_unpack_poly(b, msg_alice);
-    msrln_expand_seed(a, msg_alice + MSRLN_POLY_BYTES);
-    if (msrln_sample_error(s) != 0 || sample_error_ntt(e, 3) != 0) {
+    xoq_msrln_unpack_poly(b, msg_alice);
+    xoq_msrln_expand_seed(a, msg_alice + MSRLN_POLY_BYTES);
+    if (xoq_msrln_sample_error(s) != 0 || sample_error_ntt(e, 3) != 0) {
         goto out;
     }
-    msrln_ntt(s);
-    msrln_poly_mul_add(a, a, s, e); /* a becomes u */
-    msrln_poly_correct(a);
-    msrln_pack_poly(msg_bob, a);
+    xoq_msrln_ntt(s);
+    xoq_msrln_poly_mul_add(a, a, s, e); /* a becomes u */
+    xoq_msrln_poly_correct(a);
+    xoq_msrln_pack_poly(msg_bob, a);
 
     if (sample_error_ntt(e, 81) != 0) {
         goto out;
     }
-    msrln_poly_mul_add(v, b, s, e);
-    msrln_intt(v);
-    msrln_poly_reduce_twice(v);
-    msrln_poly_correct(v);
-    if (msrln_hint(e, v) != 0) { /* e becomes r */
+    xoq_msrln_poly_mul_add(v, b, s, e);
+    xoq_msrln_intt(v);
+    xoq_msrln_poly_reduce_twice(v);
+    xoq_msrln_poly_correct(v);
+    if (xoq_msrln_hint(e, v) != 0) { /* e becomes r */
         goto out;
     }
-    msrln_reconcile(key, v, e);
-    msrln_pack_rec(msg_bob + MSRLN_POLY_BYTES, e);
+    xoq_msrln_reconcile(key, v, e);
+    xoq_msrln_pack_rec(msg_bob + MSRLN_POLY_BYTES, e);
     rc = CRYPTO_SUCCESS;
 out:
     explicit_bzero(s, sizeof s);
@@ -94,14 +94,14 @@ CRYPTO_STATUS msrln_agree_alice(const uint8_t msg_bob[MSRLN_BOB_MSG_BYTES],
 {
     msrln_poly u, r;
 
-    msrln_unpack_poly(u, msg_bob);
-    msrln_unpack_rec(r, msg_bob + MSRLN_POLY_BYTES);
+    xoq_msrln_unpack_poly(u, msg_bob);
+    xoq_msrln_unpack_rec(r, msg_bob + MSRLN_POLY_BYTES);
     /* The whole secret is read here, before key (which may overlap it) is written. */
-    msrln_poly_mul(u, secret, u);
-    msrln_intt(u);
-    msrln_poly_reduce_twice(u);
-    msrln_poly_correct(u);
-    msrln_reconcile(key, u, r);
+    xoq_msrln_poly_mul(u, secret, u);
+    xoq_msrln_intt(u);
+    xoq_msrln_poly_reduce_twice(u);
+    xoq_msrln_poly_correct(u);
+    xoq_msrln_reconcile(key, u, r);
     explicit_bzero(u, sizeof u);
     explicit_bzero(r, sizeof r);
     return CRYPTO_SUCCESS;

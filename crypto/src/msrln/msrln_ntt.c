@@ -8,7 +8,7 @@
 static void ntt_layer(msrln_poly a, unsigned m, unsigned k)
 {
     for (unsigned i = 0; i < m; i++) {
-        const int64_t s = msrln_psi_rev[m + i];
+        const int64_t s = xoq_msrln_psi_rev[m + i];
         for (unsigned j = 2 * i * k; j < 2 * i * k + k; j++) {
             const int32_t u = a[j];
             const int32_t v = msrln_reduce(a[j + k] * s);
@@ -18,7 +18,7 @@ static void ntt_layer(msrln_poly a, unsigned m, unsigned k)
     }
 }
 
-void msrln_ntt(msrln_poly a)
+void xoq_msrln_ntt(msrln_poly a)
 {
     unsigned k = MSRLN_N;
     for (unsigned m = 1; m < 128; m <<= 1) {
@@ -28,7 +28,7 @@ void msrln_ntt(msrln_poly a)
     /* m = 128, k = 4: the one layer that reduces both halves, so the growth stays bounded. */
     k >>= 1;
     for (unsigned i = 0; i < 128; i++) {
-        const int64_t s = msrln_psi_rev[128 + i];
+        const int64_t s = xoq_msrln_psi_rev[128 + i];
         for (unsigned j = 8 * i; j < 8 * i + 4; j++) {
             const int32_t u = msrln_reduce(a[j]);
             const int32_t v = msrln_reduce2(a[j + 4] * s);
@@ -42,13 +42,13 @@ void msrln_ntt(msrln_poly a)
     }
 }
 
-void msrln_intt(msrln_poly a)
+void xoq_msrln_intt(msrln_poly a)
 {
     unsigned k = 1;
     for (unsigned m = MSRLN_N; m > 2; m >>= 1) {
         const unsigned h = m / 2;
         for (unsigned i = 0; i < h; i++) {
-            const int64_t s = msrln_omega_inv_rev[h + i];
+            const int64_t s = xoq_msrln_omega_inv_rev[h + i];
             for (unsigned j = 2 * i * k; j < 2 * i * k + k; j++) {
                 const int32_t u = a[j];
                 const int32_t v = a[j + k];
@@ -73,35 +73,36 @@ void msrln_intt(msrln_poly a)
     }
 }
 
-void msrln_poly_mul(msrln_poly c, const msrln_poly a, const msrln_poly b)
+void xoq_msrln_poly_mul(msrln_poly c, const msrln_poly a, const msrln_poly b)
 {
     for (unsigned i = 0; i < MSRLN_N; i++) {
         c[i] = msrln_reduce(msrln_reduce((int64_t)a[i] * b[i]));
     }
 }
 
-void msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b, const msrln_poly c)
+void xoq_msrln_poly_mul_add(msrln_poly d, const msrln_poly a, const msrln_poly b,
+                            const msrln_poly c)
 {
     for (unsigned i = 0; i < MSRLN_N; i++) {
         d[i] = msrln_reduce(msrln_reduce((int64_t)a[i] * b[i] + c[i]));
     }
 }
 
-void msrln_poly_scale(msrln_poly a, int32_t s)
+void xoq_msrln_poly_scale(msrln_poly a, int32_t s)
 {
     for (unsigned i = 0; i < MSRLN_N; i++) {
         a[i] *= s;
     }
 }
 
-void msrln_poly_reduce_twice(msrln_poly a)
+void xoq_msrln_poly_reduce_twice(msrln_poly a)
 {
     for (unsigned i = 0; i < MSRLN_N; i++) {
         a[i] = msrln_reduce(msrln_reduce(a[i]));
     }
 }
 
-void msrln_poly_correct(msrln_poly a)
+void xoq_msrln_poly_correct(msrln_poly a)
 {
     for (unsigned i = 0; i < MSRLN_N; i++) {
         int32_t x = a[i];

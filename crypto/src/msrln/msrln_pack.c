@@ -5,7 +5,7 @@
 
 #define COEFF_MASK 0x3fffu
 
-void msrln_pack_poly(uint8_t out[MSRLN_POLY_BYTES], const msrln_poly a)
+void xoq_msrln_pack_poly(uint8_t out[MSRLN_POLY_BYTES], const msrln_poly a)
 {
     for (unsigned g = 0; g < MSRLN_N / 4; g++) {
         uint64_t w = 0;
@@ -18,7 +18,7 @@ void msrln_pack_poly(uint8_t out[MSRLN_POLY_BYTES], const msrln_poly a)
     }
 }
 
-void msrln_unpack_poly(msrln_poly a, const uint8_t in[MSRLN_POLY_BYTES])
+void xoq_msrln_unpack_poly(msrln_poly a, const uint8_t in[MSRLN_POLY_BYTES])
 {
     for (unsigned g = 0; g < MSRLN_N / 4; g++) {
         uint64_t w = 0;
@@ -31,7 +31,7 @@ void msrln_unpack_poly(msrln_poly a, const uint8_t in[MSRLN_POLY_BYTES])
     }
 }
 
-void msrln_pack_rec(uint8_t out[MSRLN_REC_BYTES], const msrln_poly r)
+void xoq_msrln_pack_rec(uint8_t out[MSRLN_REC_BYTES], const msrln_poly r)
 {
     for (unsigned k = 0; k < MSRLN_REC_BYTES; k++) {
         out[k] = (uint8_t)((r[4 * k] & 3) | (r[4 * k + 1] & 3) << 2 | (r[4 * k + 2] & 3) << 4 |
@@ -39,7 +39,7 @@ void msrln_pack_rec(uint8_t out[MSRLN_REC_BYTES], const msrln_poly r)
     }
 }
 
-void msrln_unpack_rec(msrln_poly r, const uint8_t in[MSRLN_REC_BYTES])
+void xoq_msrln_unpack_rec(msrln_poly r, const uint8_t in[MSRLN_REC_BYTES])
 {
     for (unsigned k = 0; k < MSRLN_REC_BYTES; k++) {
         for (unsigned c = 0; c < 4; c++) {

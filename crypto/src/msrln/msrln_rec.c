@@ -48,7 +48,7 @@ static void hint_group(msrln_poly r, const msrln_poly x, unsigned i, int32_t bit
     r[i + 768] = (2 * g[3] + (1 & ~pick_alpha)) & 3;
 }
 
-int msrln_hint(msrln_poly r, const msrln_poly x)
+int xoq_msrln_hint(msrln_poly r, const msrln_poly x)
 {
     uint8_t rnd[MSRLN_HINT_RANDOM_BYTES];
 
@@ -73,7 +73,8 @@ static int32_t fold_abs(int32_t t)
     return abs32(t - (far & toward_zero));
 }
 
-void msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x, const msrln_poly r)
+void xoq_msrln_reconcile(uint8_t key[MSRLN_SHARED_KEY_BYTES], const msrln_poly x,
+                         const msrln_poly r)
 {
     memset(key, 0, MSRLN_SHARED_KEY_BYTES);
     for (unsigned i = 0; i < 256; i++) {

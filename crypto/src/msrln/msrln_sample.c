@@ -8,7 +8,7 @@
 
 #define EXPAND_FIRST_BLOCKS 16
 
-void msrln_expand_seed(msrln_poly a, const uint8_t seed[MSRLN_SEED_BYTES])
+void xoq_msrln_expand_seed(msrln_poly a, const uint8_t seed[MSRLN_SEED_BYTES])
 {
     uint64_t lanes[25] = {0};
     uint8_t buf[EXPAND_FIRST_BLOCKS * SHAKE128_RATE];
@@ -46,7 +46,7 @@ static int32_t lane(uint32_t w, unsigned b)
 
 /* Each coefficient is the difference of two sums of 12 random bits, which the loops count four
  * coefficients at a time in the four byte lanes of a 32-bit word (no lane can overflow). */
-void msrln_error_from_bytes(msrln_poly e, const uint8_t rnd[MSRLN_ERROR_RANDOM_BYTES])
+static void error_from_bytes(msrln_poly e, const uint8_t rnd[MSRLN_ERROR_RANDOM_BYTES])
 {
     for (unsigned i = 0; i < 256; i++) {
         const uint32_t r_lo = load32_le(rnd + 4 * i);
@@ -68,7 +68,7 @@ void msrln_error_from_bytes(msrln_poly e, const uint8_t rnd[MSRLN_ERROR_RANDOM_B
     }
 }
 
-int msrln_sample_error(msrln_poly e)
+int xoq_msrln_sample_error(msrln_poly e)
 {
     uint8_t rnd[MSRLN_ERROR_RANDOM_BYTES];
     int rc = 0;
@@ -77,7 +77,7 @@ int msrln_sample_error(msrln_poly e)
         memset(e, 0, sizeof(msrln_poly));
         rc = 1;
     } else {
-        msrln_error_from_bytes(e, rnd);
+        error_from_bytes(e, rnd);
     }
     explicit_bzero(rnd, sizeof rnd);
     return rc;

@@ -1,13 +1,13 @@
 /* Twiddle factors of the transforms, in bit-reversed order and pre-multiplied by 3^-1 mod q
  * (8193), so that the lazy reduction (which multiplies by 3) comes out exact:
- *   msrln_psi_rev[i]       = 8193 * 1945^brv(i) mod q  (1945: a primitive 2048-th root of unity)
- *   msrln_omega_inv_rev[i] = 8193 * 4050^brv(i) mod q  (4050 = 1945^-1 mod q)
- * where brv is the 10-bit bit reversal. The tests recompute both from this definition. */
+ *   xoq_msrln_psi_rev[i]       = 8193 * 1945^brv(i) mod q  (1945: a primitive 2048-th root of
+ * unity) xoq_msrln_omega_inv_rev[i] = 8193 * 4050^brv(i) mod q  (4050 = 1945^-1 mod q) where brv is
+ * the 10-bit bit reversal. The tests recompute both from this definition. */
 #include "msrln_poly.h"
 
 /* clang-format off */
 
-const int32_t msrln_psi_rev[MSRLN_N] = {
+const int32_t xoq_msrln_psi_rev[MSRLN_N] = {
      8193,   493,  6845,  9908,  1378, 10377,  7952,   435, 10146,  1065,   404,  7644,
      1207,  3248, 11121,  5277,  2437,  3646,  2987,  6022,  9867,  6250, 10102,  9723,
      1002,  7278,  4284,  7201,   875,  3780,  1607,  4976,  8146,  4714,   242,  1537,
@@ -96,7 +96,7 @@ const int32_t msrln_psi_rev[MSRLN_N] = {
     10555,  3815,  5832, 10939,
 };
 
-const int32_t msrln_omega_inv_rev[MSRLN_N] = {
+const int32_t xoq_msrln_omega_inv_rev[MSRLN_N] = {
      8193, 11796,  2381,  5444, 11854,  4337,  1912, 10911,  7012,  1168,  9041, 11082,
      4645, 11885, 11224,  2143,  7313, 10682,  8509, 11414,  5088,  8005,  5011, 11287,
      2566,  2187,  6039,  2422,  6267,  9302,  8643,  9852,  8456,  3778,   773, 11899,

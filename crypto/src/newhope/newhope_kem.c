@@ -36,17 +36,17 @@ int newhope_cpapke_keypair(uint8_t pk[NEWHOPE_PUBLIC_KEY_BYTES],
         explicit_bzero(sk, NEWHOPE_SECRET_KEY_BYTES);
         return -1;
     }
-    newhope_poly_uniform(&ahat, public_seed);
-    newhope_poly_sample(&shat, noise_seed, 0);
-    newhope_poly_ntt(&shat);
-    newhope_poly_sample(&ehat, noise_seed, 1);
-    newhope_poly_ntt(&ehat);
+    xoq_newhope_poly_uniform(&ahat, public_seed);
+    xoq_newhope_poly_sample(&shat, noise_seed, 0);
+    xoq_newhope_poly_ntt(&shat);
+    xoq_newhope_poly_sample(&ehat, noise_seed, 1);
+    xoq_newhope_poly_ntt(&ehat);
 
-    newhope_poly_mul_pointwise(&ahat, &shat, &ahat);
-    newhope_poly_add(&ahat, &ehat, &ahat); /* ahat becomes bhat */
+    xoq_newhope_poly_mul_pointwise(&ahat, &shat, &ahat);
+    xoq_newhope_poly_add(&ahat, &ehat, &ahat); /* ahat becomes bhat */
 
-    newhope_poly_tobytes(sk, &shat);
-    newhope_poly_tobytes(pk, &ahat);
+    xoq_newhope_poly_tobytes(sk, &shat);
+    xoq_newhope_poly_tobytes(pk, &ahat);
     memcpy(pk + NEWHOPE_POLY_BYTES, public_seed, NEWHOPE_SYMBYTES);
 
     explicit_bzero(z, sizeof z);
@@ -61,26 +61,26 @@ void newhope_cpapke_enc(uint8_t c[NEWHOPE_CIPHERTEXT_BYTES], const uint8_t m[NEW
 {
     newhope_poly v, bhat, ahat, sprime, eprime, eprimeprime;
 
-    newhope_poly_frommsg(&v, m);
-    newhope_poly_frombytes(&bhat, pk);
-    newhope_poly_uniform(&ahat, pk + NEWHOPE_POLY_BYTES);
+    xoq_newhope_poly_frommsg(&v, m);
+    xoq_newhope_poly_frombytes(&bhat, pk);
+    xoq_newhope_poly_uniform(&ahat, pk + NEWHOPE_POLY_BYTES);
 
-    newhope_poly_sample(&sprime, coins, 0);
-    newhope_poly_sample(&eprime, coins, 1);
-    newhope_poly_sample(&eprimeprime, coins, 2);
-    newhope_poly_ntt(&sprime);
-    newhope_poly_ntt(&eprime);
+    xoq_newhope_poly_sample(&sprime, coins, 0);
+    xoq_newhope_poly_sample(&eprime, coins, 1);
+    xoq_newhope_poly_sample(&eprimeprime, coins, 2);
+    xoq_newhope_poly_ntt(&sprime);
+    xoq_newhope_poly_ntt(&eprime);
 
-    newhope_poly_mul_pointwise(&ahat, &ahat, &sprime);
-    newhope_poly_add(&ahat, &ahat, &eprime); /* ahat becomes uhat */
+    xoq_newhope_poly_mul_pointwise(&ahat, &ahat, &sprime);
+    xoq_newhope_poly_add(&ahat, &ahat, &eprime); /* ahat becomes uhat */
 
-    newhope_poly_mul_pointwise(&bhat, &bhat, &sprime);
-    newhope_poly_invntt(&bhat);
-    newhope_poly_add(&bhat, &bhat, &eprimeprime);
-    newhope_poly_add(&bhat, &bhat, &v); /* bhat becomes v' */
+    xoq_newhope_poly_mul_pointwise(&bhat, &bhat, &sprime);
+    xoq_newhope_poly_invntt(&bhat);
+    xoq_newhope_poly_add(&bhat, &bhat, &eprimeprime);
+    xoq_newhope_poly_add(&bhat, &bhat, &v); /* bhat becomes v' */
 
-    newhope_poly_tobytes(c, &ahat);
-    newhope_poly_compress(c + NEWHOPE_POLY_BYTES, &bhat);
+    xoq_newhope_poly_tobytes(c, &ahat);
+    xoq_newhope_poly_compress(c + NEWHOPE_POLY_BYTES, &bhat);
 
     explicit_bzero(&v, sizeof v);
     explicit_bzero(&bhat, sizeof bhat);
@@ -94,14 +94,14 @@ void newhope_cpapke_dec(uint8_t m[NEWHOPE_SYMBYTES], const uint8_t c[NEWHOPE_CIP
 {
     newhope_poly shat, uhat, vprime;
 
-    newhope_poly_frombytes(&shat, sk);
-    newhope_poly_frombytes(&uhat, c);
-    newhope_poly_decompress(&vprime, c + NEWHOPE_POLY_BYTES);
+    xoq_newhope_poly_frombytes(&shat, sk);
+    xoq_newhope_poly_frombytes(&uhat, c);
+    xoq_newhope_poly_decompress(&vprime, c + NEWHOPE_POLY_BYTES);
 
-    newhope_poly_mul_pointwise(&uhat, &shat, &uhat);
-    newhope_poly_invntt(&uhat);
-    newhope_poly_sub(&uhat, &uhat, &vprime);
-    newhope_poly_tomsg(m, &uhat);
+    xoq_newhope_poly_mul_pointwise(&uhat, &shat, &uhat);
+    xoq_newhope_poly_invntt(&uhat);
+    xoq_newhope_poly_sub(&uhat, &uhat, &vprime);
+    xoq_newhope_poly_tomsg(m, &uhat);
 
     explicit_bzero(&shat, sizeof shat);
     explicit_bzero(&uhat, sizeof uhat);

@@ -62,15 +62,15 @@ static void transform(uint16_t *a, const uint16_t *omega)
     }
 }
 
-void newhope_poly_ntt(newhope_poly *r)
+void xoq_newhope_poly_ntt(newhope_poly *r)
 {
-    mul_coefficients(r->coeffs, newhope_gammas_bitrev_montgomery);
-    transform(r->coeffs, newhope_gammas_bitrev_montgomery);
+    mul_coefficients(r->coeffs, xoq_newhope_gammas_bitrev_montgomery);
+    transform(r->coeffs, xoq_newhope_gammas_bitrev_montgomery);
 }
 
-void newhope_poly_invntt(newhope_poly *r)
+void xoq_newhope_poly_invntt(newhope_poly *r)
 {
     bitrev_vector(r->coeffs);
-    transform(r->coeffs, newhope_omegas_inv_bitrev_montgomery);
-    mul_coefficients(r->coeffs, newhope_gammas_inv_montgomery);
+    transform(r->coeffs, xoq_newhope_omegas_inv_bitrev_montgomery);
+    mul_coefficients(r->coeffs, xoq_newhope_gammas_inv_montgomery);
 }

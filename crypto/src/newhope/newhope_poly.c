@@ -19,7 +19,7 @@ static uint16_t flipabs(uint16_t x)
     return (uint16_t)((r + m) ^ m);
 }
 
-void newhope_poly_mul_pointwise(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
+void xoq_newhope_poly_mul_pointwise(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
 {
     for (unsigned i = 0; i < NEWHOPE_N; i++) {
         const uint16_t t = newhope_montgomery_reduce((uint32_t)MONT_R2 * b->coeffs[i]);
@@ -27,14 +27,14 @@ void newhope_poly_mul_pointwise(newhope_poly *r, const newhope_poly *a, const ne
     }
 }
 
-void newhope_poly_add(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
+void xoq_newhope_poly_add(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
 {
     for (unsigned i = 0; i < NEWHOPE_N; i++) {
         r->coeffs[i] = (uint16_t)(((uint32_t)a->coeffs[i] + b->coeffs[i]) % NEWHOPE_Q);
     }
 }
 
-void newhope_poly_sub(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
+void xoq_newhope_poly_sub(newhope_poly *r, const newhope_poly *a, const newhope_poly *b)
 {
     for (unsigned i = 0; i < NEWHOPE_N; i++) {
         r->coeffs[i] =
@@ -42,7 +42,7 @@ void newhope_poly_sub(newhope_poly *r, const newhope_poly *a, const newhope_poly
     }
 }
 
-void newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYTES])
+void xoq_newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYTES])
 {
     uint8_t ext[NEWHOPE_SYMBYTES + 1];
     uint8_t buf[SHAKE128_RATE];
@@ -76,7 +76,7 @@ static unsigned hamming_weight(uint8_t a)
     return r;
 }
 
-void newhope_poly_sample(newhope_poly *r, const uint8_t seed[NEWHOPE_SYMBYTES], uint8_t nonce)
+void xoq_newhope_poly_sample(newhope_poly *r, const uint8_t seed[NEWHOPE_SYMBYTES], uint8_t nonce)
 {
     uint8_t ext[NEWHOPE_SYMBYTES + 2];
     uint8_t buf[128];
@@ -95,7 +95,7 @@ void newhope_poly_sample(newhope_poly *r, const uint8_t seed[NEWHOPE_SYMBYTES], 
     explicit_bzero(buf, sizeof buf);
 }
 
-void newhope_poly_tobytes(uint8_t r[NEWHOPE_POLY_BYTES], const newhope_poly *p)
+void xoq_newhope_poly_tobytes(uint8_t r[NEWHOPE_POLY_BYTES], const newhope_poly *p)
 {
     for (unsigned g = 0; g < NEWHOPE_N / 4; g++) {
         uint64_t w = 0;
@@ -108,7 +108,7 @@ void newhope_poly_tobytes(uint8_t r[NEWHOPE_POLY_BYTES], const newhope_poly *p)
     }
 }
 
-void newhope_poly_frombytes(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_BYTES])
+void xoq_newhope_poly_frombytes(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_BYTES])
 {
     for (unsigned g = 0; g < NEWHOPE_N / 4; g++) {
         uint64_t w = 0;
@@ -121,7 +121,7 @@ void newhope_poly_frombytes(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_BYTES]
     }
 }
 
-void newhope_poly_compress(uint8_t r[NEWHOPE_POLY_COMPRESSED_BYTES], const newhope_poly *p)
+void xoq_newhope_poly_compress(uint8_t r[NEWHOPE_POLY_COMPRESSED_BYTES], const newhope_poly *p)
 {
     for (unsigned i = 0, k = 0; i < NEWHOPE_N; i += 8, k += 3) {
         uint32_t t[8];
@@ -135,7 +135,7 @@ void newhope_poly_compress(uint8_t r[NEWHOPE_POLY_COMPRESSED_BYTES], const newho
     }
 }
 
-void newhope_poly_decompress(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_COMPRESSED_BYTES])
+void xoq_newhope_poly_decompress(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_COMPRESSED_BYTES])
 {
     for (unsigned i = 0; i < NEWHOPE_N; i += 8, a += 3) {
         /* The eight 3-bit values as one 24-bit little-endian number. */
@@ -146,7 +146,7 @@ void newhope_poly_decompress(newhope_poly *r, const uint8_t a[NEWHOPE_POLY_COMPR
     }
 }
 
-void newhope_poly_frommsg(newhope_poly *r, const uint8_t msg[NEWHOPE_SYMBYTES])
+void xoq_newhope_poly_frommsg(newhope_poly *r, const uint8_t msg[NEWHOPE_SYMBYTES])
 {
     for (unsigned i = 0; i < NEWHOPE_SYMBYTES; i++) {
         for (unsigned j = 0; j < 8; j++) {
@@ -158,7 +158,7 @@ void newhope_poly_frommsg(newhope_poly *r, const uint8_t msg[NEWHOPE_SYMBYTES])
     }
 }
 
-void newhope_poly_tomsg(uint8_t msg[NEWHOPE_SYMBYTES], const newhope_poly *x)
+void xoq_newhope_poly_tomsg(uint8_t msg[NEWHOPE_SYMBYTES], const newhope_poly *x)
 {
     memset(msg, 0, NEWHOPE_SYMBYTES);
     for (unsigned i = 0; i < 256; i++) {

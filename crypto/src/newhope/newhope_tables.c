@@ -1,14 +1,14 @@
 /* Constants of the transforms, in Montgomery form (R = 2^18), from gamma = 7, a primitive
  * 2048-th root of unity mod q, and omega = gamma^2 = 49:
- *   newhope_gammas_bitrev_montgomery[i]     = R * 7^brv10(i) mod q      (scaling and twiddles)
- *   newhope_omegas_inv_bitrev_montgomery[i] = R * 49^-brv9(i) mod q     (inverse twiddles)
- *   newhope_gammas_inv_montgomery[i]        = R * 1024^-1 * 7^-i mod q  (inverse scaling)
+ *   xoq_newhope_gammas_bitrev_montgomery[i]     = R * 7^brv10(i) mod q      (scaling and twiddles)
+ *   xoq_newhope_omegas_inv_bitrev_montgomery[i] = R * 49^-brv9(i) mod q     (inverse twiddles)
+ *   xoq_newhope_gammas_inv_montgomery[i]        = R * 1024^-1 * 7^-i mod q  (inverse scaling)
  * where brvK is the K-bit bit reversal. The tests recompute all three from this definition. */
 #include "newhope_poly.h"
 
 /* clang-format off */
 
-const uint16_t newhope_gammas_bitrev_montgomery[NEWHOPE_N] = {
+const uint16_t xoq_newhope_gammas_bitrev_montgomery[NEWHOPE_N] = {
      4075,  6974,  7373,  7965,  3262,  5079,   522,  2169,  6364,  1018,  1041,  8775,
      2344, 11011,  5574,  1973,  4536,  1050,  6844,  3860,  3818,  6118,  2683,  1190,
      4789,  7822,  7540,  6752,  5456,  4449,  3789, 12142, 11973,   382,  3988,   468,
@@ -97,7 +97,7 @@ const uint16_t newhope_gammas_bitrev_montgomery[NEWHOPE_N] = {
      6320,  4649,  6263,  2929,
 };
 
-const uint16_t newhope_omegas_inv_bitrev_montgomery[NEWHOPE_N / 2] = {
+const uint16_t xoq_newhope_omegas_inv_bitrev_montgomery[NEWHOPE_N / 2] = {
      4075,  5315,  4324,  4916, 10120, 11767,  7210,  9027, 10316,  6715,  1278,  9945,
      3514, 11248, 11271,  5925,   147,  8500,  7840,  6833,  5537,  4749,  4467,  7500,
     11099,  9606,  6171,  8471,  8429,  5445, 11239,  7753,  9090, 12233,  5529,  5206,
@@ -143,7 +143,7 @@ const uint16_t newhope_omegas_inv_bitrev_montgomery[NEWHOPE_N / 2] = {
      4320, 11289,  9198, 12208,  2963,  7393,  2366,  9238,
 };
 
-const uint16_t newhope_gammas_inv_montgomery[NEWHOPE_N] = {
+const uint16_t xoq_newhope_gammas_inv_montgomery[NEWHOPE_N] = {
       256, 10570,  1510,  7238,  1034,  7170,  6291,  7921, 11665,  3422,  4000,  2327,
      2088,  5565,   795, 10647,  1521,  5484,  2539,  7385,  1055,  7173,  8047, 11683,
      1669,  1994,  3796,  5809,  4341,  9398, 11876, 12230, 10525, 12037, 12253,  3506,

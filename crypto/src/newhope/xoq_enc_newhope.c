@@ -4,6 +4,7 @@
  * part way leaves no half-made state, and Bob may even encapsulate against his own key's record. */
 #include "xoq_enc_newhope.h"
 
+#include <stdbool.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -110,41 +111,9 @@ void xoq_enc_newhope_key_generate(xoq_enc_key_t *key, const void *kex, size_t ke
     key->pub_size = sizeof *pub;
 }
 
-/* The public key bytes and kind behind Bob's input, or NULL (logged) when it has neither form. */
-static const uint8_t *alice_public_key(const void *alice_pub, size_t size, uint32_t *kind)
+/* Encapsulates against the public key pk of the given kind, as both of Bob's entry points do. */
+static size_t encapsulate(xoq_enc_key_t *key, const uint8_t *pk, uint32_t kind, void **ciphertext)
 {
-    if (alice_pub && size == NEWHOPE_PUBLIC_KEY_BYTES) {
-        *kind = XOQ_ENC_NEWHOPE_KIND;
-        return alice_pub;
-    }
-    if (!alice_pub || size != sizeof(newhope_key_record)) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "newhope wrong a_pub_size");
-        return NULL;
-    }
-    const newhope_key_record *rec = alice_pub;
-    if (rec->kind != XOQ_ENC_NEWHOPE_KIND || !rec->data) {
-        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "newhope public record of kind %u has no key",
-                      rec->kind);
-        return NULL;
-    }
-    *kind = rec->kind;
-    return rec->data;
-}
-
-size_t xoq_enc_newhope_bob_shared_key(xoq_enc_key_t *key, const void *alice_pub,
-                                      size_t alice_pub_size, void **ciphertext)
-{
-    if (!ciphertext || ciphertext == &key->priv || ciphertext == &key->pub) {
-        drop_shared_key(key);
-        return 0;
-    }
-    *ciphertext = NULL;
-    uint32_t kind = 0;
-    const uint8_t *pk = alice_public_key(alice_pub, alice_pub_size, &kind);
-    if (!pk) {
-        drop_shared_key(key);
-        return 0;
-    }
     uint8_t *ct = malloc(NEWHOPE_CIPHERTEXT_BYTES);
     uint8_t *shared = malloc(NEWHOPE_SHARED_KEY_BYTES);
     newhope_key_record *pub = record_new(kind, 0);
@@ -164,6 +133,49 @@ size_t xoq_enc_newhope_bob_shared_key(xoq_enc_key_t *key, const void *alice_pub,
     key->pub_size = sizeof *pub;
     *ciphertext = ct;
     return NEWHOPE_CIPHERTEXT_BYTES;
+}
+
+/* The ciphertext is the caller's, so it may not land in the key's own fields. */
+static bool ciphertext_slot_usable(xoq_enc_key_t *key, void **ciphertext)
+{
+    if (!ciphertext || ciphertext == &key->priv || ciphertext == &key->pub) {
+        drop_shared_key(key);
+        return false;
+    }
+    *ciphertext = NULL;
+    return true;
+}
+
+/* The key type's slot, which callers feed with bytes from peers: those are only ever the raw
+ * public key. A record holds a pointer, and 16 bytes from outside read as one would send the
+ * encapsulation to whatever address they name; records come in by their own entry point. */
+size_t xoq_enc_newhope_bob_shared_key(xoq_enc_key_t *key, const void *alice_pub,
+                                      size_t alice_pub_size, void **ciphertext)
+{
+    if (!ciphertext_slot_usable(key, ciphertext)) {
+        return 0;
+    }
+    if (!alice_pub || alice_pub_size != NEWHOPE_PUBLIC_KEY_BYTES) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "newhope wrong a_pub_size");
+        drop_shared_key(key);
+        return 0;
+    }
+    return encapsulate(key, alice_pub, XOQ_ENC_NEWHOPE_KIND, ciphertext);
+}
+
+size_t xoq_enc_newhope_bob_shared_key_record(xoq_enc_key_t *key,
+                                             const newhope_key_record *alice_pub, void **ciphertext)
+{
+    if (!ciphertext_slot_usable(key, ciphertext)) {
+        return 0;
+    }
+    if (!alice_pub || alice_pub->kind != XOQ_ENC_NEWHOPE_KIND || !alice_pub->data) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_ERROR, "newhope public record of kind %u has no key",
+                      alice_pub ? alice_pub->kind : 0);
+        drop_shared_key(key);
+        return 0;
+    }
+    return encapsulate(key, alice_pub->data, alice_pub->kind, ciphertext);
 }
 
 size_t xoq_enc_newhope_alice_shared_key(xoq_enc_key_t *key, void *unused, size_t ciphertext_size,

@@ -17,7 +17,7 @@ static uint8_t xtime(uint8_t x)
     return (uint8_t)(x << 1 ^ ((x & 0x80) ? 0x1B : 0));
 }
 
-int oaes_has_key(const oaes_context *ctx)
+int xoq_oaes_has_key(const oaes_context *ctx)
 {
     const uint64_t k = ctx->key_length;
     return (k == 16 || k == 24 || k == 32) && ctx->key_words == k / 4 &&
@@ -42,14 +42,14 @@ OAES_RET oaes_key_expand(oaes_context *ctx)
         memcpy(t, w + 4 * (i - 1), 4);
         if (i % nk == 0) {
             uint8_t first = t[0];
-            t[0] = (uint8_t)(iaes_sbox[t[1]] ^ rcon);
-            t[1] = iaes_sbox[t[2]];
-            t[2] = iaes_sbox[t[3]];
-            t[3] = iaes_sbox[first];
+            t[0] = (uint8_t)(xoq_iaes_sbox[t[1]] ^ rcon);
+            t[1] = xoq_iaes_sbox[t[2]];
+            t[2] = xoq_iaes_sbox[t[3]];
+            t[3] = xoq_iaes_sbox[first];
             rcon = xtime(rcon);
         } else if (nk > 6 && i % nk == 4) {
             for (int j = 0; j < 4; j++) {
-                t[j] = iaes_sbox[t[j]];
+                t[j] = xoq_iaes_sbox[t[j]];
             }
         }
         for (int j = 0; j < 4; j++) {
@@ -86,10 +86,10 @@ static void mix_columns(uint8_t *s)
     for (int c = 0; c < 4; c++) {
         uint8_t *a = s + 4 * c;
         const uint8_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
-        a[0] = oaes_mul2[a0] ^ oaes_mul3[a1] ^ a2 ^ a3;
-        a[1] = a0 ^ oaes_mul2[a1] ^ oaes_mul3[a2] ^ a3;
-        a[2] = a0 ^ a1 ^ oaes_mul2[a2] ^ oaes_mul3[a3];
-        a[3] = oaes_mul3[a0] ^ a1 ^ a2 ^ oaes_mul2[a3];
+        a[0] = xoq_oaes_mul2[a0] ^ xoq_oaes_mul3[a1] ^ a2 ^ a3;
+        a[1] = a0 ^ xoq_oaes_mul2[a1] ^ xoq_oaes_mul3[a2] ^ a3;
+        a[2] = a0 ^ a1 ^ xoq_oaes_mul2[a2] ^ xoq_oaes_mul3[a3];
+        a[3] = xoq_oaes_mul3[a0] ^ a1 ^ a2 ^ xoq_oaes_mul2[a3];
     }
 }
 
@@ -98,16 +98,16 @@ static void inv_mix_columns(uint8_t *s)
     for (int c = 0; c < 4; c++) {
         uint8_t *a = s + 4 * c;
         const uint8_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
-        a[0] = oaes_mul14[a0] ^ oaes_mul11[a1] ^ oaes_mul13[a2] ^ oaes_mul9[a3];
-        a[1] = oaes_mul9[a0] ^ oaes_mul14[a1] ^ oaes_mul11[a2] ^ oaes_mul13[a3];
-        a[2] = oaes_mul13[a0] ^ oaes_mul9[a1] ^ oaes_mul14[a2] ^ oaes_mul11[a3];
-        a[3] = oaes_mul11[a0] ^ oaes_mul13[a1] ^ oaes_mul9[a2] ^ oaes_mul14[a3];
+        a[0] = xoq_oaes_mul14[a0] ^ xoq_oaes_mul11[a1] ^ xoq_oaes_mul13[a2] ^ xoq_oaes_mul9[a3];
+        a[1] = xoq_oaes_mul9[a0] ^ xoq_oaes_mul14[a1] ^ xoq_oaes_mul11[a2] ^ xoq_oaes_mul13[a3];
+        a[2] = xoq_oaes_mul13[a0] ^ xoq_oaes_mul9[a1] ^ xoq_oaes_mul14[a2] ^ xoq_oaes_mul11[a3];
+        a[3] = xoq_oaes_mul11[a0] ^ xoq_oaes_mul13[a1] ^ xoq_oaes_mul9[a2] ^ xoq_oaes_mul14[a3];
     }
 }
 
 void oaes_round(const uint8_t *round_key, uint8_t *block)
 {
-    sub_shift(block, iaes_sbox, 0);
+    sub_shift(block, xoq_iaes_sbox, 0);
     mix_columns(block);
     add_round_key(block, round_key);
 }
@@ -117,7 +117,7 @@ OAES_RET oaes_ten_rounds(const oaes_context *ctx, uint8_t *block)
     if (!ctx) {
         return OAES_RET_ARG1;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     for (int i = 0; i < 10; i++) {
@@ -134,7 +134,7 @@ static OAES_RET block_arguments(const oaes_context *ctx, const uint8_t *block, s
     if (len != OAES_BLOCK_SIZE || !block) {
         return OAES_RET_ARG3;
     }
-    return oaes_has_key(ctx) ? OAES_RET_SUCCESS : OAES_RET_NOKEY;
+    return xoq_oaes_has_key(ctx) ? OAES_RET_SUCCESS : OAES_RET_NOKEY;
 }
 
 OAES_RET oaes_block_encrypt(const oaes_context *ctx, uint8_t *block, size_t len)
@@ -148,7 +148,7 @@ OAES_RET oaes_block_encrypt(const oaes_context *ctx, uint8_t *block, size_t len)
     for (size_t r = 1; r < rounds; r++) {
         oaes_round(ctx->round_keys + 16 * r, block);
     }
-    sub_shift(block, iaes_sbox, 0);
+    sub_shift(block, xoq_iaes_sbox, 0);
     add_round_key(block, ctx->round_keys + 16 * rounds);
     return OAES_RET_SUCCESS;
 }
@@ -162,11 +162,11 @@ OAES_RET oaes_block_decrypt(const oaes_context *ctx, uint8_t *block, size_t len)
     const size_t rounds = ctx->round_key_count - 1;
     add_round_key(block, ctx->round_keys + 16 * rounds);
     for (size_t r = rounds - 1; r >= 1; r--) {
-        sub_shift(block, iaes_inv_sbox, 1);
+        sub_shift(block, xoq_iaes_inv_sbox, 1);
         add_round_key(block, ctx->round_keys + 16 * r);
         inv_mix_columns(block);
     }
-    sub_shift(block, iaes_inv_sbox, 1);
+    sub_shift(block, xoq_iaes_inv_sbox, 1);
     add_round_key(block, ctx->round_keys);
     return OAES_RET_SUCCESS;
 }

@@ -1,22 +1,34 @@
-/* The OAES container: encryption of a buffer with the library's padding, and its decryption. */
+/* The OAES container: encryption of a buffer with the library's padding, and its decryption.
+ *
+ *   offset  size  content
+ *   0       4     "OAES"
+ *   4       1     version 1
+ *   5       1     type 2, data
+ *   6       2     mode, u16 little-endian: 1 ECB or 2 CBC
+ *   8       1     flags: 1 when the last block is padded, else 0
+ *   9       7     zero
+ *   16      16    IV
+ *   32            the ciphertext blocks (OAES_HEADER_SIZE is this offset) */
 #include <string.h>
 
 #include "oaes_internal.h"
+#include "xoq_lendian.h"
 
 static const uint8_t kMagic[4] = {'O', 'A', 'E', 'S'};
 
 enum { VERSION = 0x01, TYPE_DATA = 0x02, FLAG_PADDED = 0x01 };
+enum { OFF_VERSION = 4, OFF_TYPE = 5, OFF_MODE = 6, OFF_FLAGS = 8, OFF_IV = 16 };
+_Static_assert(OFF_IV + OAES_BLOCK_SIZE == OAES_HEADER_SIZE, "the IV ends the header");
 
 static void write_header(uint8_t *out, uint16_t mode, int padded, const uint8_t *iv)
 {
     memset(out, 0, OAES_HEADER_SIZE);
-    memcpy(out, kMagic, 4);
-    out[4] = VERSION;
-    out[5] = TYPE_DATA;
-    out[6] = (uint8_t)mode;
-    out[7] = (uint8_t)(mode >> 8);
-    out[8] = padded ? FLAG_PADDED : 0;
-    memcpy(out + 16, iv, OAES_BLOCK_SIZE);
+    memcpy(out, kMagic, sizeof(kMagic));
+    out[OFF_VERSION] = VERSION;
+    out[OFF_TYPE] = TYPE_DATA;
+    xoq_lendian_put16(out + OFF_MODE, mode);
+    out[OFF_FLAGS] = padded ? FLAG_PADDED : 0;
+    memcpy(out + OFF_IV, iv, OAES_BLOCK_SIZE);
 }
 
 OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uint8_t *out,
@@ -43,7 +55,7 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
     if (capacity < needed) {
         return OAES_RET_BUF;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     const int cbc = ctx->mode == OAES_OPTION_CBC;
@@ -73,10 +85,11 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
 /* The container header: magic, version, type, mode bits exactly ECB or CBC, flags 0 or 1. */
 static int header_valid(const uint8_t *in, uint16_t *mode, int *padded)
 {
-    *mode = (uint16_t)(in[6] | in[7] << 8);
-    *padded = in[8] == FLAG_PADDED;
-    return memcmp(in, kMagic, 4) == 0 && in[4] == VERSION && in[5] == TYPE_DATA &&
-           (*mode == OAES_OPTION_ECB || *mode == OAES_OPTION_CBC) && in[8] <= FLAG_PADDED;
+    *mode = xoq_lendian_get16(in + OFF_MODE);
+    *padded = in[OFF_FLAGS] == FLAG_PADDED;
+    return memcmp(in, kMagic, sizeof(kMagic)) == 0 && in[OFF_VERSION] == VERSION &&
+           in[OFF_TYPE] == TYPE_DATA && (*mode == OAES_OPTION_ECB || *mode == OAES_OPTION_CBC) &&
+           in[OFF_FLAGS] <= FLAG_PADDED;
 }
 
 /* The pad count p of a padded plaintext of m bytes: 1 to 15, at most m, the last p bytes reading
@@ -121,7 +134,7 @@ OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t 
     if (capacity < m) {
         return OAES_RET_BUF;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     uint16_t mode;
@@ -132,7 +145,7 @@ OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t 
     /* The output may be the input itself: once the body is moved, only out is read, so the
      * chain keeps its own copy of the IV and of each cipher block before it is decrypted. */
     uint8_t chain[OAES_BLOCK_SIZE], cipher[OAES_BLOCK_SIZE];
-    memcpy(chain, in + 16, OAES_BLOCK_SIZE);
+    memcpy(chain, in + OFF_IV, OAES_BLOCK_SIZE);
     memmove(out, in + OAES_HEADER_SIZE, m);
     for (size_t i = 0; i < m; i += OAES_BLOCK_SIZE) {
         memcpy(cipher, out + i, OAES_BLOCK_SIZE);

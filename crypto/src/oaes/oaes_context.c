@@ -11,6 +11,11 @@
 
 static const uint8_t kMagic[4] = {'O', 'A', 'E', 'S'};
 
+/* A key blob: "OAES", version 1, type 1 (key), a zero byte, the key length (16, 24 or 32), eight
+ * zero bytes, then the key. */
+enum { BLOB_VERSION = 0x01, BLOB_TYPE_KEY = 0x01 };
+enum { BLOB_OFF_VERSION = 4, BLOB_OFF_TYPE = 5, BLOB_OFF_KEY_LENGTH = 7, BLOB_HEADER_SIZE = 16 };
+
 oaes_context *oaes_context_new(void)
 {
     oaes_context *ctx = calloc(1, sizeof(*ctx));
@@ -84,18 +89,19 @@ OAES_RET oaes_key_import_blob(oaes_context *ctx, const uint8_t *blob, size_t len
     if (!ctx) {
         return OAES_RET_ARG1;
     }
-    if (!blob || (len != 32 && len != 40 && len != 48)) {
+    if (!blob || (len != BLOB_HEADER_SIZE + 16 && len != BLOB_HEADER_SIZE + 24 &&
+                  len != BLOB_HEADER_SIZE + 32)) {
         return OAES_RET_ARG3;
     }
-    const uint8_t k = blob[7];
-    if (memcmp(blob, kMagic, 4) != 0 || blob[4] != 0x01 || blob[5] != 0x01 ||
-        (k != 16 && k != 24 && k != 32)) {
+    const uint8_t k = blob[BLOB_OFF_KEY_LENGTH];
+    if (memcmp(blob, kMagic, sizeof(kMagic)) != 0 || blob[BLOB_OFF_VERSION] != BLOB_VERSION ||
+        blob[BLOB_OFF_TYPE] != BLOB_TYPE_KEY || (k != 16 && k != 24 && k != 32)) {
         return OAES_RET_HEADER;
     }
-    if (len != (size_t)k + 16) {
+    if (len != (size_t)k + BLOB_HEADER_SIZE) {
         return OAES_RET_ARG3;
     }
-    return oaes_key_import_raw(ctx, blob + 16, k);
+    return oaes_key_import_raw(ctx, blob + BLOB_HEADER_SIZE, k);
 }
 
 static OAES_RET export_key(const oaes_context *ctx, uint8_t *out, size_t *len, size_t header)
@@ -103,7 +109,7 @@ static OAES_RET export_key(const oaes_context *ctx, uint8_t *out, size_t *len, s
     if (!ctx) {
         return OAES_RET_ARG1;
     }
-    if (!oaes_has_key(ctx)) {
+    if (!xoq_oaes_has_key(ctx)) {
         return OAES_RET_NOKEY;
     }
     if (!len) {
@@ -119,10 +125,10 @@ static OAES_RET export_key(const oaes_context *ctx, uint8_t *out, size_t *len, s
     }
     if (header) {
         memset(out, 0, header);
-        memcpy(out, kMagic, 4);
-        out[4] = 0x01;
-        out[5] = 0x01;
-        out[7] = (uint8_t)ctx->key_length;
+        memcpy(out, kMagic, sizeof(kMagic));
+        out[BLOB_OFF_VERSION] = BLOB_VERSION;
+        out[BLOB_OFF_TYPE] = BLOB_TYPE_KEY;
+        out[BLOB_OFF_KEY_LENGTH] = (uint8_t)ctx->key_length;
     }
     memcpy(out + header, ctx->key, ctx->key_length);
     return OAES_RET_SUCCESS;
@@ -135,7 +141,7 @@ OAES_RET oaes_key_export_raw(const oaes_context *ctx, uint8_t *out, size_t *len)
 
 OAES_RET oaes_key_export_blob(const oaes_context *ctx, uint8_t *out, size_t *len)
 {
-    return export_key(ctx, out, len, 16);
+    return export_key(ctx, out, len, BLOB_HEADER_SIZE);
 }
 
 OAES_RET oaes_key_random(oaes_context *ctx, size_t len)

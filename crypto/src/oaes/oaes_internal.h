@@ -3,8 +3,8 @@
 
 #include "xoq_oaes.h"
 
-/* oaes_has_key says whether the context holds a key whose derived fields agree with it (a
+/* xoq_oaes_has_key says whether the context holds a key whose derived fields agree with it (a
  * context read back from stored bytes may not). */
-int oaes_has_key(const oaes_context *ctx);
+int xoq_oaes_has_key(const oaes_context *ctx);
 
 #endif

@@ -3,11 +3,11 @@
 
 #include <stdint.h>
 
-extern const uint8_t oaes_mul2[256];
-extern const uint8_t oaes_mul3[256];
-extern const uint8_t oaes_mul9[256];
-extern const uint8_t oaes_mul11[256];
-extern const uint8_t oaes_mul13[256];
-extern const uint8_t oaes_mul14[256];
+extern const uint8_t xoq_oaes_mul2[256];
+extern const uint8_t xoq_oaes_mul3[256];
+extern const uint8_t xoq_oaes_mul9[256];
+extern const uint8_t xoq_oaes_mul11[256];
+extern const uint8_t xoq_oaes_mul13[256];
+extern const uint8_t xoq_oaes_mul14[256];
 
 #endif

@@ -21,9 +21,9 @@ static void close_leaf(parallel_hash_context *ctx)
 {
     uint8_t chain[64];
     uint32_t n = leaf_output_bytes(rate_of(ctx));
-    sp185_pad(&ctx->leaf, KECCAK_SUFFIX_SHAKE);
+    xoq_sp185_pad(&ctx->leaf, KECCAK_SUFFIX_SHAKE);
     (void)keccak_sponge_squeeze(&ctx->leaf, chain, n);
-    sp185_absorb(&ctx->final, chain, n);
+    xoq_sp185_absorb(&ctx->final, chain, n);
     ctx->leaf_count = 0;
 }
 
@@ -39,11 +39,11 @@ static int ph_init(parallel_hash_context *ctx, uint32_t rate, uint64_t B, uint64
     ctx->leaf_count = 0;
     ctx->total_bits = 0;
     ctx->phase = SP800_185_ABSORBING;
-    sp185_absorb_left(&ctx->final, rate);
-    sp185_absorb(&ctx->final, kEncodedName, sizeof(kEncodedName));
-    sp185_absorb_string(&ctx->final, S, S_len);
-    sp185_zero_pad(&ctx->final);
-    sp185_absorb_left(&ctx->final, B);
+    xoq_sp185_absorb_left(&ctx->final, rate);
+    xoq_sp185_absorb(&ctx->final, kEncodedName, sizeof(kEncodedName));
+    xoq_sp185_absorb_string(&ctx->final, S, S_len);
+    xoq_sp185_zero_pad(&ctx->final);
+    xoq_sp185_absorb_left(&ctx->final, B);
     return 0;
 }
 
@@ -61,7 +61,7 @@ static uint64_t fill_leaf(parallel_hash_context *ctx, const uint8_t *data, uint6
     if (take > bytes) {
         take = bytes;
     }
-    sp185_absorb(&ctx->leaf, data, take);
+    xoq_sp185_absorb(&ctx->leaf, data, take);
     ctx->leaf_count += take;
     if (ctx->leaf_count == ctx->block_length) {
         close_leaf(ctx);
@@ -93,12 +93,12 @@ static int ph_final(parallel_hash_context *ctx, uint8_t *out)
     }
     uint64_t bytes = ctx->total_bits / 8;
     uint64_t n = (bytes + ctx->block_length - 1) / ctx->block_length;
-    sp185_absorb_right(&ctx->final, n);
-    sp185_absorb_right(&ctx->final, ctx->fixed_output_length);
-    sp185_pad(&ctx->final, KECCAK_SUFFIX_CSHAKE);
+    xoq_sp185_absorb_right(&ctx->final, n);
+    xoq_sp185_absorb_right(&ctx->final, ctx->fixed_output_length);
+    xoq_sp185_pad(&ctx->final, KECCAK_SUFFIX_CSHAKE);
     ctx->phase = SP800_185_SQUEEZING;
     if (ctx->fixed_output_length) {
-        (void)sp185_squeeze(&ctx->final, &ctx->phase, out, ctx->fixed_output_length);
+        (void)xoq_sp185_squeeze(&ctx->final, &ctx->phase, out, ctx->fixed_output_length);
         ctx->phase = SP800_185_FINISHED;
     }
     return 0;
@@ -149,12 +149,12 @@ int parallel_hash256_final(parallel_hash_context *ctx, uint8_t *out)
 
 int parallel_hash128_squeeze(parallel_hash_context *ctx, uint8_t *out, uint64_t len)
 {
-    return sp185_squeeze(&ctx->final, &ctx->phase, out, len);
+    return xoq_sp185_squeeze(&ctx->final, &ctx->phase, out, len);
 }
 
 int parallel_hash256_squeeze(parallel_hash_context *ctx, uint8_t *out, uint64_t len)
 {
-    return sp185_squeeze(&ctx->final, &ctx->phase, out, len);
+    return xoq_sp185_squeeze(&ctx->final, &ctx->phase, out, len);
 }
 
 int parallel_hash128(const uint8_t *in, uint64_t in_len, uint64_t B, uint8_t *out, uint64_t L,

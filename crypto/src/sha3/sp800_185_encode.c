@@ -33,41 +33,41 @@ size_t right_encode(uint8_t out[9], uint64_t value)
     return n + 1;
 }
 
-void sp185_absorb(keccak_sponge *sponge, const uint8_t *data, uint64_t length)
+void xoq_sp185_absorb(keccak_sponge *sponge, const uint8_t *data, uint64_t length)
 {
     if (keccak_sponge_absorb(sponge, data, length) != 0) {
         return; /* only a squeezing sponge refuses, and callers check their phase first */
     }
 }
 
-void sp185_pad(keccak_sponge *sponge, uint8_t suffix)
+void xoq_sp185_pad(keccak_sponge *sponge, uint8_t suffix)
 {
     if (keccak_sponge_absorb_last_bits(sponge, suffix) != 0) {
         return; /* as above */
     }
 }
 
-void sp185_absorb_left(keccak_sponge *sponge, uint64_t value)
+void xoq_sp185_absorb_left(keccak_sponge *sponge, uint64_t value)
 {
     uint8_t buf[9];
-    sp185_absorb(sponge, buf, left_encode(buf, value));
+    xoq_sp185_absorb(sponge, buf, left_encode(buf, value));
 }
 
-void sp185_absorb_right(keccak_sponge *sponge, uint64_t value)
+void xoq_sp185_absorb_right(keccak_sponge *sponge, uint64_t value)
 {
     uint8_t buf[9];
-    sp185_absorb(sponge, buf, right_encode(buf, value));
+    xoq_sp185_absorb(sponge, buf, right_encode(buf, value));
 }
 
-void sp185_absorb_string(keccak_sponge *sponge, const uint8_t *x, uint64_t bits)
+void xoq_sp185_absorb_string(keccak_sponge *sponge, const uint8_t *x, uint64_t bits)
 {
-    sp185_absorb_left(sponge, bits);
+    xoq_sp185_absorb_left(sponge, bits);
     if (bits) {
-        sp185_absorb(sponge, x, (bits + 7) / 8);
+        xoq_sp185_absorb(sponge, x, (bits + 7) / 8);
     }
 }
 
-void sp185_zero_pad(keccak_sponge *sponge)
+void xoq_sp185_zero_pad(keccak_sponge *sponge)
 {
     const uint32_t r = sponge->rate / 8;
     if (sponge->byte_position == 0) {
@@ -75,10 +75,10 @@ void sp185_zero_pad(keccak_sponge *sponge)
     }
     static const uint8_t zero = 0;
     sponge->byte_position = r - 1;
-    sp185_absorb(sponge, &zero, 1);
+    xoq_sp185_absorb(sponge, &zero, 1);
 }
 
-int sp185_squeeze(keccak_sponge *sponge, int32_t *phase, uint8_t *out, uint64_t bits)
+int xoq_sp185_squeeze(keccak_sponge *sponge, int32_t *phase, uint8_t *out, uint64_t bits)
 {
     if (*phase != SP800_185_SQUEEZING) {
         return 1;

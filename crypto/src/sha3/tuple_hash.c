@@ -6,7 +6,8 @@ static const uint8_t kTupleName[] = {'T', 'u', 'p', 'l', 'e', 'H', 'a', 's', 'h'
 static int tuple_init(tuple_hash_context *ctx, uint32_t rate, uint64_t L, const uint8_t *S,
                       uint64_t S_len)
 {
-    if (sp185_cshake_init(&ctx->cshake, rate, L, kTupleName, 8 * sizeof(kTupleName), S, S_len)) {
+    if (xoq_sp185_cshake_init(&ctx->cshake, rate, L, kTupleName, 8 * sizeof(kTupleName), S,
+                              S_len)) {
         return 1;
     }
     ctx->output_length = L;
@@ -22,7 +23,7 @@ static int tuple_update(tuple_hash_context *ctx, const tuple_element *elements, 
         if (elements[i].length % 8 != 0) {
             return 1;
         }
-        sp185_absorb_string(&ctx->cshake.sponge, elements[i].data, elements[i].length);
+        xoq_sp185_absorb_string(&ctx->cshake.sponge, elements[i].data, elements[i].length);
     }
     return 0;
 }
@@ -32,8 +33,8 @@ static int tuple_final(tuple_hash_context *ctx, uint8_t *out)
     if (ctx->cshake.phase != SP800_185_ABSORBING) {
         return 1;
     }
-    sp185_absorb_right(&ctx->cshake.sponge, ctx->output_length);
-    return sp185_cshake_final(&ctx->cshake, out);
+    xoq_sp185_absorb_right(&ctx->cshake.sponge, ctx->output_length);
+    return xoq_sp185_cshake_final(&ctx->cshake, out);
 }
 
 static int tuple_once(uint32_t rate, const tuple_element *elements, size_t count, uint8_t *out,
@@ -79,12 +80,12 @@ int tuple_hash256_final(tuple_hash_context *ctx, uint8_t *out)
 
 int tuple_hash128_squeeze(tuple_hash_context *ctx, uint8_t *out, uint64_t len)
 {
-    return sp185_cshake_squeeze(&ctx->cshake, out, len);
+    return xoq_sp185_cshake_squeeze(&ctx->cshake, out, len);
 }
 
 int tuple_hash256_squeeze(tuple_hash_context *ctx, uint8_t *out, uint64_t len)
 {
-    return sp185_cshake_squeeze(&ctx->cshake, out, len);
+    return xoq_sp185_cshake_squeeze(&ctx->cshake, out, len);
 }
 
 int tuple_hash128(const tuple_element *elements, size_t count, uint8_t *out, uint64_t L,

@@ -15,15 +15,15 @@ static void compute_t(dil_polyvec *t, const dil_polyvec mat[DIL_KMAX], const dil
 {
     dil_polyvec s1hat = s->s1;
     for (unsigned j = 0; j < p->l; ++j) {
-        dil_poly_ntt(&s1hat.vec[j]);
+        xoq_dil_poly_ntt(&s1hat.vec[j]);
     }
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_poly_pointwise_acc(&t->vec[i], mat[i].vec, s1hat.vec, p->l);
-        dil_poly_invntt_montgomery(&t->vec[i]);
-        dil_poly_add(&t->vec[i], &t->vec[i], &s->s2.vec[i]);
-        dil_poly_freeze(&t->vec[i]);
+        xoq_dil_poly_pointwise_acc(&t->vec[i], mat[i].vec, s1hat.vec, p->l);
+        xoq_dil_poly_invntt_montgomery(&t->vec[i]);
+        xoq_dil_poly_add(&t->vec[i], &t->vec[i], &s->s2.vec[i]);
+        xoq_dil_poly_freeze(&t->vec[i]);
     }
-    dil_wipe(&s1hat, sizeof s1hat);
+    xoq_dil_wipe(&s1hat, sizeof s1hat);
 }
 
 /* Derives both packed keys from the 32-byte start value. Returns 0 or -1. */
@@ -39,25 +39,25 @@ static int keypair_from_start(uint8_t *pk, uint8_t *sk, const uint8_t start[DILI
     shake256(seedbuf, sizeof seedbuf, start, DILITHIUM_SEED_BYTES);
     memcpy(s.rho, seedbuf, DILITHIUM_SEED_BYTES);
     memcpy(s.key, seedbuf + 2 * DILITHIUM_SEED_BYTES, DILITHIUM_SEED_BYTES);
-    dil_expand_mat(mat, s.rho, p);
+    xoq_dil_expand_mat(mat, s.rho, p);
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_poly_uniform_eta(&s.s1.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
+        xoq_dil_poly_uniform_eta(&s.s1.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
     }
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_poly_uniform_eta(&s.s2.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
+        xoq_dil_poly_uniform_eta(&s.s2.vec[i], seedbuf + DILITHIUM_SEED_BYTES, nonce++, p->eta);
     }
     compute_t(&t, mat, &s, p);
     for (unsigned i = 0; i < p->k; ++i) {
         for (unsigned j = 0; j < DIL_N; ++j) {
-            t1.vec[i].coeffs[j] = dil_power2round(t.vec[i].coeffs[j], &s.t0.vec[i].coeffs[j]);
+            t1.vec[i].coeffs[j] = xoq_dil_power2round(t.vec[i].coeffs[j], &s.t0.vec[i].coeffs[j]);
         }
     }
-    dil_pack_pk(pk, s.rho, &t1, p);
+    xoq_dil_pack_pk(pk, s.rho, &t1, p);
     shake256(s.tr, DILITHIUM_CRH_BYTES, pk, p->pub_bytes);
-    dil_pack_sk(sk, &s, p);
-    dil_wipe(seedbuf, sizeof seedbuf);
-    dil_wipe(&s, sizeof s);
-    dil_wipe(&t, sizeof t);
+    xoq_dil_pack_sk(sk, &s, p);
+    xoq_dil_wipe(seedbuf, sizeof seedbuf);
+    xoq_dil_wipe(&s, sizeof s);
+    xoq_dil_wipe(&t, sizeof t);
     return 0;
 }
 
@@ -83,10 +83,10 @@ int dilithium_sign_keypair(dilithium_pub_key_obj_t *pub, dilithium_priv_key_obj_
     if (rc == 0) {
         rc = keypair_from_start(pk, sk, start, &p);
     }
-    dil_wipe(start, sizeof start);
+    xoq_dil_wipe(start, sizeof start);
     if (rc != 0) {
         free(pk);
-        dil_free_secret(sk, p.priv_bytes);
+        xoq_dil_free_secret(sk, p.priv_bytes);
         return -1;
     }
     pub->kind = kind;

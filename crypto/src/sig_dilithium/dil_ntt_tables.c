@@ -1,12 +1,12 @@
 /* Twiddle factors of the number-theoretic transform over Z_q[X]/(X^256 + 1), in the Montgomery
  * domain (times 2^32 mod q). zetas[k] = 2^32 * 1753^brv8(k) mod q, 1753 being a primitive 512-th
- * root of unity; entry 0 is unused. dil_zetas_inv lists the inverses in the order the inverse
+ * root of unity; entry 0 is unused. xoq_dil_zetas_inv lists the inverses in the order the inverse
  * transform visits its blocks (last entry unused). */
 #include "dil_poly.h"
 
 /* clang-format off */
 
-const uint32_t dil_zetas[DILITHIUM_N] = {
+const uint32_t xoq_dil_zetas[DILITHIUM_N] = {
     0, 25847, 5771523, 7861508, 237124, 7602457, 7504169, 466468,
     1826347, 2353451, 8021166, 6288512, 3119733, 5495562, 3111497, 2680103,
     2725464, 1024112, 7300517, 3585928, 7830929, 7260833, 2619752, 6271868,
@@ -41,7 +41,7 @@ const uint32_t dil_zetas[DILITHIUM_N] = {
     7826001, 3919660, 8332111, 7018208, 3937738, 1400424, 7534263, 1976782,
 };
 
-const uint32_t dil_zetas_inv[DILITHIUM_N] = {
+const uint32_t xoq_dil_zetas_inv[DILITHIUM_N] = {
     6403635, 846154, 6979993, 4442679, 1362209, 48306, 4460757, 554416,
     3545687, 6767575, 976891, 8196974, 2286327, 420899, 2235985, 2939036,
     3833893, 260646, 1104333, 1667432, 6470041, 1803090, 6656817, 426683,

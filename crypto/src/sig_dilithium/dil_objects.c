@@ -5,16 +5,16 @@
 #include "dil_wipe.h"
 #include "xoq_dilithium.h"
 
-void dil_wipe(void *p, size_t len)
+void xoq_dil_wipe(void *p, size_t len)
 {
     if (p) {
         explicit_bzero(p, len);
     }
 }
 
-void dil_free_secret(void *p, size_t len)
+void xoq_dil_free_secret(void *p, size_t len)
 {
-    dil_wipe(p, len);
+    xoq_dil_wipe(p, len);
     free(p);
 }
 
@@ -22,7 +22,7 @@ static void free_priv_data(dilithium_priv_key_obj_t *priv)
 {
     dilithium_params_t p;
     if (dilithium_params_init(&p, priv->kind)) {
-        dil_wipe(priv->data, p.priv_bytes);
+        xoq_dil_wipe(priv->data, p.priv_bytes);
     }
     free(priv->data);
     priv->data = NULL;

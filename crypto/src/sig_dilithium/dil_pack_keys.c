@@ -3,27 +3,27 @@
 
 #include "dil_pack.h"
 
-void dil_pack_pk(uint8_t *pk, const uint8_t rho[DILITHIUM_SEED_BYTES], const dil_polyvec *t1,
-                 const dilithium_params_t *p)
+void xoq_dil_pack_pk(uint8_t *pk, const uint8_t rho[DILITHIUM_SEED_BYTES], const dil_polyvec *t1,
+                     const dilithium_params_t *p)
 {
     memcpy(pk, rho, DILITHIUM_SEED_BYTES);
     pk += DILITHIUM_SEED_BYTES;
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_polyt1_pack(pk + i * p->t1_bytes, &t1->vec[i]);
+        xoq_dil_polyt1_pack(pk + i * p->t1_bytes, &t1->vec[i]);
     }
 }
 
-void dil_unpack_pk(uint8_t rho[DILITHIUM_SEED_BYTES], dil_polyvec *t1, const uint8_t *pk,
-                   const dilithium_params_t *p)
+void xoq_dil_unpack_pk(uint8_t rho[DILITHIUM_SEED_BYTES], dil_polyvec *t1, const uint8_t *pk,
+                       const dilithium_params_t *p)
 {
     memcpy(rho, pk, DILITHIUM_SEED_BYTES);
     pk += DILITHIUM_SEED_BYTES;
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_polyt1_unpack(&t1->vec[i], pk + i * p->t1_bytes);
+        xoq_dil_polyt1_unpack(&t1->vec[i], pk + i * p->t1_bytes);
     }
 }
 
-void dil_pack_sk(uint8_t *sk, const dil_secret *s, const dilithium_params_t *p)
+void xoq_dil_pack_sk(uint8_t *sk, const dil_secret *s, const dilithium_params_t *p)
 {
     memcpy(sk, s->rho, DILITHIUM_SEED_BYTES);
     sk += DILITHIUM_SEED_BYTES;
@@ -32,17 +32,17 @@ void dil_pack_sk(uint8_t *sk, const dil_secret *s, const dilithium_params_t *p)
     memcpy(sk, s->tr, DILITHIUM_CRH_BYTES);
     sk += DILITHIUM_CRH_BYTES;
     for (unsigned i = 0; i < p->l; ++i, sk += p->eta_poly_bytes) {
-        dil_polyeta_pack(sk, &s->s1.vec[i], p);
+        xoq_dil_polyeta_pack(sk, &s->s1.vec[i], p);
     }
     for (unsigned i = 0; i < p->k; ++i, sk += p->eta_poly_bytes) {
-        dil_polyeta_pack(sk, &s->s2.vec[i], p);
+        xoq_dil_polyeta_pack(sk, &s->s2.vec[i], p);
     }
     for (unsigned i = 0; i < p->k; ++i, sk += p->t0_bytes) {
-        dil_polyt0_pack(sk, &s->t0.vec[i]);
+        xoq_dil_polyt0_pack(sk, &s->t0.vec[i]);
     }
 }
 
-void dil_unpack_sk(dil_secret *s, const uint8_t *sk, const dilithium_params_t *p)
+void xoq_dil_unpack_sk(dil_secret *s, const uint8_t *sk, const dilithium_params_t *p)
 {
     memcpy(s->rho, sk, DILITHIUM_SEED_BYTES);
     sk += DILITHIUM_SEED_BYTES;
@@ -51,13 +51,13 @@ void dil_unpack_sk(dil_secret *s, const uint8_t *sk, const dilithium_params_t *p
     memcpy(s->tr, sk, DILITHIUM_CRH_BYTES);
     sk += DILITHIUM_CRH_BYTES;
     for (unsigned i = 0; i < p->l; ++i, sk += p->eta_poly_bytes) {
-        dil_polyeta_unpack(&s->s1.vec[i], sk, p);
+        xoq_dil_polyeta_unpack(&s->s1.vec[i], sk, p);
     }
     for (unsigned i = 0; i < p->k; ++i, sk += p->eta_poly_bytes) {
-        dil_polyeta_unpack(&s->s2.vec[i], sk, p);
+        xoq_dil_polyeta_unpack(&s->s2.vec[i], sk, p);
     }
     for (unsigned i = 0; i < p->k; ++i, sk += p->t0_bytes) {
-        dil_polyt0_unpack(&s->t0.vec[i], sk);
+        xoq_dil_polyt0_unpack(&s->t0.vec[i], sk);
     }
 }
 
@@ -150,22 +150,22 @@ static int unpack_challenge(dil_poly *c, const uint8_t *r)
     return 0;
 }
 
-void dil_pack_sig(uint8_t *sig, const dil_polyvec *z, const dil_polyvec *h, const dil_poly *c,
-                  const dilithium_params_t *p)
+void xoq_dil_pack_sig(uint8_t *sig, const dil_polyvec *z, const dil_polyvec *h, const dil_poly *c,
+                      const dilithium_params_t *p)
 {
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_polyz_pack(sig + i * p->z_bytes, &z->vec[i]);
+        xoq_dil_polyz_pack(sig + i * p->z_bytes, &z->vec[i]);
     }
     sig += p->l * p->z_bytes;
     pack_hints(sig, h, p);
     pack_challenge(sig + p->omega + p->k, c);
 }
 
-int dil_unpack_sig(dil_polyvec *z, dil_polyvec *h, dil_poly *c, const uint8_t *sig,
-                   const dilithium_params_t *p)
+int xoq_dil_unpack_sig(dil_polyvec *z, dil_polyvec *h, dil_poly *c, const uint8_t *sig,
+                       const dilithium_params_t *p)
 {
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_polyz_unpack(&z->vec[i], sig + i * p->z_bytes);
+        xoq_dil_polyz_unpack(&z->vec[i], sig + i * p->z_bytes);
     }
     sig += p->l * p->z_bytes;
     if (unpack_hints(h, sig, p)) {

@@ -31,18 +31,18 @@ static void unpack_bits(uint32_t v[DIL_N], const uint8_t *r, unsigned width)
     }
 }
 
-void dil_polyt1_pack(uint8_t *r, const dil_poly *a)
+void xoq_dil_polyt1_pack(uint8_t *r, const dil_poly *a)
 {
     pack_bits(r, a->coeffs, 23 - DILITHIUM_D);
 }
 
-void dil_polyt1_unpack(dil_poly *a, const uint8_t *r)
+void xoq_dil_polyt1_unpack(dil_poly *a, const uint8_t *r)
 {
     unpack_bits(a->coeffs, r, 23 - DILITHIUM_D);
 }
 
 /* t0 is held as q + r0 with r0 in (-2^13, 2^13] and stored as 2^13 - r0. */
-void dil_polyt0_pack(uint8_t *r, const dil_poly *a)
+void xoq_dil_polyt0_pack(uint8_t *r, const dil_poly *a)
 {
     uint32_t t[DIL_N];
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -51,7 +51,7 @@ void dil_polyt0_pack(uint8_t *r, const dil_poly *a)
     pack_bits(r, t, DILITHIUM_D);
 }
 
-void dil_polyt0_unpack(dil_poly *a, const uint8_t *r)
+void xoq_dil_polyt0_unpack(dil_poly *a, const uint8_t *r)
 {
     unpack_bits(a->coeffs, r, DILITHIUM_D);
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -60,7 +60,7 @@ void dil_polyt0_unpack(dil_poly *a, const uint8_t *r)
 }
 
 /* Secret coefficients are held as q + eta - t and stored as t. */
-void dil_polyeta_pack(uint8_t *r, const dil_poly *a, const dilithium_params_t *p)
+void xoq_dil_polyeta_pack(uint8_t *r, const dil_poly *a, const dilithium_params_t *p)
 {
     uint32_t t[DIL_N];
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -69,7 +69,7 @@ void dil_polyeta_pack(uint8_t *r, const dil_poly *a, const dilithium_params_t *p
     pack_bits(r, t, p->eta_bits);
 }
 
-void dil_polyeta_unpack(dil_poly *a, const uint8_t *r, const dilithium_params_t *p)
+void xoq_dil_polyeta_unpack(dil_poly *a, const uint8_t *r, const dilithium_params_t *p)
 {
     unpack_bits(a->coeffs, r, p->eta_bits);
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -78,7 +78,7 @@ void dil_polyeta_unpack(dil_poly *a, const uint8_t *r, const dilithium_params_t 
 }
 
 /* z (canonical) is stored as gamma1 - 1 - z in 20 bits. */
-void dil_polyz_pack(uint8_t *r, const dil_poly *a)
+void xoq_dil_polyz_pack(uint8_t *r, const dil_poly *a)
 {
     uint32_t t[DIL_N];
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -88,7 +88,7 @@ void dil_polyz_pack(uint8_t *r, const dil_poly *a)
     pack_bits(r, t, 20);
 }
 
-void dil_polyz_unpack(dil_poly *a, const uint8_t *r)
+void xoq_dil_polyz_unpack(dil_poly *a, const uint8_t *r)
 {
     unpack_bits(a->coeffs, r, 20);
     for (unsigned i = 0; i < DIL_N; ++i) {
@@ -97,7 +97,7 @@ void dil_polyz_unpack(dil_poly *a, const uint8_t *r)
     }
 }
 
-void dil_polyw1_pack(uint8_t *r, const dil_poly *a)
+void xoq_dil_polyw1_pack(uint8_t *r, const dil_poly *a)
 {
     pack_bits(r, a->coeffs, 4);
 }

@@ -20,8 +20,8 @@ static unsigned rej_uniform(uint32_t *a, unsigned len, const uint8_t *buf, unsig
     return ctr;
 }
 
-void dil_expand_mat(dil_polyvec mat[DIL_KMAX], const uint8_t rho[DILITHIUM_SEED_BYTES],
-                    const dilithium_params_t *p)
+void xoq_dil_expand_mat(dil_polyvec mat[DIL_KMAX], const uint8_t rho[DILITHIUM_SEED_BYTES],
+                        const dilithium_params_t *p)
 {
     uint8_t in[DILITHIUM_SEED_BYTES + 1];
     uint8_t buf[5 * DIL_SHAKE128_RATE];
@@ -62,8 +62,8 @@ static unsigned rej_eta(uint32_t *a, unsigned len, const uint8_t *buf, unsigned 
     return ctr;
 }
 
-void dil_poly_uniform_eta(dil_poly *a, const uint8_t seed[DILITHIUM_SEED_BYTES], uint8_t nonce,
-                          uint32_t eta)
+void xoq_dil_poly_uniform_eta(dil_poly *a, const uint8_t seed[DILITHIUM_SEED_BYTES], uint8_t nonce,
+                              uint32_t eta)
 {
     uint8_t in[DILITHIUM_SEED_BYTES + 1];
     uint8_t buf[2 * DIL_SHAKE256_RATE];
@@ -99,9 +99,9 @@ static unsigned rej_gamma1m1(uint32_t *a, unsigned len, const uint8_t *buf, unsi
     return ctr;
 }
 
-void dil_poly_uniform_gamma1m1(dil_poly *a,
-                               const uint8_t seed[DILITHIUM_SEED_BYTES + DILITHIUM_CRH_BYTES],
-                               uint16_t nonce)
+void xoq_dil_poly_uniform_gamma1m1(dil_poly *a,
+                                   const uint8_t seed[DILITHIUM_SEED_BYTES + DILITHIUM_CRH_BYTES],
+                                   uint16_t nonce)
 {
     uint8_t in[DILITHIUM_SEED_BYTES + DILITHIUM_CRH_BYTES + 2];
     uint8_t buf[5 * DIL_SHAKE256_RATE];
@@ -118,15 +118,15 @@ void dil_poly_uniform_gamma1m1(dil_poly *a,
     }
 }
 
-void dil_challenge(dil_poly *c, const uint8_t mu[DILITHIUM_CRH_BYTES], const dil_polyvec *w1,
-                   const dilithium_params_t *p)
+void xoq_dil_challenge(dil_poly *c, const uint8_t mu[DILITHIUM_CRH_BYTES], const dil_polyvec *w1,
+                       const dilithium_params_t *p)
 {
     uint8_t in[DILITHIUM_CRH_BYTES + DIL_KMAX * 128];
     uint8_t buf[DIL_SHAKE256_RATE];
     dil_xof_state st;
     memcpy(in, mu, DILITHIUM_CRH_BYTES);
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_polyw1_pack(in + DILITHIUM_CRH_BYTES + i * p->w1_bytes, &w1->vec[i]);
+        xoq_dil_polyw1_pack(in + DILITHIUM_CRH_BYTES + i * p->w1_bytes, &w1->vec[i]);
     }
     dil_shake256_absorb(&st, in, DILITHIUM_CRH_BYTES + p->k * p->w1_bytes);
     dil_shake256_squeeze(buf, 1, &st);

@@ -21,8 +21,8 @@ static void mul_challenge(dil_polyvec *cs, const dil_poly *chat, const dil_polyv
                           unsigned count)
 {
     for (unsigned i = 0; i < count; ++i) {
-        dil_poly_pointwise(&cs->vec[i], chat, &v->vec[i]);
-        dil_poly_invntt_montgomery(&cs->vec[i]);
+        xoq_dil_poly_pointwise(&cs->vec[i], chat, &v->vec[i]);
+        xoq_dil_poly_invntt_montgomery(&cs->vec[i]);
     }
 }
 
@@ -31,20 +31,20 @@ static void commit(sign_ws *ws, uint16_t nonce, const dilithium_params_t *p)
 {
     dil_polyvec yhat;
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_poly_uniform_gamma1m1(&ws->y.vec[i], ws->keymu, (uint16_t)(nonce + i));
+        xoq_dil_poly_uniform_gamma1m1(&ws->y.vec[i], ws->keymu, (uint16_t)(nonce + i));
         yhat.vec[i] = ws->y.vec[i];
-        dil_poly_ntt(&yhat.vec[i]);
+        xoq_dil_poly_ntt(&yhat.vec[i]);
     }
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_poly_pointwise_acc(&ws->w.vec[i], ws->mat[i].vec, yhat.vec, p->l);
-        dil_poly_invntt_montgomery(&ws->w.vec[i]);
-        dil_poly_freeze(&ws->w.vec[i]);
+        xoq_dil_poly_pointwise_acc(&ws->w.vec[i], ws->mat[i].vec, yhat.vec, p->l);
+        xoq_dil_poly_invntt_montgomery(&ws->w.vec[i]);
+        xoq_dil_poly_freeze(&ws->w.vec[i]);
         for (unsigned j = 0; j < DIL_N; ++j) {
             ws->w1.vec[i].coeffs[j] =
-                dil_decompose(ws->w.vec[i].coeffs[j], &ws->w0.vec[i].coeffs[j]);
+                xoq_dil_decompose(ws->w.vec[i].coeffs[j], &ws->w0.vec[i].coeffs[j]);
         }
     }
-    dil_wipe(&yhat, sizeof yhat);
+    xoq_dil_wipe(&yhat, sizeof yhat);
 }
 
 /* z = y + c * s1; 0 when it may be published. */
@@ -52,9 +52,9 @@ static int response(sign_ws *ws, const dilithium_params_t *p)
 {
     mul_challenge(&ws->z, &ws->chat, &ws->s.s1, p->l);
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_poly_add(&ws->z.vec[i], &ws->z.vec[i], &ws->y.vec[i]);
-        dil_poly_freeze(&ws->z.vec[i]);
-        if (dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta)) {
+        xoq_dil_poly_add(&ws->z.vec[i], &ws->z.vec[i], &ws->y.vec[i]);
+        xoq_dil_poly_freeze(&ws->z.vec[i]);
+        if (xoq_dil_poly_chknorm(&ws->z.vec[i], DILITHIUM_GAMMA1 - p->beta)) {
             return 1;
         }
     }
@@ -69,23 +69,23 @@ static int hints(sign_ws *ws, const dilithium_params_t *p)
     mul_challenge(&ws->ct0, &ws->chat, &ws->s.t0, p->k);
     for (unsigned i = 0; i < p->k; ++i) {
         dil_poly *r = &ws->wcs2.vec[i], *ct0 = &ws->ct0.vec[i];
-        dil_poly_sub(r, &ws->w.vec[i], r);
-        dil_poly_freeze(r);
-        dil_poly_freeze(ct0);
-        if (dil_poly_chknorm(ct0, DILITHIUM_GAMMA2)) {
+        xoq_dil_poly_sub(r, &ws->w.vec[i], r);
+        xoq_dil_poly_freeze(r);
+        xoq_dil_poly_freeze(ct0);
+        if (xoq_dil_poly_chknorm(ct0, DILITHIUM_GAMMA2)) {
             return 1;
         }
         for (unsigned j = 0; j < DIL_N; ++j) {
             uint32_t r0, a = r->coeffs[j];
-            if (dil_decompose(a, &r0) != ws->w1.vec[i].coeffs[j]) {
+            if (xoq_dil_decompose(a, &r0) != ws->w1.vec[i].coeffs[j]) {
                 return 1;
             }
-            ws->w0.vec[i].coeffs[j] = dil_freeze(r0);
-            uint32_t b = dil_freeze(a + ct0->coeffs[j]);
-            ws->h.vec[i].coeffs[j] = dil_make_hint(a, b);
+            ws->w0.vec[i].coeffs[j] = xoq_dil_freeze(r0);
+            uint32_t b = xoq_dil_freeze(a + ct0->coeffs[j]);
+            ws->h.vec[i].coeffs[j] = xoq_dil_make_hint(a, b);
             count += ws->h.vec[i].coeffs[j];
         }
-        if (dil_poly_chknorm(&ws->w0.vec[i], DILITHIUM_GAMMA2 - p->beta)) {
+        if (xoq_dil_poly_chknorm(&ws->w0.vec[i], DILITHIUM_GAMMA2 - p->beta)) {
             return 1;
         }
     }
@@ -94,15 +94,15 @@ static int hints(sign_ws *ws, const dilithium_params_t *p)
 
 static void setup(sign_ws *ws, const uint8_t *sk, const dilithium_params_t *p)
 {
-    dil_unpack_sk(&ws->s, sk, p);
+    xoq_dil_unpack_sk(&ws->s, sk, p);
     memcpy(ws->keymu, ws->s.key, DILITHIUM_SEED_BYTES);
-    dil_expand_mat(ws->mat, ws->s.rho, p);
+    xoq_dil_expand_mat(ws->mat, ws->s.rho, p);
     for (unsigned i = 0; i < p->l; ++i) {
-        dil_poly_ntt(&ws->s.s1.vec[i]);
+        xoq_dil_poly_ntt(&ws->s.s1.vec[i]);
     }
     for (unsigned i = 0; i < p->k; ++i) {
-        dil_poly_ntt(&ws->s.s2.vec[i]);
-        dil_poly_ntt(&ws->s.t0.vec[i]);
+        xoq_dil_poly_ntt(&ws->s.s2.vec[i]);
+        xoq_dil_poly_ntt(&ws->s.t0.vec[i]);
     }
 }
 
@@ -115,20 +115,21 @@ static int sign_packed(uint8_t *sig, const uint8_t *msg, size_t msg_len, const u
         return -1;
     }
     setup(ws, sk, p);
-    int rc = dil_crh(ws->keymu + DILITHIUM_SEED_BYTES, ws->s.tr, DILITHIUM_CRH_BYTES, msg, msg_len);
+    int rc =
+        xoq_dil_crh(ws->keymu + DILITHIUM_SEED_BYTES, ws->s.tr, DILITHIUM_CRH_BYTES, msg, msg_len);
     for (uint16_t nonce = 0; rc == 0; nonce = (uint16_t)(nonce + p->l)) {
         commit(ws, nonce, p);
-        dil_challenge(&ws->c, ws->keymu + DILITHIUM_SEED_BYTES, &ws->w1, p);
+        xoq_dil_challenge(&ws->c, ws->keymu + DILITHIUM_SEED_BYTES, &ws->w1, p);
         ws->chat = ws->c;
-        dil_poly_ntt(&ws->chat);
+        xoq_dil_poly_ntt(&ws->chat);
         if (response(ws, p) == 0 && hints(ws, p) == 0) {
             break;
         }
     }
     if (rc == 0) {
-        dil_pack_sig(sig, &ws->z, &ws->h, &ws->c, p);
+        xoq_dil_pack_sig(sig, &ws->z, &ws->h, &ws->c, p);
     }
-    dil_free_secret(ws, sizeof *ws);
+    xoq_dil_free_secret(ws, sizeof *ws);
     return rc;
 }
 

@@ -14,7 +14,7 @@ static int absorb(Keccak_HashContext *ctx, const uint8_t *data, size_t len)
     return Keccak_HashUpdate(ctx, data, (uint64_t)len * 8) == 0 ? 0 : -1;
 }
 
-int dil_crh(uint8_t out[48], const uint8_t *a, size_t a_len, const uint8_t *b, size_t b_len)
+int xoq_dil_crh(uint8_t out[48], const uint8_t *a, size_t a_len, const uint8_t *b, size_t b_len)
 {
     Keccak_HashContext ctx;
     if (Keccak_HashInitialize(&ctx, 1088, 512, 48 * 8, 0x1F) != 0) {

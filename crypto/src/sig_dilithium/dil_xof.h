@@ -38,8 +38,8 @@ static inline void dil_shake256_squeeze(uint8_t *out, unsigned blocks, dil_xof_s
     shake256_squeeze_blocks(out, blocks, st->lanes);
 }
 
-/* dil_crh writes 48 bytes of SHAKE256 over a followed by b. Returns 0, or -1 when the Keccak
+/* xoq_dil_crh writes 48 bytes of SHAKE256 over a followed by b. Returns 0, or -1 when the Keccak
  * layer refuses (a length beyond its bit counter). */
-int dil_crh(uint8_t out[48], const uint8_t *a, size_t a_len, const uint8_t *b, size_t b_len);
+int xoq_dil_crh(uint8_t out[48], const uint8_t *a, size_t a_len, const uint8_t *b, size_t b_len);
 
 #endif

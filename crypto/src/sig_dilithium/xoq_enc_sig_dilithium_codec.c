@@ -3,37 +3,11 @@
 #include <string.h>
 
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_image.h"
+#include "xoq_lendian.h"
 
-#define KEY_HEAD 12u
-#define SIG_HEAD 20u
-
-static void put_u64(uint8_t *p, uint64_t v)
-{
-    for (unsigned i = 0; i < 8; ++i) {
-        p[i] = (uint8_t)(v >> 8 * i);
-    }
-}
-
-static void put_u32(uint8_t *p, uint32_t v)
-{
-    for (unsigned i = 0; i < 4; ++i) {
-        p[i] = (uint8_t)(v >> 8 * i);
-    }
-}
-
-static uint64_t get_u64(const uint8_t *p)
-{
-    uint64_t v = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        v |= (uint64_t)p[i] << 8 * i;
-    }
-    return v;
-}
-
-static uint32_t get_u32(const uint8_t *p)
-{
-    return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
+#define KEY_HEAD XOQ_SIG_IMAGE_KEY_HEAD
+#define SIG_HEAD XOQ_SIG_IMAGE_SIG_HEAD
 
 static void *write_key(uint32_t kind, const uint8_t *data, int private_key, size_t *size)
 {
@@ -49,8 +23,8 @@ static void *write_key(uint32_t kind, const uint8_t *data, int private_key, size
     if (!out) {
         return NULL;
     }
-    put_u64(out, KEY_HEAD + len);
-    put_u32(out + 8, kind);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, KEY_HEAD + len);
+    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, kind);
     memcpy(out + KEY_HEAD, data, len);
     if (size) {
         *size = KEY_HEAD + len;
@@ -85,9 +59,9 @@ void *xoq_enc_sig_dilithium_write_signature(const void *sig_obj, size_t *size)
     if (!out) {
         return NULL;
     }
-    put_u64(out, SIG_HEAD + sig->sig_len);
-    put_u32(out + 8, sig->kind);
-    put_u64(out + 12, sig->sig_len);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, SIG_HEAD + sig->sig_len);
+    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, sig->kind);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_SIG_LEN, sig->sig_len);
     memcpy(out + SIG_HEAD, sig->sig_data, sig->sig_len);
     if (size) {
         *size = SIG_HEAD + sig->sig_len;
@@ -108,10 +82,10 @@ size_t xoq_enc_sig_dilithium_sign_size(void)
 /* Checks the common head: total equal to size and a known kind. */
 static int read_head(const uint8_t *b, size_t size, size_t head, dilithium_params_t *p)
 {
-    if (!b || size < head || get_u64(b) != (uint64_t)size) {
+    if (!b || size < head || xoq_lendian_get64(b + XOQ_SIG_IMAGE_OFF_TOTAL) != (uint64_t)size) {
         return -1;
     }
-    return dilithium_params_init(p, get_u32(b + 8)) ? 0 : -1;
+    return dilithium_params_init(p, xoq_lendian_get32(b + XOQ_SIG_IMAGE_OFF_KIND)) ? 0 : -1;
 }
 
 /* Copies the key bytes of an exactly sized key image; NULL when refused. */
@@ -161,7 +135,7 @@ void *xoq_enc_sig_dilithium_read_signature(const void *bytes, size_t size)
         return NULL;
     }
     /* compared without adding, so a huge stored length cannot wrap */
-    uint64_t len = get_u64(b + 12);
+    uint64_t len = xoq_lendian_get64(b + XOQ_SIG_IMAGE_OFF_SIG_LEN);
     if (len != (uint64_t)size - SIG_HEAD) {
         return NULL;
     }

@@ -24,10 +24,10 @@ typedef struct tesla_challenge {
     int16_t sign[64];
 } tesla_challenge_t;
 
-/* tesla_ctx_open fills ctx for the kind and computes its twiddle tables. 0, or -1 for an
- * unknown kind or no memory (nothing is then held). tesla_ctx_close releases the tables. */
-int tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind);
-void tesla_ctx_close(tesla_ctx_t *ctx);
+/* xoq_tesla_ctx_open fills ctx for the kind and computes its twiddle tables. 0, or -1 for an
+ * unknown kind or no memory (nothing is then held). xoq_tesla_ctx_close releases the tables. */
+int xoq_tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind);
+void xoq_tesla_ctx_close(tesla_ctx_t *ctx);
 
 int64_t tesla_reduce(const tesla_param_t *p, int64_t a);
 int64_t tesla_barr_reduce(const tesla_param_t *p, int64_t a);
@@ -55,9 +55,9 @@ int tesla_sample_gauss_poly(const tesla_ctx_t *ctx, int64_t *v, const uint8_t se
 bool tesla_bernoulli(uint64_t w, int64_t x, uint32_t kind);
 
 /* The kind's SHAKE, incrementally: SHAKE128 for kinds 0 and 3, SHAKE256 otherwise. */
-int tesla_xof_init(keccak_sponge *s, uint32_t kind);
-void tesla_xof_absorb(keccak_sponge *s, const uint8_t *data, size_t len);
-void tesla_xof_final(keccak_sponge *s, uint8_t *out, size_t len);
+int xoq_tesla_xof_init(keccak_sponge *s, uint32_t kind);
+void xoq_tesla_xof_absorb(keccak_sponge *s, const uint8_t *data, size_t len);
+void xoq_tesla_xof_final(keccak_sponge *s, uint8_t *out, size_t len);
 
 /* c = the kind's SHAKE of the rounded k*n coefficients of v and the message. */
 void tesla_hash_vm(const tesla_param_t *p, uint8_t c[32], const int64_t *v, const uint8_t *msg,

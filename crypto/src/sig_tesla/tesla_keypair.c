@@ -76,9 +76,9 @@ static int fill_keys(const tesla_ctx_t *ctx, uint8_t *pk, uint8_t *sk, const uin
     uint8_t nonce = 0;
     keccak_sponge xof;
     int rc = -1;
-    (void)!tesla_xof_init(&xof, p->kind);
-    tesla_xof_absorb(&xof, start, 32);
-    tesla_xof_final(&xof, re, (size_t)(p->k + 3) * 32);
+    (void)!xoq_tesla_xof_init(&xof, p->kind);
+    xoq_tesla_xof_absorb(&xof, start, 32);
+    xoq_tesla_xof_final(&xof, re, (size_t)(p->k + 3) * 32);
     const uint8_t *seed_a = re + 32 * (p->k + 1), *seed_y = re + 32 * (p->k + 2);
     for (uint32_t i = 0; i < p->k; i++) {
         if (bounded_gauss(ctx, e + (size_t)i * p->n, re + 32 * i, &nonce, p->l_e) != 0) {
@@ -103,7 +103,7 @@ int tesla_sign_keypair(tesla_public_key_t *pub, tesla_private_key_t *priv, uint3
                        const void *seed, size_t seed_len)
 {
     tesla_ctx_t ctx;
-    if (!priv || !pub || tesla_ctx_open(&ctx, kind) != 0) {
+    if (!priv || !pub || xoq_tesla_ctx_open(&ctx, kind) != 0) {
         return -1;
     }
     const tesla_param_t *p = &ctx.p;
@@ -120,7 +120,7 @@ int tesla_sign_keypair(tesla_public_key_t *pub, tesla_private_key_t *priv, uint3
         explicit_bzero(work, words * sizeof *work);
     }
     free(work);
-    tesla_ctx_close(&ctx);
+    xoq_tesla_ctx_close(&ctx);
     if (rc != 0) {
         if (sk) {
             explicit_bzero(sk, p->sk_bytes);

@@ -69,7 +69,7 @@ static void fill_twiddles(tesla_ctx_t *ctx)
     ctx->zeta_inv[n - 1] = -to_mont(1, q);
 }
 
-int tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind)
+int xoq_tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind)
 {
     ctx->zeta = ctx->zeta_inv = NULL;
     if (!tesla_params_init(&ctx->p, kind)) {
@@ -78,14 +78,14 @@ int tesla_ctx_open(tesla_ctx_t *ctx, uint32_t kind)
     ctx->zeta = calloc(ctx->p.n, sizeof *ctx->zeta);
     ctx->zeta_inv = calloc(ctx->p.n, sizeof *ctx->zeta_inv);
     if (!ctx->zeta || !ctx->zeta_inv) {
-        tesla_ctx_close(ctx);
+        xoq_tesla_ctx_close(ctx);
         return -1;
     }
     fill_twiddles(ctx);
     return 0;
 }
 
-void tesla_ctx_close(tesla_ctx_t *ctx)
+void xoq_tesla_ctx_close(tesla_ctx_t *ctx)
 {
     free(ctx->zeta);
     free(ctx->zeta_inv);

@@ -70,11 +70,11 @@ static int sign_with(const tesla_ctx_t *ctx, uint8_t *out, const uint8_t *sk, co
     if (xoq_random_bytes(fresh, sizeof fresh) != 0) {
         goto out;
     }
-    (void)!tesla_xof_init(&xof, p->kind);
-    tesla_xof_absorb(&xof, seed_y, 32);
-    tesla_xof_absorb(&xof, fresh, sizeof fresh);
-    tesla_xof_absorb(&xof, msg, msg_len);
-    tesla_xof_final(&xof, r, sizeof r);
+    (void)!xoq_tesla_xof_init(&xof, p->kind);
+    xoq_tesla_xof_absorb(&xof, seed_y, 32);
+    xoq_tesla_xof_absorb(&xof, fresh, sizeof fresh);
+    xoq_tesla_xof_absorb(&xof, msg, msg_len);
+    xoq_tesla_xof_final(&xof, r, sizeof r);
     if (tesla_poly_uniform(ctx, a, seed_a) != 0) {
         goto out;
     }
@@ -100,7 +100,7 @@ int tesla_sign_sign(tesla_signature_t *sig, const uint8_t *msg, size_t msg_len,
 {
     tesla_ctx_t ctx;
     if (!sig || !priv || !priv->data || (!msg && msg_len) ||
-        tesla_ctx_open(&ctx, priv->kind) != 0) {
+        xoq_tesla_ctx_open(&ctx, priv->kind) != 0) {
         return 1;
     }
     const size_t words = (size_t)ctx.p.n * (2 * ctx.p.k + 3);
@@ -122,7 +122,7 @@ int tesla_sign_sign(tesla_signature_t *sig, const uint8_t *msg, size_t msg_len,
     } else {
         free(out);
     }
-    tesla_ctx_close(&ctx);
+    xoq_tesla_ctx_close(&ctx);
     return rc;
 }
 
@@ -157,16 +157,17 @@ int tesla_sign_verify(const tesla_signature_t *sig, const uint8_t *msg, size_t m
 {
     tesla_ctx_t ctx;
     if (!sig || !pub || !sig->sig_data || !pub->data || (!msg && msg_len) ||
-        sig->kind != pub->kind || tesla_ctx_open(&ctx, pub->kind) != 0) {
+        sig->kind != pub->kind || xoq_tesla_ctx_open(&ctx, pub->kind) != 0) {
         return -1;
     }
     int rc = -1;
-    if (sig->sig_len >= ctx.p.sig_bytes) {
+    /* bytes behind the signature would be read by nothing, and so give it a second encoding */
+    if (sig->sig_len == ctx.p.sig_bytes) {
         const size_t words = (size_t)ctx.p.n * (3 * ctx.p.k + 3);
         int64_t *work = calloc(words, sizeof *work);
         rc = work ? verify_with(&ctx, sig->sig_data, pub->data, msg, msg_len, work) : -4;
         free(work);
     }
-    tesla_ctx_close(&ctx);
+    xoq_tesla_ctx_close(&ctx);
     return rc;
 }

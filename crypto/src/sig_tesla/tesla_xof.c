@@ -7,18 +7,18 @@ static bool xof_is_128(uint32_t kind)
     return kind == 0 || kind == 3;
 }
 
-int tesla_xof_init(keccak_sponge *s, uint32_t kind)
+int xoq_tesla_xof_init(keccak_sponge *s, uint32_t kind)
 {
     return xof_is_128(kind) ? keccak_sponge_init(s, 1344, 256) : keccak_sponge_init(s, 1088, 512);
 }
 
-void tesla_xof_absorb(keccak_sponge *s, const uint8_t *data, size_t len)
+void xoq_tesla_xof_absorb(keccak_sponge *s, const uint8_t *data, size_t len)
 {
     /* Refused only once squeezing began, which the callers never do before absorbing. */
     (void)!keccak_sponge_absorb(s, data, len);
 }
 
-void tesla_xof_final(keccak_sponge *s, uint8_t *out, size_t len)
+void xoq_tesla_xof_final(keccak_sponge *s, uint8_t *out, size_t len)
 {
     (void)!keccak_sponge_absorb_last_bits(s, KECCAK_SUFFIX_SHAKE);
     keccak_sponge_squeeze(s, out, len);
@@ -43,17 +43,17 @@ void tesla_hash_vm(const tesla_param_t *p, uint8_t c[32], const int64_t *v, cons
     keccak_sponge s;
     uint8_t chunk[256];
     size_t fill = 0;
-    (void)!tesla_xof_init(&s, p->kind);
+    (void)!xoq_tesla_xof_init(&s, p->kind);
     for (uint32_t j = 0; j < p->k * p->n; j++) {
         chunk[fill++] = rounded_high(p, v[j]);
         if (fill == sizeof chunk) {
-            tesla_xof_absorb(&s, chunk, fill);
+            xoq_tesla_xof_absorb(&s, chunk, fill);
             fill = 0;
         }
     }
-    tesla_xof_absorb(&s, chunk, fill);
-    tesla_xof_absorb(&s, msg, msg_len);
-    tesla_xof_final(&s, c, 32);
+    xoq_tesla_xof_absorb(&s, chunk, fill);
+    xoq_tesla_xof_absorb(&s, msg, msg_len);
+    xoq_tesla_xof_final(&s, c, 32);
 }
 
 #define ENCODE_C_BLOCK 168u

@@ -2,11 +2,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "xoq_enc_bytes.h"
+#include "xoq_enc_sig_image.h"
 #include "xoq_enc_sig_tesla.h"
+#include "xoq_lendian.h"
 
-#define KEY_HEAD 12u
-#define SIG_HEAD 20u
+#define KEY_HEAD XOQ_SIG_IMAGE_KEY_HEAD
+#define SIG_HEAD XOQ_SIG_IMAGE_SIG_HEAD
 
 static void *write_key(uint32_t kind, const uint8_t *data, bool private_key, size_t *size)
 {
@@ -22,8 +23,8 @@ static void *write_key(uint32_t kind, const uint8_t *data, bool private_key, siz
     if (!out) {
         return NULL;
     }
-    xoq_store_le64(out, KEY_HEAD + len);
-    xoq_store_le32(out + 8, kind);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, KEY_HEAD + len);
+    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, kind);
     memcpy(out + KEY_HEAD, data, len);
     if (size) {
         *size = KEY_HEAD + len;
@@ -58,9 +59,9 @@ void *xoq_enc_sig_tesla_write_signature(const void *sig_record, size_t *size)
     if (!out) {
         return NULL;
     }
-    xoq_store_le64(out, SIG_HEAD + p.sig_bytes);
-    xoq_store_le32(out + 8, sig->kind);
-    xoq_store_le64(out + 12, p.sig_bytes);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, SIG_HEAD + p.sig_bytes);
+    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, sig->kind);
+    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_SIG_LEN, p.sig_bytes);
     memcpy(out + SIG_HEAD, sig->sig_data, p.sig_bytes);
     if (size) {
         *size = SIG_HEAD + p.sig_bytes;
@@ -81,10 +82,10 @@ size_t xoq_enc_sig_tesla_sign_size(void)
 /* Checks the common head: total equal to size and a known kind. */
 static bool read_head(const uint8_t *b, size_t size, size_t head, tesla_param_t *p)
 {
-    if (!b || size < head || xoq_load_le64(b) != (uint64_t)size) {
+    if (!b || size < head || xoq_lendian_get64(b + XOQ_SIG_IMAGE_OFF_TOTAL) != (uint64_t)size) {
         return false;
     }
-    return tesla_params_init(p, xoq_load_le32(b + 8));
+    return tesla_params_init(p, xoq_lendian_get32(b + XOQ_SIG_IMAGE_OFF_KIND));
 }
 
 /* A copy of the body of an image of exactly head + len bytes; NULL when refused. */
@@ -136,7 +137,8 @@ void *xoq_enc_sig_tesla_read_signature(const void *bytes, size_t size)
     const uint8_t *b = bytes;
     tesla_param_t p;
     /* The stored length is compared, never added, so a huge value cannot wrap. */
-    if (!read_head(b, size, SIG_HEAD, &p) || xoq_load_le64(b + 12) != p.sig_bytes) {
+    if (!read_head(b, size, SIG_HEAD, &p) ||
+        xoq_lendian_get64(b + XOQ_SIG_IMAGE_OFF_SIG_LEN) != p.sig_bytes) {
         return NULL;
     }
     tesla_signature_t *sig = calloc(1, sizeof *sig);

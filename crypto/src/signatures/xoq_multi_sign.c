@@ -112,8 +112,8 @@ int xoq_multi_sign_first_step_hash(const xoq_multi_sign_t *sign, const void *dat
     plan[5] = sign->sign_count;
     for (unsigned k = 0; k < sign->sign_count; ++k) {
         uint8_t *at = plan + 6 + XOQ_MULTI_SIGN_META_SIZE * k;
-        at[0] = sign->meta[k].key_num;
-        xoq_lendian_put32(at + 1, sign->meta[k].sign_type);
+        at[XOQ_MULTI_SIGN_META_OFF_KEY] = sign->meta[k].key_num;
+        xoq_lendian_put32(at + XOQ_MULTI_SIGN_META_OFF_SIGN_TYPE, sign->meta[k].sign_type);
     }
     uint8_t parts[3 * XOQ_MULTI_SIGN_HASH_SIZE];
     bool ok = xoq_hash_fast(data, data_size, parts) &&

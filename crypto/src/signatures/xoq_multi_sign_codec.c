@@ -8,7 +8,10 @@
 #include "xoq_multi_sign_internal.h"
 #include "xoq_sign.h"
 
-#define STEP_SIZES_SIZE 8u
+#define TOTAL_FIELD_SIZE 8u /* the u64 total at the head */
+#define STEP_SIZES_SIZE 8u  /* a step's two sizes: public key at 0, signature at 4 */
+#define STEP_OFF_PKEY_SIZE 0u
+#define STEP_OFF_SIGN_SIZE 4u
 
 static uint64_t total_size(const xoq_multi_sign_t *ms)
 {
@@ -21,7 +24,7 @@ static uint64_t total_size(const xoq_multi_sign_t *ms)
 
 uint64_t xoq_multi_sign_image_size(const xoq_multi_sign_t *sign)
 {
-    return sign ? total_size(sign) - 8 : 0;
+    return sign ? total_size(sign) - TOTAL_FIELD_SIZE : 0;
 }
 
 static void log_unsupported(void)
@@ -49,18 +52,18 @@ uint8_t *xoq_multi_sign_serialize(const xoq_multi_sign_t *sign, size_t *size)
     if (!img) {
         return NULL;
     }
-    xoq_lendian_put64(img, total);
-    xoq_lendian_put32(img + 8, sign->type);
-    img[12] = sign->total_count;
-    img[13] = sign->sign_count;
+    xoq_lendian_put64(img + XOQ_MULTI_SIGN_OFF_TOTAL, total);
+    xoq_lendian_put32(img + XOQ_MULTI_SIGN_OFF_TYPE, sign->type);
+    img[XOQ_MULTI_SIGN_OFF_KEY_COUNT] = sign->total_count;
+    img[XOQ_MULTI_SIGN_OFF_STEP_COUNT] = sign->sign_count;
     uint8_t *at = img + XOQ_MULTI_SIGN_HEAD_SIZE;
     for (unsigned k = 0; k < sign->sign_count; ++k, at += XOQ_MULTI_SIGN_META_SIZE) {
-        at[0] = sign->meta[k].key_num;
-        xoq_lendian_put32(at + 1, sign->meta[k].sign_type);
+        at[XOQ_MULTI_SIGN_META_OFF_KEY] = sign->meta[k].key_num;
+        xoq_lendian_put32(at + XOQ_MULTI_SIGN_META_OFF_SIGN_TYPE, sign->meta[k].sign_type);
     }
     for (unsigned k = 0; k < sign->sign_count; ++k, at += STEP_SIZES_SIZE) {
-        xoq_lendian_put32(at, sign->sizes[k].pkey_size);
-        xoq_lendian_put32(at + 4, sign->sizes[k].sign_size);
+        xoq_lendian_put32(at + STEP_OFF_PKEY_SIZE, sign->sizes[k].pkey_size);
+        xoq_lendian_put32(at + STEP_OFF_SIGN_SIZE, sign->sizes[k].sign_size);
     }
     const struct {
         const uint8_t *bytes;
@@ -122,10 +125,12 @@ static int read_steps(xoq_multi_sign_t *ms, reader *r)
         return -1;
     }
     for (unsigned k = 0; k < ms->sign_count; ++k) {
-        ms->meta[k].key_num = meta[XOQ_MULTI_SIGN_META_SIZE * k];
-        ms->meta[k].sign_type = xoq_lendian_get32(meta + XOQ_MULTI_SIGN_META_SIZE * k + 1);
-        ms->sizes[k].pkey_size = xoq_lendian_get32(sizes + STEP_SIZES_SIZE * k);
-        ms->sizes[k].sign_size = xoq_lendian_get32(sizes + STEP_SIZES_SIZE * k + 4);
+        const uint8_t *step_meta = meta + XOQ_MULTI_SIGN_META_SIZE * k;
+        const uint8_t *step_sizes = sizes + STEP_SIZES_SIZE * k;
+        ms->meta[k].key_num = step_meta[XOQ_MULTI_SIGN_META_OFF_KEY];
+        ms->meta[k].sign_type = xoq_lendian_get32(step_meta + XOQ_MULTI_SIGN_META_OFF_SIGN_TYPE);
+        ms->sizes[k].pkey_size = xoq_lendian_get32(step_sizes + STEP_OFF_PKEY_SIZE);
+        ms->sizes[k].sign_size = xoq_lendian_get32(step_sizes + STEP_OFF_SIGN_SIZE);
     }
     return 0;
 }
@@ -138,16 +143,16 @@ xoq_multi_sign_t *xoq_multi_sign_deserialize(uint32_t type, const void *image, s
     }
     reader r = {image, size};
     const uint8_t *head = image ? take(&r, XOQ_MULTI_SIGN_HEAD_SIZE) : NULL;
-    if (!head || xoq_lendian_get64(head) != size) {
+    if (!head || xoq_lendian_get64(head + XOQ_MULTI_SIGN_OFF_TOTAL) != size) {
         return NULL;
     }
     xoq_multi_sign_t *ms = calloc(1, sizeof *ms);
     if (!ms) {
         return NULL;
     }
-    ms->type = xoq_lendian_get32(head + 8);
-    ms->total_count = head[12];
-    ms->sign_count = head[13];
+    ms->type = xoq_lendian_get32(head + XOQ_MULTI_SIGN_OFF_TYPE);
+    ms->total_count = head[XOQ_MULTI_SIGN_OFF_KEY_COUNT];
+    ms->sign_count = head[XOQ_MULTI_SIGN_OFF_STEP_COUNT];
     /* the sums of up to 255 u32 sizes cannot wrap in 64 bits */
     bool ok =
         read_steps(ms, &r) == 0 &&

@@ -9,6 +9,14 @@
 #define XOQ_MULTI_SIGN_HEAD_SIZE 14u /* T, type, K, S */
 #define XOQ_MULTI_SIGN_META_SIZE 5u  /* a step descriptor in the image */
 
+/* Offsets in the image's head and in a step descriptor; the layout is in xoq_multi_sign.h. */
+#define XOQ_MULTI_SIGN_OFF_TOTAL 0u
+#define XOQ_MULTI_SIGN_OFF_TYPE 8u
+#define XOQ_MULTI_SIGN_OFF_KEY_COUNT 12u
+#define XOQ_MULTI_SIGN_OFF_STEP_COUNT 13u
+#define XOQ_MULTI_SIGN_META_OFF_KEY 0u
+#define XOQ_MULTI_SIGN_META_OFF_SIGN_TYPE 1u
+
 /* Offsets of step k's public key and signature inside pub_keys and sign_data. */
 uint64_t xoq_multi_sign_pkey_offset(const xoq_multi_sign_t *sign, unsigned k);
 uint64_t xoq_multi_sign_sign_offset(const xoq_multi_sign_t *sign, unsigned k);

@@ -8,6 +8,7 @@
 #include "xoq_log.h"
 #include "xoq_multi_sign_internal.h"
 #include "xoq_sign.h"
+#include "xoq_sign_internal.h"
 
 static int verify_fail(const char *message)
 {
@@ -19,18 +20,9 @@ static int verify_fail(const char *message)
 static xoq_sign_t *step_block(const xoq_multi_sign_t *ms, unsigned k)
 {
     const xoq_multi_sign_sizes_t *sz = &ms->sizes[k];
-    xoq_sign_t *block = malloc(sizeof *block + (size_t)sz->pkey_size + sz->sign_size);
-    if (!block) {
-        return NULL;
-    }
-    block->type = ms->meta[k].sign_type;
-    block->reserved = 0;
-    block->sign_size = sz->sign_size;
-    block->pkey_size = sz->pkey_size;
-    memcpy(block->pkey_n_sign, ms->pub_keys + xoq_multi_sign_pkey_offset(ms, k), sz->pkey_size);
-    memcpy(block->pkey_n_sign + sz->pkey_size, ms->sign_data + xoq_multi_sign_sign_offset(ms, k),
-           sz->sign_size);
-    return block;
+    return xoq_sign_assemble(ms->meta[k].sign_type,
+                             ms->pub_keys + xoq_multi_sign_pkey_offset(ms, k), sz->pkey_size,
+                             ms->sign_data + xoq_multi_sign_sign_offset(ms, k), sz->sign_size);
 }
 
 static bool step_key_is_committed(const xoq_multi_sign_t *ms, unsigned k)

@@ -1,11 +1,17 @@
 /* Chain public-key records. */
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "xoq_enc_key_serialize.h"
+#include "xoq_lendian.h"
 #include "xoq_log.h"
 #include "xoq_pkey.h"
 #include "xoq_sign.h"
+
+_Static_assert(offsetof(xoq_pkey_t, type) == 0 && offsetof(xoq_pkey_t, size) == 4 &&
+                   offsetof(xoq_pkey_t, pkey) == XOQ_PKEY_HEADER_SIZE,
+               "xoq_pkey_t names the record header at its offsets");
 
 static uint32_t pkey_type_of_key_type(int32_t type)
 {
@@ -39,14 +45,14 @@ xoq_pkey_t *xoq_pkey_from_enc_key(const xoq_enc_key_t *key)
         free(pub);
         return NULL;
     }
-    xoq_pkey_t *rec = calloc(1, sizeof *rec + n);
+    uint8_t *rec = malloc(XOQ_PKEY_HEADER_SIZE + n);
     if (rec) {
-        rec->type = type;
-        rec->size = (uint32_t)n;
-        memcpy(rec->pkey, pub, n);
+        xoq_lendian_put32(rec, type);
+        xoq_lendian_put32(rec + 4, (uint32_t)n);
+        memcpy(rec + XOQ_PKEY_HEADER_SIZE, pub, n);
     }
     free(pub);
-    return rec;
+    return (xoq_pkey_t *)rec;
 }
 
 uint32_t xoq_pkey_type_to_sign_type(uint32_t pkey_type)

@@ -6,6 +6,7 @@
 #include "xoq_hash.h"
 #include "xoq_log.h"
 #include "xoq_sign.h"
+#include "xoq_sign_internal.h"
 
 #define LOG_TAG "xoq_sign"
 
@@ -61,27 +62,28 @@ int xoq_sign_create_output(xoq_enc_key_t *key, const void *data, size_t data_siz
     }
 }
 
-static xoq_sign_t *assemble(uint32_t type, const void *pkey, size_t pkey_size, const void *sig,
-                            size_t sig_size)
+xoq_sign_t *xoq_sign_assemble(uint32_t type, const void *pkey, size_t pkey_size, const void *sig,
+                              size_t sig_size)
 {
     if (pkey_size > UINT32_MAX || sig_size > UINT32_MAX ||
         pkey_size + sig_size > SIZE_MAX - XOQ_SIGN_HEADER_SIZE) {
         return NULL;
     }
-    xoq_sign_t *s = calloc(1, XOQ_SIGN_HEADER_SIZE + pkey_size + sig_size);
-    if (!s) {
+    uint8_t *block = malloc(XOQ_SIGN_HEADER_SIZE + pkey_size + sig_size);
+    if (!block) {
         return NULL;
     }
-    s->type = type;
-    s->sign_size = (uint32_t)sig_size;
-    s->pkey_size = (uint32_t)pkey_size;
+    xoq_lendian_put32(block + XOQ_SIGN_OFF_TYPE, type);
+    xoq_lendian_put32(block + XOQ_SIGN_OFF_RESERVED, 0);
+    xoq_lendian_put32(block + XOQ_SIGN_OFF_SIGN_SIZE, (uint32_t)sig_size);
+    xoq_lendian_put32(block + XOQ_SIGN_OFF_PKEY_SIZE, (uint32_t)pkey_size);
     if (pkey_size) {
-        memcpy(s->pkey_n_sign, pkey, pkey_size);
+        memcpy(block + XOQ_SIGN_HEADER_SIZE, pkey, pkey_size);
     }
     if (sig_size) {
-        memcpy(s->pkey_n_sign + pkey_size, sig, sig_size);
+        memcpy(block + XOQ_SIGN_HEADER_SIZE + pkey_size, sig, sig_size);
     }
-    return s;
+    return (xoq_sign_t *)block;
 }
 
 xoq_sign_t *xoq_sign_pack(const xoq_enc_key_t *key, const void *sign, size_t sign_size,
@@ -90,7 +92,8 @@ xoq_sign_t *xoq_sign_pack(const xoq_enc_key_t *key, const void *sign, size_t sig
     if (!key || (!sign && sign_size) || (!pkey && pkey_size)) {
         return NULL;
     }
-    return assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sign, sign_size);
+    return xoq_sign_assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sign,
+                             sign_size);
 }
 
 /* Signs into a raw signature and serialises it; NULL on failure. */
@@ -128,19 +131,24 @@ xoq_sign_t *xoq_sign_create(xoq_enc_key_t *key, const void *data, size_t data_si
     void *sig = serialized_signature(key, data, data_size, raw_size, &sig_size);
     xoq_sign_t *s = NULL;
     if (sig) {
-        s = assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sig, sig_size);
+        s = xoq_sign_assemble(xoq_sign_type_from_key_type(key->type), pkey, pkey_size, sig,
+                              sig_size);
     }
     free(sig);
     free(pkey);
     return s;
 }
 
+/* The size a header announces; the header bytes may sit at any address. */
+static uint64_t announced_size(const uint8_t *header)
+{
+    return XOQ_SIGN_HEADER_SIZE + (uint64_t)xoq_lendian_get32(header + XOQ_SIGN_OFF_SIGN_SIZE) +
+           xoq_lendian_get32(header + XOQ_SIGN_OFF_PKEY_SIZE);
+}
+
 uint64_t xoq_sign_get_size(const xoq_sign_t *sign)
 {
-    if (!sign) {
-        return 0;
-    }
-    return XOQ_SIGN_HEADER_SIZE + (uint64_t)sign->sign_size + sign->pkey_size;
+    return sign ? announced_size((const uint8_t *)sign) : 0;
 }
 
 int xoq_sign_check_size(const void *block, size_t block_size)
@@ -148,9 +156,7 @@ int xoq_sign_check_size(const void *block, size_t block_size)
     if (!block || block_size < XOQ_SIGN_HEADER_SIZE) {
         return -1;
     }
-    xoq_sign_t head;
-    memcpy(&head, block, XOQ_SIGN_HEADER_SIZE);
-    return xoq_sign_get_size(&head) == (uint64_t)block_size ? 0 : -1;
+    return announced_size(block) == (uint64_t)block_size ? 0 : -1;
 }
 
 const uint8_t *xoq_sign_get_pkey(const xoq_sign_t *sign, size_t *size)
@@ -159,7 +165,7 @@ const uint8_t *xoq_sign_get_pkey(const xoq_sign_t *sign, size_t *size)
         return NULL;
     }
     if (size) {
-        *size = sign->pkey_size;
+        *size = xoq_sign_field(sign, XOQ_SIGN_OFF_PKEY_SIZE);
     }
     return sign->pkey_n_sign;
 }
@@ -170,9 +176,9 @@ const uint8_t *xoq_sign_get_sign(const xoq_sign_t *sign, size_t *size)
         return NULL;
     }
     if (size) {
-        *size = sign->sign_size;
+        *size = xoq_sign_field(sign, XOQ_SIGN_OFF_SIGN_SIZE);
     }
-    return sign->pkey_n_sign + sign->pkey_size;
+    return sign->pkey_n_sign + xoq_sign_field(sign, XOQ_SIGN_OFF_PKEY_SIZE);
 }
 
 bool xoq_sign_get_pkey_hash(const xoq_sign_t *sign, void *hash_out)
@@ -181,11 +187,13 @@ bool xoq_sign_get_pkey_hash(const xoq_sign_t *sign, void *hash_out)
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Sign is NULL on enter");
         return false;
     }
-    if (sign->pkey_size == 0) {
+    size_t pkey_size = 0;
+    const uint8_t *pkey = xoq_sign_get_pkey(sign, &pkey_size);
+    if (pkey_size == 0) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Sign public key's size is 0");
         return false;
     }
-    return xoq_hash_fast(sign->pkey_n_sign, sign->pkey_size, hash_out);
+    return xoq_hash_fast(pkey, pkey_size, hash_out);
 }
 
 xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign)
@@ -193,7 +201,7 @@ xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign)
     if (!sign) {
         return NULL;
     }
-    int32_t type = xoq_sign_type_to_key_type(sign->type);
+    int32_t type = xoq_sign_type_to_key_type(xoq_sign_field(sign, XOQ_SIGN_OFF_TYPE));
     if (type == 0) {
         return NULL;
     }
@@ -201,7 +209,9 @@ xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign)
     if (!key) {
         return NULL;
     }
-    if (xoq_enc_key_deserialize_pub_key(key, sign->pkey_n_sign, sign->pkey_size) != 0) {
+    size_t pkey_size = 0;
+    const uint8_t *pkey = xoq_sign_get_pkey(sign, &pkey_size);
+    if (xoq_enc_key_deserialize_pub_key(key, pkey, pkey_size) != 0) {
         xoq_enc_key_delete(key);
         return NULL;
     }

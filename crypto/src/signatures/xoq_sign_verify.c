@@ -6,6 +6,7 @@
 #include "xoq_enc_key_serialize.h"
 #include "xoq_log.h"
 #include "xoq_sign.h"
+#include "xoq_sign_internal.h"
 
 #define LOG_TAG "xoq_sign"
 
@@ -45,8 +46,14 @@ int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size)
         return -2;
     }
     /* decided before any byte of the block is turned into a key */
-    if (!verifiable_type(sign->type)) {
+    if (!verifiable_type(xoq_sign_field(sign, XOQ_SIGN_OFF_TYPE))) {
         return -6;
+    }
+    /* A block has one encoding only: a receipt whose unsigned word was changed would otherwise
+     * still pass as the same receipt. */
+    if (xoq_sign_field(sign, XOQ_SIGN_OFF_RESERVED) != 0) {
+        xoq_log_write(LOG_TAG, XOQ_LOG_WARNING, "Incorrect signature, reserved word is not zero");
+        return -4;
     }
     xoq_enc_key_t *key = xoq_sign_to_enc_key(sign);
     if (!key) {

@@ -1,0 +1,111 @@
+#ifndef XOQ_CH_CHAIN_NET_SRV_H
+#define XOQ_CH_CHAIN_NET_SRV_H
+
+#include <QMetaType>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "xoq_ch_base.h"
+
+namespace Chain {
+using NetId = uint64_t;
+namespace NetSrv {
+using Uid = uint64_t;
+}
+// One receipt record in its wire form, in a block of exactly the size its own size field
+// gives. Whoever receives the holder owns it and the record.
+struct Receipt {
+    XoqChData receipt;
+};
+} // namespace Chain
+
+namespace Crypto {
+struct HashFast {
+    std::array<uint8_t, 32> raw{};
+};
+} // namespace Crypto
+
+Q_DECLARE_METATYPE(Crypto::HashFast)
+Q_DECLARE_METATYPE(Chain::Receipt *)
+
+namespace Xoq {
+namespace Stream {
+
+enum ChChainNetSrvPacketType : uint8_t {
+    PktRequest = 0x01,
+    PktReceiptToSign = 0x10,
+    PktSignedReceipt = 0x11,
+    PktStopped = 0x20,
+    PktSuccess = 0xF0,
+    PktError = 0xFF,
+};
+
+// Wire layouts of the service channel's messages, little-endian.
+struct ServiceWire {
+    // Service request: u64 net_id, 32-byte tx_cond, u64 srv_uid, 10-byte token.
+    static constexpr size_t kRequestSize = 58;
+    static constexpr size_t kRequestTxCondOffset = 8;
+    static constexpr size_t kRequestSrvUidOffset = 40;
+    static constexpr size_t kRequestTokenOffset = 48;
+    static constexpr int kTokenMaxChars = 9;
+    // Success notice: u32 usage_id, u64 net_id, u64 srv_uid, optional zero-ended text.
+    static constexpr size_t kSuccessMinSize = 20;
+    static constexpr size_t kSuccessNetIdOffset = 4;
+    static constexpr size_t kSuccessSrvUidOffset = 12;
+    // Error notice: u64 net_id, u64 srv_uid, u32 usage_id, u32 error code.
+    static constexpr size_t kErrorSize = 24;
+    static constexpr size_t kErrorSrvUidOffset = 8;
+    static constexpr size_t kErrorUsageIdOffset = 16;
+    static constexpr size_t kErrorCodeOffset = 20;
+    // Receipt record: type byte, 32-byte info (u64 srv_uid first), u16 size, u16 tail_size.
+    static constexpr size_t kReceiptHdrSize = 37;
+    static constexpr uint8_t kReceiptType = 0x70;
+    static constexpr size_t kReceiptInfoOffset = 1;
+    static constexpr size_t kReceiptSizeOffset = 33;
+    static constexpr size_t kReceiptTailSizeOffset = 35;
+};
+
+// The service channel 'R': the service request to the node, the node's notices that the
+// service is provided, refused or stopped, and the receipts it asks the client to sign.
+// Notices and receipts are taken only while a request of this stream is pending or granted, and
+// only for the service uid that was requested.
+class ChChainNetSrv : public XoqChBase {
+    Q_OBJECT
+  public:
+    ChChainNetSrv(XoqStreamer *streamer, XoqSession *session);
+
+    // The name the service shows for a node's error code; "UNKNOWN" outside the table.
+    static QString errorName(uint code);
+
+  signals:
+    void sigReceiptToSign(Chain::Receipt *receipt);
+    void sigProvideSuccess(Chain::NetId a_netId, Chain::NetSrv::Uid a_srvUid, uint a_usageId);
+    void sigProvideError(Chain::NetId a_netId, Chain::NetSrv::Uid a_srvUid, uint a_usageId,
+                         uint a_errorCode);
+    void sigSendTxHash(QString tx);
+    void sigNotifyStopped();
+
+  public slots:
+    void onPktIn(XoqChannelPacket *a_pkt) override;
+    void sendReceipt(Chain::Receipt *receipt);
+    void sendRequest(Chain::NetId a_netId, Crypto::HashFast a_txCond, Chain::NetSrv::Uid a_srvUid,
+                     QString a_token);
+    // Forgets the request: the stream it was sent on is gone.
+    void forgetRequest() { m_requestedSrvUid.reset(); }
+
+  private:
+    void onReceipt(const uint8_t *data, size_t size);
+    void onSuccess(const uint8_t *data, size_t size);
+    void onError(const uint8_t *data, size_t size);
+    bool isRequestedUid(uint64_t srvUid, const char *what) const;
+
+    std::optional<uint64_t> m_requestedSrvUid;
+};
+
+} // namespace Stream
+} // namespace Xoq
+
+#endif

@@ -1,0 +1,99 @@
+#ifndef XOQ_CH_CHAIN_NET_SRV_VPN_H
+#define XOQ_CH_CHAIN_NET_SRV_VPN_H
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+#include "xoq_ch_base.h"
+#include "xoq_server_info.h"
+#include "xoq_tun_abstract.h"
+#include "xoq_vpn_packet.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace Xoq {
+namespace Stream {
+
+// The VPN channel 'S': asks the node for a tunnel address once the service is granted, takes
+// the address and gateway it assigns (refusing ones no tunnel may use), sends keep-alive probes,
+// and carries IP packets between the tunnel and the stream. It owns the tunnel.
+class ChChainNetSrvVpn : public XoqChBase {
+    Q_OBJECT
+  public:
+    // Without a tunnel of the caller's, the channel runs over an in-memory one.
+    ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
+                     std::unique_ptr<XoqTunAbstract> tun = nullptr);
+    ~ChChainNetSrvVpn() override;
+
+    XoqTunAbstract *tun() const { return m_tun.get(); }
+    QString address() const { return m_address; }
+    QString gateway() const { return m_gateway; }
+    XoqServerInfo currentServer() const { return m_currentServer; }
+
+    // An address the node may assign as tunnel address or gateway (host byte order): not
+    // 0.0.0.0, loopback, multicast or the broadcast address.
+    static bool isAssignable(quint32 address);
+
+    // Local port forwarding: listens on 127.0.0.1:localPort for connections that the node
+    // carries to remoteAddress:remotePort. Returns the listening socket id, 0 on failure.
+    qintptr addForwarding(const QString &remoteAddress, quint16 remotePort, quint16 localPort);
+    void removeForwarding(qintptr serverId);
+    void clearForwarding();
+
+  signals:
+    void bytesRead(int count);
+    void bytesWrite(int count);
+    void fwdDisconnected(int sockServ, int sockClient);
+    void usrMsg(QString msg);
+    void sigPacketRead();
+    void sigPacketWrite();
+    void sigTunNativeCreate();
+    void sigNativeDestroy();
+    void netConfigReceived(QString address, QString gateway);
+    void netConfigReceivedSame();
+    void tunCreated();
+    void tunDestroyed();
+    void tunError(QString msg);
+    void androidPermissionDenied();
+    void tunWriteData();
+    void sendCmdAll(QString cmd);
+
+  private slots:
+    void onFwServerConnected();
+    void onFwClientReadyRead();
+    void onFwClientDisconnected();
+
+  public slots:
+    void onPktIn(XoqChannelPacket *pkt) override;
+    // Takes over the packet and sends it on the stream.
+    void packetOut(Xoq::Stream::Packet *pkt);
+    void getAlive();
+    void requestIP(uint usage_id);
+    void netConfigClear();
+    void tunCreate();
+    void tunDestroy();
+    void tunStandby();
+    void saveCurrentServer(XoqServerInfoList nodelist);
+
+  private:
+    void onAddressReply(const Packet &pkt);
+    QTcpSocket *senderClient() const;
+    void sendForward(uint32_t opCode, qintptr sockId, const QByteArray &data, uint32_t port);
+
+    QMap<qintptr, QTcpSocket *> m_fwdClients;
+    QMap<qintptr, QTcpServer *> m_fwdServers;
+    QMap<qintptr, QString> m_fwdRemoteAddress;
+    QMap<qintptr, quint16> m_fwdRemotePort;
+    std::unique_ptr<XoqTunAbstract> m_tun;
+    QString m_address;
+    QString m_gateway;
+    XoqServerInfo m_currentServer;
+};
+
+} // namespace Stream
+} // namespace Xoq
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef XOQ_STREAM_FRAME_READER_H
+#define XOQ_STREAM_FRAME_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Splits the bytes received from a node into frames. Bytes before a frame signature are
+// skipped; a header that announces more than the largest payload drops what is buffered and
+// the reader seeks the next signature; a keep-alive answer is reported and the bytes behind
+// it stay, so frames that came in the same read are not lost.
+class XoqStreamFrameReader {
+  public:
+    enum class State {
+        Idle,          // no stream request sent: received bytes are unexpected and dropped
+        SeekSignature, // skipping bytes up to the next frame signature
+        ReadHeader,    // at a signature, waiting for the whole 37-byte header
+        ReadPayload,   // header read, waiting for the rest of its payload
+    };
+    enum class Event {
+        NeedMore,   // nothing complete is buffered
+        Frame,      // a whole frame: payload/size/type describe it
+        KeepAlive,  // the node's keep-alive answer
+        TooBig,     // a header announced `announced` bytes; everything buffered was dropped
+        Unexpected, // bytes arrived while idle; they were dropped
+    };
+    struct Item {
+        Event event = Event::NeedMore;
+        // Valid until the next append() or start().
+        const uint8_t *payload = nullptr;
+        size_t size = 0;
+        uint8_t type = 0;
+        uint32_t announced = 0;
+    };
+
+    // Forgets every buffered byte and starts seeking a signature.
+    void start();
+    // Forgets every buffered byte and goes idle.
+    void stop();
+    void append(const uint8_t *data, size_t size);
+    // The next event of what is buffered; call until it gives NeedMore.
+    Item next();
+
+    State state() const { return m_state; }
+    size_t buffered() const { return m_buf.size() - m_pos; }
+
+  private:
+    void compact();
+    bool seekSignature();
+
+    State m_state = State::Idle;
+    std::vector<uint8_t> m_buf;
+    size_t m_pos = 0;
+    uint32_t m_pendingSize = 0;
+    uint8_t m_pendingType = 0;
+};
+
+#endif

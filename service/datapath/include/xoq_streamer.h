@@ -1,0 +1,115 @@
+#ifndef XOQ_STREAMER_H
+#define XOQ_STREAMER_H
+
+#include <QAbstractSocket>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <vector>
+
+#include "xoq_ch_base.h"
+#include "xoq_stream_frame_reader.h"
+#include "xoq_stream_wire.h"
+
+class QTcpSocket;
+class XoqKey;
+class XoqSession;
+
+// The one data connection to the chosen VPN node. It asks the node for a stream id and key
+// through the session, opens a TCP connection to the node and binds it to the stream with one
+// HTTP POST, then carries channel packets both ways, each encrypted with the stream key in a
+// 37-byte-header frame. It numbers outgoing packets, counts lost incoming ones and reports the
+// node's keep-alive answers. Nothing here blocks the event loop.
+class XoqStreamer : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kConnectTimeoutMs = 15000;
+
+    XoqStreamer(XoqSession *session, QObject *parent);
+    ~XoqStreamer() override;
+
+    // Registers a channel under its letter and returns the channel thread (started); a letter
+    // already taken changes nothing and returns the current thread.
+    XoqChThread *addChProc(char id, XoqChBase *ch);
+
+    // The stream socket's descriptor, -1 when it is not open.
+    qintptr socketDescriptor() const;
+    QTcpSocket *socket() const { return m_socket; }
+    QString streamId() const { return m_streamId; }
+    XoqStreamFrameReader::State readerState() const { return m_reader.state(); }
+    void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
+
+    // Count of automatic reconnects, kept here for the connection sequence; never used here.
+    quint16 m_reconnectCounter = 0;
+
+  signals:
+    void errorNetwork(QString e);
+    void authenticationRequiredError();
+    void notify(QString msg);
+    void recivedChannelPacket(XoqChannelPacketHdr *pkt, void *data);
+    void isAlive();
+    void streamDisconnecting();
+    void streamOpened();
+    void streamClosed();
+    void sigStreamOpenHttpError(int httpCode);
+    void sigStreamOpenNetworkError(QNetworkReply::NetworkError error);
+    void sigStreamOpenBadResponseError();
+    void streamOpenError(int errorCode);
+    void streamSessionRequested();
+    void streamServKeyRecieved();
+    void sigStreamPacketLoosed(qulonglong countLoosedPackets);
+    void sigNetworkMonitor();
+
+  private slots:
+    void sltStreamProcess();
+    void sltStreamConnected();
+    void sltStreamDisconnected();
+    void sltStreamError(QAbstractSocket::SocketError socketError);
+    void sltStreamOpenCallback();
+    void sltStreamBytesWritten(qint64 bytes);
+    void sltConnectTimeout();
+
+  protected slots:
+    void readChPacket(XoqChannelPacketHdr *pkt, void *data);
+
+  public slots:
+    void openDefault();
+    void openChannels(QString a_channels);
+    void abortStreamRequest();
+    void streamOpen(QString subUrl, QString query);
+    void streamClose();
+    // Both forms take over the header and the data (a malloc block); dest_addr is not used.
+    void writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data, uint64_t *dest_addr);
+    void writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data);
+
+  private:
+    XoqKey *streamKey() const;
+    void processFrame(const uint8_t *payload, size_t size);
+    void deliver(XoqChannelPacket *pkt);
+    void checkSeqId(uint64_t seqId);
+    void writeToSocket(const uint8_t *bytes, size_t size);
+    QString socketErrorText(QAbstractSocket::SocketError socketError) const;
+    bool connecting() const;
+
+    XoqChThread *m_chThread = nullptr;
+    XoqSession *m_session;
+    uint32_t m_seqOut = 0;
+    QTcpSocket *m_socket;
+    XoqStreamFrameReader m_reader;
+    QPointer<QNetworkReply> m_streamOpenReply;
+    QString m_streamId;
+    std::vector<uint8_t> m_readChunk;
+    std::vector<uint8_t> m_decryptOut;
+    std::vector<uint8_t> m_sendPlain;
+    std::vector<uint8_t> m_sendFrame;
+    int64_t m_lastSeqIn = -1;
+    QTimer m_connectTimer;
+    QMap<char, XoqChBase *> m_channels;
+};
+
+#endif

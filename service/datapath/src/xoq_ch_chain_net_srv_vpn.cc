@@ -1,0 +1,329 @@
+#include "xoq_ch_chain_net_srv_vpn.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "xoq_lendian.h"
+#include "xoq_session.h"
+#include "xoq_streamer.h"
+#include "xoq_tun_queue.h"
+
+namespace Xoq {
+namespace Stream {
+
+namespace {
+
+constexpr size_t kAddrReplySize = 8;
+
+quint32 networkOrderAt(const uint8_t *at)
+{
+    return (quint32(at[0]) << 24) | (quint32(at[1]) << 16) | (quint32(at[2]) << 8) | at[3];
+}
+
+bool knownOutgoing(uint32_t op)
+{
+    switch (op) {
+    case OpFwdFromClient:
+    case OpFwdToClient:
+    case OpReservedB0:
+    case OpReservedB1:
+    case OpAddrRequest:
+    case OpAddrReply:
+    case OpIpFromTunnel:
+    case OpIpToTunnel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
+                                   std::unique_ptr<XoqTunAbstract> tun)
+    : XoqChBase(XoqStreamWire::kChannelVpn, streamer, session),
+      m_tun(tun ? std::move(tun) : std::make_unique<XoqTunQueue>())
+{
+    XoqTunAbstract *t = m_tun.get();
+    connect(t, &XoqTunAbstract::created, this, &ChChainNetSrvVpn::tunCreated);
+    connect(t, &XoqTunAbstract::destroyed, this, &ChChainNetSrvVpn::tunDestroyed);
+    connect(t, &XoqTunAbstract::error, this, &ChChainNetSrvVpn::tunError);
+    connect(t, &XoqTunAbstract::packetOut, this, &ChChainNetSrvVpn::packetOut);
+    connect(t, &XoqTunAbstract::sendCmd, this, &ChChainNetSrvVpn::sendCmdAll);
+    connect(t, &XoqTunAbstract::bytesRead, this, [this](qulonglong n) { emit bytesRead(int(n)); });
+    connect(t, &XoqTunAbstract::bytesWrite, this,
+            [this](qulonglong n) { emit bytesWrite(int(n)); });
+    connect(t, &XoqTunAbstract::nativeCreateRequest, this, &ChChainNetSrvVpn::sigTunNativeCreate);
+    connect(t, &XoqTunAbstract::nativeDestroyRequest, this, &ChChainNetSrvVpn::sigNativeDestroy);
+}
+
+ChChainNetSrvVpn::~ChChainNetSrvVpn()
+{
+    clearForwarding();
+}
+
+bool ChChainNetSrvVpn::isAssignable(quint32 address)
+{
+    const quint32 top = address >> 24;
+    return address != 0 && top != 127 && (top < 224 || top > 239) && address != 0xFFFFFFFFu;
+}
+
+void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
+{
+    if (!pkt || !pkt->hdr || pkt->hdr->id == uint8_t(XoqStreamWire::kChannelService)) {
+        return;
+    }
+    const size_t size = pkt->hdr->size;
+    if (size < Packet::kHdrSize ||
+        uint64_t(xoq_lendian_get32(pkt->data.get() + Packet::kOpDataSizeOffset)) >
+            size - Packet::kHdrSize) {
+        qWarning() << "VPN packet of" << size << "bytes does not hold its header and data, dropped";
+        return;
+    }
+    const uint32_t op = xoq_lendian_get32(pkt->data.get() + Packet::kOpCodeOffset);
+    switch (op) {
+    case OpFwdConnected:
+    case OpFwdFromClient:
+        qDebug() << "Backforward connection are not processed";
+        break;
+    case OpFwdToClient: {
+        const qintptr id = int32_t(xoq_lendian_get32(pkt->data.get() + Packet::kSockIdOffset));
+        QTcpSocket *client = m_fwdClients.value(id);
+        if (!client) {
+            qDebug() << " Unknown socket_id " << id;
+            break;
+        }
+        client->write(reinterpret_cast<const char *>(pkt->data.get() + Packet::kHdrSize),
+                      qint64(xoq_lendian_get32(pkt->data.get() + Packet::kOpDataSizeOffset)));
+        break;
+    }
+    case OpAddrReply:
+        if (auto reply = Packet::fromBlock(std::move(pkt->data), size)) {
+            onAddressReply(*reply);
+        }
+        break;
+    case OpIpToTunnel:
+        if (auto ip = Packet::fromBlock(std::move(pkt->data), size)) {
+            m_tun->queueWrite(std::move(ip));
+            m_tun->tunWriteData();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
+{
+    if (pkt.opDataSize() < kAddrReplySize) {
+        qWarning() << "Address reply with" << pkt.opDataSize() << "bytes, dropped";
+        return;
+    }
+    const quint32 addr = networkOrderAt(pkt.opData());
+    const quint32 gw = networkOrderAt(pkt.opData() + 4);
+    const QString address = QHostAddress(addr).toString();
+    const QString gateway = QHostAddress(gw).toString();
+    if (!isAssignable(addr) || !isAssignable(gw)) {
+        qWarning() << "Address reply refused, address" << address << "gateway" << gateway;
+        return;
+    }
+    if (address == m_address && gateway == m_gateway) {
+        qDebug() << "Net config is the same, we don't touch Tun";
+        emit netConfigReceivedSame();
+        return;
+    }
+    m_address = address;
+    m_gateway = gateway;
+    emit netConfigReceived(address, gateway);
+}
+
+void ChChainNetSrvVpn::packetOut(Xoq::Stream::Packet *pkt)
+{
+    std::unique_ptr<Packet> owned(pkt);
+    if (!owned) {
+        return;
+    }
+    uint64_t size = Packet::kHdrSize;
+    if (knownOutgoing(owned->opCode())) {
+        size += owned->opDataSize();
+    } else {
+        qWarning() << "Unknown packet code" << owned->opCode();
+    }
+    if (size > XoqStreamWire::kMaxChData) {
+        qWarning() << "Too large package size " << size;
+        return;
+    }
+    emitPacket(uchar(m_channelId), 0, owned->release(), uint32_t(size));
+}
+
+void ChChainNetSrvVpn::getAlive()
+{
+    Packet probe(OpIpFromTunnel, 0);
+    emitPacket(uchar(m_channelId), XoqStreamWire::kFrameTypeAliveProbe, probe.release(),
+               uint32_t(Packet::kHdrSize));
+}
+
+void ChChainNetSrvVpn::requestIP(uint usage_id)
+{
+    qInfo() << "Request for IP with usage_id: " << usage_id;
+    auto pkt = std::make_unique<Packet>(OpAddrRequest, 0);
+    pkt->setUsageId(usage_id);
+    packetOut(pkt.release());
+}
+
+void ChChainNetSrvVpn::netConfigClear()
+{
+    m_address.clear();
+    m_gateway.clear();
+}
+
+void ChChainNetSrvVpn::tunCreate()
+{
+    qDebug() << "tunCreate()";
+    const int fd = m_streamer ? int(m_streamer->socketDescriptor()) : -1;
+    m_tun->create(m_address, m_gateway, m_session ? m_session->upstreamAddress() : QString(),
+                  m_session ? m_session->upstreamPort() : 0, fd);
+    m_tun->workerStart();
+}
+
+void ChChainNetSrvVpn::tunDestroy()
+{
+    m_tun->destroy();
+}
+
+void ChChainNetSrvVpn::tunStandby()
+{
+    m_tun->standby();
+}
+
+void ChChainNetSrvVpn::saveCurrentServer(XoqServerInfoList nodelist)
+{
+    const QString upstream = m_tun->upstreamAddress();
+    for (const XoqServerInfo &node : nodelist) {
+        if (node.address == upstream && node.name != QLatin1String("Auto")) {
+            m_currentServer = node;
+        }
+    }
+}
+
+qintptr ChChainNetSrvVpn::addForwarding(const QString &remoteAddress, quint16 remotePort,
+                                        quint16 localPort)
+{
+    qDebug() << "addForwarding "
+             << QStringLiteral("127.0.0.1:%1 => %2:%3")
+                    .arg(localPort)
+                    .arg(remoteAddress)
+                    .arg(remotePort);
+    auto *server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, localPort)) {
+        qWarning() << "Can't open local port for listening";
+        emit error(QStringLiteral("Can't open local port %1").arg(localPort));
+        delete server;
+        return 0;
+    }
+    const qintptr id = server->socketDescriptor();
+    m_fwdServers.insert(id, server);
+    m_fwdRemoteAddress.insert(id, remoteAddress);
+    m_fwdRemotePort.insert(id, remotePort);
+    connect(server, &QTcpServer::newConnection, this, &ChChainNetSrvVpn::onFwServerConnected);
+    qDebug() << "Sucessfully set up " << localPort << " to listening";
+    return id;
+}
+
+void ChChainNetSrvVpn::removeForwarding(qintptr serverId)
+{
+    QTcpServer *server = m_fwdServers.take(serverId);
+    if (!server) {
+        qDebug() << "Not found socket by id: " << serverId;
+        return;
+    }
+    m_fwdRemoteAddress.remove(serverId);
+    m_fwdRemotePort.remove(serverId);
+    delete server;
+}
+
+void ChChainNetSrvVpn::clearForwarding()
+{
+    qDeleteAll(m_fwdServers);
+    m_fwdServers.clear();
+    m_fwdRemoteAddress.clear();
+    m_fwdRemotePort.clear();
+    for (QTcpSocket *client : qAsConst(m_fwdClients)) {
+        client->disconnect(this);
+        delete client;
+    }
+    m_fwdClients.clear();
+}
+
+void ChChainNetSrvVpn::sendForward(uint32_t opCode, qintptr sockId, const QByteArray &data,
+                                   uint32_t port)
+{
+    auto pkt = Packet::withData(opCode, data.constData(), size_t(data.size()));
+    pkt->setSockId(int32_t(sockId));
+    pkt->setPort(port);
+    packetOut(pkt.release());
+}
+
+void ChChainNetSrvVpn::onFwServerConnected()
+{
+    auto *server = qobject_cast<QTcpServer *>(sender());
+    if (!server) {
+        qDebug() << "Can't cast object to QTcpServer";
+        return;
+    }
+    QTcpSocket *client = server->nextPendingConnection();
+    if (!client) {
+        qDebug() << "No pendidng connections on the server";
+        return;
+    }
+    const qintptr serverId = server->socketDescriptor();
+    const qintptr id = client->socketDescriptor();
+    m_fwdClients.insert(id, client);
+    connect(client, &QTcpSocket::readyRead, this, &ChChainNetSrvVpn::onFwClientReadyRead);
+    connect(client, &QTcpSocket::disconnected, this, &ChChainNetSrvVpn::onFwClientDisconnected);
+    const QString remote = m_fwdRemoteAddress.value(serverId);
+    qDebug() << "New connection enstablished to " << remote << ":"
+             << m_fwdRemotePort.value(serverId) << " addr size" << remote.size();
+    sendForward(OpFwdConnected, id, remote.toLatin1(), m_fwdRemotePort.value(serverId));
+}
+
+QTcpSocket *ChChainNetSrvVpn::senderClient() const
+{
+    auto *client = qobject_cast<QTcpSocket *>(sender());
+    if (!client) {
+        qCritical() << "Cant cast sender() object of type "
+                    << (sender() ? sender()->metaObject()->className() : "null")
+                    << " to QTcpSocket";
+    }
+    return client;
+}
+
+void ChChainNetSrvVpn::onFwClientReadyRead()
+{
+    QTcpSocket *client = senderClient();
+    if (!client) {
+        return;
+    }
+    const QByteArray data = client->readAll();
+    qDebug() << "[onFwClientReadyRead]"
+             << "From client's socket have read " << data.size() << "bytes.";
+    sendForward(OpFwdFromClient, client->socketDescriptor(), data, 0);
+}
+
+void ChChainNetSrvVpn::onFwClientDisconnected()
+{
+    QTcpSocket *client = senderClient();
+    if (!client) {
+        return;
+    }
+    qDebug() << "Disconnected client ";
+    const qintptr id = m_fwdClients.key(client, -1);
+    m_fwdClients.remove(id);
+    client->deleteLater();
+    sendForward(OpFwdClosed, id, QByteArray(), 0);
+}
+
+} // namespace Stream
+} // namespace Xoq

@@ -1,0 +1,464 @@
+#include "xoq_streamer.h"
+
+#include <QDebug>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+
+#include <cstring>
+#include <memory>
+
+#include "xoq_crypt.h"
+#include "xoq_enc_key.h"
+#include "xoq_key.h"
+#include "xoq_session.h"
+#include "xoq_session_urls.h"
+
+using namespace XoqStreamWire;
+
+namespace {
+
+constexpr qint64 kSocketReadBuffer = 65535;
+constexpr int kUserAgentVersion = 2;
+
+// A stream id goes into a request line; anything that could end or split it is refused.
+bool isSafeStreamId(const QString &id)
+{
+    for (const QChar c : id) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
+    : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
+      m_readChunk(kSocketReadBuffer), m_decryptOut(kMaxRecvPayload), m_sendPlain(kChArea),
+      m_sendFrame(kSendFrameArea)
+{
+    qDebug() << "[XoqConnectStream::XoqConnectStream]";
+    m_socket->setReadBufferSize(kSocketReadBuffer);
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(kConnectTimeoutMs);
+    connect(&m_connectTimer, &QTimer::timeout, this, &XoqStreamer::sltConnectTimeout);
+    connect(m_socket, &QTcpSocket::readyRead, this, &XoqStreamer::sltStreamProcess);
+    connect(m_socket, &QTcpSocket::connected, this, &XoqStreamer::sltStreamConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &XoqStreamer::sltStreamDisconnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &XoqStreamer::sltStreamBytesWritten);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &XoqStreamer::sltStreamError);
+}
+
+XoqStreamer::~XoqStreamer()
+{
+    m_socket->disconnect(this);
+}
+
+XoqChThread *XoqStreamer::addChProc(char id, XoqChBase *ch)
+{
+    if (m_channels.contains(id)) {
+        qCritical() << "Proc with id" << QString(QChar::fromLatin1(id)) << "already exists";
+        return m_chThread;
+    }
+    m_channels.insert(id, ch);
+    if (!m_chThread) {
+        m_chThread = new XoqChThread(ch);
+    }
+    connect(ch, qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut), this,
+            qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqStreamer::writeChannelPacket));
+    // Direct: the streamer frees each packet as soon as every channel has seen it.
+    connect(m_chThread, &XoqChThread::sigNewPkt, ch, &XoqChBase::onPktIn, Qt::DirectConnection);
+    if (!m_chThread->isRunning()) {
+        m_chThread->start();
+    }
+    return m_chThread;
+}
+
+qintptr XoqStreamer::socketDescriptor() const
+{
+    return m_socket->isOpen() ? m_socket->socketDescriptor() : -1;
+}
+
+XoqKey *XoqStreamer::streamKey() const
+{
+    XoqCrypt *crypt = m_session ? m_session->crypt() : nullptr;
+    return crypt ? dynamic_cast<XoqKey *>(crypt->keyForRole(XoqCrypt::KeyRoleSymmetric)) : nullptr;
+}
+
+void XoqStreamer::openDefault()
+{
+    qDebug() << "[XoqStreamer] Open socket_forward media item sf=1";
+    streamOpen(QStringLiteral("stream_ctl"), QStringLiteral("channels=s"));
+}
+
+void XoqStreamer::openChannels(QString a_channels)
+{
+    streamOpen(QStringLiteral("stream_ctl,channels=%1,enc_type=%2,enc_headers=%3")
+                   .arg(a_channels)
+                   .arg(XOQ_ENC_KEY_TYPE_BF_CBC)
+                   .arg(0),
+               QString());
+}
+
+void XoqStreamer::abortStreamRequest()
+{
+    if (m_streamOpenReply) {
+        m_streamOpenReply->abort();
+    }
+}
+
+void XoqStreamer::streamOpen(QString subUrl, QString query)
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        qWarning() << "Stream socket already open. Closing current open socket";
+        streamClose();
+    }
+    qDebug() << "Stream open SubUrl = " << subUrl << "Stream open query =" << query;
+    m_streamId.clear();
+    QNetworkReply *reply =
+        m_session ? m_session->streamOpenRequest(subUrl, query, this, SLOT(sltStreamOpenCallback()))
+                  : nullptr;
+    // A newer request makes the answer to an older one stale.
+    m_streamOpenReply = reply;
+    if (!reply) {
+        qWarning() << "Network error, stream cannot be opened";
+        emit errorNetwork(QStringLiteral("Can't init network connection"));
+    }
+}
+
+void XoqStreamer::sltStreamOpenCallback()
+{
+    qDebug() << "Stream Open callback;";
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || reply != m_streamOpenReply) {
+        qWarning() << "Stale stream open answer ignored";
+        return;
+    }
+    m_streamOpenReply.clear();
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning() << "Can't open stream. Network error " << reply->errorString();
+        emit sigStreamOpenNetworkError(reply->error());
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty()) {
+        qWarning() << "Reply is empty";
+        emit sigStreamOpenBadResponseError();
+        return;
+    }
+    QByteArray decoded;
+    if (m_session && m_session->crypt()) {
+        m_session->crypt()->decode(body, decoded, XoqCrypt::KeyRoleSession);
+    }
+    const int end = decoded.indexOf('\0');
+    QString text = QString::fromLatin1(end < 0 ? decoded : decoded.left(end));
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    decoded.fill('\0');
+    if (parts.size() < 2) {
+        // The text holds the key when there is one, so only its length is logged.
+        qWarning() << "Bad response. Wrong Reply Format!" << text.size() << "characters";
+        emit sigStreamOpenBadResponseError();
+        return;
+    }
+    const QString &id = parts.at(0);
+    if (id.isEmpty() || !isSafeStreamId(id)) {
+        qWarning() << "Can't open stream " << id;
+        emit sigStreamOpenBadResponseError();
+        m_streamId.clear();
+        return;
+    }
+    m_streamId = id;
+    qDebug() << "Stream id:" << m_streamId;
+    m_session->crypt()->initKey(XOQ_ENC_KEY_TYPE_BF_CBC, parts.at(1), XoqCrypt::KeyRoleSymmetric);
+    text.fill(QLatin1Char('\0'));
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        qCritical() << "Stream already open";
+        return;
+    }
+    m_socket->connectToHost(m_session->upstreamAddress(), m_session->upstreamPort(),
+                            QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    m_connectTimer.start();
+}
+
+bool XoqStreamer::connecting() const
+{
+    const auto state = m_socket->state();
+    return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+}
+
+// The connection attempt is cancelled with the time-out, so a late connect can never bind a
+// stream the caller already counts as failed.
+void XoqStreamer::sltConnectTimeout()
+{
+    if (!connecting()) {
+        return;
+    }
+    m_socket->abort();
+    emit errorNetwork(QStringLiteral("Socket connection timeout"));
+}
+
+void XoqStreamer::sltStreamConnected()
+{
+    m_connectTimer.stop();
+    qDebug() << "[XoqConnectStream] Connected to the server";
+    // Socket options take effect only on a connected socket.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const QString url =
+        QStringLiteral("%1/udvyv0301q?zc389nmklvpw-y2sp=%9").arg(URL_STREAM, m_streamId);
+    qDebug() << "[XoqConnectStream] Stream URL: " << url;
+    const QString request = QStringLiteral("POST %2 HTTP/1.1\r\nConnection: Keep-Alive\r\n"
+                                           "Cookie: %1\r\nUser-Agent: XoqClient %4 \r\n"
+                                           "Host: %3\r\n\r\n")
+                                .arg(m_session->cookie(), url, m_session->upstreamAddress())
+                                .arg(kUserAgentVersion);
+    const QByteArray bytes = request.toLatin1();
+    m_socket->write(bytes);
+    m_reader.start();
+    if (m_socket->flush()) {
+        qDebug() << "[XoqConnectStream] HTTP stream request sent " << bytes.size() << " bytes";
+        emit streamOpened();
+    } else {
+        qCritical() << "Stream not opened";
+        emit errorNetwork(m_socket->errorString());
+    }
+}
+
+void XoqStreamer::sltStreamDisconnected()
+{
+    qDebug() << "[XoqConnectStream] sltStreamDisconnected";
+    m_reader.stop();
+    emit streamClosed();
+}
+
+void XoqStreamer::sltStreamBytesWritten(qint64 bytes)
+{
+    Q_UNUSED(bytes);
+}
+
+void XoqStreamer::streamClose()
+{
+    emit streamDisconnecting();
+    m_connectTimer.stop();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        qDebug() << "[SC] close the stream";
+        if (connecting()) {
+            m_socket->abort();
+        } else {
+            m_socket->close();
+        }
+    }
+    m_reader.stop();
+    emit streamClosed();
+    m_seqOut = 0;
+}
+
+void XoqStreamer::sltStreamError(QAbstractSocket::SocketError socketError)
+{
+    qWarning() << "Socket error: " << m_socket->errorString();
+    if (!connecting()) {
+        m_connectTimer.stop();
+    }
+    emit errorNetwork(socketErrorText(socketError));
+}
+
+QString XoqStreamer::socketErrorText(QAbstractSocket::SocketError socketError) const
+{
+    const QString address = m_session ? m_session->upstreamAddress() : QString();
+    const quint16 port = m_session ? m_session->upstreamPort() : 0;
+    switch (socketError) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return tr("The connection was refused by the peer. Make sure the %1 is running, and check "
+                  "that the host name and port %2 is open")
+            .arg(address)
+            .arg(port);
+    case QAbstractSocket::HostNotFoundError:
+        return tr("The host %1 was not found. Please check the host name and port %2 settings.")
+            .arg(address)
+            .arg(port);
+    case QAbstractSocket::SocketAccessError:
+        return tr("Socket access error, has no privileges for socket operations");
+    case QAbstractSocket::DatagramTooLargeError:
+        return tr("Too large datagram you're trying to send through the socket (more than 8192 "
+                  "bytes)");
+    case QAbstractSocket::NetworkError:
+        return tr("Networking error, pls fix your network configuration");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return tr("The requested socket operation is not supported by the local operating system "
+                  "(e.g., lack of IPv6 support)");
+    case QAbstractSocket::UnfinishedSocketOperationError:
+        return tr("The last operation attempted has not finished yet (still in progress in the "
+                  "background)");
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return tr("The socket is using a proxy, and the proxy requires authentication");
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return tr("Could not contact the proxy server because the connection to that server was "
+                  "denied");
+    default:
+        return tr("The following error occurred: %1").arg(m_socket->errorString());
+    }
+}
+
+void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data, uint64_t *dest_addr)
+{
+    Q_UNUSED(dest_addr);
+    writeChannelPacket(chPkt, data);
+}
+
+void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
+{
+    const std::unique_ptr<XoqChannelPacketHdr> hdr(chPkt);
+    const XoqChData owned(static_cast<uint8_t *>(data));
+    if (!hdr) {
+        return;
+    }
+    const size_t size = hdr->size;
+    if (size > kMaxChData) {
+        qWarning() << "Too large package size " << size;
+        return;
+    }
+    if (size && !owned) {
+        qWarning() << "Channel packet without its data dropped";
+        return;
+    }
+    XoqKey *key = streamKey();
+    if (!key) {
+        qWarning() << "No stream key, channel packet dropped";
+        return;
+    }
+    // The encrypted form must fit the frame area; refused before numbering, so the node sees
+    // no gap for it.
+    const size_t encSize = key->encodedSize(kChHdrSize + size);
+    if (encSize == 0 || encSize > kMaxSendPayload) {
+        qWarning() << "Too large package size " << size;
+        return;
+    }
+    hdr->seq_id = m_seqOut++;
+    hdr->writeTo(m_sendPlain.data());
+    if (size) {
+        std::memcpy(m_sendPlain.data() + kChHdrSize, owned.get(), size);
+    }
+    const size_t n = key->encodeTo(m_sendPlain.data(), kChHdrSize + size,
+                                   m_sendFrame.data() + kFrameHdrSize, kMaxSendPayload);
+    if (n == 0) {
+        qWarning() << "Channel packet could not be encrypted";
+        return;
+    }
+    writeFrameHdr(m_sendFrame.data(), uint32_t(n),
+                  hdr->type == kFrameTypeAliveProbe ? kFrameTypeAliveProbe : kFrameTypeData);
+    writeToSocket(m_sendFrame.data(), kFrameHdrSize + n);
+}
+
+void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
+{
+    if (!m_socket->isWritable()) {
+        if (!m_socket->isOpen()) {
+            emit streamClosed();
+        }
+        return;
+    }
+    while (size > 0) {
+        const qint64 w = m_socket->write(reinterpret_cast<const char *>(bytes), qint64(size));
+        if (w == 0) {
+            qDebug() << "[XoqConnectStream] Wr = " << 0 << " stream closed!";
+            return;
+        }
+        if (w < 0) {
+            return;
+        }
+        bytes += w;
+        size -= size_t(w);
+    }
+}
+
+void XoqStreamer::sltStreamProcess()
+{
+    if (m_socket->bytesAvailable() <= 0) {
+        qWarning() << "[XoqConnectStream] No data after wait!";
+        return;
+    }
+    for (;;) {
+        const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
+                                          qint64(m_readChunk.size()));
+        if (got <= 0) {
+            break;
+        }
+        m_reader.append(m_readChunk.data(), size_t(got));
+        for (;;) {
+            const XoqStreamFrameReader::Item item = m_reader.next();
+            if (item.event == XoqStreamFrameReader::Event::NeedMore) {
+                break;
+            }
+            switch (item.event) {
+            case XoqStreamFrameReader::Event::Frame:
+                processFrame(item.payload, item.size);
+                break;
+            case XoqStreamFrameReader::Event::KeepAlive:
+                emit isAlive();
+                break;
+            case XoqStreamFrameReader::Event::TooBig:
+                qWarning() << "[XoqConnectStream] Package size too big = " << item.announced;
+                break;
+            case XoqStreamFrameReader::Event::Unexpected:
+                qWarning() << "[XoqConnectStream] Unexcepted state";
+                break;
+            case XoqStreamFrameReader::Event::NeedMore:
+                break;
+            }
+        }
+    }
+}
+
+void XoqStreamer::processFrame(const uint8_t *payload, size_t size)
+{
+    XoqKey *key = streamKey();
+    const size_t n =
+        key && size ? key->decodeTo(payload, size, m_decryptOut.data(), m_decryptOut.size()) : 0;
+    std::unique_ptr<XoqChannelPacket> pkt;
+    switch (xoqChannelPacketRead(m_decryptOut.data(), n, pkt)) {
+    case XoqChReadResult::Short:
+        qWarning() << "Error decode. Packet loosed";
+        return;
+    case XoqChReadResult::SizeLies:
+        qWarning() << "Channel packet size "
+                   << XoqChannelPacketHdr::readFrom(m_decryptOut.data()).size
+                   << " is more than its " << (n - kChHdrSize) << " bytes, packet loosed";
+        return;
+    case XoqChReadResult::Ok:
+        break;
+    }
+    checkSeqId(pkt->hdr->seq_id);
+    deliver(pkt.get());
+}
+
+void XoqStreamer::deliver(XoqChannelPacket *pkt)
+{
+    if (m_chThread) {
+        m_chThread->sltProcPacket(pkt);
+    }
+}
+
+void XoqStreamer::readChPacket(XoqChannelPacketHdr *pkt, void *data)
+{
+    XoqChannelPacket packet;
+    packet.hdr.reset(pkt);
+    packet.data.reset(static_cast<uint8_t *>(data));
+    deliver(&packet);
+}
+
+// Node sequence ids are 64-bit but counted in 32 bits, so a wrap of the low word is no loss.
+void XoqStreamer::checkSeqId(uint64_t seqId)
+{
+    const int32_t lost = int32_t(uint32_t(seqId) - uint32_t(m_lastSeqIn) - 1u);
+    if (lost > 0) {
+        qWarning() << "Packet Loosed count:" << lost;
+        emit sigStreamPacketLoosed(qulonglong(lost));
+    } else if (lost < 0) {
+        qWarning() << "Something wrong. countLoosedPackets is " << lost
+                   << "can't be less than zero. Current seq id:" << seqId
+                   << "last seq id: " << m_lastSeqIn;
+    }
+    m_lastSeqIn = int64_t(seqId);
+}

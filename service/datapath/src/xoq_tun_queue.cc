@@ -1,0 +1,65 @@
+#include "xoq_tun_queue.h"
+
+QList<QByteArray> XoqTunQueue::takeWritten()
+{
+    QList<QByteArray> out;
+    out.swap(m_written);
+    return out;
+}
+
+void XoqTunQueue::feed(const QByteArray &ip)
+{
+    feed(ip.constData(), size_t(ip.size()));
+}
+
+void XoqTunQueue::feed(const void *ip, size_t size)
+{
+    std::unique_ptr<Xoq::Stream::Packet> pkt =
+        Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, ip, size);
+    pkt->setSockId(m_tunSocket);
+    emit packetOut(pkt.release());
+}
+
+void XoqTunQueue::addUpstreamRoute(const QString &address)
+{
+    m_routes.append(address);
+}
+
+void XoqTunQueue::tunWriteData()
+{
+    std::unique_ptr<Xoq::Stream::Packet> pkt = takeWrite();
+    if (!pkt) {
+        return;
+    }
+    const size_t n = pkt->opDataSize();
+    if (m_sink) {
+        m_sink(pkt->opData(), n);
+    } else {
+        m_written.append(QByteArray(reinterpret_cast<const char *>(pkt->opData()), int(n)));
+    }
+    emit bytesRead(n);
+}
+
+void XoqTunQueue::onWorkerStarted()
+{
+    XoqTunAbstract::onWorkerStarted();
+    emit created();
+}
+
+void XoqTunQueue::tunDeviceCreate()
+{
+    if (m_tunSocket <= 0) {
+        m_tunSocket = kQueueSocket;
+        m_deviceCreated = true;
+    }
+}
+
+void XoqTunQueue::tunDeviceDestroy()
+{
+    emit destroyed();
+}
+
+void XoqTunQueue::workerStop()
+{
+    onWorkerStopped();
+}

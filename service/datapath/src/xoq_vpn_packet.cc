@@ -1,0 +1,79 @@
+#include "xoq_vpn_packet.h"
+
+#include <cstring>
+
+#include "xoq_lendian.h"
+
+namespace Xoq {
+namespace Stream {
+
+Packet::Packet(uint32_t opCode, size_t opDataSize)
+    : m_block(xoqChDataAlloc(kHdrSize + opDataSize, true))
+{
+    xoq_lendian_put32(m_block.get() + kOpCodeOffset, opCode);
+    xoq_lendian_put32(m_block.get() + kOpDataSizeOffset, uint32_t(opDataSize));
+}
+
+std::unique_ptr<Packet> Packet::withData(uint32_t opCode, const void *data, size_t size)
+{
+    XoqChData block = xoqChDataAlloc(kHdrSize + size);
+    std::memset(block.get(), 0, kHdrSize);
+    xoq_lendian_put32(block.get() + kOpCodeOffset, opCode);
+    xoq_lendian_put32(block.get() + kOpDataSizeOffset, uint32_t(size));
+    if (size) {
+        std::memcpy(block.get() + kHdrSize, data, size);
+    }
+    return std::unique_ptr<Packet>(new Packet(std::move(block)));
+}
+
+std::unique_ptr<Packet> Packet::fromBlock(XoqChData block, size_t size)
+{
+    if (!block || size < kHdrSize ||
+        uint64_t(xoq_lendian_get32(block.get() + kOpDataSizeOffset)) > size - kHdrSize) {
+        return nullptr;
+    }
+    return std::unique_ptr<Packet>(new Packet(std::move(block)));
+}
+
+int32_t Packet::sockId() const
+{
+    return int32_t(xoq_lendian_get32(m_block.get() + kSockIdOffset));
+}
+
+uint32_t Packet::opCode() const
+{
+    return xoq_lendian_get32(m_block.get() + kOpCodeOffset);
+}
+
+uint32_t Packet::usageId() const
+{
+    return xoq_lendian_get32(m_block.get() + kUsageIdOffset);
+}
+
+uint32_t Packet::opDataSize() const
+{
+    return xoq_lendian_get32(m_block.get() + kOpDataSizeOffset);
+}
+
+uint32_t Packet::port() const
+{
+    return xoq_lendian_get32(m_block.get() + kPortOffset);
+}
+
+void Packet::setSockId(int32_t id)
+{
+    xoq_lendian_put32(m_block.get() + kSockIdOffset, uint32_t(id));
+}
+
+void Packet::setUsageId(uint32_t id)
+{
+    xoq_lendian_put32(m_block.get() + kUsageIdOffset, id);
+}
+
+void Packet::setPort(uint32_t port)
+{
+    xoq_lendian_put32(m_block.get() + kPortOffset, port);
+}
+
+} // namespace Stream
+} // namespace Xoq

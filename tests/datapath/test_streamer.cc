@@ -1,0 +1,299 @@
+// The streamer on a loopback stream: the binding request, frames both ways, what it does with
+// every malformed thing a node can send, sequence numbers, the send limit and the connect
+// time-out.
+#include "stream_fixture.h"
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+using wire::Bytes;
+
+namespace {
+
+class StreamerTest : public StreamFixture {
+  protected:
+    void SetUp() override
+    {
+        StreamFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_service = std::make_unique<RecordingChannel>('R', m_streamer.get());
+        m_streamer->addChProc('R', m_service.get());
+    }
+    void TearDown() override
+    {
+        m_service.reset();
+        StreamFixture::TearDown();
+    }
+
+    // Sends the bytes, waits for the line they should log, then sends a marker packet, and
+    // returns what reached the channel before the marker did.
+    std::vector<RecordingChannel::Seen>
+    deliverThenMark(const QByteArray &bytes, const MessageCapture &log, const char *logged)
+    {
+        m_service->seen.clear();
+        nodeWrite(bytes);
+        if (logged) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
+                << logged;
+        }
+        nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, m_nextSeq++, "mark")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !m_service->seen.empty() && m_service->seen.back().hdr.type == 0x7e; },
+            kWaitMs));
+        auto seen = m_service->seen;
+        if (!seen.empty()) {
+            seen.pop_back();
+        }
+        return seen;
+    }
+
+    std::unique_ptr<RecordingChannel> m_service;
+    uint64_t m_nextSeq = 1000;
+};
+
+} // namespace
+
+TEST_F(StreamerTest, BindsWithOnePostAndCarriesFramesBothWays)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(m_request, "POST /stream/udvyv0301q?zc389nmklvpw-y2sp=" + m_grant.id +
+                             " HTTP/1.1\r\nConnection: Keep-Alive\r\nCookie: " + m_grant.cookie +
+                             "\r\nUser-Agent: XoqClient 2 \r\nHost: 127.0.0.1\r\n\r\n");
+
+    m_service->send(0x01, "abc");
+    m_service->send(0x11, QByteArray(20, 'k'));
+    m_service->send(0x10, QByteArray());
+    const auto frames = clientFrames(3);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].type, 0x00);
+    EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x01, 0, "abc").qba());
+    EXPECT_EQ(frames[1].type, 0x11);
+    EXPECT_EQ(frames[1].plain, wire::chPacket('R', 0x11, 1, QByteArray(20, 'k')).qba());
+    EXPECT_EQ(frames[2].type, 0x00);
+    EXPECT_EQ(frames[2].plain, wire::chPacket('R', 0x10, 2, QByteArray()).qba());
+
+    // The node's HTTP answer, two frames and a keep-alive answer between them in one write.
+    QSignalSpy alive(m_streamer.get(), &XoqStreamer::isAlive);
+    nodeWrite(QByteArray("HTTP/1.1 200 OK\r\n\r\n") +
+              nodeFrame(wire::chPacket('R', 0xF0, 0, "first")) + wire::keepAliveAnswer().qba() +
+              nodeFrame(wire::chPacket('S', 0x00, 1, QByteArray(1400, 'x'))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->seen.size() == 2; }, kWaitMs));
+    EXPECT_EQ(alive.count(), 1);
+    EXPECT_EQ(m_service->seen[0].hdr.id, 'R');
+    EXPECT_EQ(m_service->seen[0].hdr.type, 0xF0);
+    EXPECT_EQ(m_service->seen[0].data, "first");
+    EXPECT_TRUE(m_service->seen[0].terminated);
+    EXPECT_EQ(m_service->seen[1].hdr.id, 'S');
+    EXPECT_EQ(m_service->seen[1].data, QByteArray(1400, 'x'));
+}
+
+TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    const testnode::PeerCipher wrongKey(QByteArray("another key of 32 characters...."),
+                                        QByteArray());
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        std::vector<QByteArray> delivered;
+        const char *logged;
+    };
+    const QByteArray d10("0123456789");
+    const std::vector<Row> rows = {
+        {"header size one more than the data",
+         nodeFrame(wire::chPacket('R', 0x20, 1, d10, d10.size() + 1)),
+         {},
+         "is more than its"},
+        {"header size one less than the data",
+         nodeFrame(wire::chPacket('R', 0x20, 2, d10, d10.size() - 1)),
+         {"012345678"},
+         nullptr},
+        {"header size 2^32-1",
+         nodeFrame(wire::chPacket('R', 0x20, 3, d10, 0xffffffffu)),
+         {},
+         "is more than its"},
+        {"bare channel header",
+         nodeFrame(wire::chPacket('R', 0x20, 4, QByteArray())),
+         {""},
+         nullptr},
+        {"fewer than 16 decrypted bytes",
+         wire::frame(m_key->encrypt(QByteArray(15, 'r'))).qba(),
+         {},
+         "Error decode. Packet loosed"},
+        {"empty frame of type 0", wire::frameHdr(0, 0).qba(), {}, "Error decode. Packet loosed"},
+        {"payload not a whole number of blocks",
+         wire::frame(QByteArray(21, 'q')).qba(),
+         {},
+         "Error decode. Packet loosed"},
+        {"wrong key",
+         wire::frame(wrongKey.encrypt(wire::chPacket('R', 1, 5, d10).qba())).qba(),
+         {},
+         "Error decode. Packet loosed"},
+        {"frame announcing 65536 bytes",
+         wire::frameHdr(65536, 0).qba(),
+         {},
+         "[XoqConnectStream] Package size too big =  65536"},
+    };
+    for (const Row &row : rows) {
+        MessageCapture log;
+        const auto seen = deliverThenMark(row.bytes, log, row.logged);
+        std::vector<QByteArray> data;
+        for (const auto &s : seen) {
+            data.push_back(s.data);
+        }
+        EXPECT_EQ(data, row.delivered) << row.name;
+    }
+}
+
+TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    QSignalSpy lost(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed);
+    struct Row {
+        std::vector<uint64_t> seqs;
+        std::vector<qulonglong> losses;
+        bool negative;
+    };
+    // Each row continues the numbering of the one before; the count is 32-bit.
+    const std::vector<Row> rows = {
+        {{0, 1, 4}, {2}, false},
+        {{4}, {}, true},
+        {{0xfffffffdULL}, {}, true},
+        {{0xffffffffULL, 0x100000000ULL, 0x100000001ULL}, {1}, false},
+        {{0x100000004ULL}, {2}, false},
+        {{0x180000006ULL}, {}, true},
+    };
+    for (const Row &row : rows) {
+        MessageCapture log;
+        lost.clear();
+        m_service->seen.clear();
+        QByteArray bytes;
+        for (uint64_t seq : row.seqs) {
+            bytes += nodeFrame(wire::chPacket('R', 0x30, seq, "x"));
+        }
+        nodeWrite(bytes);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return m_service->seen.size() == row.seqs.size(); }, kWaitMs));
+        std::vector<qulonglong> got;
+        for (const auto &args : lost) {
+            got.push_back(args.first().toULongLong());
+        }
+        EXPECT_EQ(got, row.losses);
+        EXPECT_EQ(log.contains(QtWarningMsg, "can't be less than zero"), row.negative);
+    }
+}
+
+TEST_F(StreamerTest, SendLimitIsTheFrameAreaAndRefusedPacketsTakeNoNumber)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    MessageCapture log;
+    m_service->send(0x00, QByteArray(65468, 'a'));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Too large package size "));
+    m_service->sendRaw(0x00, XoqChData(), 70000);
+    m_service->send(0x00, QByteArray(65467, 'b'));
+    const auto frames = clientFrames(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x00, 0, QByteArray(65467, 'b')).qba());
+}
+
+TEST_F(StreamerTest, CloseResetsTheOutgoingNumbering)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    m_service->send(0x01, "a");
+    ASSERT_EQ(clientFrames(1).size(), 1u);
+    QSignalSpy closed(m_streamer.get(), &XoqStreamer::streamClosed);
+    m_streamer->streamClose();
+    EXPECT_GE(closed.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return m_link->state() != QAbstractSocket::ConnectedState ||
+                   !m_link->waitForReadyRead(10);
+        },
+        kWaitMs));
+    m_received.clear();
+    m_request.clear();
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    m_service->send(0x01, "b");
+    const auto frames = clientFrames(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x01, 0, "b").qba());
+}
+
+TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
+{
+    struct Row {
+        const char *fault;
+        const char *logged;
+    };
+    const std::vector<Row> rows = {
+        {"empty", "Reply is empty"},
+        {"plain:oneword", "Bad response. Wrong Reply Format!"},
+        {"plain: key", "Can't open stream "},
+        {"plain:1\r\nX-Evil:1 key", "Can't open stream "},
+    };
+    for (const Row &row : rows) {
+        bool ok = false;
+        m_peer->state().faults.set(QStringLiteral("stream_ctl"),
+                                   testnode::Fault::parse(row.fault, &ok));
+        ASSERT_TRUE(ok) << row.fault;
+        MessageCapture log;
+        QSignalSpy bad(m_streamer.get(), &XoqStreamer::sigStreamOpenBadResponseError);
+        m_streamer->openChannels("RS");
+        EXPECT_TRUE(bad.wait(kWaitMs)) << row.fault;
+        EXPECT_TRUE(log.contains(QtWarningMsg, row.logged)) << row.fault;
+        EXPECT_FALSE(m_node.hasPendingConnections()) << row.fault;
+        EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
+    }
+}
+
+// A listener whose accept queue is full never completes a new connection, so the connect waits
+// for its time-out; draining the queue afterwards must not bring the cancelled attempt back.
+TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&sa), len), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len), 0);
+    const quint16 port = ntohs(sa.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTest::qWait(200);
+
+    m_streamer->setConnectTimeout(500);
+    QSignalSpy errors(m_streamer.get(), &XoqStreamer::errorNetwork);
+    QSignalSpy opened(m_streamer.get(), &XoqStreamer::streamOpened);
+    m_streamer->openChannels("RS");
+    m_session->setUpstream(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(errors.first().first().toString(), "Socket connection timeout");
+    EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
+
+    for (int i = 0; i < 8; ++i) {
+        const int c = ::accept(fd, nullptr, nullptr);
+        if (c >= 0) {
+            ::close(c);
+        }
+        QTest::qWait(50);
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(errors.count(), 1);
+    ::close(fd);
+}

@@ -1,0 +1,158 @@
+// The VPN channel 'S' on hand-made packets: address replies, IP packets into the tunnel, what
+// it refuses, and the bytes of what it sends.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "../client/message_capture.h"
+#include "channel_fixture.h"
+#include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_tun_queue.h"
+
+using wire::Bytes;
+using Xoq::Stream::ChChainNetSrvVpn;
+
+namespace {
+
+Bytes addrReply(const char *addrHex, const char *gwHex)
+{
+    return wire::vpnPacket(0xB3, QByteArray::fromHex(addrHex) + QByteArray::fromHex(gwHex));
+}
+
+class VpnChannelTest : public ::testing::Test {
+  protected:
+    XoqTunQueue *tun() { return static_cast<XoqTunQueue *>(m_ch.tun()); }
+    void in(char id, const Bytes &data, uint8_t type = 0)
+    {
+        auto pkt = incoming(id, type, data);
+        m_ch.onPktIn(pkt.get());
+    }
+
+    ChChainNetSrvVpn m_ch{nullptr, nullptr};
+    SentPackets m_sent{&m_ch};
+};
+
+} // namespace
+
+TEST_F(VpnChannelTest, AddressRepliesNewSameAndCleared)
+{
+    QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
+    QSignalSpy same(&m_ch, &ChChainNetSrvVpn::netConfigReceivedSame);
+    in('S', addrReply("c000020a", "c0000201"));
+    ASSERT_EQ(got.count(), 1);
+    EXPECT_EQ(got.first().at(0).toString(), "192.0.2.10");
+    EXPECT_EQ(got.first().at(1).toString(), "192.0.2.1");
+    in('S', addrReply("c000020a", "c0000201"));
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(same.count(), 1);
+    m_ch.netConfigClear();
+    in('S', addrReply("c000020a", "c0000201"));
+    EXPECT_EQ(got.count(), 2);
+}
+
+TEST_F(VpnChannelTest, RefusedPackets)
+{
+    QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
+    struct Row {
+        const char *name;
+        char id;
+        Bytes data;
+    };
+    const QByteArray ip = QByteArray::fromHex("4500001c");
+    const std::vector<Row> rows = {
+        {"address 0.0.0.0", 'S', addrReply("00000000", "c0000201")},
+        {"loopback address", 'S', addrReply("7f000001", "c0000201")},
+        {"loopback gateway", 'S', addrReply("c000020a", "7f0000fe")},
+        {"multicast address", 'S', addrReply("e0000001", "c0000201")},
+        {"multicast gateway", 'S', addrReply("c000020a", "efffffff")},
+        {"broadcast address", 'S', addrReply("ffffffff", "c0000201")},
+        {"reply of 7 bytes", 'S', wire::vpnPacket(0xB3, QByteArray::fromHex("c000020ac00002"))},
+        {"header of 19 bytes", 'S', Bytes().le32(0).le32(0xBD).le32(0).le32(0).zeros(3)},
+        {"op data size one past the data", 'S', wire::vpnPacket(0xBD, ip, ip.size() + 1)},
+        {"op data size 2^32-1", 'S', wire::vpnPacket(0xBD, ip, 0xffffffff)},
+        {"IP packet on the service channel's id", 'R', wire::vpnPacket(0xBD, ip)},
+        {"address reply on the service channel's id", 'R', addrReply("c000020a", "c0000201")},
+    };
+    for (const Row &row : rows) {
+        in(row.id, row.data);
+        EXPECT_EQ(got.count(), 0) << row.name;
+        EXPECT_TRUE(tun()->takeWritten().isEmpty()) << row.name;
+        EXPECT_EQ(tun()->writeQueueSize(), 0u) << row.name;
+    }
+}
+
+TEST_F(VpnChannelTest, IpPacketsReachTheTunnelByTheirOpDataSize)
+{
+    const QByteArray ip(1400, 'i');
+    in('S', wire::vpnPacket(0xBD, ip));
+    // A channel packet longer than its VPN packet: only the op data goes on.
+    in('S', wire::vpnPacket(0xBD, ip.left(3)).raw(QByteArray("junk")));
+    in('S', wire::vpnPacket(0xBD, QByteArray()));
+    const QList<QByteArray> written = tun()->takeWritten();
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[0], ip);
+    EXPECT_EQ(written[1], ip.left(3));
+    EXPECT_EQ(written[2], QByteArray());
+}
+
+TEST_F(VpnChannelTest, OutgoingBytes)
+{
+    MessageCapture log;
+    m_ch.getAlive();
+    m_ch.requestIP(7);
+    m_ch.packetOut(new Xoq::Stream::Packet(0xAB, 5));
+    m_ch.tunCreate();
+    const QByteArray ip(1400, 'o');
+    tun()->feed(ip);
+    ASSERT_EQ(m_sent.list.size(), 4u);
+    struct Want {
+        uint8_t type;
+        uint32_t size;
+        QByteArray data;
+    };
+    const std::vector<Want> want = {
+        {0x11, 20, wire::vpnPacket(0xBC, {}).qba()},
+        {0x00, 20, wire::vpnPacket(0xB2, {}, -1, 0, 7).qba()},
+        {0x00, 20, wire::vpnPacket(0xAB, {}, 5).qba()},
+        {0x00, 1420, wire::vpnPacket(0xBC, ip, -1, XoqTunQueue::kQueueSocket).qba()},
+    };
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(m_sent.list[i].hdr.id, 'S') << i;
+        EXPECT_EQ(m_sent.list[i].hdr.type, want[i].type) << i;
+        EXPECT_EQ(m_sent.list[i].hdr.size, want[i].size) << i;
+        EXPECT_EQ(m_sent.list[i].data.toHex(), want[i].data.toHex()) << i;
+    }
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Unknown packet code"));
+    EXPECT_TRUE(log.contains(QtInfoMsg, "Request for IP with usage_id: "));
+}
+
+TEST_F(VpnChannelTest, TunnelLifecycleIsRelayed)
+{
+    QSignalSpy created(&m_ch, &ChChainNetSrvVpn::tunCreated);
+    QSignalSpy destroyed(&m_ch, &ChChainNetSrvVpn::tunDestroyed);
+    in('S', addrReply("c000020a", "c0000201"));
+    m_ch.tunCreate();
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_TRUE(m_ch.tun()->isCreated());
+    EXPECT_EQ(m_ch.tun()->address(), "192.0.2.10");
+    EXPECT_EQ(m_ch.tun()->gateway(), "192.0.2.1");
+    m_ch.tunDestroy();
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_FALSE(m_ch.tun()->isCreated());
+    MessageCapture log;
+    m_ch.tunDestroy();
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Tunnel is not working"));
+}
+
+TEST_F(VpnChannelTest, CurrentServerSkipsTheAutomaticEntry)
+{
+    m_ch.tun()->setUpstreamAddress("198.51.100.7");
+    XoqServerInfo a{"198.51.100.7", "", 8079, "Frankfurt", 3};
+    XoqServerInfo autoEntry{"198.51.100.7", "", 8079, "Auto", 0};
+    XoqServerInfo other{"198.51.100.8", "", 8079, "Paris", 4};
+    m_ch.saveCurrentServer({a, autoEntry, other});
+    EXPECT_EQ(m_ch.currentServer().name, "Frankfurt");
+    m_ch.saveCurrentServer({});
+    EXPECT_EQ(m_ch.currentServer().name, "Frankfurt");
+}

@@ -1,0 +1,42 @@
+#ifndef XOQ_TESTNODE_NODE_SERVER_H
+#define XOQ_TESTNODE_NODE_SERVER_H
+
+#include <QList>
+#include <QObject>
+
+#include "http_listener.h"
+#include "peer_state.h"
+
+namespace testnode {
+
+class NodeStream;
+
+// The node's stream side of the HTTP listener: binds a raw connection to a stream the control
+// half granted, and carries the clients' IP packets (echoed back).
+class NodeServer : public QObject {
+    Q_OBJECT
+  public:
+    NodeServer(PeerState &state, const PeerConfig &config, QObject *parent = nullptr);
+
+    // Whether a request's path is the node's stream path.
+    static bool isStreamPath(const QByteArray &path);
+
+    // A stream POST: the connection is taken over for a granted stream id asked with the cookie
+    // it was granted for (and still logged in); anything else is answered 403 or 404 and closed.
+    PeerReply handle(const HttpRequest &request);
+
+    QList<NodeStream *> streams() const;
+
+  private:
+    PeerReply refuse(int status, const QByteArray &why);
+    void bind(QTcpSocket *socket, const QByteArray &rest, const StreamGrant &grant);
+    void onPacketIn(NodeStream *stream, const QByteArray &ipPacket);
+
+    PeerState &m_state;
+    const PeerConfig &m_config;
+    quint32 m_nextUsage = 1;
+};
+
+} // namespace testnode
+
+#endif

@@ -1,0 +1,378 @@
+#include "node_stream.h"
+
+#include <QTcpSocket>
+
+#include <QHash>
+#include <QtEndian>
+
+#include "receipt_check.h"
+
+namespace testnode {
+
+namespace {
+
+// Receipts count the IP bytes carried both ways, at one unit of value per byte.
+constexpr quint32 kUnitBytes = 1;
+constexpr int kOversized = wire::kMaxFramePayload + 1;
+constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
+
+// Anything before the first frame is skipped by the client, so an HTTP answer is harmless and
+// makes sure the client really skips it.
+const QByteArray kBindAnswer = "HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\n\r\n";
+
+QByteArray number(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+QByteArray hex(quint32 n)
+{
+    return "0x" + QByteArray::number(n, 16);
+}
+
+} // namespace
+
+NodeStream::NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usageId,
+                       PeerState &state, const PeerConfig &config, QObject *parent)
+    : QObject(parent), m_socket(socket), m_grant(grant), m_usageId(usageId), m_state(state),
+      m_config(config), m_key(grant.keyText, QByteArray())
+{
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &NodeStream::readFrames);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_closing = true;
+        emit closed();
+        deleteLater();
+    });
+    connect(&m_receiptTimer, &QTimer::timeout, this, &NodeStream::sendReceipt);
+}
+
+void NodeStream::start(const QByteArray &rest)
+{
+    ++m_state.node.bound;
+    m_socket->write(kBindAnswer);
+    const StreamFault hangUp = m_state.streamFaults.get(StreamFault::Kind::Drop);
+    if (hangUp.kind != StreamFault::Kind::None && hangUp.number == 0) {
+        closeNow("at once after binding");
+        return;
+    }
+    m_buffer = rest;
+    readFrames();
+}
+
+void NodeStream::readFrames()
+{
+    m_buffer += m_socket->readAll();
+    while (!m_closing && takeFrame()) {
+    }
+}
+
+// Leaves the buffer starting at a frame signature (true), or keeps only what may be the start of
+// one (false).
+bool NodeStream::skipToSignature()
+{
+    const int at = m_buffer.indexOf(wire::kFrameSignature);
+    if (at == 0) {
+        return true;
+    }
+    if (at > 0) {
+        drop(number(at) + " bytes before a frame signature");
+        m_buffer.remove(0, at);
+        return true;
+    }
+    const int keep = wire::kFrameSignatureSize - 1;
+    if (m_buffer.size() > keep) {
+        drop(number(m_buffer.size() - keep) + " bytes without a frame signature");
+        m_buffer = m_buffer.right(keep);
+    }
+    return false;
+}
+
+bool NodeStream::takeFrame()
+{
+    if (!skipToSignature() || m_buffer.size() < wire::kFrameHeaderSize) {
+        return false;
+    }
+    const wire::FrameHeader frame = wire::readFrameHeader(m_buffer.constData());
+    if (frame.size > quint32(wire::kMaxFramePayload)) {
+        drop("frame header announces " + number(frame.size) + " bytes");
+        m_buffer.remove(0, wire::kFrameSignatureSize); // look for the next signature
+        return true;
+    }
+    const int whole = wire::kFrameHeaderSize + int(frame.size);
+    if (m_buffer.size() < whole) {
+        return false;
+    }
+    const QByteArray payload = m_buffer.mid(wire::kFrameHeaderSize, int(frame.size));
+    m_buffer.remove(0, whole);
+    onFrame(frame, payload);
+    return true;
+}
+
+void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &payload)
+{
+    ++m_state.node.framesIn;
+    ++m_framesIn;
+    const StreamFault hangUp = m_state.streamFaults.get(StreamFault::Kind::Drop);
+    if (hangUp.kind != StreamFault::Kind::None && m_framesIn >= hangUp.number) {
+        closeNow("after the client's frames");
+        return;
+    }
+    QByteArray plain;
+    if (payload.isEmpty() || !m_key.decrypt(payload, plain)) {
+        drop("frame of " + number(payload.size()) + " bytes does not decrypt");
+        return;
+    }
+    if (plain.size() < wire::kChannelHeaderSize) {
+        drop("channel packet of " + number(plain.size()) + " bytes, shorter than its header");
+        return;
+    }
+    const wire::ChannelHeader header = wire::readChannelHeader(plain.constData());
+    const QByteArray data = plain.mid(wire::kChannelHeaderSize);
+    if (header.size != quint32(data.size())) {
+        drop("channel header states " + number(header.size) + " bytes, " + number(data.size()) +
+             " came");
+        return;
+    }
+    checkSequence(header.seqId);
+    const bool keepAlive = frame.type == wire::kFrameKeepAlive;
+    if (keepAlive != (header.type == wire::kFrameKeepAlive)) {
+        drop("frame type " + hex(frame.type) + " carries a channel packet of type " +
+             hex(header.type));
+        return;
+    }
+    if (keepAlive && !m_state.streamFaults.has(StreamFault::Kind::NoKeepAlive)) {
+        writeFrame(wire::frameHeader(0, wire::kFrameAlive));
+        ++m_state.node.keepAlives;
+    }
+    if (header.id == wire::kChannelService) {
+        onService(header, data);
+    } else if (header.id == wire::kChannelVpn) {
+        onVpn(header, data);
+    } else {
+        drop("packet of unknown channel " + hex(header.id));
+    }
+}
+
+// The client numbers its packets from 0 on every connection.
+void NodeStream::checkSequence(quint64 seqId)
+{
+    const quint64 expected = quint64(m_lastSeqIn + 1);
+    if (seqId != expected) {
+        qWarning("stream %s: sequence id %llu where %llu was due", m_grant.id.constData(),
+                 static_cast<unsigned long long>(seqId), static_cast<unsigned long long>(expected));
+        if (seqId > expected) {
+            m_state.node.lostIn += seqId - expected;
+        }
+    }
+    m_lastSeqIn = qint64(seqId);
+}
+
+void NodeStream::onService(const wire::ChannelHeader &header, const QByteArray &data)
+{
+    if (header.type == wire::kServiceRequest) {
+        onRequest(data);
+    } else if (header.type == wire::kServiceSignedReceipt) {
+        onSignedReceipt(data);
+    } else {
+        drop("service packet of type " + hex(header.type));
+    }
+}
+
+void NodeStream::onRequest(const QByteArray &data)
+{
+    if (data.size() != wire::kServiceRequestSize) {
+        drop("service request of " + number(data.size()) + " bytes");
+        return;
+    }
+    m_state.node.requests.append(data);
+    m_request = wire::readServiceRequest(data.constData());
+    const StreamFault refusal = m_state.streamFaults.get(StreamFault::Kind::ServiceError);
+    if (refusal.kind != StreamFault::Kind::None) {
+        send(wire::kChannelService, wire::kServiceError,
+             wire::serviceError(m_request.netId, m_request.srvUid, m_usageId,
+                                quint32(refusal.number)));
+        return;
+    }
+    m_served = true;
+    send(wire::kChannelService, wire::kServiceSuccess,
+         wire::serviceSuccess(m_usageId, m_request.netId, m_request.srvUid, m_config.txHash));
+    sendReceipt();
+    if (m_config.receiptIntervalMs > 0) {
+        m_receiptTimer.start(m_config.receiptIntervalMs);
+    }
+}
+
+void NodeStream::sendReceipt()
+{
+    if (!m_served || m_closing) {
+        return;
+    }
+    const QByteArray record = receiptRecord();
+    m_receipts.append(record);
+    ++m_state.node.receiptsSent;
+    send(wire::kChannelService, wire::kServiceReceipt, record);
+}
+
+QByteArray NodeStream::receiptRecord() const
+{
+    const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadReceipt);
+    wire::ReceiptInfo info;
+    info.srvUid = m_request.srvUid + (bad.text == QLatin1String("uid") ? 1 : 0);
+    info.unitCode = kUnitBytes;
+    info.unitCount = m_bytesCarried;
+    info.value = m_bytesCarried;
+    QByteArray record = wire::receipt(info);
+    if (bad.text == QLatin1String("size")) {
+        qToLittleEndian(quint16(record.size() + 1), record.data() + wire::kReceiptSizeOffset);
+    } else if (bad.text == QLatin1String("tail")) {
+        qToLittleEndian(quint16(1), record.data() + wire::kReceiptTailSizeOffset);
+    } else if (bad.text == QLatin1String("short")) {
+        record.truncate(34);
+    }
+    return record;
+}
+
+void NodeStream::onSignedReceipt(const QByteArray &data)
+{
+    const QByteArray why = checkSignedReceipt(data, m_receipts, m_config.nodePublicKey);
+    if (!why.isEmpty()) {
+        qWarning("stream %s: receipt refused: %s", m_grant.id.constData(), why.constData());
+        m_state.node.receiptRefusals.append(why);
+        return;
+    }
+    ++m_state.node.receiptsVerified;
+}
+
+void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data)
+{
+    Q_UNUSED(header);
+    if (data.size() < wire::kVpnHeaderSize) {
+        drop("VPN packet of " + number(data.size()) + " bytes, shorter than its header");
+        return;
+    }
+    const wire::VpnHeader vpn = wire::readVpnHeader(data.constData());
+    const int opDataSize = data.size() - wire::kVpnHeaderSize;
+    if (vpn.opDataSize != quint32(opDataSize)) {
+        drop("VPN header states " + number(vpn.opDataSize) + " op data bytes, " +
+             number(opDataSize) + " came");
+        return;
+    }
+    switch (vpn.op) {
+    case wire::kOpAddressRequest:
+        if (!m_served) {
+            drop("address asked before the service was granted");
+        } else if (vpn.usageId != m_usageId) {
+            drop("address asked for usage id " + number(vpn.usageId) + ", granted " +
+                 number(m_usageId));
+        } else {
+            sendAddress();
+        }
+        return;
+    case wire::kOpPacketIn:
+        if (opDataSize == 0) {
+            return; // the keep-alive probe, answered by its frame type
+        }
+        if (!m_addressed) {
+            drop("IP packet before an address was assigned");
+            return;
+        }
+        m_bytesCarried += quint64(opDataSize);
+        emit packetIn(data.mid(wire::kVpnHeaderSize));
+        return;
+    default:
+        drop("VPN op " + hex(vpn.op) + " is not served");
+        return;
+    }
+}
+
+void NodeStream::sendAddress()
+{
+    static const QHash<QString, quint32> kBadAddresses = {
+        {QStringLiteral("zero"), 0},
+        {QStringLiteral("loopback"), 0x7F000001},
+        {QStringLiteral("multicast"), 0xE0000001},
+        {QStringLiteral("broadcast"), 0xFFFFFFFF}};
+    const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadAddress);
+    const quint32 client = bad.kind == StreamFault::Kind::None
+                               ? m_config.clientAddress.toIPv4Address()
+                               : kBadAddresses.value(bad.text);
+    QByteArray opData(wire::kAddressReplySize, '\0');
+    // Network byte order, first octet first.
+    qToBigEndian(client, opData.data());
+    qToBigEndian(m_config.gateway.toIPv4Address(), opData.data() + 4);
+    wire::VpnHeader vpn;
+    vpn.op = wire::kOpAddressReply;
+    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, opData));
+    m_addressed = true;
+}
+
+void NodeStream::sendPacket(const QByteArray &ipPacket)
+{
+    wire::VpnHeader vpn;
+    vpn.op = wire::kOpPacketOut;
+    m_bytesCarried += quint64(ipPacket.size());
+    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, ipPacket),
+         m_state.streamFaults.takeFrameFault());
+}
+
+// A spoiled frame still takes its sequence number, as a lost one would.
+void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault)
+{
+    using Kind = StreamFault::Kind;
+    if (fault.kind == Kind::Oversized) {
+        ++m_seqOut;
+        writeFrame(wire::frameHeader(kOversized, wire::kFramePlain) + randomBytes(kOversized));
+        return;
+    }
+    wire::ChannelHeader header;
+    header.id = channel;
+    header.type = type;
+    header.seqId = m_seqOut;
+    header.size = quint32(data.size() + (fault.kind == Kind::SizeLie ? fault.number : 0));
+    const QByteArray plain = wire::channelHeader(header) + data;
+    QByteArray payload = fault.kind == Kind::WrongKey
+                             ? PeerCipher(randomBytes(32), QByteArray()).encrypt(plain)
+                             : m_key.encrypt(plain);
+    if (payload.isEmpty() || payload.size() > wire::kMaxFramePayload) {
+        qWarning("stream %s: a packet of %d bytes does not fit a frame", m_grant.id.constData(),
+                 int(data.size()));
+        return;
+    }
+    if (fault.kind == Kind::Truncated) {
+        payload.chop(kTruncatedBy);
+    }
+    ++m_seqOut;
+    QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
+    if (fault.kind == Kind::BadSignature) {
+        bytes[0] = char(~bytes[0]);
+    }
+    writeFrame(bytes);
+}
+
+void NodeStream::writeFrame(const QByteArray &bytes)
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_socket->write(bytes);
+    }
+}
+
+void NodeStream::closeNow(const char *why)
+{
+    qWarning("stream %s: dropping the connection %s", m_grant.id.constData(), why);
+    m_closing = true;
+    m_socket->disconnect(this);
+    m_socket->flush();
+    m_socket->abort();
+    emit closed();
+    deleteLater();
+}
+
+void NodeStream::drop(const QByteArray &why)
+{
+    qWarning("stream %s: dropped: %s", m_grant.id.constData(), why.constData());
+    m_state.node.dropped.append(why);
+}
+
+} // namespace testnode

@@ -1,0 +1,82 @@
+#ifndef XOQ_TESTNODE_NODE_STREAM_H
+#define XOQ_TESTNODE_NODE_STREAM_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+
+#include "peer_crypto.h"
+#include "peer_state.h"
+#include "stream_wire.h"
+
+class QTcpSocket;
+
+namespace testnode {
+
+// One client's raw stream after its POST was accepted: reads the client's frames, answers the
+// service request and the address request, answers keep-alive, and hands the client's IP packets
+// on (packetIn). Every size the client states is checked before it is used; bad input is logged,
+// noted in the peer state's node record and dropped, and the stream goes on. It deletes itself
+// when the connection closes.
+class NodeStream : public QObject {
+    Q_OBJECT
+  public:
+    // Takes the socket over; rest holds bytes that came after the POST's headers.
+    NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usageId, PeerState &state,
+               const PeerConfig &config, QObject *parent);
+
+    const QByteArray &id() const { return m_grant.id; }
+    bool addressed() const { return m_addressed; }
+
+    void start(const QByteArray &rest);
+    // Sends one IP packet to the client (op 0xBD).
+    void sendPacket(const QByteArray &ipPacket);
+    // Sends a receipt to sign for what was carried so far.
+    void sendReceipt();
+
+  signals:
+    // An IP packet the client sent (op 0xBC with data), for the TUN or the echo.
+    void packetIn(const QByteArray &ipPacket);
+    void closed();
+
+  private:
+    void readFrames();
+    bool skipToSignature();
+    bool takeFrame();
+    void onFrame(const wire::FrameHeader &frame, const QByteArray &payload);
+    void checkSequence(quint64 seqId);
+    void onService(const wire::ChannelHeader &header, const QByteArray &data);
+    void onVpn(const wire::ChannelHeader &header, const QByteArray &data);
+    void onRequest(const QByteArray &data);
+    void onSignedReceipt(const QByteArray &data);
+    QByteArray receiptRecord() const;
+    void sendAddress();
+    void send(quint8 channel, quint8 type, const QByteArray &data,
+              const StreamFault &fault = StreamFault());
+    void writeFrame(const QByteArray &bytes);
+    void closeNow(const char *why);
+    void drop(const QByteArray &why);
+
+    QTcpSocket *m_socket;
+    StreamGrant m_grant;
+    quint32 m_usageId;
+    PeerState &m_state;
+    const PeerConfig &m_config;
+    PeerCipher m_key;
+    QByteArray m_buffer;
+    quint64 m_seqOut = 0;
+    qint64 m_lastSeqIn = -1;
+    int m_framesIn = 0;
+    quint64 m_bytesCarried = 0;     // IP bytes both ways, what receipts count
+    QVector<QByteArray> m_receipts; // the receipt records sent, as sent
+    QTimer m_receiptTimer;
+    bool m_closing = false;
+    bool m_served = false;    // the service request was answered with success
+    bool m_addressed = false; // an address was assigned
+    wire::ServiceRequest m_request;
+};
+
+} // namespace testnode
+
+#endif
