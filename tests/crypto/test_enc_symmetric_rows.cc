@@ -242,8 +242,8 @@ TEST_P(SymmetricRow, FailingRandomSourceWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyTypes, SymmetricRow, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Row> &row) {
+                             return std::string(row.param.name);
                          });
 
 // A new cipher row gets a row here too.

@@ -165,7 +165,7 @@ TEST_F(PeerTest, GrantedStreamIsBoundAndCarriesPackets)
     ASSERT_EQ(parts.size(), 2);
 
     wiretest::WireClient client(parts[1]);
-    ASSERT_TRUE(client.connectTo(node_->port()));
+    ASSERT_TRUE(client.connectTo(m_node->port()));
     client.post(parts[0], cookie);
     quint32 usage = 0;
     ASSERT_TRUE(client.serveAndAddress(usage));
@@ -174,8 +174,8 @@ TEST_F(PeerTest, GrantedStreamIsBoundAndCarriesPackets)
     wiretest::Packet echo;
     ASSERT_TRUE(client.nextNonReceipt(echo));
     EXPECT_EQ(echo.data.mid(20), ip);
-    EXPECT_EQ(node_->state().node.bound, 1);
-    EXPECT_EQ(node_->state().requests.last().route, route::kStream);
+    EXPECT_EQ(m_node->state().node.bound, 1);
+    EXPECT_EQ(m_node->state().requests.last().route, route::kStream);
 }
 
 TEST_F(PeerTest, FaultsReplaceTheAnswer)
