@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench fuzz release clean format format-check
+.PHONY: all setup test tsan bench fuzz release clean format format-check tidy
 
 all: release
 
@@ -11,6 +11,7 @@ setup:
 test: setup format-check
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
+	JOBS=$(JOBS) scripts/tidy
 	ctest --preset test -j $(JOBS)
 
 # ThreadSanitizer run of the tests labelled "tsan" (not part of `make test`).
@@ -41,3 +42,9 @@ format: setup
 
 format-check: setup
 	scripts/format --check
+
+# C++ names and header guards (CONTRIBUTING.md) over the test build; `make test` runs it too.
+tidy: setup
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	JOBS=$(JOBS) scripts/tidy

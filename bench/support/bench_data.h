@@ -1,5 +1,6 @@
 // Inputs the benchmarks share, so that ours and the reference always see the same bytes.
-#pragma once
+#ifndef XOQ_BENCH_DATA_H
+#define XOQ_BENCH_DATA_H
 
 #include <benchmark/benchmark.h>
 
@@ -36,3 +37,5 @@ template <typename Op> void perSecond(benchmark::State &state, Op op)
 }
 
 } // namespace xoq_bench
+
+#endif

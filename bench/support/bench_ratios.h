@@ -18,7 +18,8 @@
 // iterations per second ("rate"). Like Google Benchmark's own counters, all of them are per CPU
 // second unless the case asks for UseRealTime(). Above 1 means ours is faster. When repetitions
 // are asked for, the median aggregate is used.
-#pragma once
+#ifndef XOQ_BENCH_RATIOS_H
+#define XOQ_BENCH_RATIOS_H
 
 #include <string>
 #include <vector>
@@ -43,3 +44,5 @@ struct Ratio {
 std::vector<Ratio> pairRatios(const std::vector<Measurement> &runs);
 
 } // namespace xoq_bench
+
+#endif

@@ -1,5 +1,5 @@
-#include "xoq_data_local.h"
 #include "xoq_news.h"
+#include "xoq_data_local.h"
 
 // The program's news starts from the marker the local data holds, and leaves every update
 // notice there for the rest of the program.

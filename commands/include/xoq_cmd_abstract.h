@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_ABSTRACT_H
+#define XOQ_CMD_ABSTRACT_H
 // Base of every command object: one object per command and program builds the messages of its
 // command and handles the ones that arrive.
 
@@ -38,6 +39,8 @@ class XoqCmdAbstract : public QObject {
     virtual void sendCmd(const QJsonObject *payload = nullptr);
 
   protected:
-    bool isResult;
-    XoqCommand cmd;
+    bool m_isResult;
+    XoqCommand m_cmd;
 };
+
+#endif

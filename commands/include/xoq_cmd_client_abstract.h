@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_CLIENT_ABSTRACT_H
+#define XOQ_CMD_CLIENT_ABSTRACT_H
 // Base of the command objects that send requests and receive results or errors.
 
 #include "xoq_cmd_abstract.h"
@@ -18,5 +19,7 @@ class XoqCmdClientAbstract : public XoqCmdAbstract {
     virtual void handleError(int code, const QString &message) = 0;
 
     // The received payload, set only while handleError runs.
-    const QJsonObject *currentObject = nullptr;
+    const QJsonObject *m_currentObject = nullptr;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_CUTTER_H
+#define XOQ_CMD_CUTTER_H
 // Cuts the byte stream of a command connection back into messages. A message is one JSON
 // document whose first "{" starts a line, ended by "}\n\n"; the indented form never holds that
 // sequence, nor a "{" at the start of any other line, so a cutter can also step over bytes that
@@ -25,16 +26,18 @@ class XoqCmdCutter {
     // Forgets everything pending, as a new connection begins.
     void clear();
 
-    int pendingSize() const { return int(buffer.size() - pos); }
+    int pendingSize() const { return int(m_buffer.size() - m_pos); }
 
   private:
     int messageStart(int begin, int end) const;
     void compact();
     void dropAll();
 
-    int maxMessage;
-    QByteArray buffer;
-    int pos = 0;           // first byte not yet taken
-    int scanned = 0;       // bytes before this hold no terminator past pos
-    bool lineStart = true; // buffer[pos] begins a line
+    int m_maxMessage;
+    QByteArray m_buffer;
+    int m_pos = 0;           // first byte not yet taken
+    int m_scanned = 0;       // bytes before this hold no terminator past m_pos
+    bool m_lineStart = true; // m_buffer[m_pos] begins a line
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_LOG_H
+#define XOQ_CMD_LOG_H
 // What of a command message may reach a log line: credentials, cookies and keys never do, and
 // logs travel with bug reports.
 
@@ -23,3 +24,5 @@ QString describeRaw(const QByteArray &bytes);
 void warnPayload(const QJsonObject &payload);
 
 } // namespace XoqCmdLog
+
+#endif

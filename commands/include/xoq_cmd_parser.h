@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_PARSER_H
+#define XOQ_CMD_PARSER_H
 // The message cutter of one command connection: reads the connection's device and hands on each
 // complete message. One instance per connection.
 
@@ -16,7 +17,7 @@ class XoqCmdParser : public QObject {
     XoqCmdParser(QIODevice *device, QObject *parent = nullptr,
                  int maxMessage = XoqCmdCutter::kDefaultMaxMessage);
 
-    int pendingSize() const { return cutter.pendingSize(); }
+    int pendingSize() const { return m_cutter.pendingSize(); }
 
   signals:
     // One message, through its final "}\n".
@@ -27,7 +28,9 @@ class XoqCmdParser : public QObject {
     void clearBuffer();
 
   private:
-    QIODevice *device;
-    XoqCmdCutter cutter;
-    quint64 generation = 0; // counts clearBuffer calls, which a receiver may make mid-read
+    QIODevice *m_device;
+    XoqCmdCutter m_cutter;
+    quint64 m_generation = 0; // counts clearBuffer calls, which a receiver may make mid-read
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_SERVICE_ABSTRACT_H
+#define XOQ_CMD_SERVICE_ABSTRACT_H
 // Base of the command objects that receive requests and send results or errors.
 
 #include "xoq_cmd_abstract.h"
@@ -12,3 +13,5 @@ class XoqCmdServiceAbstract : public XoqCmdAbstract {
     // Sends {"error": {"code": code, "message": message}} as this command's result.
     virtual void sendError(int code, const QString &message);
 };
+
+#endif

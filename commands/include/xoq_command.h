@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_COMMAND_H
+#define XOQ_COMMAND_H
 // The command table shared by both programs: every message names one of these commands.
 
 #include <QMap>
@@ -30,3 +31,5 @@ enum XoqCommand : qint32 {
 
 // Id to name of every command; built once, never changes.
 const QMap<XoqCommand, QString> &cmdStrings();
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_INDICATOR_H
+#define XOQ_INDICATOR_H
 // One of the three indicators that follow a connection (session, stream, tunnel) with its state,
 // and the texts both programs exchange for them.
 
@@ -38,3 +39,5 @@ class XoqIndicator : public QObject {
 
 // State to text of every indicator state; built once, never changes.
 const QMap<XoqIndicator::State, QString> &xoqIndicatorStateNames();
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_JSON_CMD_CONTROLLER_H
+#define XOQ_JSON_CMD_CONTROLLER_H
 // The registry of a program's command objects: forwards what they send to the transport and
 // hands every received message to the object of its command.
 
@@ -28,5 +29,7 @@ class XoqJsonCmdController : public QObject {
     void handleCmd(const QByteArray &bytes);
 
   private:
-    QVector<XoqCmdAbstract *> handlers;
+    QVector<XoqCmdAbstract *> m_handlers;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_JSON_PARAMS_H
+#define XOQ_JSON_PARAMS_H
 // JSON keys of the command parameters, and which parameters a command may carry.
 
 #include "xoq_command.h"
@@ -35,3 +36,5 @@ class XoqJsonParams {
     // list or with an empty one.
     static bool isParamAllowed(XoqCommand cmd, Params param);
 };
+
+#endif

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 XoqCmdAbstract::XoqCmdAbstract(XoqCommand a_cmd, bool a_isResult, QObject *parent)
-    : QObject(parent), isResult(a_isResult), cmd(a_cmd)
+    : QObject(parent), m_isResult(a_isResult), m_cmd(a_cmd)
 {
 }
 
@@ -52,10 +52,10 @@ QByteArray XoqCmdAbstract::buildMessage(XoqCommand a_cmd, bool a_isResult,
 
 XoqCommand XoqCmdAbstract::commandId() const
 {
-    return cmd;
+    return m_cmd;
 }
 
 void XoqCmdAbstract::sendCmd(const QJsonObject *payload)
 {
-    emit send(buildMessage(cmd, isResult, payload));
+    emit send(buildMessage(m_cmd, m_isResult, payload));
 }

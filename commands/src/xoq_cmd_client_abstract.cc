@@ -21,10 +21,10 @@ void XoqCmdClientAbstract::handle(const QJsonObject *payload)
         qCritical() << "Bad error response from service. Must contains: code and message";
         return;
     }
-    currentObject = payload;
+    m_currentObject = payload;
     handleError(error.value(QLatin1String("code")).toInt(),
                 error.value(QLatin1String("message")).toString());
-    currentObject = nullptr;
+    m_currentObject = nullptr;
 }
 
 void XoqCmdClientAbstract::sendCmd(const QJsonObject *payload)

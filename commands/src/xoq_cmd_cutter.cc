@@ -7,23 +7,23 @@ const QByteArray kTerminator("}\n\n");
 const QByteArray kLineBrace("\n{");
 } // namespace
 
-XoqCmdCutter::XoqCmdCutter(int a_maxMessage) : maxMessage(a_maxMessage) {}
+XoqCmdCutter::XoqCmdCutter(int a_maxMessage) : m_maxMessage(a_maxMessage) {}
 
 void XoqCmdCutter::append(const QByteArray &bytes)
 {
-    buffer.append(bytes);
+    m_buffer.append(bytes);
 }
 
 // The last "{" that begins a line in [begin, end), or -1. The search stays inside the range:
 // many short pieces of junk in one read would otherwise rescan the whole buffer for each one.
 int XoqCmdCutter::messageStart(int begin, int end) const
 {
-    const QByteArray range = QByteArray::fromRawData(buffer.constData() + begin, end - begin);
+    const QByteArray range = QByteArray::fromRawData(m_buffer.constData() + begin, end - begin);
     const int nl = range.lastIndexOf(kLineBrace);
     if (nl >= 0) {
         return begin + nl + 1;
     }
-    if (lineStart && end > begin && buffer.at(begin) == '{') {
+    if (m_lineStart && end > begin && m_buffer.at(begin) == '{') {
         return begin;
     }
     return -1;
@@ -32,17 +32,17 @@ int XoqCmdCutter::messageStart(int begin, int end) const
 bool XoqCmdCutter::next(QByteArray *message)
 {
     for (;;) {
-        const int p = buffer.indexOf(kTerminator, qMax(pos, scanned - 2));
+        const int p = m_buffer.indexOf(kTerminator, qMax(m_pos, m_scanned - 2));
         if (p < 0) {
-            scanned = buffer.size();
+            m_scanned = m_buffer.size();
             return false;
         }
-        const int begin = pos;
+        const int begin = m_pos;
         const int end = p + 2;
         const int start = messageStart(begin, end);
-        pos = p + 3;
-        scanned = pos;
-        lineStart = true;
+        m_pos = p + 3;
+        m_scanned = m_pos;
+        m_lineStart = true;
         if (start < 0) {
             qWarning() << "Bytes that are no command dropped:" << end - begin;
             continue;
@@ -50,50 +50,50 @@ bool XoqCmdCutter::next(QByteArray *message)
         if (start > begin) {
             qWarning() << "Bytes before a command dropped:" << start - begin;
         }
-        if (end - start > maxMessage) {
+        if (end - start > m_maxMessage) {
             qWarning() << "Command too long, dropped:" << end - start;
             continue;
         }
-        *message = buffer.mid(start, end - start);
+        *message = m_buffer.mid(start, end - start);
         return true;
     }
 }
 
 void XoqCmdCutter::compact()
 {
-    buffer.remove(0, pos);
-    scanned = qMax(0, scanned - pos);
-    pos = 0;
+    m_buffer.remove(0, m_pos);
+    m_scanned = qMax(0, m_scanned - m_pos);
+    m_pos = 0;
 }
 
 void XoqCmdCutter::dropAll()
 {
-    lineStart = buffer.endsWith('\n');
-    buffer.clear();
-    pos = 0;
-    scanned = 0;
+    m_lineStart = m_buffer.endsWith('\n');
+    m_buffer.clear();
+    m_pos = 0;
+    m_scanned = 0;
 }
 
 void XoqCmdCutter::settle()
 {
     compact();
-    if (buffer.isEmpty()) {
+    if (m_buffer.isEmpty()) {
         return;
     }
-    if (!(lineStart && buffer.at(0) == '{')) {
-        const int nl = buffer.indexOf(kLineBrace);
+    if (!(m_lineStart && m_buffer.at(0) == '{')) {
+        const int nl = m_buffer.indexOf(kLineBrace);
         if (nl < 0) {
-            qWarning() << "Bytes that are no command dropped:" << buffer.size();
+            qWarning() << "Bytes that are no command dropped:" << m_buffer.size();
             dropAll();
             return;
         }
         qWarning() << "Bytes before a command dropped:" << nl + 1;
-        buffer.remove(0, nl + 1);
-        scanned = qMax(0, scanned - (nl + 1));
-        lineStart = true;
+        m_buffer.remove(0, nl + 1);
+        m_scanned = qMax(0, m_scanned - (nl + 1));
+        m_lineStart = true;
     }
     qDebug() << "No CR symbol";
-    if (buffer.size() > maxMessage) {
+    if (m_buffer.size() > m_maxMessage) {
         qWarning() << "Buffer is full. All data is dropped";
         dropAll();
     }
@@ -101,8 +101,8 @@ void XoqCmdCutter::settle()
 
 void XoqCmdCutter::clear()
 {
-    buffer.clear();
-    pos = 0;
-    scanned = 0;
-    lineStart = true;
+    m_buffer.clear();
+    m_pos = 0;
+    m_scanned = 0;
+    m_lineStart = true;
 }

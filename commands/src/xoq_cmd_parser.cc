@@ -4,10 +4,10 @@
 #include <QPointer>
 
 XoqCmdParser::XoqCmdParser(QIODevice *a_device, QObject *parent, int maxMessage)
-    : QObject(parent), device(a_device), cutter(maxMessage)
+    : QObject(parent), m_device(a_device), m_cutter(maxMessage)
 {
-    connect(device, &QIODevice::readyRead, this, &XoqCmdParser::onCtlReadReady);
-    if (auto *socket = qobject_cast<QAbstractSocket *>(device)) {
+    connect(m_device, &QIODevice::readyRead, this, &XoqCmdParser::onCtlReadReady);
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device)) {
         connect(socket, &QAbstractSocket::connected, this, &XoqCmdParser::clearBuffer);
         connect(socket, &QAbstractSocket::disconnected, this, &XoqCmdParser::clearBuffer);
     }
@@ -15,22 +15,22 @@ XoqCmdParser::XoqCmdParser(QIODevice *a_device, QObject *parent, int maxMessage)
 
 void XoqCmdParser::onCtlReadReady()
 {
-    cutter.append(device->readAll());
+    m_cutter.append(m_device->readAll());
     const QPointer<XoqCmdParser> self(this);
-    const quint64 started = generation;
+    const quint64 started = m_generation;
     QByteArray message;
-    while (cutter.next(&message)) {
+    while (m_cutter.next(&message)) {
         emit cmdReady(message);
         // The receiver may have dropped the connection or this parser.
-        if (!self || generation != started) {
+        if (!self || m_generation != started) {
             return;
         }
     }
-    cutter.settle();
+    m_cutter.settle();
 }
 
 void XoqCmdParser::clearBuffer()
 {
-    ++generation;
-    cutter.clear();
+    ++m_generation;
+    m_cutter.clear();
 }

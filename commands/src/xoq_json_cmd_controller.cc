@@ -51,12 +51,12 @@ void XoqJsonCmdController::addNewHandler(XoqCmdAbstract *handler)
         return;
     }
     connect(handler, &XoqCmdAbstract::send, this, &XoqJsonCmdController::sendXoqCmd);
-    handlers.append(handler);
+    m_handlers.append(handler);
 }
 
 XoqCmdAbstract *XoqJsonCmdController::getHandler(XoqCommand cmd) const
 {
-    for (XoqCmdAbstract *h : handlers) {
+    for (XoqCmdAbstract *h : m_handlers) {
         if (h->commandId() == cmd) {
             return h;
         }

@@ -48,12 +48,12 @@ class BugReportTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(m_root.isValid());
         // A folder whose name holds "Service": only the file name is changed for the GUI log.
-        logs = root.filePath("Service data/log");
-        ASSERT_TRUE(QDir().mkpath(logs));
-        serviceLog = logs + "/YaltoVPNService_13-12-2026.log";
-        guiLog = logs + "/YaltoVPNGUI_13-12-2026.log";
+        m_logs = m_root.filePath("Service data/log");
+        ASSERT_TRUE(QDir().mkpath(m_logs));
+        m_serviceLog = m_logs + "/YaltoVPNService_13-12-2026.log";
+        m_guiLog = m_logs + "/YaltoVPNGUI_13-12-2026.log";
     }
     void write(const QString &path, const QByteArray &bytes)
     {
@@ -62,15 +62,15 @@ class BugReportTest : public ::testing::Test {
         file.write(bytes);
     }
 
-    QTemporaryDir root;
-    QString logs, serviceLog, guiLog;
+    QTemporaryDir m_root;
+    QString m_logs, m_serviceLog, m_guiLog;
 };
 
 TEST_F(BugReportTest, ArchiveHoldsBothLogsAndTheDescription)
 {
-    write(serviceLog, "service line\n");
-    write(guiLog, "gui line\n");
-    XoqBugReport report(serviceLog);
+    write(m_serviceLog, "service line\n");
+    write(m_guiLog, "gui line\n");
+    XoqBugReport report(m_serviceLog);
     ASSERT_TRUE(report.createZip(QString::fromUtf8("It fails \xc3\xbc")));
 
     const QJsonObject entries = unpack(report.zipData);
@@ -87,20 +87,21 @@ TEST_F(BugReportTest, ArchiveHoldsBothLogsAndTheDescription)
 
 TEST_F(BugReportTest, PlantedLinkIsNotPacked)
 {
-    write(serviceLog, "service line\n");
-    const QString secret = root.filePath("root-only-secret");
+    write(m_serviceLog, "service line\n");
+    const QString secret = m_root.filePath("root-only-secret");
     write(secret, "SECRET CONTENT");
     ASSERT_EQ(
-        ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(guiLog).constData()), 0);
+        ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(m_guiLog).constData()),
+        0);
 
-    XoqBugReport report(serviceLog);
+    XoqBugReport report(m_serviceLog);
     ASSERT_TRUE(report.createZip("text"));
     const QJsonObject entries = unpack(report.zipData);
     EXPECT_EQ(entries.keys(), (QStringList{"YaltoVPNService_13-12-2026.log", "data.txt"}));
 
-    ASSERT_EQ(::unlink(QFile::encodeName(guiLog).constData()), 0);
-    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(guiLog).constData()),
-              0);
+    ASSERT_EQ(::unlink(QFile::encodeName(m_guiLog).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(secret).constData(), QFile::encodeName(m_guiLog).constData()), 0);
     ASSERT_TRUE(report.createZip("text"));
     EXPECT_FALSE(unpack(report.zipData).contains("YaltoVPNGUI_13-12-2026.log"))
         << "a second name of another file is refused as well";
@@ -110,8 +111,8 @@ TEST_F(BugReportTest, LogsArePackedUpToTheirLastBytes)
 {
     QByteArray big(int(XoqBugReport::kMaxLogBytes) + 300000, 'a');
     big.replace(big.size() - 5, 5, "tail\n");
-    write(serviceLog, big);
-    XoqBugReport report(serviceLog);
+    write(m_serviceLog, big);
+    XoqBugReport report(m_serviceLog);
     ASSERT_TRUE(report.createZip("text"));
     const QByteArray packed = entry(unpack(report.zipData), "YaltoVPNService_13-12-2026.log");
     EXPECT_EQ(packed.size(), XoqBugReport::kMaxLogBytes);
@@ -120,7 +121,7 @@ TEST_F(BugReportTest, LogsArePackedUpToTheirLastBytes)
 
 TEST_F(BugReportTest, WithoutLogsOnlyTheDescription)
 {
-    XoqBugReport report(serviceLog);
+    XoqBugReport report(m_serviceLog);
     ASSERT_TRUE(report.createZip("alone"));
     EXPECT_EQ(unpack(report.zipData).keys(), QStringList{"data.txt"});
     EXPECT_EQ(XoqBugReport::guiLogPath("/a/Service/YaltoVPNService_1.log"),
@@ -129,13 +130,13 @@ TEST_F(BugReportTest, WithoutLogsOnlyTheDescription)
 
 class FormsDataTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     std::unique_ptr<XoqDataLocal> open()
     {
-        return std::make_unique<XoqDataLocal>(dir.filePath("YaltoVPN.conf"), "/none", &servers);
+        return std::make_unique<XoqDataLocal>(m_dir.filePath("YaltoVPN.conf"), "/none", &m_servers);
     }
-    QTemporaryDir dir;
-    XoqServersData servers;
+    QTemporaryDir m_dir;
+    XoqServersData m_servers;
 };
 
 TEST_F(FormsDataTest, LastSentNumberSignals)

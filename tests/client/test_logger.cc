@@ -60,17 +60,17 @@ class LoggerTest : public ::testing::Test {
     void SetUp() override { ASSERT_EQ(XoqLogger::defaultLogPath(), logFolder()); }
     void TearDown() override
     {
-        logger.reset();
+        m_logger.reset();
         qInstallMessageHandler(nullptr);
         xoq_log_deinit();
     }
     XoqLogger &make(const QString &type)
     {
-        logger = std::make_unique<XoqLogger>(nullptr, type, 10);
-        logger->logDir = XoqLogger::defaultLogPath();
-        return *logger;
+        m_logger = std::make_unique<XoqLogger>(nullptr, type, 10);
+        m_logger->logDir = XoqLogger::defaultLogPath();
+        return *m_logger;
     }
-    std::unique_ptr<XoqLogger> logger;
+    std::unique_ptr<XoqLogger> m_logger;
 };
 
 TEST_F(LoggerTest, NamesOfTheDailyFiles)

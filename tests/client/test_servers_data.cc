@@ -28,18 +28,18 @@ struct SignalLog {
 
 class ServersDataTest : public ::testing::Test {
   protected:
-    XoqServersData model;
-    SignalLog log{model};
+    XoqServersData m_model;
+    SignalLog m_log{m_model};
 };
 
 TEST_F(ServersDataTest, FirstServerBecomesCurrentBeforeItIsAnnounced)
 {
-    model.addServer(server("Auto", ""));
-    model.addServer(server("USA.East", "10.0.0.2"));
-    EXPECT_EQ(log.events, (QStringList{"current:Auto", "added:Auto", "added:USA.East"}));
-    EXPECT_EQ(model.serverCount(), 2);
-    EXPECT_TRUE(model.isCurrentServerAuto());
-    EXPECT_EQ(model.currentServerName(), "Auto");
+    m_model.addServer(server("Auto", ""));
+    m_model.addServer(server("USA.East", "10.0.0.2"));
+    EXPECT_EQ(m_log.events, (QStringList{"current:Auto", "added:Auto", "added:USA.East"}));
+    EXPECT_EQ(m_model.serverCount(), 2);
+    EXPECT_TRUE(m_model.isCurrentServerAuto());
+    EXPECT_EQ(m_model.currentServerName(), "Auto");
 }
 
 TEST_F(ServersDataTest, RolesGiveNameAndFlag)
@@ -57,111 +57,112 @@ TEST_F(ServersDataTest, RolesGiveNameAndFlag)
         {"Atlantis", ""},
     };
     for (const auto &row : rows) {
-        model.addServer(server(row.name, row.name));
+        m_model.addServer(server(row.name, row.name));
     }
-    for (int i = 0; i < model.rowCount(); ++i) {
+    for (int i = 0; i < m_model.rowCount(); ++i) {
         SCOPED_TRACE(rows[i].name);
-        const QModelIndex index = model.index(i, 0);
-        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), rows[i].name);
-        EXPECT_EQ(model.data(index, XoqServersData::ImageRole).toString(), rows[i].flag);
-        EXPECT_EQ(model.itemData(index).value(XoqServersData::ImageRole).toString(), rows[i].flag);
-        EXPECT_FALSE(model.data(index, Qt::ToolTipRole).isValid());
+        const QModelIndex index = m_model.index(i, 0);
+        EXPECT_EQ(m_model.data(index, Qt::DisplayRole).toString(), rows[i].name);
+        EXPECT_EQ(m_model.data(index, XoqServersData::ImageRole).toString(), rows[i].flag);
+        EXPECT_EQ(m_model.itemData(index).value(XoqServersData::ImageRole).toString(),
+                  rows[i].flag);
+        EXPECT_FALSE(m_model.data(index, Qt::ToolTipRole).isValid());
     }
-    EXPECT_FALSE(model.data(model.index(99, 0)).isValid());
-    EXPECT_EQ(model.flags(QModelIndex()), Qt::ItemIsEnabled);
-    EXPECT_EQ(model.flags(model.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_FALSE(m_model.data(m_model.index(99, 0)).isValid());
+    EXPECT_EQ(m_model.flags(QModelIndex()), Qt::ItemIsEnabled);
+    EXPECT_EQ(m_model.flags(m_model.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
 TEST_F(ServersDataTest, SelectingByName)
 {
-    model.addServer(server("A", "10.0.0.1"));
-    model.addServer(server("B", "10.0.0.2"));
-    log.events.clear();
+    m_model.addServer(server("A", "10.0.0.1"));
+    m_model.addServer(server("B", "10.0.0.2"));
+    m_log.events.clear();
 
-    model.setCurrentServer(QString("A"));
-    EXPECT_TRUE(log.events.isEmpty()) << "the current server again emits nothing";
+    m_model.setCurrentServer(QString("A"));
+    EXPECT_TRUE(m_log.events.isEmpty()) << "the current server again emits nothing";
 
-    model.setCurrentServer(QString("B"));
-    EXPECT_EQ(log.events, QStringList{"current:B"});
-    EXPECT_EQ(model.currentIndex(), 1);
+    m_model.setCurrentServer(QString("B"));
+    EXPECT_EQ(m_log.events, QStringList{"current:B"});
+    EXPECT_EQ(m_model.currentIndex(), 1);
 
     MessageCapture messages;
-    model.setCurrentServer(QString("Nowhere"));
+    m_model.setCurrentServer(QString("Nowhere"));
     EXPECT_TRUE(messages.contains(QtCriticalMsg, "There is no server with name"));
-    EXPECT_EQ(model.currentIndex(), -1);
-    EXPECT_EQ(model.currentServer(), nullptr);
-    EXPECT_FALSE(model.isCurrentServerAuto());
+    EXPECT_EQ(m_model.currentIndex(), -1);
+    EXPECT_EQ(m_model.currentServer(), nullptr);
+    EXPECT_FALSE(m_model.isCurrentServerAuto());
 }
 
 TEST_F(ServersDataTest, SelectingByRecordUsesTheEqualityRule)
 {
-    model.addServer(server("First", "10.0.0.1"));
-    model.addServer(server("Twin", "10.0.0.1"));
-    model.addServer(server("Other", "10.0.0.3"));
+    m_model.addServer(server("First", "10.0.0.1"));
+    m_model.addServer(server("Twin", "10.0.0.1"));
+    m_model.addServer(server("Other", "10.0.0.3"));
 
     const XoqServerInfo renamed = server("Renamed", "10.0.0.1");
-    model.setCurrentServer(&renamed);
-    EXPECT_EQ(model.currentIndex(), 1) << "the last equal row is taken";
+    m_model.setCurrentServer(&renamed);
+    EXPECT_EQ(m_model.currentIndex(), 1) << "the last equal row is taken";
 
     const XoqServerInfo unknown = server("X", "10.9.9.9");
-    model.setCurrentServer(&unknown);
-    EXPECT_EQ(model.currentIndex(), -1);
+    m_model.setCurrentServer(&unknown);
+    EXPECT_EQ(m_model.currentIndex(), -1);
 
     MessageCapture messages;
-    model.setCurrentServer(static_cast<const XoqServerInfo *>(nullptr));
+    m_model.setCurrentServer(static_cast<const XoqServerInfo *>(nullptr));
     EXPECT_TRUE(messages.contains(QtDebugMsg, "null"));
 }
 
 TEST_F(ServersDataTest, ServiceServerIsAppendedWhenMissing)
 {
-    model.addServer(server("A", "10.0.0.1"));
-    log.events.clear();
+    m_model.addServer(server("A", "10.0.0.1"));
+    m_log.events.clear();
 
     const XoqServerInfo fromService = server("Service pick", "10.0.0.7", 8443);
-    model.setCurrentServerFromService(&fromService);
-    EXPECT_EQ(log.events, (QStringList{"added:Service pick", "current:Service pick"}));
-    EXPECT_EQ(model.serverCount(), 2);
+    m_model.setCurrentServerFromService(&fromService);
+    EXPECT_EQ(m_log.events, (QStringList{"added:Service pick", "current:Service pick"}));
+    EXPECT_EQ(m_model.serverCount(), 2);
 
-    log.events.clear();
+    m_log.events.clear();
     const XoqServerInfo known = server("A again", "10.0.0.1");
-    model.setCurrentServerFromService(&known);
-    EXPECT_EQ(log.events, QStringList{"current:A"});
-    EXPECT_EQ(model.serverCount(), 2);
+    m_model.setCurrentServerFromService(&known);
+    EXPECT_EQ(m_log.events, QStringList{"current:A"});
+    EXPECT_EQ(m_model.serverCount(), 2);
 }
 
 TEST_F(ServersDataTest, ClearResetsViewsAndCurrentServer)
 {
-    model.addServer(server("A", "10.0.0.1"));
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    log.events.clear();
+    m_model.addServer(server("A", "10.0.0.1"));
+    QSignalSpy reset(&m_model, &QAbstractItemModel::modelReset);
+    m_log.events.clear();
 
-    model.clearServerList();
-    EXPECT_EQ(log.events, (QStringList{"current:", "cleared"}));
+    m_model.clearServerList();
+    EXPECT_EQ(m_log.events, (QStringList{"current:", "cleared"}));
     EXPECT_EQ(reset.count(), 1);
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(model.currentIndex(), -1);
+    EXPECT_EQ(m_model.rowCount(), 0);
+    EXPECT_EQ(m_model.currentIndex(), -1);
 }
 
 TEST_F(ServersDataTest, EditingRows)
 {
-    model.addServer(server("A", "10.0.0.1"));
-    const QModelIndex index = model.index(0, 0);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    m_model.addServer(server("A", "10.0.0.1"));
+    const QModelIndex index = m_model.index(0, 0);
+    QSignalSpy changed(&m_model, &QAbstractItemModel::dataChanged);
 
-    EXPECT_FALSE(model.setData(index, QVariant::fromValue(server("B", "b")), Qt::DisplayRole));
-    EXPECT_TRUE(model.setData(index, QVariant::fromValue(server("B", "b")), Qt::EditRole));
-    EXPECT_EQ(model.data(index).toString(), "B");
-    EXPECT_TRUE(model.setData(index, QVariant(5), Qt::EditRole));
-    EXPECT_EQ(model.data(index).toString(), "") << "a value that is no record writes a default";
+    EXPECT_FALSE(m_model.setData(index, QVariant::fromValue(server("B", "b")), Qt::DisplayRole));
+    EXPECT_TRUE(m_model.setData(index, QVariant::fromValue(server("B", "b")), Qt::EditRole));
+    EXPECT_EQ(m_model.data(index).toString(), "B");
+    EXPECT_TRUE(m_model.setData(index, QVariant(5), Qt::EditRole));
+    EXPECT_EQ(m_model.data(index).toString(), "") << "a value that is no record writes a default";
     EXPECT_EQ(changed.count(), 2);
 
-    EXPECT_FALSE(model.insertRows(5, 1));
-    EXPECT_TRUE(model.insertRows(0, 2));
-    EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_FALSE(model.removeRows(2, 2));
-    EXPECT_TRUE(model.removeRows(0, 3));
-    EXPECT_EQ(model.currentIndex(), 0) << "removing rows leaves the current index alone";
-    EXPECT_EQ(model.currentServer(), nullptr);
+    EXPECT_FALSE(m_model.insertRows(5, 1));
+    EXPECT_TRUE(m_model.insertRows(0, 2));
+    EXPECT_EQ(m_model.rowCount(), 3);
+    EXPECT_FALSE(m_model.removeRows(2, 2));
+    EXPECT_TRUE(m_model.removeRows(0, 3));
+    EXPECT_EQ(m_model.currentIndex(), 0) << "removing rows leaves the current index alone";
+    EXPECT_EQ(m_model.currentServer(), nullptr);
 }
 
 } // namespace

@@ -23,17 +23,17 @@ class ServersStorageTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
     QString dataFolder() const
     {
-        return home.filePath(QCoreApplication::organizationName().isEmpty()
-                                 ? QCoreApplication::applicationName()
-                                 : QCoreApplication::organizationName() + "/" +
-                                       QCoreApplication::applicationName());
+        return m_home.filePath(QCoreApplication::organizationName().isEmpty()
+                                   ? QCoreApplication::applicationName()
+                                   : QCoreApplication::organizationName() + "/" +
+                                         QCoreApplication::applicationName());
     }
     void writeFile(const QByteArray &bytes)
     {
@@ -49,7 +49,7 @@ class ServersStorageTest : public ::testing::Test {
         return QJsonDocument::fromJson(file.readAll()).array();
     }
 
-    QTemporaryDir home;
+    QTemporaryDir m_home;
 };
 
 TEST_F(ServersStorageTest, LoadCodesAndMessages)

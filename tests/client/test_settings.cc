@@ -45,23 +45,23 @@ QByteArray opensslDecrypt(const QString &keyText, const QByteArray &cipher)
 
 class SettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString settingsPath() const { return dir.filePath("Sarnel/YaltoVPN.conf"); }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString settingsPath() const { return m_dir.filePath("Sarnel/YaltoVPN.conf"); }
     std::unique_ptr<XoqDataLocal> open(const QString &dataXml = "/nonexistent/data.xml")
     {
-        return std::make_unique<XoqDataLocal>(settingsPath(), dataXml, &servers);
+        return std::make_unique<XoqDataLocal>(settingsPath(), dataXml, &m_servers);
     }
     QString writeDataXml(const QByteArray &xml)
     {
-        const QString path = dir.filePath("data.xml");
+        const QString path = m_dir.filePath("data.xml");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(xml);
         return path;
     }
 
-    QTemporaryDir dir;
-    XoqServersData servers;
+    QTemporaryDir m_dir;
+    XoqServersData m_servers;
 };
 
 TEST_F(SettingsTest, FirstStartMakesTheInstallationKey)
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, FileAndFolderAreTheOwnersOnly)
     // Under a lax mask only the store's own modes make them private.
     for (const mode_t mask : {mode_t(077), mode_t(022)}) {
         SCOPED_TRACE(mask);
-        QDir(dir.filePath("Sarnel")).removeRecursively();
+        QDir(m_dir.filePath("Sarnel")).removeRecursively();
         const mode_t saved = ::umask(mask);
         auto local = open();
         local->saveEncryptedSetting("email", QVariant("abc"));
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, FileAndFolderAreTheOwnersOnly)
         struct stat st;
         ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("Sarnel")).constData(), &st), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(m_dir.filePath("Sarnel")).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(local->getEncryptedSetting("email").toString(), "abc");
     }
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, FileAndFolderAreTheOwnersOnly)
 
 TEST_F(SettingsTest, LinkPlantedAtTheFileNameIsNeverFollowed)
 {
-    const QByteArray target = QFile::encodeName(dir.filePath("target"));
+    const QByteArray target = QFile::encodeName(m_dir.filePath("target"));
     const QByteArray name = QFile::encodeName(settingsPath());
     for (const bool atStart : {true, false}) {
         SCOPED_TRACE(atStart ? "planted before the start" : "planted before a save");
@@ -135,10 +135,10 @@ TEST_F(SettingsTest, LinkPlantedAtTheFileNameIsNeverFollowed)
             file.write("precious\n");
         }
         ASSERT_EQ(::chmod(target.constData(), 0644), 0);
-        QDir(dir.filePath("Sarnel")).removeRecursively();
+        QDir(m_dir.filePath("Sarnel")).removeRecursively();
         std::unique_ptr<XoqDataLocal> local;
         if (atStart) {
-            ASSERT_TRUE(QDir().mkpath(dir.filePath("Sarnel")));
+            ASSERT_TRUE(QDir().mkpath(m_dir.filePath("Sarnel")));
         } else {
             local = open();
             ASSERT_EQ(::unlink(name.constData()), 0);
@@ -238,9 +238,9 @@ TEST_F(SettingsTest, BuiltInData)
     EXPECT_EQ(local->networkDefault, "0x0000000007654321");
     EXPECT_EQ(local->title, "YaltoVPN");
     EXPECT_EQ(local->urlSite, "example.org");
-    ASSERT_EQ(servers.serverCount(), 1) << "a server whose port is no number is left out";
-    EXPECT_EQ(servers.currentServer()->port, 8080);
-    EXPECT_EQ(servers.currentServer()->location, 3);
+    ASSERT_EQ(m_servers.serverCount(), 1) << "a server whose port is no number is left out";
+    EXPECT_EQ(m_servers.currentServer()->port, 8080);
+    EXPECT_EQ(m_servers.currentServer()->location, 3);
     EXPECT_TRUE(log.contains(QtDebugMsg, "[DL] Inside tag 'data' unknown tag  \"sign_up\""));
     EXPECT_TRUE(log.contains(QtWarningMsg, "[DL] Inside tag 'server': Unknown tag  \"extra\""));
     EXPECT_TRUE(log.contains(QtWarningMsg, "Can't cast port to int from XML file"));

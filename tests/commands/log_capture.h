@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_TESTS_LOG_CAPTURE_H
+#define XOQ_TESTS_LOG_CAPTURE_H
 // Collects the Qt messages written while it lives, so tests can check what a log line says and
 // what it must never say.
 
@@ -8,10 +9,10 @@
 
 class LogCapture {
   public:
-    LogCapture() : previous(qInstallMessageHandler(&LogCapture::handler)) { current() = this; }
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handler)) { current() = this; }
     ~LogCapture()
     {
-        qInstallMessageHandler(previous);
+        qInstallMessageHandler(m_previous);
         current() = nullptr;
     }
     LogCapture(const LogCapture &) = delete;
@@ -59,5 +60,7 @@ class LogCapture {
         }
     }
 
-    QtMessageHandler previous;
+    QtMessageHandler m_previous;
 };
+
+#endif

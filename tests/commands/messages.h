@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_TESTS_MESSAGES_H
+#define XOQ_TESTS_MESSAGES_H
 // Messages as they travel on the command channel, written out by hand in the indented form.
 
 #include <QByteArray>
@@ -33,3 +34,5 @@ inline QByteArray ofSize(int size)
 }
 
 } // namespace msgs
+
+#endif

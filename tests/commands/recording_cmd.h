@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_TESTS_RECORDING_CMD_H
+#define XOQ_TESTS_RECORDING_CMD_H
 // A client command object that records what the dispatcher hands it.
 
 #include "xoq_cmd_client_abstract.h"
@@ -23,6 +24,8 @@ class RecordingCmd : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override { results.append(result); }
     void handleError(int code, const QString &message) override
     {
-        errors.append({code, message, currentObject ? *currentObject : QJsonObject()});
+        errors.append({code, message, m_currentObject ? *m_currentObject : QJsonObject()});
     }
 };
+
+#endif

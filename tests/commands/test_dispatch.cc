@@ -20,25 +20,25 @@ class Dispatch : public ::testing::Test {
     Dispatch()
     {
         for (XoqCommand id : {CmdAuthorize, CmdConnection, CmdStats, CmdGetStates}) {
-            cmds.emplace_back(std::make_unique<RecordingCmd>(id));
-            controller.addNewHandler(cmds.back().get());
+            m_cmds.emplace_back(std::make_unique<RecordingCmd>(id));
+            m_controller.addNewHandler(m_cmds.back().get());
         }
     }
     RecordingCmd &cmd(XoqCommand id)
     {
-        return *static_cast<RecordingCmd *>(controller.getHandler(id));
+        return *static_cast<RecordingCmd *>(m_controller.getHandler(id));
     }
     int handledCount()
     {
         int n = 0;
-        for (auto &c : cmds) {
+        for (auto &c : m_cmds) {
             n += c->results.size() + c->errors.size();
         }
         return n;
     }
 
-    XoqJsonCmdController controller;
-    std::vector<std::unique_ptr<RecordingCmd>> cmds;
+    XoqJsonCmdController m_controller;
+    std::vector<std::unique_ptr<RecordingCmd>> m_cmds;
 };
 
 struct PayloadRow {
@@ -65,10 +65,10 @@ TEST_F(Dispatch, PayloadReachesTheObjectOfItsCommand)
         {"authorize by name", R"({"command": "authorize", "params": {}})", CmdAuthorize, {}},
     };
     for (const PayloadRow &row : rows) {
-        for (auto &c : cmds) {
+        for (auto &c : m_cmds) {
             c->results.clear();
         }
-        controller.handleCmd(row.message);
+        m_controller.handleCmd(row.message);
         ASSERT_EQ(cmd(row.target).results.size(), 1) << row.name;
         EXPECT_EQ(cmd(row.target).results.first(), row.payload) << row.name;
         EXPECT_EQ(handledCount(), 1) << row.name;
@@ -106,7 +106,7 @@ TEST_F(Dispatch, BadMessagesAreLoggedAndReachNoObject)
     };
     for (const DropRow &row : rows) {
         LogCapture log;
-        controller.handleCmd(row.message);
+        m_controller.handleCmd(row.message);
         EXPECT_EQ(handledCount(), 0) << row.name;
         EXPECT_TRUE(log.contains(row.level, row.logged))
             << row.name << ": " << log.all().toStdString();
@@ -116,7 +116,7 @@ TEST_F(Dispatch, BadMessagesAreLoggedAndReachNoObject)
 
 TEST_F(Dispatch, BadUtf8IsReadAsLatin1)
 {
-    controller.handleCmd("{\"command\": \"stats\", \"result\": {\"name\": \"caf\xe9\"}}");
+    m_controller.handleCmd("{\"command\": \"stats\", \"result\": {\"name\": \"caf\xe9\"}}");
     ASSERT_EQ(cmd(CmdStats).results.size(), 1);
     EXPECT_EQ(cmd(CmdStats).results.first().value("name").toString(),
               QString::fromUtf8("caf\u00e9"));
@@ -154,7 +154,7 @@ TEST_F(Dispatch, ErrorAnswersReachHandleError)
         auto &c = cmd(CmdConnection);
         c.errors.clear();
         c.results.clear();
-        controller.handleCmd(row.message);
+        m_controller.handleCmd(row.message);
         EXPECT_TRUE(c.results.isEmpty()) << row.name;
         ASSERT_EQ(c.errors.size(), row.handled ? 1 : 0) << row.name;
         if (row.handled) {
@@ -173,17 +173,17 @@ TEST_F(Dispatch, SecondObjectForACommandIsRefused)
 {
     LogCapture log;
     RecordingCmd second(CmdStats);
-    controller.addNewHandler(&second);
+    m_controller.addNewHandler(&second);
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Handler for command \"stats\" already exists"));
-    EXPECT_EQ(controller.getHandler(CmdStats), cmds[2].get());
+    EXPECT_EQ(m_controller.getHandler(CmdStats), m_cmds[2].get());
 
-    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
+    QSignalSpy sent(&m_controller, &XoqJsonCmdController::sendXoqCmd);
     second.sendCmd();
     EXPECT_EQ(sent.size(), 0);
     cmd(CmdStats).sendCmd();
     EXPECT_EQ(sent.size(), 1);
 
-    controller.handleCmd(R"({"command": "stats", "result": {}})");
+    m_controller.handleCmd(R"({"command": "stats", "result": {}})");
     EXPECT_TRUE(second.results.isEmpty());
     EXPECT_EQ(cmd(CmdStats).results.size(), 1);
 }

@@ -29,34 +29,34 @@ class Commands : public ::testing::Test {
     Commands()
     {
         for (XoqCmdAbstract *c : std::initializer_list<XoqCmdAbstract *>{
-                 &auth, &connect, &stats, &signUp, &tunTap, &ping, &android, &bugReport,
-                 &lastConnection, &news, &userData}) {
-            controller.addNewHandler(c);
+                 &m_auth, &m_connect, &m_stats, &m_signUp, &m_tunTap, &m_ping, &m_android,
+                 &m_bugReport, &m_lastConnection, &m_news, &m_userData}) {
+            m_controller.addNewHandler(c);
         }
     }
     // Delivers a result (or, with an "error" member, an error) of the named command.
     void deliver(const char *command, const QJsonObject &result)
     {
         const QJsonObject msg{{"command", command}, {"result", result}};
-        controller.handleCmd(QJsonDocument(msg).toJson());
+        m_controller.handleCmd(QJsonDocument(msg).toJson());
     }
     static QJsonObject error(int code, const char *message)
     {
         return {{"error", QJsonObject{{"code", code}, {"message", message}}}};
     }
 
-    XoqJsonCmdController controller;
-    XoqCmdAuth auth;
-    XoqCmdConnect connect;
-    XoqCmdStats stats;
-    XoqCmdSignUp signUp;
-    XoqCmdTunTap tunTap;
-    XoqCmdPingServer ping;
-    XoqCmdAndroidTunnel android;
-    XoqCmdSendBugReport bugReport;
-    XoqCmdLastConnectionData lastConnection;
-    XoqCmdNews news;
-    XoqCmdUserData userData;
+    XoqJsonCmdController m_controller;
+    XoqCmdAuth m_auth;
+    XoqCmdConnect m_connect;
+    XoqCmdStats m_stats;
+    XoqCmdSignUp m_signUp;
+    XoqCmdTunTap m_tunTap;
+    XoqCmdPingServer m_ping;
+    XoqCmdAndroidTunnel m_android;
+    XoqCmdSendBugReport m_bugReport;
+    XoqCmdLastConnectionData m_lastConnection;
+    XoqCmdNews m_news;
+    XoqCmdUserData m_userData;
 };
 
 TEST_F(Commands, RequestsCarryTheirPayloadUnderParams)
@@ -68,41 +68,42 @@ TEST_F(Commands, RequestsCarryTheirPayloadUnderParams)
         QJsonValue params; // undefined: no payload member at all
     };
     const QList<Row> rows{
-        {"connect with account", [&] { connect.sendCmdConnect("10.0.0.1", 8080, "ann", "pw"); },
+        {"connect with account", [&] { m_connect.sendCmdConnect("10.0.0.1", 8080, "ann", "pw"); },
          "connection",
          QJsonObject{{"action", "Connect"},
                      {"address", "10.0.0.1"},
                      {"port", 8080},
                      {"user", "ann"},
                      {"password", "pw"}}},
-        {"connect without account", [&] { connect.sendCmdConnect("10.0.0.1", 443); }, "connection",
-         QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 443}}},
-        {"disconnect", [&] { connect.sendCmdDisconnect(); }, "connection",
+        {"connect without account", [&] { m_connect.sendCmdConnect("10.0.0.1", 443); },
+         "connection", QJsonObject{{"action", "Connect"}, {"address", "10.0.0.1"}, {"port", 443}}},
+        {"disconnect", [&] { m_connect.sendCmdDisconnect(); }, "connection",
          QJsonObject{{"action", "Disconnect"}}},
-        {"authorize", [&] { auth.sendCmdAuth("h", 1, "u", "p"); }, "authorize",
+        {"authorize", [&] { m_auth.sendCmdAuth("h", 1, "u", "p"); }, "authorize",
          QJsonObject{
              {"action", "Auth"}, {"address", "h"}, {"password", "p"}, {"port", 1}, {"user", "u"}}},
-        {"stats on", [&] { stats.requestTrafficStats(true); }, "stats",
+        {"stats on", [&] { m_stats.requestTrafficStats(true); }, "stats",
          QJsonObject{{"stream", true}}},
-        {"stats off", [&] { stats.requestTrafficStats(false); }, "stats",
+        {"stats off", [&] { m_stats.requestTrafficStats(false); }, "stats",
          QJsonObject{{"stream", false}}},
-        {"news", [&] { news.requestNews(); }, "get news", QJsonObject{}},
-        {"tap install", [&] { tunTap.sendTapAction(true); }, "tap driver",
+        {"news", [&] { m_news.requestNews(); }, "get news", QJsonObject{}},
+        {"tap install", [&] { m_tunTap.sendTapAction(true); }, "tap driver",
          QJsonObject{{"action", "install"}}},
-        {"tap check", [&] { tunTap.sendTapAction(false); }, "tap driver",
+        {"tap check", [&] { m_tunTap.sendTapAction(false); }, "tap driver",
          QJsonObject{{"action", "check"}}},
-        {"ping", [&] { ping.sendPingCmd("node.example", 80); }, "ping server",
+        {"ping", [&] { m_ping.sendPingCmd("node.example", 80); }, "ping server",
          QJsonObject{{"host", "node.example"}, {"port", 80}}},
-        {"bug report", [&] { bugReport.sendBugReport("it broke"); }, "send bug report",
+        {"bug report", [&] { m_bugReport.sendBugReport("it broke"); }, "send bug report",
          QJsonObject{{"message", "it broke"}}},
-        {"sign up", [&] { signUp.sendSignUpRequest("https://s", "a@b", "pw"); },
+        {"sign up", [&] { m_signUp.sendSignUpRequest("https://s", "a@b", "pw"); },
          "send sign up request",
          QJsonObject{{"site", "https://s"}, {"email", "a@b"}, {"password", "pw"}}},
-        {"user data", [&] { userData.requestUserData(); }, "get user data", QJsonValue::Undefined},
-        {"last connection", [&] { lastConnection.sendCmd(); }, "get last connection data",
+        {"user data", [&] { m_userData.requestUserData(); }, "get user data",
+         QJsonValue::Undefined},
+        {"last connection", [&] { m_lastConnection.sendCmd(); }, "get last connection data",
          QJsonValue::Undefined},
     };
-    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
+    QSignalSpy sent(&m_controller, &XoqJsonCmdController::sendXoqCmd);
     for (const Row &row : rows) {
         sent.clear();
         row.send();
@@ -137,9 +138,9 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
     for (const Row &row : rows) {
         QStringList got;
         QObject ctx;
-        QObject::connect(&connect, &XoqCmdConnect::errorMessage, &ctx,
+        QObject::connect(&m_connect, &XoqCmdConnect::errorMessage, &ctx,
                          [&](QString m) { got << m; });
-        QObject::connect(&auth, &XoqCmdAuth::errorMessage, &ctx, [&](QString m) { got << m; });
+        QObject::connect(&m_auth, &XoqCmdAuth::errorMessage, &ctx, [&](QString m) { got << m; });
         LogCapture log;
         deliver(row.command, row.result);
         EXPECT_EQ(got, row.expected)
@@ -175,7 +176,7 @@ TEST_F(Commands, TrafficCountersMustBeDecimalTexts)
         {"a counter missing", missing, false, "write_bytes"},
     };
     for (const Row &row : rows) {
-        QSignalSpy spy(&stats, &XoqCmdStats::sigReadWriteBytesStat);
+        QSignalSpy spy(&m_stats, &XoqCmdStats::sigReadWriteBytesStat);
         LogCapture log;
         deliver("stats", row.result);
         ASSERT_EQ(spy.size(), row.emitted ? 1 : 0) << row.name;
@@ -193,8 +194,8 @@ TEST_F(Commands, TrafficCountersMustBeDecimalTexts)
 
 TEST_F(Commands, TapDriverAnswersAreCaseSensitive)
 {
-    QSignalSpy ok(&tunTap, &XoqCmdTunTap::sigTapOk);
-    QSignalSpy bad(&tunTap, &XoqCmdTunTap::sigTapError);
+    QSignalSpy ok(&m_tunTap, &XoqCmdTunTap::sigTapOk);
+    QSignalSpy bad(&m_tunTap, &XoqCmdTunTap::sigTapError);
     for (const char *value : {"ok", "error", "OK", "Error", ""}) {
         deliver("tap driver", {{"value", value}});
     }
@@ -204,7 +205,7 @@ TEST_F(Commands, TapDriverAnswersAreCaseSensitive)
 
 TEST_F(Commands, BugReportNumberOnlyWhenSaved)
 {
-    QSignalSpy sent(&bugReport, &XoqCmdSendBugReport::sigBugReportSent);
+    QSignalSpy sent(&m_bugReport, &XoqCmdSendBugReport::sigBugReportSent);
     deliver("send bug report", {{"bugreport_answer", "Bug report #4711 saved successfully"}});
     deliver("send bug report", {{"bugreport_answer", "Bug report #4711 rejected"}});
     deliver("send bug report", {});
@@ -218,7 +219,7 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
 {
     XoqNewsList got;
     int emissions = 0;
-    QObject::connect(&news, &XoqCmdNews::sigGotNews, [&](const XoqNewsList &n) {
+    QObject::connect(&m_news, &XoqCmdNews::sigGotNews, [&](const XoqNewsList &n) {
         got = n;
         ++emissions;
     });
@@ -256,7 +257,7 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
 
 TEST_F(Commands, LastConnectionNeedsAValidDate)
 {
-    QSignalSpy spy(&lastConnection, &XoqCmdLastConnectionData::sigLastConnectionData);
+    QSignalSpy spy(&m_lastConnection, &XoqCmdLastConnectionData::sigLastConnectionData);
     const QDateTime start(QDate(2026, 3, 7), QTime(14, 5, 9));
     deliver("get last connection data", {{"last_connection", start.toString(Qt::TextDate)}});
     ASSERT_EQ(spy.size(), 1);
@@ -275,13 +276,13 @@ TEST_F(Commands, LastConnectionNeedsAValidDate)
 
 TEST_F(Commands, SimpleRelays)
 {
-    QSignalSpy asked(&android, &XoqCmdAndroidTunnel::asked);
+    QSignalSpy asked(&m_android, &XoqCmdAndroidTunnel::asked);
     deliver("create android tunnel",
             {{"address", "10.8.0.2"}, {"gateway", "10.8.0.1"}, {"socket", 12}});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QVariantList{"10.8.0.2", "10.8.0.1", 12}));
 
-    QSignalSpy answer(&signUp, &XoqCmdSignUp::sigSignUpAnswer);
+    QSignalSpy answer(&m_signUp, &XoqCmdSignUp::sigSignUpAnswer);
     deliver("send sign up request", {{"sign_up_answer", "Check your mail"}});
     ASSERT_EQ(answer.size(), 1);
     EXPECT_EQ(answer[0][0].toString(), "Check your mail");
@@ -293,7 +294,7 @@ TEST_F(Commands, SimpleRelays)
 
 TEST_F(Commands, UserDataNeverLeaksThePassword)
 {
-    QSignalSpy spy(&userData, &XoqCmdUserData::sigUserData);
+    QSignalSpy spy(&m_userData, &XoqCmdUserData::sigUserData);
     LogCapture log;
     deliver("get user data",
             {{"user", "ann"}, {"password", "hunter2"}, {"address", "10.0.0.1"}, {"port", 80}});

@@ -20,28 +20,28 @@ class Parser : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
         connectClient();
     }
     void connectClient()
     {
-        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
-        peer.reset(server.nextPendingConnection());
+        m_client.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, 5000));
+        m_peer.reset(m_server.nextPendingConnection());
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+            [&] { return m_client.state() == QAbstractSocket::ConnectedState; }, 5000));
     }
     void write(const QByteArray &bytes)
     {
-        peer->write(bytes);
-        peer->flush();
+        m_peer->write(bytes);
+        m_peer->flush();
     }
 
-    QTcpServer server;
-    QTcpSocket client;
-    std::unique_ptr<QTcpSocket> peer;
-    XoqCmdParser parser{&client};
-    QSignalSpy ready{&parser, &XoqCmdParser::cmdReady};
+    QTcpServer m_server;
+    QTcpSocket m_client;
+    std::unique_ptr<QTcpSocket> m_peer;
+    XoqCmdParser m_parser{&m_client};
+    QSignalSpy m_ready{&m_parser, &XoqCmdParser::cmdReady};
 };
 
 TEST_F(Parser, MessagesComeOutWholeOverTheConnection)
@@ -52,35 +52,35 @@ TEST_F(Parser, MessagesComeOutWholeOverTheConnection)
         write(stream.mid(i, 7));
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 3; }, 5000));
-    EXPECT_EQ(ready[0][0].toByteArray(), kStates);
-    EXPECT_EQ(ready[1][0].toByteArray(), kServers);
-    EXPECT_EQ(ready[2][0].toByteArray(), kStats);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 3; }, 5000));
+    EXPECT_EQ(m_ready[0][0].toByteArray(), kStates);
+    EXPECT_EQ(m_ready[1][0].toByteArray(), kServers);
+    EXPECT_EQ(m_ready[2][0].toByteArray(), kStats);
 }
 
 TEST_F(Parser, TailOfALostConnectionNeverJoinsTheNextOne)
 {
     write(msgs::kStats.left(25));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parser.pendingSize() == 25; }, 5000));
-    peer->disconnectFromHost();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
-    EXPECT_EQ(parser.pendingSize(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_parser.pendingSize() == 25; }, 5000));
+    m_peer->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(m_parser.pendingSize(), 0);
 
     connectClient();
     write(msgs::wire(msgs::kStates));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, 5000));
-    EXPECT_EQ(ready[0][0].toByteArray(), msgs::kStates);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 1; }, 5000));
+    EXPECT_EQ(m_ready[0][0].toByteArray(), msgs::kStates);
 }
 
 TEST_F(Parser, ReceiverMayDropTheConnectionMidRead)
 {
-    QObject::connect(&parser, &XoqCmdParser::cmdReady, &client, [&] { client.abort(); });
+    QObject::connect(&m_parser, &XoqCmdParser::cmdReady, &m_client, [&] { m_client.abort(); });
     write(msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats) + msgs::kStats.left(10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() >= 1; }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(ready.size(), 1);
-    EXPECT_EQ(parser.pendingSize(), 0);
+    EXPECT_EQ(m_ready.size(), 1);
+    EXPECT_EQ(m_parser.pendingSize(), 0);
 }
 
 TEST_F(Parser, DefaultLimitKeepsBigListsAndDropsOnlyTheOversized)
@@ -89,10 +89,10 @@ TEST_F(Parser, DefaultLimitKeepsBigListsAndDropsOnlyTheOversized)
     const QByteArray big = msgs::ofSize(1 << 20);
     const QByteArray oversized = msgs::ofSize(XoqCmdCutter::kDefaultMaxMessage + 1);
     write(msgs::wire(big) + msgs::wire(oversized) + msgs::wire(msgs::kStates));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 2; }, 10000));
-    EXPECT_TRUE(ready[0][0].toByteArray() == big);
-    EXPECT_EQ(ready[1][0].toByteArray(), msgs::kStates);
-    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 2; }, 10000));
+    EXPECT_TRUE(m_ready[0][0].toByteArray() == big);
+    EXPECT_EQ(m_ready[1][0].toByteArray(), msgs::kStates);
+    EXPECT_EQ(m_client.state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Buffer is full. All data is dropped") ||
                 log.contains(QtWarningMsg, "Command too long"));
 }

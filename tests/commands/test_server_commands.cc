@@ -17,25 +17,25 @@ class ServerCommands : public ::testing::Test {
   protected:
     ServerCommands()
     {
-        controller.addNewHandler(&list);
-        controller.addNewHandler(&data);
+        m_controller.addNewHandler(&m_list);
+        m_controller.addNewHandler(&m_data);
     }
     void deliver(const char *command, const QJsonObject &result)
     {
-        controller.handleCmd(
+        m_controller.handleCmd(
             QJsonDocument(QJsonObject{{"command", command}, {"result", result}}).toJson());
     }
 
-    XoqJsonCmdController controller;
-    XoqCmdServersList list;
-    XoqCmdServerData data;
+    XoqJsonCmdController m_controller;
+    XoqCmdServersList m_list;
+    XoqCmdServerData m_data;
 };
 
 TEST_F(ServerCommands, ServerChangeTravelsAsAResult)
 {
-    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
-    data.sendServerData("10.1.2.3", 8443);
-    list.sendCmdGetServersList();
+    QSignalSpy sent(&m_controller, &XoqJsonCmdController::sendXoqCmd);
+    m_data.sendServerData("10.1.2.3", 8443);
+    m_list.sendCmdGetServersList();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(sent[0][0].toByteArray()).object(),
               (QJsonObject{{"command", "send server data"},
@@ -67,7 +67,7 @@ TEST_F(ServerCommands, ReportOfTheCurrentServer)
         {"empty", {}, {}},
     };
     for (const Row &row : rows) {
-        QSignalSpy spy(&data, &XoqCmdServerData::sentCurrentServerInfo);
+        QSignalSpy spy(&m_data, &XoqCmdServerData::sentCurrentServerInfo);
         deliver("send server data", row.payload);
         ASSERT_EQ(spy.size(), 1) << row.name;
         const auto got = spy[0][0].value<XoqServerInfo>();
@@ -90,8 +90,8 @@ QJsonObject record(const char *address, int port, const char *name)
 
 TEST_F(ServerCommands, ServerListResults)
 {
-    QSignalSpy update(&list, &XoqCmdServersList::sigServersListUpdate);
-    QSignalSpy empty(&list, &XoqCmdServersList::sigEmptyList);
+    QSignalSpy update(&m_list, &XoqCmdServersList::sigServersListUpdate);
+    QSignalSpy empty(&m_list, &XoqCmdServersList::sigEmptyList);
 
     deliver("get servers list",
             {{"servers", QJsonArray{record("10.0.0.1", 80, "a"), record("10.0.0.2", 81, "b")}}});
@@ -140,11 +140,11 @@ TEST_F(ServerCommands, ServerListErrors)
     for (const Row &row : rows) {
         QStringList got;
         QObject ctx;
-        QObject::connect(&list, &XoqCmdServersList::sigEmptyList, &ctx,
+        QObject::connect(&m_list, &XoqCmdServersList::sigEmptyList, &ctx,
                          [&](QString m) { got << "sigEmptyList" << m; });
-        QObject::connect(&list, &XoqCmdServersList::sigErrorNetwork, &ctx,
+        QObject::connect(&m_list, &XoqCmdServersList::sigErrorNetwork, &ctx,
                          [&](QString m) { got << "sigErrorNetwork" << m; });
-        QObject::connect(&list, &XoqCmdServersList::sigNetworkUnreachable, &ctx,
+        QObject::connect(&m_list, &XoqCmdServersList::sigNetworkUnreachable, &ctx,
                          [&](QString m) { got << "sigNetworkUnreachable" << m; });
         LogCapture log;
         deliver("get servers list",

@@ -25,62 +25,62 @@ constexpr int kRetryMs = 50;
 // The service's end of the channel: accepts one connection at a time and cuts what it receives.
 class TestService {
   public:
-    bool listen(quint16 port = 0) { return server.listen(QHostAddress::LocalHost, port); }
-    quint16 port() const { return server.serverPort(); }
+    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_server.serverPort(); }
     bool waitForPeer()
     {
-        if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs)) {
+        if (!QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, kWaitMs)) {
             return false;
         }
-        peer.reset(server.nextPendingConnection());
+        m_peer.reset(m_server.nextPendingConnection());
         return true;
     }
     // Every complete message received so far.
     QList<QByteArray> received()
     {
         pump();
-        return messages;
+        return m_messages;
     }
     // Every byte received so far on this connection.
     QByteArray rawReceived()
     {
         pump();
-        return raw;
+        return m_raw;
     }
     void goAway()
     {
-        if (peer) {
-            peer->abort();
+        if (m_peer) {
+            m_peer->abort();
         }
-        peer.reset();
-        server.close();
-        cutter.clear();
-        messages.clear();
-        raw.clear();
+        m_peer.reset();
+        m_server.close();
+        m_cutter.clear();
+        m_messages.clear();
+        m_raw.clear();
     }
     void send(const QByteArray &doc)
     {
-        peer->write(doc + '\n');
-        peer->flush();
+        m_peer->write(doc + '\n');
+        m_peer->flush();
     }
 
   private:
     void pump()
     {
-        const QByteArray bytes = peer ? peer->readAll() : QByteArray();
-        raw += bytes;
-        cutter.append(bytes);
+        const QByteArray bytes = m_peer ? m_peer->readAll() : QByteArray();
+        m_raw += bytes;
+        m_cutter.append(bytes);
         QByteArray msg;
-        while (cutter.next(&msg)) {
-            messages.append(msg);
+        while (m_cutter.next(&msg)) {
+            m_messages.append(msg);
         }
     }
 
-    QTcpServer server;
-    std::unique_ptr<QTcpSocket> peer;
-    XoqCmdCutter cutter;
-    QList<QByteArray> messages;
-    QByteArray raw;
+    QTcpServer m_server;
+    std::unique_ptr<QTcpSocket> m_peer;
+    XoqCmdCutter m_cutter;
+    QList<QByteArray> m_messages;
+    QByteArray m_raw;
 };
 
 XoqServiceStartCommand fakeStart(const QString &program, const QStringList &args = {},
@@ -97,55 +97,56 @@ class Link : public ::testing::Test {
   protected:
     Link()
     {
-        controller.addNewHandler(&states);
-        ctl.setReconnectPeriod(kRetryMs);
-        ctl.setStartCommand(fakeStart("true"));
+        m_controller.addNewHandler(&m_states);
+        m_ctl.setReconnectPeriod(kRetryMs);
+        m_ctl.setStartCommand(fakeStart("true"));
         // As the application controller does: every new connection asks for the states.
-        QObject::connect(&ctl, &XoqServiceClient::ctlConnected, &states,
+        QObject::connect(&m_ctl, &XoqServiceClient::ctlConnected, &m_states,
                          &XoqCmdStates::requestStates);
     }
-    void point(quint16 port) { ctl.setServiceAddress(QHostAddress::LocalHost, port); }
+    void point(quint16 port) { m_ctl.setServiceAddress(QHostAddress::LocalHost, port); }
     bool gotStatesRequest()
     {
-        return QTest::qWaitFor([&] { return service.received().contains(msgs::kStates); }, kWaitMs);
+        return QTest::qWaitFor([&] { return m_service.received().contains(msgs::kStates); },
+                               kWaitMs);
     }
 
-    XoqJsonCmdController controller;
-    XoqCmdStates states;
-    ServiceCtl ctl{&controller};
-    TestService service;
-    QSignalSpy connected{&ctl, &XoqServiceClient::ctlConnected};
-    QSignalSpy disconnected{&ctl, &XoqServiceClient::ctlDisconnected};
-    QSignalSpy errors{&ctl, &XoqServiceClient::ctlError};
-    QSignalSpy started{&ctl, &ServiceCtl::started};
+    XoqJsonCmdController m_controller;
+    XoqCmdStates m_states;
+    ServiceCtl m_ctl{&m_controller};
+    TestService m_service;
+    QSignalSpy m_connected{&m_ctl, &XoqServiceClient::ctlConnected};
+    QSignalSpy m_disconnected{&m_ctl, &XoqServiceClient::ctlDisconnected};
+    QSignalSpy m_errors{&m_ctl, &XoqServiceClient::ctlError};
+    QSignalSpy m_started{&m_ctl, &ServiceCtl::started};
 };
 
 TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
 {
     LogCapture log;
-    ASSERT_TRUE(service.listen());
-    const quint16 port = service.port();
+    ASSERT_TRUE(m_service.listen());
+    const quint16 port = m_service.port();
     point(port);
-    ctl.connectToService();
-    ASSERT_TRUE(service.waitForPeer());
+    m_ctl.connectToService();
+    ASSERT_TRUE(m_service.waitForPeer());
     ASSERT_TRUE(gotStatesRequest());
-    EXPECT_EQ(connected.size(), 1);
-    EXPECT_FALSE(ctl.isReconnecting());
+    EXPECT_EQ(m_connected.size(), 1);
+    EXPECT_FALSE(m_ctl.isReconnecting());
 
-    service.goAway();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnected.size() == 1; }, kWaitMs));
+    m_service.goAway();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_disconnected.size() == 1; }, kWaitMs));
     // One start on the drop, then refused attempts until the service is back.
-    EXPECT_EQ(ctl.startCount, 1);
-    EXPECT_EQ(started.size(), 1);
-    EXPECT_TRUE(ctl.isReconnecting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() >= 3; }, kWaitMs));
+    EXPECT_EQ(m_ctl.startCount, 1);
+    EXPECT_EQ(m_started.size(), 1);
+    EXPECT_TRUE(m_ctl.isReconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 3; }, kWaitMs));
 
-    ASSERT_TRUE(service.listen(port));
-    ASSERT_TRUE(service.waitForPeer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(m_service.listen(port));
+    ASSERT_TRUE(m_service.waitForPeer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_connected.size() == 2; }, kWaitMs));
     ASSERT_TRUE(gotStatesRequest());
-    EXPECT_FALSE(ctl.isReconnecting());
-    EXPECT_EQ(ctl.startCount, 1);
+    EXPECT_FALSE(m_ctl.isReconnecting());
+    EXPECT_EQ(m_ctl.startCount, 1);
     EXPECT_EQ(log.count("Start trying to reconnect to service"), 1);
     EXPECT_EQ(log.count("Connect timer stopped"), 1);
     EXPECT_TRUE(log.contains(QtInfoMsg, "[ServiceCtl] Disconnected from backend"));
@@ -154,43 +155,43 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
 TEST_F(Link, NoServiceMeansRetriesButNoStart)
 {
     LogCapture log;
-    ASSERT_TRUE(service.listen());
-    const quint16 port = service.port();
-    service.goAway();
+    ASSERT_TRUE(m_service.listen());
+    const quint16 port = m_service.port();
+    m_service.goAway();
     point(port);
-    ctl.connectToService();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() >= 4; }, kWaitMs));
-    EXPECT_EQ(ctl.startCount, 0);
-    EXPECT_EQ(connected.size(), 0);
+    m_ctl.connectToService();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 4; }, kWaitMs));
+    EXPECT_EQ(m_ctl.startCount, 0);
+    EXPECT_EQ(m_connected.size(), 0);
     EXPECT_EQ(log.count("Start trying to reconnect to service"), 1);
     EXPECT_TRUE(log.contains("onCtlSocketError() sockCtl->errorString() == "));
 }
 
 TEST_F(Link, MessagesTravelBothWays)
 {
-    ASSERT_TRUE(service.listen());
-    point(service.port());
+    ASSERT_TRUE(m_service.listen());
+    point(m_service.port());
 
     LogCapture log;
-    ctl.sendCmd("{\n    \"command\": \"stats\"\n}\n");
+    m_ctl.sendCmd("{\n    \"command\": \"stats\"\n}\n");
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Can't send command. Socket is not writable"));
 
-    ctl.connectToService();
-    ASSERT_TRUE(service.waitForPeer());
+    m_ctl.connectToService();
+    ASSERT_TRUE(m_service.waitForPeer());
     ASSERT_TRUE(gotStatesRequest());
     const QString text = QString::fromUtf8("{\n    \"message\": \"\u00e9\u4e2d \\\"q\\\"\"\n}\n");
-    ctl.sendCmd(text);
+    m_ctl.sendCmd(text);
     const QByteArray expected = msgs::wire(msgs::kStates) + text.toUtf8() + '\n';
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return service.rawReceived().size() >= expected.size(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service.rawReceived().size() >= expected.size(); },
+                                kWaitMs));
     // Nothing written while closed was kept for later.
-    EXPECT_EQ(service.rawReceived(), expected);
+    EXPECT_EQ(m_service.rawReceived(), expected);
 
-    QSignalSpy opened(&states, &XoqCmdStates::sigStreamOpened);
-    service.send("{\n    \"command\": \"get states\",\n    \"result\": {\n"
-                 "        \"state\": \"true\",\n        \"state_name\": \"stream\"\n    }\n}\n");
+    QSignalSpy opened(&m_states, &XoqCmdStates::sigStreamOpened);
+    m_service.send("{\n    \"command\": \"get states\",\n    \"result\": {\n"
+                   "        \"state\": \"true\",\n        \"state_name\": \"stream\"\n    }\n}\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, kWaitMs));
-    EXPECT_EQ(states.streamIndicator()->state, XoqIndicator::True);
+    EXPECT_EQ(m_states.streamIndicator()->state, XoqIndicator::True);
 }
 
 TEST_F(Link, FailedStartsAreReportedAsFailures)
@@ -212,12 +213,12 @@ TEST_F(Link, FailedStartsAreReportedAsFailures)
     };
     for (const Row &row : rows) {
         LogCapture log;
-        started.clear();
-        ctl.startCount = 0;
-        ctl.setStartCommand(row.cmd);
-        EXPECT_EQ(ctl.startService(), row.ok) << row.name;
-        EXPECT_EQ(ctl.startCount, row.ok ? 1 : 0) << row.name;
-        EXPECT_EQ(started.size(), row.ok ? 1 : 0) << row.name;
+        m_started.clear();
+        m_ctl.startCount = 0;
+        m_ctl.setStartCommand(row.cmd);
+        EXPECT_EQ(m_ctl.startService(), row.ok) << row.name;
+        EXPECT_EQ(m_ctl.startCount, row.ok ? 1 : 0) << row.name;
+        EXPECT_EQ(m_started.size(), row.ok ? 1 : 0) << row.name;
         EXPECT_EQ(log.contains(QtCriticalMsg, "[ServiceCtl] YaltoVPNService not starting"), !row.ok)
             << row.name;
     }

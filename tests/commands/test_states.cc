@@ -17,7 +17,8 @@ class SignalLog {
   public:
     explicit SignalLog(XoqCmdStates *s)
     {
-#define XOQ_RECORD(sig) QObject::connect(s, &XoqCmdStates::sig, &context, [this] { names << #sig; })
+#define XOQ_RECORD(sig)                                                                            \
+    QObject::connect(s, &XoqCmdStates::sig, &m_context, [this] { m_names << #sig; })
         XOQ_RECORD(sigAuthorizing);
         XOQ_RECORD(sigAuthorized);
         XOQ_RECORD(sigUnauthorizing);
@@ -38,27 +39,27 @@ class SignalLog {
         XOQ_RECORD(sigServerNotChanged);
 #undef XOQ_RECORD
     }
-    QStringList emitted() const { return names; }
-    void clear() { names.clear(); }
+    QStringList emitted() const { return m_names; }
+    void clear() { m_names.clear(); }
 
   private:
-    QObject context;
-    QStringList names;
+    QObject m_context;
+    QStringList m_names;
 };
 
 class States : public ::testing::Test {
   protected:
-    States() { controller.addNewHandler(&states); }
+    States() { m_controller.addNewHandler(&m_states); }
     void push(const char *name, const char *state)
     {
-        controller.handleCmd(
+        m_controller.handleCmd(
             QString(R"({"command": "get states", "result": {"state_name": "%1", "state": "%2"}})")
                 .arg(name, state)
                 .toUtf8());
     }
 
-    XoqJsonCmdController controller;
-    XoqCmdStates states;
+    XoqJsonCmdController m_controller;
+    XoqCmdStates m_states;
 };
 
 TEST_F(States, EachIndicatorStateGivesItsSignal)
@@ -83,10 +84,10 @@ TEST_F(States, EachIndicatorStateGivesItsSignal)
         {"stream", "false", "sigStreamClosed", XoqIndicator::False},
         {"session", "false", "sigUnauthorized", XoqIndicator::False},
     };
-    SignalLog log(&states);
-    const std::map<std::string, XoqIndicator *> inds{{"session", states.sessionIndicator()},
-                                                     {"stream", states.streamIndicator()},
-                                                     {"tunnel", states.tunnelIndicator()}};
+    SignalLog log(&m_states);
+    const std::map<std::string, XoqIndicator *> inds{{"session", m_states.sessionIndicator()},
+                                                     {"stream", m_states.streamIndicator()},
+                                                     {"tunnel", m_states.tunnelIndicator()}};
     for (const Row &row : rows) {
         log.clear();
         push(row.name, row.state);
@@ -97,7 +98,7 @@ TEST_F(States, EachIndicatorStateGivesItsSignal)
 
 TEST_F(States, AllTrueAndAllFalseFollowEveryIndicatorResult)
 {
-    SignalLog log(&states);
+    SignalLog log(&m_states);
     push("session", "true");
     push("tunnel", "true");
     EXPECT_EQ(log.emitted(), (QStringList{"sigAuthorized", "sigTunnelCreated"}));
@@ -131,7 +132,7 @@ TEST_F(States, UserRequestAndServerChange)
         {"server_change_state", "ServerNotChanged", "sigServerNotChanged", nullptr},
         {"server_change_state", "changed", nullptr, "Unknown server changed state"},
     };
-    SignalLog signals_(&states);
+    SignalLog signals_(&m_states);
     for (const Row &row : rows) {
         LogCapture log;
         signals_.clear();
@@ -159,22 +160,22 @@ TEST_F(States, IncompleteOrUnknownResultsChangeNothing)
         {R"({"command": "get states", "result": {"state_name": "engine", "state": "true"}})",
          "Not found handler for  \"engine\""},
     };
-    states.streamIndicator()->state = XoqIndicator::True;
-    SignalLog signals_(&states);
+    m_states.streamIndicator()->state = XoqIndicator::True;
+    SignalLog signals_(&m_states);
     for (const Row &row : rows) {
         LogCapture log;
-        controller.handleCmd(row.message);
+        m_controller.handleCmd(row.message);
         EXPECT_TRUE(signals_.emitted().isEmpty()) << row.message;
         EXPECT_TRUE(log.contains(QtWarningMsg, row.warning)) << log.all().toStdString();
     }
-    EXPECT_EQ(states.streamIndicator()->state, XoqIndicator::True);
-    EXPECT_EQ(states.sessionIndicator()->state, XoqIndicator::False);
+    EXPECT_EQ(m_states.streamIndicator()->state, XoqIndicator::True);
+    EXPECT_EQ(m_states.sessionIndicator()->state, XoqIndicator::False);
 }
 
 TEST_F(States, RequestHasNoPayload)
 {
-    QSignalSpy sent(&controller, &XoqJsonCmdController::sendXoqCmd);
-    states.requestStates();
+    QSignalSpy sent(&m_controller, &XoqJsonCmdController::sendXoqCmd);
+    m_states.requestStates();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0][0].toByteArray(), "{\n    \"command\": \"get states\"\n}\n");
 }

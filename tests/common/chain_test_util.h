@@ -1,7 +1,8 @@
 // Helpers the chain-record tests share: records in exactly sized heap blocks (so ASan sees any
 // read past their end), little-endian stores for assembling records by hand, a node key, and
 // OpenSSL's SHA3-256 as the reference hash.
-#pragma once
+#ifndef XOQ_TESTS_CHAIN_TEST_UTIL_H
+#define XOQ_TESTS_CHAIN_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -93,3 +94,5 @@ inline Bytes publicKeyBytes(const xoq_enc_key_t *key)
 }
 
 } // namespace chain_test
+
+#endif

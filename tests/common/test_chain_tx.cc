@@ -342,22 +342,22 @@ class ChainTxSearch : public ChainItems {
     // An input, an output and a conditional output.
     void SetUp() override
     {
-        tx_.reset(xoq_chain_tx_new());
+        m_tx.reset(xoq_chain_tx_new());
         const xoq_hash_fast_t h = patternHash(1);
         const xoq_chain_addr_t a = patternAddr();
-        ASSERT_EQ(onTx(tx_, [&](Tx **t) { return xoq_chain_tx_add_input(t, &h, 0); }), 1);
-        ASSERT_EQ(onTx(tx_, [&](Tx **t) { return xoq_chain_tx_add_output(t, &a, 5); }), 1);
+        ASSERT_EQ(onTx(m_tx, [&](Tx **t) { return xoq_chain_tx_add_input(t, &h, 0); }), 1);
+        ASSERT_EQ(onTx(m_tx, [&](Tx **t) { return xoq_chain_tx_add_output(t, &a, 5); }), 1);
         ASSERT_EQ(
-            onTx(tx_,
+            onTx(m_tx,
                  [&](Tx **t) { return xoq_chain_tx_add_cond_output(t, key_, 1, 2, 3, 4, "p", 1); }),
             1);
     }
-    TxPtr tx_;
+    TxPtr m_tx;
 };
 
 TEST_F(ChainTxSearch, ItemFindSkipsToThePositionAndMatchesTheType)
 {
-    const auto *items = reinterpret_cast<const uint8_t *>(tx_.get()) + 12;
+    const auto *items = reinterpret_cast<const uint8_t *>(m_tx.get()) + 12;
     const struct {
         int from;
         uint8_t type;
@@ -373,7 +373,7 @@ TEST_F(ChainTxSearch, ItemFindSkipsToThePositionAndMatchesTheType)
         SCOPED_TRACE(::testing::Message() << "from " << row.from << " type " << int(row.type));
         int position = row.from;
         size_t size = 0;
-        const uint8_t *item = xoq_chain_tx_item_find(tx_.get(), &position, row.type, &size);
+        const uint8_t *item = xoq_chain_tx_item_find(m_tx.get(), &position, row.type, &size);
         if (row.position < 0) {
             EXPECT_EQ(item, nullptr);
         } else {
@@ -384,10 +384,10 @@ TEST_F(ChainTxSearch, ItemFindSkipsToThePositionAndMatchesTheType)
     }
     int position = 0;
     EXPECT_EQ(xoq_chain_tx_item_find(nullptr, &position, 0xFF, nullptr), nullptr);
-    EXPECT_EQ(xoq_chain_tx_item_find(tx_.get(), nullptr, 0xFF, nullptr), nullptr);
+    EXPECT_EQ(xoq_chain_tx_item_find(m_tx.get(), nullptr, 0xFF, nullptr), nullptr);
 
     int count = -1;
-    xoq_list_t *outputs = xoq_chain_tx_items_list(tx_.get(), 0xFE, &count);
+    xoq_list_t *outputs = xoq_chain_tx_items_list(m_tx.get(), 0xFE, &count);
     EXPECT_EQ(count, 2);
     ASSERT_TRUE(outputs && outputs->next);
     EXPECT_EQ(outputs->data, items + 40);
@@ -398,8 +398,8 @@ TEST_F(ChainTxSearch, ItemFindSkipsToThePositionAndMatchesTheType)
 TEST_F(ChainTxSearch, CondOutputFindCountsAmongTheOutputs)
 {
     int index = -9;
-    const auto *items = reinterpret_cast<const uint8_t *>(tx_.get()) + 12;
-    EXPECT_EQ(xoq_chain_tx_cond_output_find(tx_.get(), &index), items + 133);
+    const auto *items = reinterpret_cast<const uint8_t *>(m_tx.get()) + 12;
+    EXPECT_EQ(xoq_chain_tx_cond_output_find(m_tx.get(), &index), items + 133);
     EXPECT_EQ(index, 1);
 
     TxPtr plain(xoq_chain_tx_new());
@@ -415,7 +415,7 @@ TEST_F(ChainTxSearch, CondOutputFindCountsAmongTheOutputs)
 
 TEST_F(ChainTxSearch, CheckAcceptsOnlyWholeItems)
 {
-    const Bytes full = txBytes(tx_.get());
+    const Bytes full = txBytes(m_tx.get());
     for (size_t n = 0; n <= full.size(); ++n) {
         Bytes part(full.begin(), full.begin() + n);
         if (n >= 12) {

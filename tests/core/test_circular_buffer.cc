@@ -13,14 +13,14 @@ namespace {
 struct Buffer {
     explicit Buffer(size_t capacity) : buf(circular_buffer_create(capacity)) {}
     ~Buffer() { circular_buffer_free(buf); }
-    void Write(const std::string &bytes) { circular_buffer_write(buf, bytes.data(), bytes.size()); }
-    std::string Read(size_t n)
+    void write(const std::string &bytes) { circular_buffer_write(buf, bytes.data(), bytes.size()); }
+    std::string read(size_t n)
     {
         std::string out(n, '\0');
         out.resize(circular_buffer_read(buf, n, out.data()));
         return out;
     }
-    std::string Peek(size_t n)
+    std::string peek(size_t n)
     {
         std::string out(n, '\0');
         out.resize(circular_buffer_peek(buf, n, out.data()));
@@ -61,9 +61,9 @@ TEST(CircularBuffer, OverwritesTheOldestBytes)
         Buffer b(4);
         for (const Step &s : c.steps) {
             if (s.op == 'W') {
-                b.Write(s.bytes);
+                b.write(s.bytes);
             } else {
-                EXPECT_EQ(s.op == 'R' ? b.Read(s.n) : b.Peek(s.n), s.bytes);
+                EXPECT_EQ(s.op == 'R' ? b.read(s.n) : b.peek(s.n), s.bytes);
             }
             EXPECT_EQ(circular_buffer_get_data_size(b.buf), s.data_size);
         }
@@ -86,7 +86,7 @@ TEST(CircularBuffer, RandomOperationsMatchADropOldestModel)
                 for (size_t k = 0; k < n; k++) {
                     bytes += char('a' + rng() % 26);
                 }
-                b.Write(bytes);
+                b.write(bytes);
                 for (char ch : bytes) {
                     model.push_back(ch);
                 }
@@ -97,13 +97,13 @@ TEST(CircularBuffer, RandomOperationsMatchADropOldestModel)
             }
             case 2: {
                 size_t take = std::min(n, model.size());
-                ASSERT_EQ(b.Read(n), std::string(model.begin(), model.begin() + take));
+                ASSERT_EQ(b.read(n), std::string(model.begin(), model.begin() + take));
                 model.erase(model.begin(), model.begin() + take);
                 break;
             }
             default: {
                 size_t take = std::min(n, model.size());
-                ASSERT_EQ(b.Peek(n), std::string(model.begin(), model.begin() + take));
+                ASSERT_EQ(b.peek(n), std::string(model.begin(), model.begin() + take));
             }
             }
             ASSERT_EQ(circular_buffer_get_data_size(b.buf), model.size()) << "step " << i;
@@ -114,26 +114,26 @@ TEST(CircularBuffer, RandomOperationsMatchADropOldestModel)
 TEST(CircularBuffer, DiscardingReadResetAndCapacityZero)
 {
     Buffer b(4);
-    b.Write("abc");
+    b.write("abc");
     EXPECT_EQ(circular_buffer_read(b.buf, 2, nullptr), 2u);
-    EXPECT_EQ(b.Read(4), "c");
-    b.Write("xyz");
+    EXPECT_EQ(b.read(4), "c");
+    b.write("xyz");
     circular_buffer_reset(b.buf);
     EXPECT_EQ(circular_buffer_get_data_size(b.buf), 0u);
     EXPECT_EQ(b.buf->start, -1);
     EXPECT_EQ(b.buf->end, -1);
 
     Buffer none(0);
-    none.Write("abc");
+    none.write("abc");
     EXPECT_EQ(circular_buffer_get_data_size(none.buf), 0u);
-    EXPECT_EQ(none.Read(3), "");
+    EXPECT_EQ(none.read(3), "");
 }
 
 TEST(CircularBuffer, PrintShowsEveryPosition)
 {
     Buffer b(4);
-    b.Write("abc");
-    b.Read(1);
+    b.write("abc");
+    b.read(1);
     struct Case {
         int hex;
         const char *text;

@@ -58,15 +58,15 @@ const std::vector<Fixture> kFixtures = {
 
 class ConfigTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(xoq_config_init(dir.path().c_str()), 0); }
+    void SetUp() override { ASSERT_EQ(xoq_config_init(m_dir.path().c_str()), 0); }
 
     xoq_config_t *open(const std::string &name, const std::string &text)
     {
-        dir.write(name + ".cfg", text);
+        m_dir.write(name + ".cfg", text);
         return xoq_config_open(name.c_str());
     }
 
-    TempDir dir;
+    TempDir m_dir;
 };
 
 TEST_F(ConfigTest, FixtureFiles)
@@ -192,26 +192,26 @@ TEST_F(ConfigTest, OverlongValueIsCut)
 TEST_F(ConfigTest, NamesAndFailures)
 {
     xoq_test::CLogCapture log;
-    std::filesystem::create_directories(dir.path() / "sub");
-    dir.write("sub/inner.cfg", "[s]\nk = v\n");
+    std::filesystem::create_directories(m_dir.path() / "sub");
+    m_dir.write("sub/inner.cfg", "[s]\nk = v\n");
     xoq_config_t *cfg = xoq_config_open("sub/inner");
     ASSERT_NE(cfg, nullptr) << "a subfolder of the base folder is fine";
     xoq_config_close(cfg);
 
-    const std::string outside = dir.path().filename().string();
-    dir.write("../" + outside + "-outside.cfg", "[s]\nk = v\n");
+    const std::string outside = m_dir.path().filename().string();
+    m_dir.write("../" + outside + "-outside.cfg", "[s]\nk = v\n");
     // The escaping names lead to a file that exists, so only the name check can refuse them.
     const std::string escape = outside + "-outside";
     for (const std::string &name : {"../" + escape, "sub/../../" + escape,
                                     std::string("/etc/passwd"), std::string(), std::string("..")}) {
         EXPECT_EQ(xoq_config_open(name.c_str()), nullptr) << "'" << name << "'";
     }
-    std::filesystem::remove(dir.path().parent_path() / (outside + "-outside.cfg"));
+    std::filesystem::remove(m_dir.path().parent_path() / (outside + "-outside.cfg"));
 
     EXPECT_EQ(xoq_config_open(nullptr), nullptr);
     EXPECT_TRUE(log.contains("Config name is NULL"));
     EXPECT_EQ(xoq_config_open("missing"), nullptr);
-    EXPECT_TRUE(log.contains("Can't open config file '" + dir.path().string() +
+    EXPECT_TRUE(log.contains("Can't open config file '" + m_dir.path().string() +
                              "/missing.cfg' (No such file or directory)"))
         << log.text();
 }
@@ -219,19 +219,19 @@ TEST_F(ConfigTest, NamesAndFailures)
 TEST_F(ConfigTest, BaseFolder)
 {
     xoq_test::CLogCapture log;
-    EXPECT_STREQ(xoq_config_path(), dir.path().c_str());
+    EXPECT_STREQ(xoq_config_path(), m_dir.path().c_str());
     EXPECT_EQ(xoq_config_init(nullptr), -1);
-    EXPECT_EQ(xoq_config_init((dir / "caf\xc3\xa9").c_str()), -1);
+    EXPECT_EQ(xoq_config_init((m_dir / "caf\xc3\xa9").c_str()), -1);
     EXPECT_TRUE(log.contains("Supported only ASCII symbols for directory path"));
     EXPECT_EQ(xoq_config_init(("/" + std::string(300, 'a')).c_str()), -1) << "never cut";
 
-    const std::string nested = dir / "a/b/c";
+    const std::string nested = m_dir / "a/b/c";
     ASSERT_EQ(xoq_config_init(nested.c_str()), 0);
     EXPECT_TRUE(std::filesystem::is_directory(nested));
     EXPECT_STREQ(xoq_config_path(), nested.c_str());
 
-    dir.write("plainfile", "x");
-    EXPECT_EQ(xoq_config_init((dir / "plainfile/sub").c_str()), -1);
+    m_dir.write("plainfile", "x");
+    EXPECT_EQ(xoq_config_init((m_dir / "plainfile/sub").c_str()), -1);
     EXPECT_STREQ(xoq_config_path(), nested.c_str()) << "a failure keeps the previous folder";
 }
 

@@ -28,11 +28,11 @@ class CpuMonitor : public ::testing::Test {
     void TearDown() override { xoq_cpu_monitor_set_stat_path(nullptr); }
     void use(const std::string &text)
     {
-        path_ = dir_.write("stat", text);
-        xoq_cpu_monitor_set_stat_path(path_.c_str());
+        m_path = m_dir.write("stat", text);
+        xoq_cpu_monitor_set_stat_path(m_path.c_str());
     }
-    TempDir dir_;
-    std::string path_;
+    TempDir m_dir;
+    std::string m_path;
 };
 
 TEST_F(CpuMonitor, LoadsSinceTheLastSample)
@@ -68,7 +68,7 @@ TEST_F(CpuMonitor, ShortAndMissingCounters)
     EXPECT_EQ(s.cpu_cores_count, 3u);
     EXPECT_FLOAT_EQ(s.cpus[0].load, 100.0f);
 
-    xoq_cpu_monitor_set_stat_path((dir_.path() / "missing").c_str());
+    xoq_cpu_monitor_set_stat_path((m_dir.path() / "missing").c_str());
     s = xoq_cpu_get_stats();
     EXPECT_TRUE(log.contains("NtQuerySystemInformation returned an error 2"));
     EXPECT_EQ(s.cpu_cores_count, 0u);

@@ -18,7 +18,7 @@ TEST(ExecWait, CountsOnlyWhetherTheShellStarted)
     std::string made = dir / "made";
     std::string cmd = "echo ran > '" + made + "'";
     EXPECT_EQ(xoq_exec_wait(cmd.c_str()), 0);
-    EXPECT_EQ(read_file(made), "ran\n");
+    EXPECT_EQ(readFile(made), "ran\n");
 
     for (const char *c : {"true", "exit 3", "no-such-command-xoq", "kill -KILL $$"}) {
         EXPECT_EQ(xoq_exec_wait(c), 0) << c;
@@ -84,7 +84,7 @@ TEST(ExecWaitArgv, PassesEveryArgumentLiterallyWithoutAShell)
     for (const auto &a : args) {
         expected += a + '\0';
     }
-    EXPECT_EQ(read_file(out), expected);
+    EXPECT_EQ(readFile(out), expected);
     EXPECT_FALSE(fs::exists(pwned));
 }
 

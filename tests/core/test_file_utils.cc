@@ -22,7 +22,7 @@ struct Freed {
 };
 using CText = std::unique_ptr<char, Freed>;
 
-std::string random_bytes(size_t n)
+std::string randomBytes(size_t n)
 {
     std::mt19937 gen(static_cast<unsigned>(n));
     std::string s(n, '\0');
@@ -39,7 +39,7 @@ TEST(FileGetContents, ReadsEveryByteAtChunkBoundaries)
     TempDir dir;
     for (size_t size : {0u, 1u, 4095u, 4096u, 4097u, 5000u, 8193u, 70000u}) {
         SCOPED_TRACE(size);
-        std::string want = random_bytes(size);
+        std::string want = randomBytes(size);
         std::string path = dir.write("f" + std::to_string(size), want);
         char *data = nullptr;
         size_t len = 12345;
@@ -114,7 +114,7 @@ TEST(MkdirWithParents, CreatesWhatIsMissingAndKeepsWhatExists)
         ASSERT_EQ(xoq_mkdir_with_parents(p.c_str()), 0) << strerror(errno);
         EXPECT_TRUE(fs::is_directory(p));
     }
-    EXPECT_EQ(read_file(marker), "k");
+    EXPECT_EQ(readFile(marker), "k");
     EXPECT_TRUE(fs::is_directory(dir / "a/x/y"));
     EXPECT_TRUE(fs::is_directory(dir / "a/b/d"));
     // A backslash is a file-name character on Linux, not a separator.

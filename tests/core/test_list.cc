@@ -16,17 +16,17 @@
 namespace {
 
 // Small integers stored in the data pointers.
-void *P(intptr_t v)
+void *p(intptr_t v)
 {
     return reinterpret_cast<void *>(v);
 }
-intptr_t V(const void *p)
+intptr_t v(const void *p)
 {
     return reinterpret_cast<intptr_t>(p);
 }
 
 // The data in order, after checking that every link agrees with its neighbour.
-std::vector<intptr_t> Contents(const xoq_list_t *list)
+std::vector<intptr_t> contents(const xoq_list_t *list)
 {
     std::vector<intptr_t> out;
     EXPECT_TRUE(list == nullptr || list->prev == nullptr) << "the first node has no prev";
@@ -34,16 +34,16 @@ std::vector<intptr_t> Contents(const xoq_list_t *list)
         if (n->next != nullptr) {
             EXPECT_EQ(n->next->prev, n);
         }
-        out.push_back(V(n->data));
+        out.push_back(v(n->data));
     }
     return out;
 }
 
-xoq_list_t *Build(const std::vector<intptr_t> &values)
+xoq_list_t *build(const std::vector<intptr_t> &values)
 {
     xoq_list_t *list = nullptr;
     for (intptr_t v : values) {
-        list = xoq_list_append(list, P(v));
+        list = xoq_list_append(list, p(v));
     }
     return list;
 }
@@ -59,42 +59,42 @@ TEST(List, InsertAtPositionsAndBeforeSiblings)
     const Case cases[] = {{-1, {1, 2, 3, 9}}, {0, {9, 1, 2, 3}}, {1, {1, 9, 2, 3}},
                           {2, {1, 2, 9, 3}},  {3, {1, 2, 3, 9}}, {7, {1, 2, 3, 9}}};
     for (const Case &c : cases) {
-        xoq_list_t *list = xoq_list_insert(Build({1, 2, 3}), P(9), c.position);
-        EXPECT_EQ(Contents(list), c.result) << c.position;
+        xoq_list_t *list = xoq_list_insert(build({1, 2, 3}), p(9), c.position);
+        EXPECT_EQ(contents(list), c.result) << c.position;
         xoq_list_free(list);
     }
-    xoq_list_t *one = xoq_list_insert(nullptr, P(5), 3);
-    EXPECT_EQ(Contents(one), Ints{5});
+    xoq_list_t *one = xoq_list_insert(nullptr, p(5), 3);
+    EXPECT_EQ(contents(one), Ints{5});
     xoq_list_free(one);
 
-    xoq_list_t *list = Build({1, 2, 3});
-    list = xoq_list_insert_before(list, list, P(0));
-    list = xoq_list_insert_before(list, xoq_list_last(list), P(7));
-    list = xoq_list_insert_before(list, nullptr, P(8));
-    EXPECT_EQ(Contents(list), (Ints{0, 1, 2, 7, 3, 8}));
+    xoq_list_t *list = build({1, 2, 3});
+    list = xoq_list_insert_before(list, list, p(0));
+    list = xoq_list_insert_before(list, xoq_list_last(list), p(7));
+    list = xoq_list_insert_before(list, nullptr, p(8));
+    EXPECT_EQ(contents(list), (Ints{0, 1, 2, 7, 3, 8}));
     xoq_list_free(list);
-    xoq_list_t *empty = xoq_list_insert_before(nullptr, nullptr, P(4));
-    EXPECT_EQ(Contents(empty), Ints{4});
+    xoq_list_t *empty = xoq_list_insert_before(nullptr, nullptr, p(4));
+    EXPECT_EQ(contents(empty), Ints{4});
     xoq_list_free(empty);
 }
 
 TEST(List, PrependBeforeAMiddleNodeReturnsTheNewNode)
 {
-    xoq_list_t *list = Build({1, 2, 3});
-    xoq_list_t *added = xoq_list_prepend(list->next, P(9));
-    EXPECT_EQ(V(added->data), 9);
+    xoq_list_t *list = build({1, 2, 3});
+    xoq_list_t *added = xoq_list_prepend(list->next, p(9));
+    EXPECT_EQ(v(added->data), 9);
     EXPECT_EQ(added->prev, list);
-    EXPECT_EQ(Contents(list), (Ints{1, 9, 2, 3}));
+    EXPECT_EQ(contents(list), (Ints{1, 9, 2, 3}));
     xoq_list_free(list);
 }
 
 TEST(List, RemovalVariants)
 {
-    auto remove_first_2 = [](xoq_list_t *l) { return xoq_list_remove(l, P(2)); };
-    auto remove_all_2 = [](xoq_list_t *l) { return xoq_list_remove_all(l, P(2)); };
+    auto remove_first_2 = [](xoq_list_t *l) { return xoq_list_remove(l, p(2)); };
+    auto remove_all_2 = [](xoq_list_t *l) { return xoq_list_remove_all(l, p(2)); };
     auto delete_head = [](xoq_list_t *l) { return xoq_list_delete_link(l, l); };
     auto delete_tail = [](xoq_list_t *l) { return xoq_list_delete_link(l, xoq_list_last(l)); };
-    auto remove_absent = [](xoq_list_t *l) { return xoq_list_remove(l, P(42)); };
+    auto remove_absent = [](xoq_list_t *l) { return xoq_list_remove(l, p(42)); };
     struct Op {
         const char *what;
         xoq_list_t *(*apply)(xoq_list_t *);
@@ -111,15 +111,15 @@ TEST(List, RemovalVariants)
         {"remove absent", remove_absent, {1, 2}, {1, 2}},
     };
     for (const Op &op : ops) {
-        xoq_list_t *list = op.apply(Build(op.start));
-        EXPECT_EQ(Contents(list), op.result) << op.what;
+        xoq_list_t *list = op.apply(build(op.start));
+        EXPECT_EQ(contents(list), op.result) << op.what;
         xoq_list_free(list);
     }
 
-    xoq_list_t *list = Build({1, 2, 3});
+    xoq_list_t *list = build({1, 2, 3});
     xoq_list_t *middle = list->next;
     list = xoq_list_remove_link(list, middle);
-    EXPECT_EQ(Contents(list), (Ints{1, 3}));
+    EXPECT_EQ(contents(list), (Ints{1, 3}));
     EXPECT_EQ(middle->next, nullptr);
     EXPECT_EQ(middle->prev, nullptr);
     xoq_list_free_1(middle);
@@ -139,7 +139,7 @@ TEST(List, RemoveLinkReportsEachBadNeighbourAndLeavesIt)
         bool bad_next;
     };
     for (const Case &c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
-        xoq_list_t *list = Build({1, 2, 3});
+        xoq_list_t *list = build({1, 2, 3});
         xoq_list_t *a = list, *b = list->next, *z = b->next;
         xoq_list_t stray = {};
         if (c.bad_prev) {
@@ -179,17 +179,17 @@ struct Item {
     int id;
 };
 
-int CompareKeys(const void *a, const void *b)
+int compareKeys(const void *a, const void *b)
 {
     return static_cast<const Item *>(a)->key - static_cast<const Item *>(b)->key;
 }
 
-int CompareKeysDescending(const void *a, const void *b, void *sign)
+int compareKeysDescending(const void *a, const void *b, void *sign)
 {
-    return *static_cast<int *>(sign) * CompareKeys(a, b);
+    return *static_cast<int *>(sign) * compareKeys(a, b);
 }
 
-std::vector<int> Ids(const xoq_list_t *list)
+std::vector<int> ids(const xoq_list_t *list)
 {
     std::vector<int> ids;
     for (; list != nullptr; list = list->next) {
@@ -214,23 +214,23 @@ TEST(List, SortIsStableLikeStdStableSort)
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Item &a, const Item &b) { return a.key < b.key; });
-        list = xoq_list_sort(list, CompareKeys);
-        Contents(list);
+        list = xoq_list_sort(list, compareKeys);
+        contents(list);
         std::vector<int> want;
         for (const Item &item : expected) {
             want.push_back(item.id);
         }
-        EXPECT_EQ(Ids(list), want) << length;
+        EXPECT_EQ(ids(list), want) << length;
 
         int minus = -1;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Item &a, const Item &b) { return a.key > b.key; });
-        list = xoq_list_sort_with_data(list, CompareKeysDescending, &minus);
+        list = xoq_list_sort_with_data(list, compareKeysDescending, &minus);
         want.clear();
         for (const Item &item : expected) {
             want.push_back(item.id);
         }
-        EXPECT_EQ(Ids(list), want) << length << " descending";
+        EXPECT_EQ(ids(list), want) << length << " descending";
         xoq_list_free(list);
     }
 }
@@ -245,7 +245,7 @@ TEST(List, InsertSortedGoesBeforeItsEquals)
     xoq_list_t *list = nullptr;
     std::vector<Item> model;
     for (Item &item : items) {
-        list = xoq_list_insert_sorted(list, &item, CompareKeys);
+        list = xoq_list_insert_sorted(list, &item, compareKeys);
         auto at = std::lower_bound(model.begin(), model.end(), item,
                                    [](const Item &a, const Item &b) { return a.key < b.key; });
         model.insert(at, item);
@@ -254,8 +254,8 @@ TEST(List, InsertSortedGoesBeforeItsEquals)
     for (const Item &item : model) {
         want.push_back(item.id);
     }
-    Contents(list);
-    EXPECT_EQ(Ids(list), want);
+    contents(list);
+    EXPECT_EQ(ids(list), want);
     EXPECT_EQ(xoq_list_insert_sorted(list, &items[0], nullptr), list) << "no compare, no change";
     EXPECT_EQ(xoq_list_length(list), 200u);
     xoq_list_free(list);
@@ -266,46 +266,46 @@ struct Walk {
     std::vector<intptr_t> seen;
 };
 
-void RemoveWhileWalking(void *data, void *ctx)
+void removeWhileWalking(void *data, void *ctx)
 {
     Walk *w = static_cast<Walk *>(ctx);
-    w->seen.push_back(V(data));
+    w->seen.push_back(v(data));
     w->list = xoq_list_remove(w->list, data);
 }
 
 TEST(List, ForeachMayFreeTheCurrentNode)
 {
-    Walk w{Build({1, 2, 3, 4}), {}};
-    xoq_list_foreach(w.list, RemoveWhileWalking, &w);
+    Walk w{build({1, 2, 3, 4}), {}};
+    xoq_list_foreach(w.list, removeWhileWalking, &w);
     EXPECT_EQ(w.seen, (Ints{1, 2, 3, 4}));
     EXPECT_EQ(w.list, nullptr);
 }
 
-void *CopyText(const void *src, void *suffix)
+void *copyText(const void *src, void *suffix)
 {
     std::string s = static_cast<const char *>(src);
     s += static_cast<const char *>(suffix);
     return strdup(s.c_str());
 }
 
-int CompareText(const void *a, const void *b)
+int compareText(const void *a, const void *b)
 {
     return strcmp(static_cast<const char *>(a), static_cast<const char *>(b));
 }
 
 TEST(List, CopiesReverseAndLookups)
 {
-    xoq_list_t *list = Build({10, 20, 30, 20});
+    xoq_list_t *list = build({10, 20, 30, 20});
     xoq_list_t *copy = xoq_list_copy(list);
-    EXPECT_EQ(Contents(copy), Contents(list));
+    EXPECT_EQ(contents(copy), contents(list));
     EXPECT_NE(copy, list);
     copy = xoq_list_reverse(copy);
-    EXPECT_EQ(Contents(copy), (Ints{20, 30, 20, 10}));
+    EXPECT_EQ(contents(copy), (Ints{20, 30, 20, 10}));
     xoq_list_free(copy);
 
     EXPECT_EQ(xoq_list_length(list), 4u);
     EXPECT_EQ(xoq_list_length(nullptr), 0u);
-    EXPECT_EQ(V(xoq_list_nth_data(list, 2)), 30);
+    EXPECT_EQ(v(xoq_list_nth_data(list, 2)), 30);
     EXPECT_EQ(xoq_list_nth_data(list, 4), nullptr);
     EXPECT_EQ(xoq_list_nth(list, 4), nullptr);
     xoq_list_t *last = xoq_list_last(list);
@@ -314,31 +314,31 @@ TEST(List, CopiesReverseAndLookups)
     EXPECT_EQ(xoq_list_first(last), list);
     EXPECT_EQ(xoq_list_first(nullptr), nullptr);
     EXPECT_EQ(xoq_list_last(nullptr), nullptr);
-    EXPECT_EQ(xoq_list_find(list, P(20)), list->next);
-    EXPECT_EQ(xoq_list_find(list, P(99)), nullptr);
-    EXPECT_EQ(xoq_list_index(list, P(20)), 1);
-    EXPECT_EQ(xoq_list_index(list, P(99)), -1);
+    EXPECT_EQ(xoq_list_find(list, p(20)), list->next);
+    EXPECT_EQ(xoq_list_find(list, p(99)), nullptr);
+    EXPECT_EQ(xoq_list_index(list, p(20)), 1);
+    EXPECT_EQ(xoq_list_index(list, p(99)), -1);
     EXPECT_EQ(xoq_list_position(list, last), 3);
     xoq_list_t stray = {};
     EXPECT_EQ(xoq_list_position(list, &stray), -1);
     EXPECT_EQ(xoq_list_reverse(nullptr), nullptr);
 
-    list = xoq_list_concat(list, Build({40}));
-    EXPECT_EQ(Contents(list), (Ints{10, 20, 30, 20, 40}));
+    list = xoq_list_concat(list, build({40}));
+    EXPECT_EQ(contents(list), (Ints{10, 20, 30, 20, 40}));
     EXPECT_EQ(xoq_list_concat(list, nullptr), list);
     xoq_list_free(list);
-    xoq_list_t *only = Build({1});
+    xoq_list_t *only = build({1});
     EXPECT_EQ(xoq_list_concat(nullptr, only), only);
     xoq_list_free(only);
 
     char a[] = "a", b[] = "b";
     xoq_list_t *texts = xoq_list_append(xoq_list_append(nullptr, a), b);
     char suffix[] = "!";
-    xoq_list_t *deep = xoq_list_copy_deep(texts, CopyText, suffix);
+    xoq_list_t *deep = xoq_list_copy_deep(texts, copyText, suffix);
     EXPECT_STREQ(static_cast<char *>(deep->data), "a!");
     EXPECT_STREQ(static_cast<char *>(deep->next->data), "b!");
-    EXPECT_EQ(xoq_list_find_custom(deep, "b!", CompareText), deep->next);
-    EXPECT_EQ(xoq_list_find_custom(deep, "c!", CompareText), nullptr);
+    EXPECT_EQ(xoq_list_find_custom(deep, "b!", compareText), deep->next);
+    EXPECT_EQ(xoq_list_find_custom(deep, "c!", compareText), nullptr);
     EXPECT_EQ(xoq_list_find_custom(deep, "c!", nullptr), deep);
     xoq_list_free_full(deep, free);
     xoq_list_free(texts);

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path &path)
+std::string readAll(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -39,7 +39,7 @@ std::string ReadAll(const fs::path &path)
 }
 
 // Lines with their "\n" kept, so a missing line end shows.
-std::vector<std::string> SplitLines(const std::string &text)
+std::vector<std::string> splitLines(const std::string &text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -79,12 +79,12 @@ class LogTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        folder_ = dir_ / "logs" / "day";
-        path_ = folder_ / "app.log";
-        fs::create_directories(folder_);
-        console_ = open_memstream(&console_buf_, &console_len_);
-        ASSERT_NE(console_, nullptr);
-        xoq_log_set_console(console_);
+        m_folder = m_dir / "logs" / "day";
+        m_path = m_folder / "app.log";
+        fs::create_directories(m_folder);
+        m_console = open_memstream(&m_consoleBuf, &m_consoleLen);
+        ASSERT_NE(m_console, nullptr);
+        xoq_log_set_console(m_console);
         xoq_log_set_level(0);
     }
 
@@ -93,52 +93,52 @@ class LogTest : public ::testing::Test {
         xoq_log_deinit();
         xoq_log_set_console(nullptr);
         xoq_log_set_level(0);
-        fclose(console_);
-        free(console_buf_);
+        fclose(m_console);
+        free(m_consoleBuf);
     }
 
-    int Init(const fs::path &path) { return xoq_log_init("test", path.c_str(), folder_.c_str()); }
+    int init(const fs::path &path) { return xoq_log_init("test", path.c_str(), m_folder.c_str()); }
 
-    void Flush() { ASSERT_EQ(xoq_log_flush(), 0); }
+    void flush() { ASSERT_EQ(xoq_log_flush(), 0); }
 
     // Valid once the writer is idle: after xoq_log_flush or xoq_log_deinit.
-    std::vector<std::string> ConsoleLines()
+    std::vector<std::string> consoleLines()
     {
-        fflush(console_);
-        return SplitLines(std::string(console_buf_, console_len_));
+        fflush(m_console);
+        return splitLines(std::string(m_consoleBuf, m_consoleLen));
     }
 
-    std::vector<std::string> FileLines(const fs::path &path) { return SplitLines(ReadAll(path)); }
+    std::vector<std::string> fileLines(const fs::path &path) { return splitLines(readAll(path)); }
 
     // Characters before the message on a line of this level and module tag.
-    size_t HeaderLength(unsigned level, const char *tag)
+    size_t headerLength(unsigned level, const char *tag)
     {
-        size_t before = ConsoleLines().size();
+        size_t before = consoleLines().size();
         xoq_log_write(tag, level, "%s", "");
-        Flush();
-        std::vector<std::string> lines = ConsoleLines();
+        flush();
+        std::vector<std::string> lines = consoleLines();
         EXPECT_EQ(lines.size(), before + 1);
         return lines.back().size() - 1;
     }
 
-    TempDir tmp_;
-    const fs::path dir_ = tmp_.path();
-    fs::path folder_, path_;
-    FILE *console_ = nullptr;
-    char *console_buf_ = nullptr;
-    size_t console_len_ = 0;
+    TempDir m_tmp;
+    const fs::path m_dir = m_tmp.path();
+    fs::path m_folder, m_path;
+    FILE *m_console = nullptr;
+    char *m_consoleBuf = nullptr;
+    size_t m_consoleLen = 0;
 };
 
 TEST_F(LogTest, EveryLevelHasItsTagAndTheConsoleAloneItsColour)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     for (const LevelStyle &style : kLevels) {
         xoq_log_write("xoq_config", style.level, "Config name is %s", "NULL");
     }
-    Flush();
+    flush();
 
-    std::vector<std::string> file = FileLines(path_);
-    std::vector<std::string> console = ConsoleLines();
+    std::vector<std::string> file = fileLines(m_path);
+    std::vector<std::string> console = consoleLines();
     ASSERT_EQ(file.size(), std::size(kLevels));
     ASSERT_EQ(console.size(), std::size(kLevels));
     for (size_t i = 0; i < file.size(); i++) {
@@ -152,7 +152,7 @@ TEST_F(LogTest, EveryLevelHasItsTagAndTheConsoleAloneItsColour)
 
 TEST_F(LogTest, TimeStampIsTheLocalDateAndTime)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     auto stamp_of = [](time_t t) {
         struct tm local;
         char text[32];
@@ -163,8 +163,8 @@ TEST_F(LogTest, TimeStampIsTheLocalDateAndTime)
     time_t before = time(nullptr);
     xoq_log_write("t", XOQ_LOG_INFO, "now");
     time_t after = time(nullptr);
-    Flush();
-    std::string stamp = FileLines(path_).at(0).substr(0, 19);
+    flush();
+    std::string stamp = fileLines(m_path).at(0).substr(0, 19);
     bool in_range = false;
     for (time_t t = before; t <= after; t++) {
         in_range = in_range || stamp == stamp_of(t);
@@ -189,38 +189,38 @@ TEST_F(LogTest, TimeStampKeepsTheCFormatUnderAnotherLocale)
     }
     std::string saved = setlocale(LC_ALL, nullptr);
     setlocale(LC_ALL, chosen);
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_write("t", XOQ_LOG_INFO, "now");
-    Flush();
+    flush();
     setlocale(LC_ALL, saved.c_str());
-    EXPECT_TRUE(std::regex_search(FileLines(path_).at(0), kStamp));
+    EXPECT_TRUE(std::regex_search(fileLines(m_path).at(0), kStamp));
 }
 
 TEST_F(LogTest, ThresholdLevelRangeAndNullTagDecideWhatIsWritten)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     EXPECT_EQ(xoq_log_set_level(7), 7u);
     EXPECT_EQ(xoq_log_get_level(), 7u);
     for (unsigned level = 0; level <= 17; level++) {
         xoq_log_write("lvl", level, "level %u", level);
     }
     xoq_log_write(nullptr, XOQ_LOG_FATAL, "no tag");
-    Flush();
+    flush();
 
-    std::vector<std::string> lines = FileLines(path_);
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), 9u); // 7 to 15
     for (unsigned level = 7; level <= 15; level++) {
         EXPECT_NE(lines[level - 7].find("[lvl] level " + std::to_string(level) + "\n"),
                   std::string::npos);
     }
     // Without a colour the console line is the file line.
-    EXPECT_EQ(ConsoleLines().at(12 - 7), lines[12 - 7]);
+    EXPECT_EQ(consoleLines().at(12 - 7), lines[12 - 7]);
     EXPECT_NE(lines[12 - 7].find(" [---] [lvl]"), std::string::npos);
 }
 
 TEST_F(LogTest, MessageIsCutExactlyAtTheLineBudget)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     struct Case {
         unsigned level;
         int extra; // message length minus the room left after the header
@@ -231,11 +231,11 @@ TEST_F(LogTest, MessageIsCutExactlyAtTheLineBudget)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " extra " << c.extra);
-        size_t header = HeaderLength(c.level, "cut");
+        size_t header = headerLength(c.level, "cut");
         std::string message(998 - header + c.extra, 'x');
         xoq_log_write("cut", c.level, "%s", message.c_str());
-        Flush();
-        std::string line = ConsoleLines().back();
+        flush();
+        std::string line = consoleLines().back();
         ASSERT_EQ(line.size(), 998u);
         if (c.cut) {
             EXPECT_EQ(line.substr(header), std::string(994 - header, 'x') + "...\n");
@@ -243,13 +243,13 @@ TEST_F(LogTest, MessageIsCutExactlyAtTheLineBudget)
             EXPECT_EQ(line.substr(header), message + "\n");
         }
         std::string colour = c.level == 7 ? "\x1b[1;31;40m" : "";
-        EXPECT_EQ(FileLines(path_).back(), line.substr(colour.size()));
+        EXPECT_EQ(fileLines(m_path).back(), line.substr(colour.size()));
     }
 }
 
 TEST_F(LogTest, ControlCharactersInTheMessageAreEscaped)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     const struct {
         const char *name;
         std::string message;
@@ -274,50 +274,50 @@ TEST_F(LogTest, ControlCharactersInTheMessageAreEscaped)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         xoq_log_write("esc", 12, "%s", row.message.c_str());
-        Flush();
-        std::vector<std::string> lines = FileLines(path_);
+        flush();
+        std::vector<std::string> lines = fileLines(m_path);
         EXPECT_EQ(lines.back().substr(19), " [---] [esc] " + row.written + "\n");
     }
     xoq_log_write("esc", 12, "a%cb", 0);
-    Flush();
-    EXPECT_EQ(FileLines(path_).back().substr(19), " [---] [esc] a\\x00b\n");
-    EXPECT_EQ(FileLines(path_).size(), std::size(rows) + 1) << "one line per record";
+    flush();
+    EXPECT_EQ(fileLines(m_path).back().substr(19), " [---] [esc] a\\x00b\n");
+    EXPECT_EQ(fileLines(m_path).size(), std::size(rows) + 1) << "one line per record";
 }
 
 TEST_F(LogTest, CutNeverSplitsAnEscapeOrACharacter)
 {
-    ASSERT_EQ(Init(path_), 0);
-    const size_t header = HeaderLength(12, "cut");
+    ASSERT_EQ(init(m_path), 0);
+    const size_t header = headerLength(12, "cut");
     // The unit after the filler would end past the last character before "...".
     for (const std::string unit : {"\n", "\x1b", "\xe2\x82\xac"}) {
         SCOPED_TRACE(unit);
         std::string filler(994 - header - 1, 'x');
         xoq_log_write("cut", 12, "%s%s%s", filler.c_str(), unit.c_str(),
                       std::string(50, 'y').c_str());
-        Flush();
-        EXPECT_EQ(ConsoleLines().back().substr(header), filler + "...\n");
+        flush();
+        EXPECT_EQ(consoleLines().back().substr(header), filler + "...\n");
     }
 }
 
 TEST_F(LogTest, TagTooLongForTheBudgetStaysInsideTheLine)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     std::string tag(2000, 'm');
     xoq_log_write(tag.c_str(), XOQ_LOG_ERROR, "hello");
     xoq_log_write(tag.c_str(), XOQ_LOG_ERROR, "%s", "");
-    Flush();
-    for (const std::string &line : FileLines(path_)) {
+    flush();
+    for (const std::string &line : fileLines(m_path)) {
         EXPECT_LE(line.size(), 998u);
         EXPECT_EQ(line.back(), '\n');
         EXPECT_NE(line.find(" [ERR] [mmm"), std::string::npos);
     }
-    EXPECT_EQ(ConsoleLines().at(0).size(), 998u);
-    EXPECT_EQ(ConsoleLines().at(0).substr(994), "...\n");
+    EXPECT_EQ(consoleLines().at(0).size(), 998u);
+    EXPECT_EQ(consoleLines().at(0).substr(994), "...\n");
 }
 
 TEST_F(LogTest, TagWidthBelowHundredIsKeptAndNeverChangesTheFormat)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_set_tag_width(99);
     EXPECT_EQ(xoq_log_get_tag_width(), 99u);
     testing::internal::CaptureStderr();
@@ -325,13 +325,13 @@ TEST_F(LogTest, TagWidthBelowHundredIsKeptAndNeverChangesTheFormat)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't set width 100");
     EXPECT_EQ(xoq_log_get_tag_width(), 99u);
     xoq_log_write("ab", XOQ_LOG_INFO, "m");
-    Flush();
-    EXPECT_EQ(FileLines(path_).at(0).substr(19), " [INF] [ab] m\n");
+    flush();
+    EXPECT_EQ(fileLines(m_path).at(0).substr(19), " [INF] [ab] m\n");
 }
 
 TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
 {
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     const int kThreads = 8;
     const int kLines = 500;
     std::vector<std::thread> threads;
@@ -352,7 +352,7 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
         R"(^\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\] \[(DBG|INF| \* |MSG|XOQ|WRN|ATT|ERR| ! )\] )"
         R"(\[mt\] thread (\d+) line (\d+) abcdefghijklmnopqrstuvwxyz0123456789\n$)");
     std::vector<int> next(kThreads, 0);
-    std::vector<std::string> lines = FileLines(path_);
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), size_t(kThreads * kLines));
     for (const std::string &line : lines) {
         std::smatch m;
@@ -361,7 +361,7 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
         ASSERT_EQ(std::stoi(m[3]), next[t]) << "lines of one thread keep their order";
         next[t]++;
     }
-    std::vector<std::string> console = ConsoleLines();
+    std::vector<std::string> console = consoleLines();
     ASSERT_EQ(console.size(), lines.size());
     for (const std::string &line : console) {
         ASSERT_EQ(line[0], '\x1b');
@@ -372,74 +372,74 @@ TEST_F(LogTest, ManyThreadsLoseNoLineAndSplitNone)
 // writer can look at its queue again: the queue never runs empty while it feeds.
 class FeedingConsole {
   public:
-    FeedingConsole() : logger_([this] { Log(); })
+    FeedingConsole() : m_logger([this] { log(); })
     {
         cookie_io_functions_t io{};
         io.write = [](void *self, const char *, size_t size) -> ssize_t {
-            static_cast<FeedingConsole *>(self)->AskForOneMore();
+            static_cast<FeedingConsole *>(self)->askForOneMore();
             return ssize_t(size);
         };
-        stream_ = fopencookie(this, "w", io);
+        m_stream = fopencookie(this, "w", io);
     }
     ~FeedingConsole()
     {
-        StopFeeding();
+        stopFeeding();
         {
-            std::lock_guard<std::mutex> hold(lock_);
-            quit_ = true;
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_quit = true;
         }
-        changed_.notify_all();
-        logger_.join();
-        fclose(stream_);
+        m_changed.notify_all();
+        m_logger.join();
+        fclose(m_stream);
     }
-    FILE *stream() const { return stream_; }
-    void WaitUntilFed(int times)
+    FILE *stream() const { return m_stream; }
+    void waitUntilFed(int times)
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [&] { return served_ >= times; });
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_served >= times; });
     }
-    void StopFeeding()
+    void stopFeeding()
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        feeding_ = false;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_feeding = false;
+        m_changed.notify_all();
     }
 
   private:
-    void AskForOneMore()
+    void askForOneMore()
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (!feeding_) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (!m_feeding) {
             return;
         }
-        const int mine = ++asked_;
-        changed_.notify_all();
-        changed_.wait(hold, [&] { return served_ >= mine || !feeding_; });
+        const int mine = ++m_asked;
+        m_changed.notify_all();
+        m_changed.wait(hold, [&] { return m_served >= mine || !m_feeding; });
     }
-    void Log()
+    void log()
     {
-        std::unique_lock<std::mutex> hold(lock_);
+        std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
-            changed_.wait(hold, [&] { return quit_ || asked_ > served_; });
-            if (quit_) {
+            m_changed.wait(hold, [&] { return m_quit || m_asked > m_served; });
+            if (m_quit) {
                 return;
             }
             hold.unlock();
             xoq_log_write("feed", XOQ_LOG_INFO, "one more");
             hold.lock();
-            ++served_;
-            changed_.notify_all();
+            ++m_served;
+            m_changed.notify_all();
         }
     }
 
-    std::mutex lock_;
-    std::condition_variable changed_;
-    int asked_ = 0;
-    int served_ = 0;
-    bool feeding_ = true;
-    bool quit_ = false;
-    FILE *stream_ = nullptr;
-    std::thread logger_;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_asked = 0;
+    int m_served = 0;
+    bool m_feeding = true;
+    bool m_quit = false;
+    FILE *m_stream = nullptr;
+    std::thread m_logger;
 };
 
 TEST_F(LogTest, DeinitReturnsWhileAnotherThreadGoesOnLogging)
@@ -447,9 +447,9 @@ TEST_F(LogTest, DeinitReturnsWhileAnotherThreadGoesOnLogging)
     auto feeder = std::make_unique<FeedingConsole>();
     ASSERT_NE(feeder->stream(), nullptr);
     xoq_log_set_console(feeder->stream());
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_write("feed", XOQ_LOG_INFO, "first");
-    feeder->WaitUntilFed(3);
+    feeder->waitUntilFed(3);
 
     std::promise<void> stopped;
     std::thread stopper([&] {
@@ -460,16 +460,16 @@ TEST_F(LogTest, DeinitReturnsWhileAnotherThreadGoesOnLogging)
     // so that such a stop, too, returns and the test ends.
     const bool returned =
         stopped.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    feeder->StopFeeding();
+    feeder->stopFeeding();
     stopper.join();
     EXPECT_TRUE(returned) << "xoq_log_deinit waited for the logging to stop";
     feeder.reset();
 
     // What was queued after the stop is written by the next writer.
-    xoq_log_set_console(console_);
-    ASSERT_EQ(Init(path_), 0);
-    Flush();
-    std::vector<std::string> lines = FileLines(path_);
+    xoq_log_set_console(m_console);
+    ASSERT_EQ(init(m_path), 0);
+    flush();
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_NE(lines[0].find("] first\n"), std::string::npos);
     for (size_t i = 1; i < lines.size(); i++) {
@@ -485,26 +485,26 @@ TEST_F(LogTest, FileAndFolderRemovedWhileRunningAreMadeAgain)
     };
     for (const Case &c : {Case{"file", false}, Case{"folder tree", true}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(Init(path_), 0);
+        ASSERT_EQ(init(m_path), 0);
         xoq_log_write("del", XOQ_LOG_INFO, "before");
-        Flush();
-        fs::remove_all(c.whole_folder ? dir_ / "logs" : path_);
+        flush();
+        fs::remove_all(c.whole_folder ? m_dir / "logs" : m_path);
         xoq_log_write("del", XOQ_LOG_INFO, "after");
         xoq_log_write("del", XOQ_LOG_INFO, "again");
-        Flush();
-        std::vector<std::string> lines = FileLines(path_);
+        flush();
+        std::vector<std::string> lines = fileLines(m_path);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_NE(lines[0].find("] after\n"), std::string::npos);
         EXPECT_NE(lines[1].find("] again\n"), std::string::npos);
         xoq_log_deinit();
-        fs::remove(path_);
+        fs::remove(m_path);
     }
 }
 
 TEST_F(LogTest, ReinitSwitchesFilesWhileOtherThreadsLog)
 {
-    const fs::path second = folder_ / "next.log";
-    ASSERT_EQ(Init(path_), 0);
+    const fs::path second = m_folder / "next.log";
+    ASSERT_EQ(init(m_path), 0);
     const int kThreads = 4;
     const int kLines = 400;
     std::atomic<int> halfway{0};
@@ -527,16 +527,16 @@ TEST_F(LogTest, ReinitSwitchesFilesWhileOtherThreadsLog)
     while (halfway < kThreads) {
         std::this_thread::yield();
     }
-    Flush();
-    ASSERT_EQ(Init(second), 0);
+    flush();
+    ASSERT_EQ(init(second), 0);
     switched = true;
     for (std::thread &th : threads) {
         th.join();
     }
     xoq_log_deinit();
 
-    std::vector<std::string> first_lines = FileLines(path_);
-    std::vector<std::string> second_lines = FileLines(second);
+    std::vector<std::string> first_lines = fileLines(m_path);
+    std::vector<std::string> second_lines = fileLines(second);
     EXPECT_GE(first_lines.size(), size_t(kThreads * (kLines / 2 + 1)))
         << "what was written before the switch stays in the first file";
     EXPECT_EQ(first_lines.size() + second_lines.size(), size_t(kThreads * (kLines + 1)));
@@ -556,10 +556,10 @@ TEST_F(LogTest, LinesLoggedBeforeInitAreWrittenFirst)
     xoq_log_write("early", XOQ_LOG_NOTICE, "one");
     xoq_log_write("early", XOQ_LOG_NOTICE, "two");
     EXPECT_EQ(xoq_log_flush(), -1) << "no writer runs yet";
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_write("late", XOQ_LOG_NOTICE, "three");
-    Flush();
-    std::vector<std::string> lines = FileLines(path_);
+    flush();
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("[early] one\n"), std::string::npos);
     EXPECT_NE(lines[1].find("[early] two\n"), std::string::npos);
@@ -572,9 +572,9 @@ TEST_F(LogTest, QueueWithoutWriterIsBoundedAndTheDropsAreReported)
     for (unsigned i = 0; i < XOQ_LOG_IDLE_QUEUE_LIMIT + kOver; i++) {
         xoq_log_write("idle", XOQ_LOG_DEBUG, "%u", i);
     }
-    ASSERT_EQ(Init(path_), 0);
-    Flush();
-    std::vector<std::string> lines = FileLines(path_);
+    ASSERT_EQ(init(m_path), 0);
+    flush();
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), XOQ_LOG_IDLE_QUEUE_LIMIT + 1);
     EXPECT_NE(lines[XOQ_LOG_IDLE_QUEUE_LIMIT - 1].find(
                   "[idle] " + std::to_string(XOQ_LOG_IDLE_QUEUE_LIMIT - 1) + "\n"),
@@ -591,7 +591,7 @@ TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
     FILE *slow_console = fdopen(fds[1], "w");
     ASSERT_NE(slow_console, nullptr);
     xoq_log_set_console(slow_console);
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     const unsigned kLines = 3 * XOQ_LOG_IDLE_QUEUE_LIMIT + 5;
     std::thread caller([] {
         for (unsigned i = 0; i < kLines; i++) {
@@ -607,12 +607,12 @@ TEST_F(LogTest, WriterBehindAConsoleNobodyReadsHoldsCallersBackAndLosesNothing)
     }
     caller.join();
     xoq_log_deinit();
-    xoq_log_set_console(console_);
+    xoq_log_set_console(m_console);
     fclose(slow_console);
     fclose(reader);
 
     EXPECT_EQ(console_lines, kLines);
-    std::vector<std::string> lines = FileLines(path_);
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), kLines);
     for (unsigned i = 0; i < kLines; i++) {
         ASSERT_EQ(lines[i].substr(19), " [INF] [slow] " + std::to_string(i) + "\n");
@@ -629,41 +629,41 @@ TEST_F(LogTest, ConsoleWhoseReaderHasGoneCostsOnlyItsLines)
     FILE *broken = fdopen(fds[1], "w");
     ASSERT_NE(broken, nullptr);
     xoq_log_set_console(broken);
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_write("gone", XOQ_LOG_INFO, "one");
     xoq_log_write("gone", XOQ_LOG_INFO, "two");
-    Flush();
+    flush();
     xoq_log_deinit();
-    xoq_log_set_console(console_);
+    xoq_log_set_console(m_console);
     fclose(broken);
 
-    std::vector<std::string> lines = FileLines(path_);
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(19), " [INF] [gone] two\n");
 }
 
 TEST_F(LogTest, InitRefusesWhatIsNoPlainFile)
 {
-    const fs::path target = dir_ / "target";
+    const fs::path target = m_dir / "target";
     std::ofstream(target) << "precious\n";
-    const fs::path link = folder_ / "link.log";
+    const fs::path link = m_folder / "link.log";
     fs::create_symlink(target, link);
-    const fs::path hard_link = folder_ / "hard.log";
+    const fs::path hard_link = m_folder / "hard.log";
     fs::create_hard_link(target, hard_link);
-    const fs::path fifo = folder_ / "fifo.log";
+    const fs::path fifo = m_folder / "fifo.log";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path missing = dir_ / "missing" / "app.log";
-    const fs::path refused[] = {link, hard_link, fifo, folder_, missing};
+    const fs::path missing = m_dir / "missing" / "app.log";
+    const fs::path refused[] = {link, hard_link, fifo, m_folder, missing};
     for (const fs::path &path : refused) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Init(path), -1);
+        EXPECT_EQ(init(path), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Can't open log file " + path.string() + " to append\n");
     }
     xoq_log_write("x", XOQ_LOG_INFO, "queued");
     EXPECT_EQ(xoq_log_flush(), -1) << "a failed init starts no writer";
-    EXPECT_EQ(ReadAll(target), "precious\n");
+    EXPECT_EQ(readAll(target), "precious\n");
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -673,48 +673,48 @@ TEST_F(LogTest, InitRefusesAnotherUsersFile)
     if (geteuid() != 0) {
         GTEST_SKIP() << "handing a file to another user needs root";
     }
-    const fs::path foreign = folder_ / "foreign.log";
+    const fs::path foreign = m_folder / "foreign.log";
     std::ofstream(foreign) << "theirs\n";
     ASSERT_EQ(chown(foreign.c_str(), 65534, (gid_t)-1), 0);
     ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Init(foreign), -1);
+    EXPECT_EQ(init(foreign), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Can't open log file " + foreign.string() + " to append\n");
-    EXPECT_EQ(ReadAll(foreign), "theirs\n");
+    EXPECT_EQ(readAll(foreign), "theirs\n");
 }
 
 TEST_F(LogTest, LinkPlantedInPlaceOfADeletedFileIsNotFollowed)
 {
-    const fs::path target = dir_ / "target";
+    const fs::path target = m_dir / "target";
     std::ofstream(target) << "precious\n";
-    ASSERT_EQ(Init(path_), 0);
+    ASSERT_EQ(init(m_path), 0);
     xoq_log_write("s", XOQ_LOG_INFO, "first");
-    Flush();
-    fs::remove(path_);
-    fs::create_symlink(target, path_);
+    flush();
+    fs::remove(m_path);
+    fs::create_symlink(target, m_path);
     xoq_log_write("s", XOQ_LOG_INFO, "while linked");
-    Flush();
-    EXPECT_EQ(ReadAll(target), "precious\n");
-    EXPECT_NE(ConsoleLines().back().find("while linked"), std::string::npos)
+    flush();
+    EXPECT_EQ(readAll(target), "precious\n");
+    EXPECT_NE(consoleLines().back().find("while linked"), std::string::npos)
         << "the console still gets the line";
 
-    fs::remove(path_);
+    fs::remove(m_path);
     xoq_log_write("s", XOQ_LOG_INFO, "link gone");
-    Flush();
-    std::vector<std::string> lines = FileLines(path_);
+    flush();
+    std::vector<std::string> lines = fileLines(m_path);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("] link gone\n"), std::string::npos);
 }
 
 TEST_F(LogTest, WidePathNamesTheSameFile)
 {
-    const fs::path path = folder_ / "journ\xc3\xa9\xe2\x82\xac.log";
-    std::wstring wide = fs::path(folder_).wstring() + L"/journ\u00e9\u20ac.log";
+    const fs::path path = m_folder / "journ\xc3\xa9\xe2\x82\xac.log";
+    std::wstring wide = fs::path(m_folder).wstring() + L"/journ\u00e9\u20ac.log";
     ASSERT_EQ(xoq_log_init_wide("test", wide.c_str()), 0);
     xoq_log_write("w", XOQ_LOG_INFO, "wide");
-    Flush();
-    EXPECT_NE(ReadAll(path).find("[w] wide\n"), std::string::npos);
+    flush();
+    EXPECT_NE(readAll(path).find("[w] wide\n"), std::string::npos);
 }
 
 } // namespace

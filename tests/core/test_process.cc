@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t spawn_sleeper()
+pid_t spawnSleeper()
 {
     pid_t pid = -1;
     char arg0[] = "sleep", arg1[] = "600";
@@ -51,7 +51,7 @@ TEST(Process, RefusesIdsThatNameProcessGroups)
 TEST(Process, FollowsAChildFromRunningToKilledToReaped)
 {
     EXPECT_EQ(xoq_process_is_running(static_cast<uint32_t>(getpid())), 1);
-    pid_t child = spawn_sleeper();
+    pid_t child = spawnSleeper();
     ASSERT_GT(child, 0);
     uint32_t pid = static_cast<uint32_t>(child);
     EXPECT_EQ(xoq_process_is_running(pid), 1);
@@ -88,7 +88,7 @@ TEST(PidFile, RoundTripWritesBareDecimal)
     std::string path = dir / "service.pid";
     dir.write("service.pid", "old content that is longer");
     ASSERT_EQ(xoq_pid_file_save(path.c_str()), 1);
-    EXPECT_EQ(read_file(path), std::to_string(getpid()));
+    EXPECT_EQ(readFile(path), std::to_string(getpid()));
     EXPECT_EQ(xoq_pid_file_read(path.c_str()), static_cast<uint32_t>(getpid()));
 }
 
@@ -121,7 +121,7 @@ TEST(PidFile, NeverWritesOrReadsThroughAPlantedLink)
     std::string target = dir.write("precious", "keep me");
     fs::create_symlink(target, dir / "service.pid");
     EXPECT_EQ(xoq_pid_file_save((dir / "service.pid").c_str()), 0);
-    EXPECT_EQ(read_file(target), "keep me");
+    EXPECT_EQ(readFile(target), "keep me");
     EXPECT_EQ(xoq_pid_file_save(nullptr), 0);
 
     std::string other = dir.write("other", "1");

@@ -42,7 +42,7 @@ class RandomSeam : public ::testing::Test {
     void TearDown() override { xoq_random_set_test_source(nullptr, nullptr); }
 };
 
-bool all_zero(const std::vector<unsigned char> &v)
+bool allZero(const std::vector<unsigned char> &v)
 {
     for (unsigned char c : v) {
         if (c) {
@@ -62,7 +62,7 @@ TEST(Random, SystemGeneratorFillsLargeBuffersAndDiffers)
     ASSERT_EQ(xoq_random_bytes(b.data(), b.size()), 0);
     EXPECT_NE(a, b);
     // The tail is filled too, not just the first chunk.
-    EXPECT_FALSE(all_zero(std::vector<unsigned char>(a.end() - 4096, a.end())));
+    EXPECT_FALSE(allZero(std::vector<unsigned char>(a.end() - 4096, a.end())));
 }
 
 // An IV-sized draw and a key-sized one, one after the other.
@@ -149,7 +149,7 @@ TEST_F(RandomSeam, FailedFillIsReportedAndLeavesNoPartialBytes)
     use(s);
     std::vector<unsigned char> buf(8, 0x55);
     EXPECT_EQ(xoq_random_bytes(buf.data(), buf.size()), 1);
-    EXPECT_TRUE(all_zero(buf));
+    EXPECT_TRUE(allZero(buf));
 }
 
 TEST_F(RandomSeam, Uint32ReadsLittleEndianAndReducesByBound)

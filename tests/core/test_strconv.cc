@@ -17,7 +17,7 @@ namespace {
 using u128 = xoq_uint128_t;
 using i128 = xoq_int128_t;
 
-constexpr u128 U(uint64_t hi, uint64_t lo)
+constexpr u128 u(uint64_t hi, uint64_t lo)
 {
     return (u128)hi << 64 | lo;
 }
@@ -95,13 +95,13 @@ TEST(U64FromText, LowBytesLittleEndianAfterClearing)
     EXPECT_EQ(untouched, 0xEE);
 }
 
-std::string U128Text(u128 v, int base)
+std::string u128Text(u128 v, int base)
 {
     char out[XOQ_INT128_TEXT_MAX];
     return xoq_utoa128(out, v, base);
 }
 
-std::string I128Text(i128 v, int base)
+std::string i128Text(i128 v, int base)
 {
     char out[XOQ_INT128_TEXT_MAX];
     return xoq_itoa128(out, v, base);
@@ -127,7 +127,7 @@ TEST(StrToU128, ParsesLikeStrtoullOver128Bits)
         {"0x", 0, 0, 0, 1},
         {"0xg", 16, 0, 0, 1},
         {"017", 0, 15, 0, 3},
-        {"12345678901234567890123456789", 0, U(0x27e41b32, 0x46bec9b16e398115), 0, 29},
+        {"12345678901234567890123456789", 0, u(0x27e41b32, 0x46bec9b16e398115), 0, 29},
         {"zz", 36, 1295, 0, 2},
         {"-1", 10, kU128Max, 0, 2},
         {"xyz", 10, 0, 0, 0},
@@ -142,7 +142,7 @@ TEST(StrToU128, ParsesLikeStrtoullOver128Bits)
         errno = 0;
         u128 v = xoq_strtou128(c.text, &end, c.base);
         EXPECT_EQ(errno, c.err);
-        EXPECT_EQ(U128Text(v, 16), U128Text(c.value, 16));
+        EXPECT_EQ(u128Text(v, 16), u128Text(c.value, 16));
         EXPECT_EQ(end - c.text, (ptrdiff_t)c.end_at);
     }
 }
@@ -168,7 +168,7 @@ TEST(StrToI128, SaturatesAtBothEnds)
         errno = 0;
         i128 v = xoq_strtoi128(c.text, nullptr, 10);
         EXPECT_EQ(errno, c.err);
-        EXPECT_EQ(I128Text(v, 10), I128Text(c.value, 10));
+        EXPECT_EQ(i128Text(v, 10), i128Text(c.value, 10));
     }
 }
 
@@ -188,14 +188,14 @@ TEST(ToText128, DigitsInEveryBaseAndNothingForBadBases)
         {false, kU128Max, 10, "340282366920938463463374607431768211455"},
         {false, kU128Max, 36, "F5LXX1ZZ5PNORYNQGLHZMSP33"},
         {false, kU128Max, 2, nullptr}, // 128 ones, checked below
-        {false, U(0x27e41b32, 0x46bec9b16e398115), 7, "1411511345155246313313122560022640"},
+        {false, u(0x27e41b32, 0x46bec9b16e398115), 7, "1411511345155246313313122560022640"},
         {true, (u128)kI128Min, 10, "-170141183460469231731687303715884105728"},
         {true, (u128)(i128)-255, 16, "-FF"},
         {true, (u128)kI128Max, 36, "7KSYYIZZKUTUDZBV8AQZTECJJ"},
         {true, (u128)(i128)-1, 40, ""},
     };
     for (const Case &c : cases) {
-        std::string text = c.is_signed ? I128Text((i128)c.bits, c.base) : U128Text(c.bits, c.base);
+        std::string text = c.is_signed ? i128Text((i128)c.bits, c.base) : u128Text(c.bits, c.base);
         std::string expected = c.text != nullptr ? c.text : std::string(128, '1');
         EXPECT_EQ(text, expected);
     }

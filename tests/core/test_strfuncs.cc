@@ -16,7 +16,7 @@ struct FreeText {
 using Text = std::unique_ptr<char, FreeText>;
 
 // Takes ownership of a NULL-terminated array of texts and returns its contents.
-std::vector<std::string> Pieces(char **array)
+std::vector<std::string> pieces(char **array)
 {
     std::vector<std::string> out;
     for (char **p = array; p != nullptr && *p != nullptr; p++) {
@@ -51,7 +51,7 @@ TEST(StrSplit, CutsAtEachDelimiterUpToTheLimit)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << '"' << c.text << "\" at \"" << c.delimiter << "\" max " << c.max_splits);
-        EXPECT_EQ(Pieces(xoq_strsplit(c.text, c.delimiter, c.max_splits)), c.pieces);
+        EXPECT_EQ(pieces(xoq_strsplit(c.text, c.delimiter, c.max_splits)), c.pieces);
     }
     EXPECT_EQ(xoq_strsplit(nullptr, ",", 0), nullptr);
     EXPECT_EQ(xoq_strsplit("a", nullptr, 0), nullptr);
@@ -81,7 +81,7 @@ TEST(StrArrays, CopyCountAndFree)
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy[0], a);
     EXPECT_EQ(xoq_strv_length(copy), 2u);
-    EXPECT_EQ(Pieces(copy), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(pieces(copy), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(xoq_strdupv(nullptr), nullptr);
     EXPECT_EQ(xoq_strv_length(nullptr), 0u);
     xoq_strfreev(nullptr);

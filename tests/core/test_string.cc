@@ -15,14 +15,14 @@ struct StringDeleter {
 };
 using Str = std::unique_ptr<xoq_string_t, StringDeleter>;
 
-std::string Bytes(const xoq_string_t *s)
+std::string bytes(const xoq_string_t *s)
 {
     EXPECT_EQ(s->str[s->len], '\0') << "always terminated at its length";
     EXPECT_LT(s->len, s->allocated);
     return std::string(s->str, s->len);
 }
 
-std::string Hex(const std::string &bytes)
+std::string hex(const std::string &bytes)
 {
     std::string out;
     char two[3];
@@ -41,7 +41,7 @@ TEST(String, BuffersGrowInPowersOfTwoFromFour)
     EXPECT_EQ(s->allocated, 4u);
     xoq_string_append_c(s.get(), 'd');
     EXPECT_EQ(s->allocated, 8u);
-    EXPECT_EQ(Bytes(s.get()), "abcd");
+    EXPECT_EQ(bytes(s.get()), "abcd");
 
     struct Case {
         size_t size;
@@ -50,23 +50,23 @@ TEST(String, BuffersGrowInPowersOfTwoFromFour)
     for (const Case &c : {Case{0, 4}, Case{2, 4}, Case{3, 4}, Case{4, 8}, Case{100, 128}}) {
         Str sized(xoq_string_sized_new(c.size));
         EXPECT_EQ(sized->allocated, c.allocated) << c.size;
-        EXPECT_EQ(Bytes(sized.get()), "");
+        EXPECT_EQ(bytes(sized.get()), "");
     }
     Str from_text(xoq_string_new("hello"));
     EXPECT_EQ(from_text->allocated, 8u);
-    EXPECT_EQ(Bytes(from_text.get()), "hello");
+    EXPECT_EQ(bytes(from_text.get()), "hello");
     Str from_null(xoq_string_new(nullptr));
-    EXPECT_EQ(Bytes(from_null.get()), "");
+    EXPECT_EQ(bytes(from_null.get()), "");
 }
 
 TEST(String, NewLenKeepsEmbeddedNuls)
 {
     Str s(xoq_string_new_len("a\0b\0c", 5));
-    EXPECT_EQ(Bytes(s.get()), std::string("a\0b\0c", 5));
+    EXPECT_EQ(bytes(s.get()), std::string("a\0b\0c", 5));
     Str whole(xoq_string_new_len("abc", -1));
-    EXPECT_EQ(Bytes(whole.get()), "abc");
+    EXPECT_EQ(bytes(whole.get()), "abc");
     Str room(xoq_string_new_len(nullptr, 20));
-    EXPECT_EQ(Bytes(room.get()), "");
+    EXPECT_EQ(bytes(room.get()), "");
     EXPECT_GE(room->allocated, 21u);
 }
 
@@ -87,14 +87,14 @@ TEST(String, InsertAtPositions)
         SCOPED_TRACE(testing::Message() << c.pos << " " << (c.val ? c.val : "(null)"));
         Str s(xoq_string_new("hello"));
         xoq_string_insert_len(s.get(), c.pos, c.val, c.len);
-        EXPECT_EQ(Bytes(s.get()), c.result);
+        EXPECT_EQ(bytes(s.get()), c.result);
     }
     Str n(xoq_string_new("ab"));
     xoq_string_insert_c(n.get(), 1, '\0');
     xoq_string_prepend_c(n.get(), '<');
     xoq_string_append_len(n.get(), "x\0y", 3);
     xoq_string_prepend(n.get(), "[");
-    EXPECT_EQ(Bytes(n.get()), std::string("[<a\0bx\0y", 8));
+    EXPECT_EQ(bytes(n.get()), std::string("[<a\0bx\0y", 8));
 }
 
 TEST(String, InsertingItsOwnTextEqualsInsertingACopy)
@@ -109,7 +109,7 @@ TEST(String, InsertingItsOwnTextEqualsInsertingACopy)
                 std::string expected = base;
                 expected.insert(pos, base.substr(from, len));
                 xoq_string_insert_len(s.get(), (ssize_t)pos, s->str + from, (ssize_t)len);
-                ASSERT_EQ(Bytes(s.get()), expected)
+                ASSERT_EQ(bytes(s.get()), expected)
                     << "from " << from << " len " << len << " at " << pos;
             }
         }
@@ -133,11 +133,11 @@ TEST(String, OverwriteExtendsOnlyPastTheEnd)
         SCOPED_TRACE(c.pos);
         Str s(xoq_string_new("hello"));
         xoq_string_overwrite(s.get(), c.pos, c.val);
-        EXPECT_EQ(Bytes(s.get()), c.result);
+        EXPECT_EQ(bytes(s.get()), c.result);
     }
     Str self(xoq_string_new("abcdef"));
     xoq_string_overwrite_len(self.get(), 2, self->str, 6);
-    EXPECT_EQ(Bytes(self.get()), "ababcdef");
+    EXPECT_EQ(bytes(self.get()), "ababcdef");
 }
 
 TEST(String, EraseChangesNothingOutOfRange)
@@ -155,7 +155,7 @@ TEST(String, EraseChangesNothingOutOfRange)
         SCOPED_TRACE(testing::Message() << c.pos << " " << c.len);
         Str s(xoq_string_new("hello"));
         xoq_string_erase(s.get(), c.pos, c.len);
-        EXPECT_EQ(Bytes(s.get()), c.result);
+        EXPECT_EQ(bytes(s.get()), c.result);
     }
 }
 
@@ -163,42 +163,42 @@ TEST(String, TruncateSetSizeAndAssign)
 {
     Str s(xoq_string_new("hello"));
     xoq_string_truncate(s.get(), 10);
-    EXPECT_EQ(Bytes(s.get()), "hello");
+    EXPECT_EQ(bytes(s.get()), "hello");
     xoq_string_truncate(s.get(), 2);
-    EXPECT_EQ(Bytes(s.get()), "he");
+    EXPECT_EQ(bytes(s.get()), "he");
     xoq_string_set_size(s.get(), 40);
     EXPECT_EQ(s->len, 40u);
     EXPECT_GE(s->allocated, 41u);
     EXPECT_EQ(std::string(s->str, 2), "he");
     xoq_string_set_size(s.get(), 1);
-    EXPECT_EQ(Bytes(s.get()), "h");
+    EXPECT_EQ(bytes(s.get()), "h");
 
     xoq_string_assign(s.get(), "replaced");
-    EXPECT_EQ(Bytes(s.get()), "replaced");
+    EXPECT_EQ(bytes(s.get()), "replaced");
     xoq_string_assign(s.get(), s->str);
-    EXPECT_EQ(Bytes(s.get()), "replaced");
+    EXPECT_EQ(bytes(s.get()), "replaced");
     // A text inside its own buffer is copied like any other text.
     xoq_string_assign(s.get(), s->str + 2);
-    EXPECT_EQ(Bytes(s.get()), "placed");
+    EXPECT_EQ(bytes(s.get()), "placed");
 }
 
 TEST(String, PrintfAppendsAndReplaces)
 {
     Str s(xoq_string_new("n="));
     xoq_string_append_printf(s.get(), "%d/%s", 42, "x");
-    EXPECT_EQ(Bytes(s.get()), "n=42/x");
+    EXPECT_EQ(bytes(s.get()), "n=42/x");
     std::string big(5000, 'q');
     xoq_string_append_printf(s.get(), "%s", big.c_str());
-    EXPECT_EQ(Bytes(s.get()), "n=42/x" + big);
+    EXPECT_EQ(bytes(s.get()), "n=42/x" + big);
     xoq_string_printf(s.get(), "[%03u]", 7u);
-    EXPECT_EQ(Bytes(s.get()), "[007]");
+    EXPECT_EQ(bytes(s.get()), "[007]");
     xoq_string_append_printf(s.get(), "%c%c", 0, 'z');
-    EXPECT_EQ(Bytes(s.get()), std::string("[007]\0z", 7));
+    EXPECT_EQ(bytes(s.get()), std::string("[007]\0z", 7));
 
     // Arguments may be the string's own text, even when the append makes the buffer move.
     Str self(xoq_string_new("abcdefg"));
     xoq_string_append_printf(self.get(), "-%s-%s", self->str, self->str);
-    EXPECT_EQ(Bytes(self.get()), "abcdefg-abcdefg-abcdefg");
+    EXPECT_EQ(bytes(self.get()), "abcdefg-abcdefg-abcdefg");
 }
 
 TEST(String, CodePointsAsUtf8)
@@ -227,12 +227,12 @@ TEST(String, CodePointsAsUtf8)
     for (const Case &c : cases) {
         Str s(xoq_string_new(""));
         xoq_string_append_unichar(s.get(), c.code_point);
-        EXPECT_EQ(Hex(Bytes(s.get())), c.hex) << std::hex << c.code_point;
+        EXPECT_EQ(hex(bytes(s.get())), c.hex) << std::hex << c.code_point;
     }
     Str mixed(xoq_string_new("ab"));
     xoq_string_prepend_unichar(mixed.get(), 0xE9);
     xoq_string_insert_unichar(mixed.get(), 3, 0x20AC);
-    EXPECT_EQ(Hex(Bytes(mixed.get())), "c3a961e282ac62");
+    EXPECT_EQ(hex(bytes(mixed.get())), "c3a961e282ac62");
 }
 
 TEST(String, HashTakesBytesAsSigned)
@@ -254,7 +254,7 @@ TEST(String, HashTakesBytesAsSigned)
     };
     for (const Case &c : cases) {
         Str s(xoq_string_new_len(c.bytes.data(), (ssize_t)c.bytes.size()));
-        EXPECT_EQ(xoq_string_hash(s.get()), c.hash) << Hex(c.bytes);
+        EXPECT_EQ(xoq_string_hash(s.get()), c.hash) << hex(c.bytes);
     }
 }
 
@@ -267,9 +267,9 @@ TEST(String, EqualCaseAndFree)
     EXPECT_EQ(xoq_string_equal(a.get(), c.get()), 0);
     EXPECT_EQ(xoq_string_equal(a.get(), nullptr), 0);
     xoq_string_up(a.get());
-    EXPECT_EQ(Bytes(a.get()), std::string("AB\0C", 4));
+    EXPECT_EQ(bytes(a.get()), std::string("AB\0C", 4));
     xoq_string_down(a.get());
-    EXPECT_EQ(Bytes(a.get()), std::string("ab\0c", 4));
+    EXPECT_EQ(bytes(a.get()), std::string("ab\0c", 4));
 
     char *kept = xoq_string_free(xoq_string_new("kept"), 0);
     EXPECT_STREQ(kept, "kept");

@@ -14,12 +14,12 @@
 
 namespace {
 
-char *Value(const std::string &key)
+char *heapValue(const std::string &key)
 {
     return strdup(("v:" + key).c_str());
 }
 
-std::vector<std::string> Values(const xoq_tree_node_t *root)
+std::vector<std::string> treeValues(const xoq_tree_node_t *root)
 {
     std::vector<std::string> out;
     xoq_list_t *list = xoq_tree_values(root);
@@ -31,7 +31,7 @@ std::vector<std::string> Values(const xoq_tree_node_t *root)
 }
 
 // Checks the tree against the model: every key found with its value, order, count, min, max.
-void ExpectSame(const xoq_tree_node_t *root, const std::map<std::string, std::string> &model)
+void expectSame(const xoq_tree_node_t *root, const std::map<std::string, std::string> &model)
 {
     std::vector<std::string> ordered;
     for (const auto &[key, value] : model) {
@@ -40,7 +40,7 @@ void ExpectSame(const xoq_tree_node_t *root, const std::map<std::string, std::st
         EXPECT_EQ(found, value);
         ordered.push_back(value);
     }
-    EXPECT_EQ(Values(root), ordered);
+    EXPECT_EQ(treeValues(root), ordered);
     EXPECT_EQ(xoq_tree_count(root), model.size());
     if (model.empty()) {
         EXPECT_EQ(xoq_tree_min_value(root), nullptr);
@@ -52,7 +52,7 @@ void ExpectSame(const xoq_tree_node_t *root, const std::map<std::string, std::st
 }
 
 // Keys with stable addresses: the tree keeps the pointers.
-std::vector<std::string> Keys(int n, unsigned seed)
+std::vector<std::string> randomKeys(int n, unsigned seed)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < n; i++) {
@@ -65,27 +65,29 @@ std::vector<std::string> Keys(int n, unsigned seed)
 TEST(Tree, InsertFindAndOrderMatchAMap)
 {
     const std::vector<std::string> sorted = {"a", "b", "c", "d", "e", "f"};
-    std::vector<std::vector<std::string>> orders = {
-        sorted, {sorted.rbegin(), sorted.rend()}, {"d", "b", "f", "a", "c", "e"}, Keys(300, 3)};
+    std::vector<std::vector<std::string>> orders = {sorted,
+                                                    {sorted.rbegin(), sorted.rend()},
+                                                    {"d", "b", "f", "a", "c", "e"},
+                                                    randomKeys(300, 3)};
     for (const auto &keys : orders) {
         xoq_tree_node_t *root = nullptr;
         std::map<std::string, std::string> model;
         for (const std::string &key : keys) {
-            root = xoq_tree_insert(root, key.c_str(), Value(key));
+            root = xoq_tree_insert(root, key.c_str(), heapValue(key));
             model[key] = "v:" + key;
         }
-        ExpectSame(root, model);
+        expectSame(root, model);
         EXPECT_EQ(xoq_tree_find(root, "absent"), nullptr);
         EXPECT_EQ(xoq_tree_free(root), nullptr);
     }
-    ExpectSame(nullptr, {});
+    expectSame(nullptr, {});
     EXPECT_EQ(xoq_tree_values(nullptr), nullptr);
 }
 
 TEST(Tree, EqualKeyReplacesValueAndKey)
 {
     std::string first = "name", second = "name";
-    xoq_tree_node_t *root = xoq_tree_insert(nullptr, "m", Value("m"));
+    xoq_tree_node_t *root = xoq_tree_insert(nullptr, "m", heapValue("m"));
     root = xoq_tree_insert(root, first.c_str(), strdup("old"));
     root = xoq_tree_insert(root, second.c_str(), strdup("new"));
     EXPECT_STREQ(static_cast<char *>(xoq_tree_find(root, "name")), "new");
@@ -106,23 +108,23 @@ TEST(Tree, RemovalKeepsEveryOtherKey)
         xoq_tree_node_t *root = nullptr;
         std::map<std::string, std::string> model;
         for (const std::string &key : keys) {
-            root = xoq_tree_insert(root, key.c_str(), Value(key));
+            root = xoq_tree_insert(root, key.c_str(), heapValue(key));
             model[key] = "v:" + key;
         }
         root = xoq_tree_remove(root, victim);
         model.erase(victim);
-        ExpectSame(root, model);
+        expectSame(root, model);
         xoq_tree_free(root);
     }
 }
 
 TEST(Tree, RandomRemovalsAgainstAMap)
 {
-    std::vector<std::string> keys = Keys(400, 5);
+    std::vector<std::string> keys = randomKeys(400, 5);
     xoq_tree_node_t *root = nullptr;
     std::map<std::string, std::string> model;
     for (const std::string &key : keys) {
-        root = xoq_tree_insert(root, key.c_str(), Value(key));
+        root = xoq_tree_insert(root, key.c_str(), heapValue(key));
         model[key] = "v:" + key;
     }
     std::mt19937 rng(9);
@@ -131,7 +133,7 @@ TEST(Tree, RandomRemovalsAgainstAMap)
         root = xoq_tree_remove(root, key.c_str());
         model.erase(key);
     }
-    ExpectSame(root, model);
+    expectSame(root, model);
     while (root != nullptr) {
         root = xoq_tree_remove(root, root->key);
     }

@@ -41,7 +41,7 @@ std::string DataRootEnvironment::root_;
 [[maybe_unused]] auto *const data_root_env =
     ::testing::AddGlobalTestEnvironment(new DataRootEnvironment);
 
-mode_t mode_of(const std::string &path)
+mode_t modeOf(const std::string &path)
 {
     struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
@@ -52,13 +52,13 @@ class DataFolders : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        root_ = DataRootEnvironment::root_;
-        program_ = root_ + "/YaltoVPN";
-        log_ = program_ + "/log";
-        fs::remove_all(program_);
+        m_root = DataRootEnvironment::root_;
+        m_program = m_root + "/YaltoVPN";
+        m_log = m_program + "/log";
+        fs::remove_all(m_program);
     }
-    void TearDown() override { fs::remove_all(program_); }
-    std::string root_, program_, log_;
+    void TearDown() override { fs::remove_all(m_program); }
+    std::string m_root, m_program, m_log;
 };
 
 struct Wide {
@@ -89,19 +89,19 @@ TEST_F(DataFolders, AreMadeWithSharedLogModes)
     mode_t old_umask = umask(077); // the modes must not depend on the caller's umask
     ASSERT_EQ(xoq_data_folders_create(), 0) << strerror(errno);
     umask(old_umask);
-    EXPECT_TRUE(S_ISDIR(mode_of(program_)));
-    EXPECT_EQ(mode_of(program_) & 07777, 0755u);
-    EXPECT_TRUE(S_ISDIR(mode_of(log_)));
-    EXPECT_EQ(mode_of(log_) & 07777, 01777u);
+    EXPECT_TRUE(S_ISDIR(modeOf(m_program)));
+    EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
+    EXPECT_TRUE(S_ISDIR(modeOf(m_log)));
+    EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
 
     // Existing folders with other modes are put right; their contents stay.
-    chmod(program_.c_str(), 0777);
-    chmod(log_.c_str(), 0700);
-    std::ofstream(log_ + "/YaltoVPN.log") << "kept";
+    chmod(m_program.c_str(), 0777);
+    chmod(m_log.c_str(), 0700);
+    std::ofstream(m_log + "/YaltoVPN.log") << "kept";
     ASSERT_EQ(xoq_data_folders_create(), 0);
-    EXPECT_EQ(mode_of(program_) & 07777, 0755u);
-    EXPECT_EQ(mode_of(log_) & 07777, 01777u);
-    EXPECT_EQ(read_file(log_ + "/YaltoVPN.log"), "kept");
+    EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
+    EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
+    EXPECT_EQ(readFile(m_log + "/YaltoVPN.log"), "kept");
 }
 
 TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
@@ -119,11 +119,11 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
-        fs::remove_all(program_);
+        fs::remove_all(m_program);
         if (!r.link_program) {
-            fs::create_directory(program_);
+            fs::create_directory(m_program);
         }
-        std::string planted = r.link_program ? program_ : log_;
+        std::string planted = r.link_program ? m_program : m_log;
         if (r.plant_file) {
             std::ofstream(planted) << "x";
         } else {
@@ -133,7 +133,7 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
         errno = 0;
         EXPECT_EQ(xoq_data_folders_create(), -1);
         EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << strerror(errno);
-        EXPECT_EQ(mode_of(elsewhere.path()) & 07777, 0700u);
+        EXPECT_EQ(modeOf(elsewhere.path()) & 07777, 0700u);
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     }
 }
@@ -143,8 +143,8 @@ TEST_F(DataFolders, RootRefusesFoldersSomeoneElseOwns)
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to hand a folder to another user";
     }
-    fs::create_directories(log_);
-    ASSERT_EQ(chown(log_.c_str(), 65534, 65534), 0);
+    fs::create_directories(m_log);
+    ASSERT_EQ(chown(m_log.c_str(), 65534, 65534), 0);
     errno = 0;
     EXPECT_EQ(xoq_data_folders_create(), -1);
     EXPECT_EQ(errno, EPERM);

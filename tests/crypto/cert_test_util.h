@@ -1,5 +1,6 @@
 // Helpers the certificate-file and multi-signature tests share.
-#pragma once
+#ifndef XOQ_TESTS_CERT_TEST_UTIL_H
+#define XOQ_TESTS_CERT_TEST_UTIL_H
 
 #include <cstdint>
 #include <cstdlib>
@@ -74,3 +75,5 @@ inline void putText(Bytes &out, const std::string &text)
 }
 
 } // namespace cert_test
+
+#endif

@@ -1,5 +1,6 @@
 // Helpers the key-type tests share: a fixed random source and guarded buffers.
-#pragma once
+#ifndef XOQ_TESTS_ENC_KEY_TEST_UTIL_H
+#define XOQ_TESTS_ENC_KEY_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ inline void expectOnlySlots(const xoq_enc_key_type_row_t &row, const std::set<st
 class FixedRandom {
   public:
     explicit FixedRandom(std::vector<uint8_t> bytes, bool fail = false)
-        : bytes_(std::move(bytes)), fail_(fail)
+        : m_bytes(std::move(bytes)), m_fail(fail)
     {
         xoq_random_set_test_source(&FixedRandom::fill, this);
     }
@@ -72,17 +73,17 @@ class FixedRandom {
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<FixedRandom *>(ctx);
-        if (self->fail_) {
+        if (self->m_fail) {
             return 1;
         }
         auto *out = static_cast<uint8_t *>(buf);
         for (uint32_t i = 0; i < len; i++) {
-            out[i] = self->bytes_[i % self->bytes_.size()];
+            out[i] = self->m_bytes[i % self->m_bytes.size()];
         }
         return 0;
     }
-    std::vector<uint8_t> bytes_;
-    bool fail_;
+    std::vector<uint8_t> m_bytes;
+    bool m_fail;
 };
 
 // A buffer of a stated capacity with guard bytes on both sides; data() is deliberately odd
@@ -92,17 +93,17 @@ class GuardedBuffer {
     static constexpr size_t kGuard = 17;
     static constexpr uint8_t kFill = 0xA5;
     explicit GuardedBuffer(size_t capacity)
-        : capacity_(capacity), storage_(capacity + 2 * kGuard + 1, kFill)
+        : m_capacity(capacity), m_storage(capacity + 2 * kGuard + 1, kFill)
     {
     }
-    uint8_t *data() { return storage_.data() + kGuard + 1; }
-    size_t capacity() const { return capacity_; }
+    uint8_t *data() { return m_storage.data() + kGuard + 1; }
+    size_t capacity() const { return m_capacity; }
     // True when nothing outside [0, capacity) changed.
     bool guardsIntact() const
     {
-        for (size_t i = 0; i < storage_.size(); i++) {
-            bool inside = i >= kGuard + 1 && i < kGuard + 1 + capacity_;
-            if (!inside && storage_[i] != kFill) {
+        for (size_t i = 0; i < m_storage.size(); i++) {
+            bool inside = i >= kGuard + 1 && i < kGuard + 1 + m_capacity;
+            if (!inside && m_storage[i] != kFill) {
                 return false;
             }
         }
@@ -111,7 +112,7 @@ class GuardedBuffer {
     // True when nothing at all changed.
     bool untouched() const
     {
-        for (uint8_t b : storage_) {
+        for (uint8_t b : m_storage) {
             if (b != kFill) {
                 return false;
             }
@@ -121,8 +122,10 @@ class GuardedBuffer {
     std::vector<uint8_t> bytes(size_t n) { return std::vector<uint8_t>(data(), data() + n); }
 
   private:
-    size_t capacity_;
-    std::vector<uint8_t> storage_;
+    size_t m_capacity;
+    std::vector<uint8_t> m_storage;
 };
 
 } // namespace enc_test
+
+#endif

@@ -1,6 +1,7 @@
 // Shared by the signature key types' layout tests: the common header edits and a runner that
 // feeds each edited image to the type's reader and checks whether it is accepted.
-#pragma once
+#ifndef XOQ_TESTS_SIG_READER_CASES_H
+#define XOQ_TESTS_SIG_READER_CASES_H
 
 #include <gtest/gtest.h>
 
@@ -109,3 +110,5 @@ inline void expectReaders(const Readers &r, const Images &im, const std::vector<
 }
 
 } // namespace sig_test
+
+#endif

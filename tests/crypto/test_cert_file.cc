@@ -380,7 +380,7 @@ TEST(CertFile, SavedFilesArePutInPlaceWhole)
     std::string pubPath = dir / "public.xcert";
     ASSERT_EQ(xoq_cert_file_save(pub.get(), pubPath.c_str()), 0);
     EXPECT_EQ(modeOf(pubPath) & 0777, 0644u);
-    EXPECT_EQ(read_file(pubPath)[12], '\xF0');
+    EXPECT_EQ(readFile(pubPath)[12], '\xF0');
 
     // saving over an existing file leaves no temporary file behind
     ASSERT_EQ(xoq_cert_file_save(cert.get(), path.c_str()), 0);
@@ -394,12 +394,12 @@ TEST(CertFile, FailedSavesKeepTheOldFile)
     ASSERT_TRUE(cert);
     std::string path = dir / "keep.xcert";
     ASSERT_EQ(xoq_cert_file_save(cert.get(), path.c_str()), 0);
-    const std::string before = read_file(path);
+    const std::string before = readFile(path);
 
     CLogCapture log;
     CertPtr empty(xoq_cert_new("keep"));
     EXPECT_EQ(xoq_cert_file_save(empty.get(), path.c_str()), -4);
-    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_TRUE(log.contains("Can't serialize certificate in memory"));
 
     // a folder in the file's place cannot be replaced
@@ -423,7 +423,7 @@ TEST(CertFile, ShortWriteKeepsTheOldFile)
     ASSERT_EQ(xoq_enc_key_deserialize_pub_key(small->enc_key, pub.data(), pub.size()), 0);
     std::string path = dir / "short.xcert";
     ASSERT_EQ(xoq_cert_file_save(small.get(), path.c_str()), 0);
-    const std::string before = read_file(path);
+    const std::string before = readFile(path);
 
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -438,7 +438,7 @@ TEST(CertFile, ShortWriteKeepsTheOldFile)
     EXPECT_EQ(rc, -3);
     EXPECT_TRUE(log.contains("Can't write 4104 bytes on disk (processed only " +
                              std::to_string(before.size() + 100) + ")!"));
-    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"short.xcert"}));
 }
 
@@ -451,9 +451,9 @@ TEST(CertFile, SymbolicLinkIsReplacedNotFollowed)
     std::string path = dir / "link.xcert";
     ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
     ASSERT_EQ(xoq_cert_file_save(cert.get(), path.c_str()), 0);
-    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_EQ(readFile(victim), "precious");
     EXPECT_TRUE(S_ISREG(modeOf(path)));
-    EXPECT_EQ(read_file(path).size(), 4104u);
+    EXPECT_EQ(readFile(path).size(), 4104u);
 }
 
 TEST(CertFile, NamesThatWouldLeaveTheFolderAreRefused)

@@ -33,24 +33,24 @@ class DilithiumKat : public ::testing::TestWithParam<uint32_t> {
   protected:
     void SetUp() override
     {
-        entries_ = loadKat(GetParam());
-        if (entries_.empty()) {
+        m_entries = loadKat(GetParam());
+        if (m_entries.empty()) {
             GTEST_SKIP() << "reference data dilithium-r1 not found under " << XOQ_REFDATA_DIR;
         }
-        ASSERT_TRUE(dilithium_params_init(&params_, GetParam()));
+        ASSERT_TRUE(dilithium_params_init(&m_params, GetParam()));
     }
-    std::vector<KatEntry> entries_;
-    dilithium_params_t params_;
+    std::vector<KatEntry> m_entries;
+    dilithium_params_t m_params;
 };
 
 TEST_P(DilithiumKat, SigningReproducesSignedMessage)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         auto sk = fromHex(e.at("sk"));
         auto msg = fromHex(e.at("msg"));
         auto sm = fromHex(e.at("sm"));
-        ASSERT_EQ(sk.size(), params_.priv_bytes);
+        ASSERT_EQ(sk.size(), m_params.priv_bytes);
         dilithium_priv_key_obj_t priv{GetParam(), sk.data()};
         dilithium_sig_obj_t sig{};
         ASSERT_EQ(dilithium_sign_sign(&sig, msg.data(), msg.size(), &priv), 0);
@@ -62,12 +62,12 @@ TEST_P(DilithiumKat, SigningReproducesSignedMessage)
 
 TEST_P(DilithiumKat, VerificationAcceptsPublishedSignature)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         auto pk = fromHex(e.at("pk"));
         auto msg = fromHex(e.at("msg"));
         auto sm = fromHex(e.at("sm"));
-        ASSERT_EQ(pk.size(), params_.pub_bytes);
+        ASSERT_EQ(pk.size(), m_params.pub_bytes);
         dilithium_pub_key_obj_t pub{GetParam(), pk.data()};
         dilithium_sig_obj_t sig{GetParam(), sm.data(), sm.size()};
         EXPECT_EQ(dilithium_sign_verify(msg.data(), msg.size(), &sig, &pub), 0);
@@ -76,7 +76,7 @@ TEST_P(DilithiumKat, VerificationAcceptsPublishedSignature)
 
 TEST_P(DilithiumKat, KeyGenerationFromGeneratorBytes)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         auto seed = fromHex(e.at("seed"));
         auto pk = fromHex(e.at("pk"));
@@ -86,8 +86,8 @@ TEST_P(DilithiumKat, KeyGenerationFromGeneratorBytes)
         dilithium_pub_key_obj_t pub{};
         dilithium_priv_key_obj_t priv{};
         ASSERT_EQ(dilithium_sign_keypair(&pub, &priv, GetParam(), nullptr, 0), 0);
-        std::vector<uint8_t> gotPk(pub.data, pub.data + params_.pub_bytes);
-        std::vector<uint8_t> gotSk(priv.data, priv.data + params_.priv_bytes);
+        std::vector<uint8_t> gotPk(pub.data, pub.data + m_params.pub_bytes);
+        std::vector<uint8_t> gotSk(priv.data, priv.data + m_params.priv_bytes);
         // rho opens both keys, key follows it in the private key.
         EXPECT_EQ(std::vector<uint8_t>(gotPk.begin(), gotPk.begin() + 32),
                   std::vector<uint8_t>(pk.begin(), pk.begin() + 32));
@@ -106,7 +106,7 @@ TEST_P(DilithiumKat, KeyGenerationFromGeneratorBytes)
 // header, serialised public key, serialised signature (signed message behind its length).
 TEST_P(DilithiumKat, SignatureBlockOfPublishedKeyIsByteExact)
 {
-    const auto &e = entries_.front();
+    const auto &e = m_entries.front();
     const uint32_t kind = GetParam();
     auto pk = fromHex(e.at("pk"));
     auto sk = fromHex(e.at("sk"));

@@ -179,18 +179,18 @@ class DilithiumTamper : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_EQ(dilithium_sign_keypair(&pub_, &priv_, 1, kSeed, sizeof kSeed), 0);
-        ASSERT_TRUE(dilithium_params_init(&p_, 1));
-        msg_.assign(32, 0x42);
-        ASSERT_EQ(dilithium_sign_sign(&sig_, msg_.data(), msg_.size(), &priv_), 0);
+        ASSERT_EQ(dilithium_sign_keypair(&m_pub, &m_priv, 1, kSeed, sizeof kSeed), 0);
+        ASSERT_TRUE(dilithium_params_init(&m_p, 1));
+        m_msg.assign(32, 0x42);
+        ASSERT_EQ(dilithium_sign_sign(&m_sig, m_msg.data(), m_msg.size(), &m_priv), 0);
         ASSERT_EQ(verify(), 0);
     }
     void TearDown() override
     {
-        dilithium_signature_delete(&sig_);
-        dilithium_keys_delete(&priv_, &pub_);
+        dilithium_signature_delete(&m_sig);
+        dilithium_keys_delete(&m_priv, &m_pub);
     }
-    int verify() { return dilithium_sign_verify(msg_.data(), msg_.size(), &sig_, &pub_); }
+    int verify() { return dilithium_sign_verify(m_msg.data(), m_msg.size(), &m_sig, &m_pub); }
 
     // Flips one bit in every byte of the region (a different bit from byte to byte) and
     // counts the verifications that still accept.
@@ -206,29 +206,29 @@ class DilithiumTamper : public ::testing::Test {
         return accepted;
     }
 
-    dilithium_pub_key_obj_t pub_{};
-    dilithium_priv_key_obj_t priv_{};
-    dilithium_sig_obj_t sig_{};
-    dilithium_params_t p_;
-    std::vector<uint8_t> msg_;
+    dilithium_pub_key_obj_t m_pub{};
+    dilithium_priv_key_obj_t m_priv{};
+    dilithium_sig_obj_t m_sig{};
+    dilithium_params_t m_p;
+    std::vector<uint8_t> m_msg;
 };
 
 TEST_F(DilithiumTamper, OneFlippedBitAnywhereFails)
 {
-    EXPECT_EQ(acceptedFlips(msg_.data(), msg_.size()), 0u) << "message";
-    EXPECT_EQ(acceptedFlips(sig_.sig_data, p_.sig_bytes), 0u) << "packed signature";
-    EXPECT_EQ(acceptedFlips(pub_.data, p_.pub_bytes), 0u) << "public key";
+    EXPECT_EQ(acceptedFlips(m_msg.data(), m_msg.size()), 0u) << "message";
+    EXPECT_EQ(acceptedFlips(m_sig.sig_data, m_p.sig_bytes), 0u) << "packed signature";
+    EXPECT_EQ(acceptedFlips(m_pub.data, m_p.pub_bytes), 0u) << "public key";
     EXPECT_EQ(verify(), 0);
 }
 
 TEST_F(DilithiumTamper, KindMismatchFails)
 {
-    sig_.kind = 2;
+    m_sig.kind = 2;
     EXPECT_EQ(verify(), -1);
-    sig_.kind = 1;
-    pub_.kind = 2;
+    m_sig.kind = 1;
+    m_pub.kind = 2;
     EXPECT_EQ(verify(), -1);
-    pub_.kind = 1;
+    m_pub.kind = 1;
 }
 
 TEST(Dilithium, KindsAboveThreeAreRefused)

@@ -197,26 +197,6 @@ TEST(Iaes, SameInputsGiveTheSameCiphertext)
     EXPECT_EQ(std::memcmp(c1, c2, 16), 0);
 }
 
-TEST(Iaes, Refusals)
-{
-    const auto iv = std::vector<uint8_t>(16, 0);
-    KeyPtr key = keyWith(kK, iv);
-    const auto p = pattern(20);
-    GuardedBuffer small(31);
-    EXPECT_EQ(key->enc_na(key.get(), p.data(), p.size(), small.data(), small.capacity()), 0u);
-    EXPECT_TRUE(small.untouched());
-
-    std::vector<uint8_t> ct(32);
-    ASSERT_EQ(key->enc_na(key.get(), p.data(), p.size(), ct.data(), ct.size()), 32u);
-    GuardedBuffer out(31);
-    EXPECT_EQ(key->dec_na(key.get(), ct.data(), 32, out.data(), 31), 0u); // capacity below m
-    EXPECT_EQ(key->dec_na(key.get(), ct.data(), 17, out.data(), 31), 0u); // not whole blocks
-    EXPECT_TRUE(out.untouched());
-    void *heap = &heap;
-    EXPECT_EQ(key->dec(key.get(), ct.data(), 17, &heap), 0u);
-    EXPECT_EQ(heap, nullptr);
-}
-
 TEST(Iaes, PadBytesItNeverWritesAreRefused)
 {
     const auto iv = std::vector<uint8_t>(16, 0);

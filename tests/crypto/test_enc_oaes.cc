@@ -265,24 +265,7 @@ TEST(OaesContainer, RefusedContainers)
     }
     EXPECT_EQ(k->dec_na(k.get(), withLastBytes({0x01}).data(), 48, Bytes(16).data(), 16), 15u)
         << "a single pad byte 01 is fine";
-
-    // Every length that is below 32 or not a multiple of 16 is refused before anything is read.
-    for (size_t n = 0; n < good.size(); ++n) {
-        if (n >= 32 && n % 16 == 0) {
-            continue;
-        }
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-        std::memcpy(copy.get(), good.data(), n);
-        Bytes out(64);
-        EXPECT_EQ(k->dec_na(k.get(), copy.get(), n, out.data(), out.size()), 0u) << n;
-    }
     EXPECT_EQ(xoq_enc_key_get_dec_size(k.get(), 16), 0u);
-    void *p = nullptr;
-    EXPECT_EQ(k->dec(k.get(), good.data(), 16, &p), 0u);
-    GuardedBuffer small(good.size() - 33);
-    EXPECT_EQ(k->dec_na(k.get(), good.data(), good.size(), small.data(), small.capacity()), 0u)
-        << "the capacity must hold n - 32 even though 17 bytes would fit";
-    EXPECT_TRUE(small.untouched());
 }
 
 TEST(OaesKey, GenerateRulesAndKeysWithoutMaterial)

@@ -48,8 +48,8 @@ class MsrlnFixture : public ::testing::TestWithParam<FixtureFile> {
   protected:
     void SetUp() override
     {
-        entries_ = loadFixture(GetParam().file);
-        if (entries_.empty()) {
+        m_entries = loadFixture(GetParam().file);
+        if (m_entries.empty()) {
             GTEST_SKIP() << "reference data msrln/" << GetParam().file << " not found under "
                          << XOQ_REFDATA_DIR;
         }
@@ -73,7 +73,7 @@ class MsrlnFixture : public ::testing::TestWithParam<FixtureFile> {
         }
     }
 
-    std::vector<KatEntry> entries_;
+    std::vector<KatEntry> m_entries;
 };
 
 constexpr size_t kAliceRandomBytes = 32 + 2 * 3072;
@@ -81,7 +81,7 @@ constexpr size_t kBobRandomBytes = 3 * 3072 + 32;
 
 TEST_P(MsrlnFixture, SameRandomBytesGiveTheSameMessagesAndKey)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE(std::string(GetParam().file) + " count = " + e.at("count"));
         const auto want_secret = fromHex(e.at("alice_secret"));
         const auto want_alice = fromHex(e.at("msg_alice"));

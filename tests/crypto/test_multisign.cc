@@ -75,16 +75,16 @@ class MultiSign : public ::testing::Test {
     void SetUp() override
     {
         for (const char *seed : {"first key", "second key", "third key"}) {
-            keys_.push_back(dilithium(seed));
-            ASSERT_TRUE(keys_.back());
+            m_keys.push_back(dilithium(seed));
+            ASSERT_TRUE(m_keys.back());
         }
-        ParamsPtr params(xoq_multi_sign_params_new(XOQ_SIGN_TYPE_MULTI, 3, 3, keys_[0].get(),
-                                                   keys_[1].get(), keys_[2].get(), 2, 1, 2));
+        ParamsPtr params(xoq_multi_sign_params_new(XOQ_SIGN_TYPE_MULTI, 3, 3, m_keys[0].get(),
+                                                   m_keys[1].get(), m_keys[2].get(), 2, 1, 2));
         ASSERT_TRUE(params);
-        ms_.reset(xoq_multi_sign_create(params.get(), kData.data(), kData.size()));
-        ASSERT_TRUE(ms_);
-        image_ = serialize(ms_.get());
-        ASSERT_FALSE(image_.empty());
+        m_ms.reset(xoq_multi_sign_create(params.get(), kData.data(), kData.size()));
+        ASSERT_TRUE(m_ms);
+        m_image = serialize(m_ms.get());
+        ASSERT_FALSE(m_image.empty());
     }
 
     // The image's parts as the format lays them out.
@@ -97,8 +97,8 @@ class MultiSign : public ::testing::Test {
         Parts p;
         size_t at = p.pubs;
         for (size_t k = 0; k < 3; ++k) {
-            p.pubSize.push_back(xoq_lendian_get32(&image_[p.sizes + 8 * k]));
-            p.sigSize.push_back(xoq_lendian_get32(&image_[p.sizes + 8 * k + 4]));
+            p.pubSize.push_back(xoq_lendian_get32(&m_image[p.sizes + 8 * k]));
+            p.sigSize.push_back(xoq_lendian_get32(&m_image[p.sizes + 8 * k + 4]));
             p.pubAt.push_back(at);
             at += p.pubSize[k];
         }
@@ -113,45 +113,47 @@ class MultiSign : public ::testing::Test {
     Bytes stepBlock(const Parts &p, size_t k) const
     {
         Bytes b;
-        cert_test::putLE(b, xoq_lendian_get32(&image_[p.descriptors + 5 * k + 1]), 4);
+        cert_test::putLE(b, xoq_lendian_get32(&m_image[p.descriptors + 5 * k + 1]), 4);
         cert_test::putLE(b, 0, 4);
         cert_test::putLE(b, p.sigSize[k], 4);
         cert_test::putLE(b, p.pubSize[k], 4);
-        b.insert(b.end(), image_.begin() + p.pubAt[k], image_.begin() + p.pubAt[k] + p.pubSize[k]);
-        b.insert(b.end(), image_.begin() + p.sigAt[k], image_.begin() + p.sigAt[k] + p.sigSize[k]);
+        b.insert(b.end(), m_image.begin() + p.pubAt[k],
+                 m_image.begin() + p.pubAt[k] + p.pubSize[k]);
+        b.insert(b.end(), m_image.begin() + p.sigAt[k],
+                 m_image.begin() + p.sigAt[k] + p.sigSize[k]);
         return b;
     }
 
-    std::vector<KeyPtr> keys_;
-    MultiPtr ms_;
-    Bytes image_;
+    std::vector<KeyPtr> m_keys;
+    MultiPtr m_ms;
+    Bytes m_image;
 };
 
 TEST_F(MultiSign, ImageFollowsThePlan)
 {
-    EXPECT_EQ(verify(ms_.get()), 1);
+    EXPECT_EQ(verify(m_ms.get()), 1);
     const Parts p = parts();
-    EXPECT_EQ(xoq_lendian_get64(image_.data()), image_.size());
-    EXPECT_EQ(xoq_lendian_get32(&image_[8]), 0x0F00u);
-    EXPECT_EQ(image_[12], 3);
-    EXPECT_EQ(image_[13], 3);
+    EXPECT_EQ(xoq_lendian_get64(m_image.data()), m_image.size());
+    EXPECT_EQ(xoq_lendian_get32(&m_image[8]), 0x0F00u);
+    EXPECT_EQ(m_image[12], 3);
+    EXPECT_EQ(m_image[13], 3);
     const uint8_t plan[] = {1, 0, 1};
     size_t sum = 0;
     for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(image_[p.descriptors + 5 * k], plan[k]);
-        EXPECT_EQ(xoq_lendian_get32(&image_[p.descriptors + 5 * k + 1]), 0x0102u);
+        EXPECT_EQ(m_image[p.descriptors + 5 * k], plan[k]);
+        EXPECT_EQ(xoq_lendian_get32(&m_image[p.descriptors + 5 * k + 1]), 0x0102u);
         // each step carries the public key of the key it names
-        Bytes pub = cert_test::pubBytes(keys_[plan[k]].get());
-        EXPECT_EQ(Bytes(image_.begin() + p.pubAt[k], image_.begin() + p.pubAt[k] + p.pubSize[k]),
+        Bytes pub = cert_test::pubBytes(m_keys[plan[k]].get());
+        EXPECT_EQ(Bytes(m_image.begin() + p.pubAt[k], m_image.begin() + p.pubAt[k] + p.pubSize[k]),
                   pub);
         sum += p.pubSize[k] + p.sigSize[k];
     }
-    EXPECT_EQ(image_.size(), 14 + 39 + 96 + sum);
-    EXPECT_EQ(xoq_multi_sign_image_size(ms_.get()), image_.size() - 8);
+    EXPECT_EQ(m_image.size(), 14 + 39 + 96 + sum);
+    EXPECT_EQ(xoq_multi_sign_image_size(m_ms.get()), m_image.size() - 8);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(
-            Bytes(image_.begin() + p.hashes + 32 * i, image_.begin() + p.hashes + 32 * i + 32),
-            sha3(cert_test::pubBytes(keys_[i].get())));
+            Bytes(m_image.begin() + p.hashes + 32 * i, m_image.begin() + p.hashes + 32 * i + 32),
+            sha3(cert_test::pubBytes(m_keys[i].get())));
     }
 }
 
@@ -159,17 +161,17 @@ TEST_F(MultiSign, StepsSignTheChainedDigests)
 {
     const Parts p = parts();
     Bytes top = sha3(reinterpret_cast<const uint8_t *>(kData.data()), kData.size());
-    Bytes planDigest = sha3(&image_[8], 6 + 15); // type, K, S and the descriptors
-    Bytes keysDigest = sha3(&image_[p.hashes], 96);
+    Bytes planDigest = sha3(&m_image[8], 6 + 15); // type, K, S and the descriptors
+    Bytes keysDigest = sha3(&m_image[p.hashes], 96);
     top.insert(top.end(), planDigest.begin(), planDigest.end());
     top.insert(top.end(), keysDigest.begin(), keysDigest.end());
     std::vector<Bytes> digests = {sha3(top)};
     for (size_t k = 1; k < 3; ++k) {
-        digests.push_back(sha3(&image_[p.sigAt[k - 1]], p.sigSize[k - 1]));
+        digests.push_back(sha3(&m_image[p.sigAt[k - 1]], p.sigSize[k - 1]));
     }
 
     uint8_t first[32];
-    ASSERT_EQ(xoq_multi_sign_first_step_hash(ms_.get(), kData.data(), kData.size(), first), 0);
+    ASSERT_EQ(xoq_multi_sign_first_step_hash(m_ms.get(), kData.data(), kData.size(), first), 0);
     EXPECT_EQ(Bytes(first, first + 32), digests[0]);
     for (size_t k = 0; k < 3; ++k) {
         Bytes block = stepBlock(p, k);
@@ -180,10 +182,10 @@ TEST_F(MultiSign, StepsSignTheChainedDigests)
 
 TEST_F(MultiSign, SerialisedFormRoundTrips)
 {
-    MultiPtr back = deserialize(image_);
+    MultiPtr back = deserialize(m_image);
     ASSERT_TRUE(back);
     EXPECT_EQ(verify(back.get()), 1);
-    EXPECT_EQ(serialize(back.get()), image_);
+    EXPECT_EQ(serialize(back.get()), m_image);
 }
 
 TEST_F(MultiSign, AnyChangedBitFails)
@@ -208,7 +210,7 @@ TEST_F(MultiSign, AnyChangedBitFails)
     };
     CLogCapture log;
     for (const Case &c : cases) {
-        Bytes bad = image_;
+        Bytes bad = m_image;
         bad[c.at] ^= 0x01;
         MultiPtr ms = deserialize(bad);
         ASSERT_TRUE(ms) << c.what;
@@ -216,7 +218,7 @@ TEST_F(MultiSign, AnyChangedBitFails)
     }
     std::string data = kData;
     data[3] ^= 0x01;
-    EXPECT_EQ(verify(ms_.get(), data), 0);
+    EXPECT_EQ(verify(m_ms.get(), data), 0);
 }
 
 // Keys of one's own cannot stand in for the committed keys, even over the right digests.
@@ -224,7 +226,7 @@ TEST_F(MultiSign, StepsByOtherKeysAreRefused)
 {
     KeyPtr thief = dilithium("someone else");
     ASSERT_TRUE(thief);
-    MultiPtr forged = deserialize(image_);
+    MultiPtr forged = deserialize(m_image);
     ASSERT_TRUE(forged);
     uint8_t digest[32];
     ASSERT_EQ(xoq_multi_sign_first_step_hash(forged.get(), kData.data(), kData.size(), digest), 0);
@@ -265,36 +267,36 @@ TEST_F(MultiSign, ImagesThatDoNotHoldTheirPartsAreRefused)
         }
         return b;
     };
-    Bytes longer = image_;
+    Bytes longer = m_image;
     longer.push_back(0);
     struct Case {
         const char *what;
         Bytes image;
     };
     const std::vector<Case> cases = {
-        {"one byte short of its total", Bytes(image_.begin(), image_.end() - 1)},
-        {"total matches, last byte gone", withTotal(Bytes(image_.begin(), image_.end() - 1))},
+        {"one byte short of its total", Bytes(m_image.begin(), m_image.end() - 1)},
+        {"total matches, last byte gone", withTotal(Bytes(m_image.begin(), m_image.end() - 1))},
         {"total matches, one byte too many", withTotal(longer)},
-        {"head only", withTotal(Bytes(image_.begin(), image_.begin() + 14))},
-        {"shorter than the head", Bytes(image_.begin(), image_.begin() + 13)},
-        {"public-key size inflated", put32(image_, p.sizes, 0xFFFFFFFFu)},
-        {"signature size inflated", put32(image_, p.sizes + 4 * 5, p.sigSize[2] + 1)},
+        {"head only", withTotal(Bytes(m_image.begin(), m_image.begin() + 14))},
+        {"shorter than the head", Bytes(m_image.begin(), m_image.begin() + 13)},
+        {"public-key size inflated", put32(m_image, p.sizes, 0xFFFFFFFFu)},
+        {"signature size inflated", put32(m_image, p.sizes + 4 * 5, p.sigSize[2] + 1)},
         // sizes whose sum in 32 bits is the image's own
         {"public-key sizes wrapping around",
-         put32(put32(image_, p.sizes, p.pubSize[0] + 0x80000000u), p.sizes + 8,
+         put32(put32(m_image, p.sizes, p.pubSize[0] + 0x80000000u), p.sizes + 8,
                p.pubSize[1] + 0x80000000u)},
         {"signature sizes wrapping around",
-         put32(put32(image_, p.sizes + 4, p.sigSize[0] + 0x80000000u), p.sizes + 8 + 4,
+         put32(put32(m_image, p.sizes + 4, p.sigSize[0] + 0x80000000u), p.sizes + 8 + 4,
                p.sigSize[1] + 0x80000000u)},
         {"more steps than held",
          [&] {
-             Bytes b = image_;
+             Bytes b = m_image;
              b[13] = 200;
              return b;
          }()},
         {"more keys than held",
          [&] {
-             Bytes b = image_;
+             Bytes b = m_image;
              b[12] = 255;
              return b;
          }()},
@@ -303,21 +305,21 @@ TEST_F(MultiSign, ImagesThatDoNotHoldTheirPartsAreRefused)
         EXPECT_FALSE(deserialize(c.image)) << c.what;
     }
     // every cut the total is made to agree with
-    for (size_t n = 8; n < image_.size(); n += 97) {
-        EXPECT_FALSE(deserialize(withTotal(Bytes(image_.begin(), image_.begin() + n)))) << n;
+    for (size_t n = 8; n < m_image.size(); n += 97) {
+        EXPECT_FALSE(deserialize(withTotal(Bytes(m_image.begin(), m_image.begin() + n)))) << n;
     }
 
     CLogCapture log;
-    EXPECT_FALSE(xoq_multi_sign_deserialize(0x0F01, image_.data(), image_.size()));
+    EXPECT_FALSE(xoq_multi_sign_deserialize(0x0F01, m_image.data(), m_image.size()));
     EXPECT_TRUE(log.contains("Unsupported multi-signature type"));
 }
 
 TEST_F(MultiSign, CreationRefusals)
 {
     KeyPtr publicOnly(xoq_enc_key_new(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM));
-    Bytes pub = cert_test::pubBytes(keys_[0].get());
+    Bytes pub = cert_test::pubBytes(m_keys[0].get());
     ASSERT_EQ(xoq_enc_key_deserialize_pub_key(publicOnly.get(), pub.data(), pub.size()), 0);
-    xoq_enc_key_t *k = keys_[0].get();
+    xoq_enc_key_t *k = m_keys[0].get();
     struct Case {
         const char *what;
         ParamsPtr params;
@@ -350,7 +352,7 @@ TEST_F(MultiSign, CreationRefusals)
 
 TEST_F(MultiSign, NoStepsVerifiesAsZero)
 {
-    ParamsPtr params(xoq_multi_sign_params_new(XOQ_SIGN_TYPE_MULTI, 1, 0, keys_[0].get()));
+    ParamsPtr params(xoq_multi_sign_params_new(XOQ_SIGN_TYPE_MULTI, 1, 0, m_keys[0].get()));
     ASSERT_TRUE(params);
     MultiPtr ms(xoq_multi_sign_create(params.get(), kData.data(), kData.size()));
     ASSERT_TRUE(ms);

@@ -32,21 +32,21 @@ class NewhopeKat : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        entries_ = loadKat();
-        if (entries_.empty()) {
+        m_entries = loadKat();
+        if (m_entries.empty()) {
             GTEST_SKIP() << "reference data newhope1024cpa/PQCkemKAT_1792.first10.rsp not found "
                             "under "
                          << XOQ_REFDATA_DIR;
         }
     }
-    std::vector<KatEntry> entries_;
+    std::vector<KatEntry> m_entries;
 };
 
 // The entries were made by re-seeding the generator from each entry's seed, then drawing once for
 // key generation and once for encapsulation; replaying that must give every published byte.
 TEST_F(NewhopeKat, KeyGenerationAndEncapsulationFromTheGenerator)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         const auto seed = fromHex(e.at("seed"));
         ASSERT_EQ(seed.size(), 48u);
@@ -70,7 +70,7 @@ TEST_F(NewhopeKat, KeyGenerationAndEncapsulationFromTheGenerator)
 TEST_F(NewhopeKat, DecapsulationOfThePublishedCiphertext)
 {
     xoq_test::FailingSource no_randomness(0); // decapsulation must draw nothing
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         const auto ct = fromHex(e.at("ct")), sk = fromHex(e.at("sk"));
         ASSERT_EQ(ct.size(), size_t{NEWHOPE_CIPHERTEXT_BYTES});

@@ -26,20 +26,20 @@ class TeslaKat : public ::testing::TestWithParam<uint32_t> {
   protected:
     void SetUp() override
     {
-        entries_ = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) + "/qtesla-r1/" +
-                                         kKatFiles[GetParam()]);
-        if (entries_.empty()) {
+        m_entries = xoq_test::readKatFile(std::string(XOQ_REFDATA_DIR) + "/qtesla-r1/" +
+                                          kKatFiles[GetParam()]);
+        if (m_entries.empty()) {
             GTEST_SKIP() << "reference data qtesla-r1 not found under " << XOQ_REFDATA_DIR;
         }
-        ASSERT_TRUE(tesla_params_init(&params_, GetParam()));
+        ASSERT_TRUE(tesla_params_init(&m_params, GetParam()));
     }
-    std::vector<KatEntry> entries_;
-    tesla_param_t params_;
+    std::vector<KatEntry> m_entries;
+    tesla_param_t m_params;
 };
 
 TEST_P(TeslaKat, KeyGenerationFromGeneratorBytes)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         auto seed = fromHex(e.at("seed"));
         xoq_test::NistDrbg drbg(seed.data());
@@ -47,23 +47,24 @@ TEST_P(TeslaKat, KeyGenerationFromGeneratorBytes)
         tesla_public_key_t pub{};
         tesla_private_key_t priv{};
         ASSERT_EQ(tesla_sign_keypair(&pub, &priv, GetParam(), nullptr, 0), 0);
-        EXPECT_EQ(std::vector<uint8_t>(priv.data, priv.data + params_.sk_bytes),
+        EXPECT_EQ(std::vector<uint8_t>(priv.data, priv.data + m_params.sk_bytes),
                   fromHex(e.at("sk")));
-        EXPECT_EQ(std::vector<uint8_t>(pub.data, pub.data + params_.pk_bytes), fromHex(e.at("pk")));
+        EXPECT_EQ(std::vector<uint8_t>(pub.data, pub.data + m_params.pk_bytes),
+                  fromHex(e.at("pk")));
         tesla_keys_delete(&priv, &pub);
     }
 }
 
 TEST_P(TeslaKat, SigningReproducesSignedMessage)
 {
-    for (const auto &e : entries_) {
+    for (const auto &e : m_entries) {
         SCOPED_TRACE("count = " + e.at("count"));
         auto seed = fromHex(e.at("seed"));
         auto sk = fromHex(e.at("sk"));
         auto msg = fromHex(e.at("msg"));
         auto sm = fromHex(e.at("sm"));
-        ASSERT_EQ(sk.size(), params_.sk_bytes);
-        ASSERT_EQ(sm.size(), params_.sig_bytes + msg.size());
+        ASSERT_EQ(sk.size(), m_params.sk_bytes);
+        ASSERT_EQ(sm.size(), m_params.sig_bytes + msg.size());
         xoq_test::NistDrbg drbg(seed.data());
         uint8_t keygenDraw[32];
         drbg.generate(keygenDraw, sizeof keygenDraw);
@@ -71,28 +72,28 @@ TEST_P(TeslaKat, SigningReproducesSignedMessage)
         tesla_private_key_t priv{GetParam(), sk.data()};
         tesla_signature_t sig{};
         ASSERT_EQ(tesla_sign_sign(&sig, msg.data(), msg.size(), &priv), 0);
-        ASSERT_EQ(sig.sig_len, params_.sig_bytes);
+        ASSERT_EQ(sig.sig_len, m_params.sig_bytes);
         EXPECT_EQ(std::vector<uint8_t>(sig.sig_data, sig.sig_data + sig.sig_len),
-                  std::vector<uint8_t>(sm.begin(), sm.begin() + params_.sig_bytes));
+                  std::vector<uint8_t>(sm.begin(), sm.begin() + m_params.sig_bytes));
         tesla_signature_delete(&sig);
     }
 }
 
 TEST_P(TeslaKat, VerificationAcceptsPublishedAndRefusesFlippedBits)
 {
-    const auto &e = entries_.front();
+    const auto &e = m_entries.front();
     auto pk = fromHex(e.at("pk"));
     auto msg = fromHex(e.at("msg"));
     auto sm = fromHex(e.at("sm"));
-    std::vector<uint8_t> sigBytes(sm.begin(), sm.begin() + params_.sig_bytes);
+    std::vector<uint8_t> sigBytes(sm.begin(), sm.begin() + m_params.sig_bytes);
     tesla_public_key_t pub{GetParam(), pk.data()};
     tesla_signature_t sig{GetParam(), sigBytes.data(), sigBytes.size()};
     EXPECT_EQ(tesla_sign_verify(&sig, msg.data(), msg.size(), &pub), 0);
 
     // A bit of z, of c, of the message and a high bit of a coefficient of t each break the
     // signature (low bits of t vanish in the rounding, as they should).
-    const size_t zBytes = static_cast<size_t>(params_.n) * params_.d / 8;
-    const uint32_t tTop = params_.q_log - 2; // 2^tTop is about q / 2 or q / 4 for every kind
+    const size_t zBytes = static_cast<size_t>(m_params.n) * m_params.d / 8;
+    const uint32_t tTop = m_params.q_log - 2; // 2^tTop is about q / 2 or q / 4 for every kind
     struct Flip {
         std::vector<uint8_t> *buf;
         size_t at;
@@ -107,7 +108,7 @@ TEST_P(TeslaKat, VerificationAcceptsPublishedAndRefusesFlippedBits)
         EXPECT_NE(tesla_sign_verify(&sig, msg.data(), msg.size(), &pub), 0);
         (*f.buf)[f.at] ^= f.mask;
     }
-    sig.sig_len = params_.sig_bytes - 1;
+    sig.sig_len = m_params.sig_bytes - 1;
     EXPECT_EQ(tesla_sign_verify(&sig, msg.data(), msg.size(), &pub), -1);
 }
 

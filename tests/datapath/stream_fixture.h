@@ -39,26 +39,26 @@ class StreamFixture : public ::testing::Test {
     void SetUp() override
     {
         testnode::PeerConfig config;
-        peer_ = std::make_unique<testnode::TestNode>(config);
-        peer_->state().accounts.add(kUser, kPassword);
+        m_peer = std::make_unique<testnode::TestNode>(config);
+        m_peer->state().accounts.add(kUser, kPassword);
         QString error;
-        ASSERT_TRUE(peer_->start(&error)) << error.toStdString();
-        session_ = std::make_unique<XoqSession>(nullptr, kWaitMs);
-        session_->setUpstream(peer_->address(), peer_->port());
-        QSignalSpy initialized(session_.get(), &XoqSession::encryptInitialized);
-        session_->requestServerPublicKey();
+        ASSERT_TRUE(m_peer->start(&error)) << error.toStdString();
+        m_session = std::make_unique<XoqSession>(nullptr, kWaitMs);
+        m_session->setUpstream(m_peer->address(), m_peer->port());
+        QSignalSpy initialized(m_session.get(), &XoqSession::encryptInitialized);
+        m_session->requestServerPublicKey();
         ASSERT_TRUE(initialized.wait(kWaitMs));
-        QSignalSpy authorized(session_.get(), &XoqSession::authorized);
-        session_->authorizeRequest(kUser, kPassword, peer_->address());
+        QSignalSpy authorized(m_session.get(), &XoqSession::authorized);
+        m_session->authorizeRequest(kUser, kPassword, m_peer->address());
         ASSERT_TRUE(authorized.wait(kWaitMs));
-        ASSERT_TRUE(node_.listen(QHostAddress::LocalHost, 0));
-        streamer_ = std::make_unique<XoqStreamer>(session_.get(), nullptr);
+        ASSERT_TRUE(m_node.listen(QHostAddress::LocalHost, 0));
+        m_streamer = std::make_unique<XoqStreamer>(m_session.get(), nullptr);
     }
 
     void TearDown() override
     {
-        streamer_.reset();
-        session_.reset();
+        m_streamer.reset();
+        m_session.reset();
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
@@ -67,12 +67,12 @@ class StreamFixture : public ::testing::Test {
     // Takes the streamer's connection at the node and reads its binding request.
     void acceptLink()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return node_.hasPendingConnections(); }, kWaitMs));
-        link_.reset(node_.nextPendingConnection());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_node.hasPendingConnections(); }, kWaitMs));
+        m_link.reset(m_node.nextPendingConnection());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                request_ += link_->readAll();
-                return request_.contains("\r\n\r\n");
+                m_request += m_link->readAll();
+                return m_request.contains("\r\n\r\n");
             },
             kWaitMs));
     }
@@ -81,30 +81,30 @@ class StreamFixture : public ::testing::Test {
     // upstream, which by then names the test's node.
     void open()
     {
-        QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
-        session_->setUpstream(peer_->address(), peer_->port());
-        streamer_->openChannels("RS");
-        session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
+        QSignalSpy opened(m_streamer.get(), &XoqStreamer::streamOpened);
+        m_session->setUpstream(m_peer->address(), m_peer->port());
+        m_streamer->openChannels("RS");
+        m_session->setUpstream(QStringLiteral("127.0.0.1"), m_node.serverPort());
         acceptLink();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(opened.count() == 1 || opened.wait(kWaitMs));
-        ASSERT_FALSE(peer_->state().streams.isEmpty());
-        grant_ = peer_->state().streams.last();
-        key_ = std::make_unique<testnode::PeerCipher>(grant_.keyText, QByteArray());
-        ASSERT_TRUE(key_->valid());
+        ASSERT_FALSE(m_peer->state().streams.isEmpty());
+        m_grant = m_peer->state().streams.last();
+        m_key = std::make_unique<testnode::PeerCipher>(m_grant.keyText, QByteArray());
+        ASSERT_TRUE(m_key->valid());
     }
 
     void nodeWrite(const QByteArray &bytes)
     {
-        ASSERT_EQ(link_->write(bytes), bytes.size());
-        link_->flush();
+        ASSERT_EQ(m_link->write(bytes), bytes.size());
+        m_link->flush();
     }
     void nodeWrite(const wire::Bytes &bytes) { nodeWrite(bytes.qba()); }
 
     // One frame carrying the channel packet, encrypted with the stream key.
     QByteArray nodeFrame(const wire::Bytes &chPacket, uint8_t type = 0)
     {
-        return wire::frame(key_->encrypt(chPacket.qba()), type).qba();
+        return wire::frame(m_key->encrypt(chPacket.qba()), type).qba();
     }
 
     // Reads n frames the client sent, each checked for its signature and zero reserved bytes.
@@ -113,22 +113,22 @@ class StreamFixture : public ::testing::Test {
         std::vector<ClientFrame> out;
         (void)QTest::qWaitFor(
             [&] {
-                received_ += link_->readAll();
-                while (received_.size() >= 37) {
-                    const auto *h = reinterpret_cast<const uint8_t *>(received_.constData());
+                m_received += m_link->readAll();
+                while (m_received.size() >= 37) {
+                    const auto *h = reinterpret_cast<const uint8_t *>(m_received.constData());
                     const uint32_t size = uint32_t(h[8]) | uint32_t(h[9]) << 8 |
                                           uint32_t(h[10]) << 16 | uint32_t(h[11]) << 24;
-                    if (size_t(received_.size()) < 37 + size_t(size)) {
+                    if (size_t(m_received.size()) < 37 + size_t(size)) {
                         break;
                     }
-                    EXPECT_EQ(received_.left(8), wire::frameHdr(0, 0).qba().left(8));
-                    EXPECT_EQ(received_.mid(12, 8), QByteArray(8, '\0'));
-                    EXPECT_EQ(received_.mid(21, 16), QByteArray(16, '\0'));
+                    EXPECT_EQ(m_received.left(8), wire::frameHdr(0, 0).qba().left(8));
+                    EXPECT_EQ(m_received.mid(12, 8), QByteArray(8, '\0'));
+                    EXPECT_EQ(m_received.mid(21, 16), QByteArray(16, '\0'));
                     ClientFrame f;
                     f.type = h[20];
-                    EXPECT_TRUE(key_->decrypt(received_.mid(37, int(size)), f.plain));
+                    EXPECT_TRUE(m_key->decrypt(m_received.mid(37, int(size)), f.plain));
                     out.push_back(f);
-                    received_.remove(0, 37 + int(size));
+                    m_received.remove(0, 37 + int(size));
                 }
                 return out.size() >= n;
             },
@@ -136,15 +136,15 @@ class StreamFixture : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<testnode::TestNode> peer_;
-    std::unique_ptr<XoqSession> session_;
-    std::unique_ptr<XoqStreamer> streamer_;
-    QTcpServer node_;
-    std::unique_ptr<QTcpSocket> link_;
-    QByteArray request_;
-    QByteArray received_;
-    testnode::StreamGrant grant_;
-    std::unique_ptr<testnode::PeerCipher> key_;
+    std::unique_ptr<testnode::TestNode> m_peer;
+    std::unique_ptr<XoqSession> m_session;
+    std::unique_ptr<XoqStreamer> m_streamer;
+    QTcpServer m_node;
+    std::unique_ptr<QTcpSocket> m_link;
+    QByteArray m_request;
+    QByteArray m_received;
+    testnode::StreamGrant m_grant;
+    std::unique_ptr<testnode::PeerCipher> m_key;
 };
 
 // A channel that records what reaches it, for tests of the streamer and its delivery.

@@ -48,18 +48,18 @@ Bytes success(uint64_t srvUid, const QByteArray &text = QByteArray())
 
 class ServiceChannelTest : public ::testing::Test {
   protected:
-    void SetUp() override { ch_.sendRequest(kNet, txCond(), kUid, "TOKEN-OF-12C"); }
+    void SetUp() override { m_ch.sendRequest(kNet, txCond(), kUid, "TOKEN-OF-12C"); }
 
-    ChChainNetSrv ch_{nullptr, nullptr};
-    SentPackets sent_{&ch_};
+    ChChainNetSrv m_ch{nullptr, nullptr};
+    SentPackets m_sent{&m_ch};
 };
 
 } // namespace
 
 TEST_F(ServiceChannelTest, RequestBytes)
 {
-    ASSERT_EQ(sent_.list.size(), 1u);
-    const SentPacket &p = sent_.list[0];
+    ASSERT_EQ(m_sent.list.size(), 1u);
+    const SentPacket &p = m_sent.list[0];
     EXPECT_EQ(p.hdr.id, 'R');
     EXPECT_EQ(p.hdr.type, 0x01);
     EXPECT_EQ(p.hdr.size, 58u);
@@ -73,11 +73,11 @@ TEST_F(ServiceChannelTest, RequestBytes)
 
 TEST_F(ServiceChannelTest, NoticesTable)
 {
-    QSignalSpy ok(&ch_, &ChChainNetSrv::sigProvideSuccess);
-    QSignalSpy err(&ch_, &ChChainNetSrv::sigProvideError);
-    QSignalSpy tx(&ch_, &ChChainNetSrv::sigSendTxHash);
-    QSignalSpy stopped(&ch_, &ChChainNetSrv::sigNotifyStopped);
-    QSignalSpy toSign(&ch_, &ChChainNetSrv::sigReceiptToSign);
+    QSignalSpy ok(&m_ch, &ChChainNetSrv::sigProvideSuccess);
+    QSignalSpy err(&m_ch, &ChChainNetSrv::sigProvideError);
+    QSignalSpy tx(&m_ch, &ChChainNetSrv::sigSendTxHash);
+    QSignalSpy stopped(&m_ch, &ChChainNetSrv::sigNotifyStopped);
+    QSignalSpy toSign(&m_ch, &ChChainNetSrv::sigReceiptToSign);
     struct Row {
         const char *name;
         char id;
@@ -127,7 +127,7 @@ TEST_F(ServiceChannelTest, NoticesTable)
             s->clear();
         }
         auto pkt = incoming(row.id, row.type, row.data);
-        ch_.onPktIn(pkt.get());
+        m_ch.onPktIn(pkt.get());
         EXPECT_EQ(ok.count(), row.success) << row.name;
         EXPECT_EQ(err.count(), row.error) << row.name;
         EXPECT_EQ(tx.count(), row.hash) << row.name;
@@ -162,28 +162,28 @@ TEST_F(ServiceChannelTest, NoticesTable)
 
 TEST_F(ServiceChannelTest, NothingIsTakenWithoutARequestOnThisStream)
 {
-    ch_.forgetRequest();
-    QSignalSpy ok(&ch_, &ChChainNetSrv::sigProvideSuccess);
-    QSignalSpy toSign(&ch_, &ChChainNetSrv::sigReceiptToSign);
+    m_ch.forgetRequest();
+    QSignalSpy ok(&m_ch, &ChChainNetSrv::sigProvideSuccess);
+    QSignalSpy toSign(&m_ch, &ChChainNetSrv::sigReceiptToSign);
     auto s = incoming('R', 0xF0, success(kUid));
     auto r = incoming('R', 0x10, receipt(kUid, {}));
-    ch_.onPktIn(s.get());
-    ch_.onPktIn(r.get());
+    m_ch.onPktIn(s.get());
+    m_ch.onPktIn(r.get());
     EXPECT_EQ(ok.count(), 0);
     EXPECT_EQ(toSign.count(), 0);
 }
 
 TEST_F(ServiceChannelTest, SignedReceiptGoesOutWhole)
 {
-    sent_.list.clear();
+    m_sent.list.clear();
     const QByteArray record = receipt(kUid, QByteArray(20, 'g')).qba();
     auto holder = new Chain::Receipt;
     holder->receipt = xoqChDataCopy(record.constData(), size_t(record.size()));
-    ch_.sendReceipt(holder);
-    ASSERT_EQ(sent_.list.size(), 1u);
-    EXPECT_EQ(sent_.list[0].hdr.type, 0x11);
-    EXPECT_EQ(sent_.list[0].hdr.size, uint32_t(record.size()));
-    EXPECT_EQ(sent_.list[0].data, record);
+    m_ch.sendReceipt(holder);
+    ASSERT_EQ(m_sent.list.size(), 1u);
+    EXPECT_EQ(m_sent.list[0].hdr.type, 0x11);
+    EXPECT_EQ(m_sent.list[0].hdr.size, uint32_t(record.size()));
+    EXPECT_EQ(m_sent.list[0].data, record);
 }
 
 TEST(ServiceChannelNames, ErrorNames)

@@ -18,12 +18,12 @@ class StreamerTest : public StreamFixture {
     {
         StreamFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        service_ = std::make_unique<RecordingChannel>('R', streamer_.get());
-        streamer_->addChProc('R', service_.get());
+        m_service = std::make_unique<RecordingChannel>('R', m_streamer.get());
+        m_streamer->addChProc('R', m_service.get());
     }
     void TearDown() override
     {
-        service_.reset();
+        m_service.reset();
         StreamFixture::TearDown();
     }
 
@@ -32,26 +32,26 @@ class StreamerTest : public StreamFixture {
     std::vector<RecordingChannel::Seen>
     deliverThenMark(const QByteArray &bytes, const MessageCapture &log, const char *logged)
     {
-        service_->seen.clear();
+        m_service->seen.clear();
         nodeWrite(bytes);
         if (logged) {
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
                 << logged;
         }
-        nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, nextSeq_++, "mark")));
+        nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, m_nextSeq++, "mark")));
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !service_->seen.empty() && service_->seen.back().hdr.type == 0x7e; },
+            [&] { return !m_service->seen.empty() && m_service->seen.back().hdr.type == 0x7e; },
             kWaitMs));
-        auto seen = service_->seen;
+        auto seen = m_service->seen;
         if (!seen.empty()) {
             seen.pop_back();
         }
         return seen;
     }
 
-    std::unique_ptr<RecordingChannel> service_;
-    uint64_t nextSeq_ = 1000;
+    std::unique_ptr<RecordingChannel> m_service;
+    uint64_t m_nextSeq = 1000;
 };
 
 } // namespace
@@ -60,13 +60,13 @@ TEST_F(StreamerTest, BindsWithOnePostAndCarriesFramesBothWays)
 {
     open();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(request_, "POST /stream/udvyv0301q?zc389nmklvpw-y2sp=" + grant_.id +
-                            " HTTP/1.1\r\nConnection: Keep-Alive\r\nCookie: " + grant_.cookie +
-                            "\r\nUser-Agent: XoqClient 2 \r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(m_request, "POST /stream/udvyv0301q?zc389nmklvpw-y2sp=" + m_grant.id +
+                             " HTTP/1.1\r\nConnection: Keep-Alive\r\nCookie: " + m_grant.cookie +
+                             "\r\nUser-Agent: XoqClient 2 \r\nHost: 127.0.0.1\r\n\r\n");
 
-    service_->send(0x01, "abc");
-    service_->send(0x11, QByteArray(20, 'k'));
-    service_->send(0x10, QByteArray());
+    m_service->send(0x01, "abc");
+    m_service->send(0x11, QByteArray(20, 'k'));
+    m_service->send(0x10, QByteArray());
     const auto frames = clientFrames(3);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].type, 0x00);
@@ -77,18 +77,18 @@ TEST_F(StreamerTest, BindsWithOnePostAndCarriesFramesBothWays)
     EXPECT_EQ(frames[2].plain, wire::chPacket('R', 0x10, 2, QByteArray()).qba());
 
     // The node's HTTP answer, two frames and a keep-alive answer between them in one write.
-    QSignalSpy alive(streamer_.get(), &XoqStreamer::isAlive);
+    QSignalSpy alive(m_streamer.get(), &XoqStreamer::isAlive);
     nodeWrite(QByteArray("HTTP/1.1 200 OK\r\n\r\n") +
               nodeFrame(wire::chPacket('R', 0xF0, 0, "first")) + wire::keepAliveAnswer().qba() +
               nodeFrame(wire::chPacket('S', 0x00, 1, QByteArray(1400, 'x'))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service_->seen.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->seen.size() == 2; }, kWaitMs));
     EXPECT_EQ(alive.count(), 1);
-    EXPECT_EQ(service_->seen[0].hdr.id, 'R');
-    EXPECT_EQ(service_->seen[0].hdr.type, 0xF0);
-    EXPECT_EQ(service_->seen[0].data, "first");
-    EXPECT_TRUE(service_->seen[0].terminated);
-    EXPECT_EQ(service_->seen[1].hdr.id, 'S');
-    EXPECT_EQ(service_->seen[1].data, QByteArray(1400, 'x'));
+    EXPECT_EQ(m_service->seen[0].hdr.id, 'R');
+    EXPECT_EQ(m_service->seen[0].hdr.type, 0xF0);
+    EXPECT_EQ(m_service->seen[0].data, "first");
+    EXPECT_TRUE(m_service->seen[0].terminated);
+    EXPECT_EQ(m_service->seen[1].hdr.id, 'S');
+    EXPECT_EQ(m_service->seen[1].data, QByteArray(1400, 'x'));
 }
 
 TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
@@ -122,7 +122,7 @@ TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
          {""},
          nullptr},
         {"fewer than 16 decrypted bytes",
-         wire::frame(key_->encrypt(QByteArray(15, 'r'))).qba(),
+         wire::frame(m_key->encrypt(QByteArray(15, 'r'))).qba(),
          {},
          "Error decode. Packet loosed"},
         {"empty frame of type 0", wire::frameHdr(0, 0).qba(), {}, "Error decode. Packet loosed"},
@@ -154,7 +154,7 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
 {
     open();
     ASSERT_FALSE(HasFatalFailure());
-    QSignalSpy lost(streamer_.get(), &XoqStreamer::sigStreamPacketLoosed);
+    QSignalSpy lost(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed);
     struct Row {
         std::vector<uint64_t> seqs;
         std::vector<qulonglong> losses;
@@ -172,14 +172,14 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
     for (const Row &row : rows) {
         MessageCapture log;
         lost.clear();
-        service_->seen.clear();
+        m_service->seen.clear();
         QByteArray bytes;
         for (uint64_t seq : row.seqs) {
             bytes += nodeFrame(wire::chPacket('R', 0x30, seq, "x"));
         }
         nodeWrite(bytes);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return service_->seen.size() == row.seqs.size(); }, kWaitMs));
+            QTest::qWaitFor([&] { return m_service->seen.size() == row.seqs.size(); }, kWaitMs));
         std::vector<qulonglong> got;
         for (const auto &args : lost) {
             got.push_back(args.first().toULongLong());
@@ -194,10 +194,10 @@ TEST_F(StreamerTest, SendLimitIsTheFrameAreaAndRefusedPacketsTakeNoNumber)
     open();
     ASSERT_FALSE(HasFatalFailure());
     MessageCapture log;
-    service_->send(0x00, QByteArray(65468, 'a'));
+    m_service->send(0x00, QByteArray(65468, 'a'));
     EXPECT_TRUE(log.contains(QtWarningMsg, "Too large package size "));
-    service_->sendRaw(0x00, XoqChData(), 70000);
-    service_->send(0x00, QByteArray(65467, 'b'));
+    m_service->sendRaw(0x00, XoqChData(), 70000);
+    m_service->send(0x00, QByteArray(65467, 'b'));
     const auto frames = clientFrames(1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x00, 0, QByteArray(65467, 'b')).qba());
@@ -207,22 +207,22 @@ TEST_F(StreamerTest, CloseResetsTheOutgoingNumbering)
 {
     open();
     ASSERT_FALSE(HasFatalFailure());
-    service_->send(0x01, "a");
+    m_service->send(0x01, "a");
     ASSERT_EQ(clientFrames(1).size(), 1u);
-    QSignalSpy closed(streamer_.get(), &XoqStreamer::streamClosed);
-    streamer_->streamClose();
+    QSignalSpy closed(m_streamer.get(), &XoqStreamer::streamClosed);
+    m_streamer->streamClose();
     EXPECT_GE(closed.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return link_->state() != QAbstractSocket::ConnectedState ||
-                   !link_->waitForReadyRead(10);
+            return m_link->state() != QAbstractSocket::ConnectedState ||
+                   !m_link->waitForReadyRead(10);
         },
         kWaitMs));
-    received_.clear();
-    request_.clear();
+    m_received.clear();
+    m_request.clear();
     open();
     ASSERT_FALSE(HasFatalFailure());
-    service_->send(0x01, "b");
+    m_service->send(0x01, "b");
     const auto frames = clientFrames(1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x01, 0, "b").qba());
@@ -242,16 +242,16 @@ TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
     };
     for (const Row &row : rows) {
         bool ok = false;
-        peer_->state().faults.set(QStringLiteral("stream_ctl"),
-                                  testnode::Fault::parse(row.fault, &ok));
+        m_peer->state().faults.set(QStringLiteral("stream_ctl"),
+                                   testnode::Fault::parse(row.fault, &ok));
         ASSERT_TRUE(ok) << row.fault;
         MessageCapture log;
-        QSignalSpy bad(streamer_.get(), &XoqStreamer::sigStreamOpenBadResponseError);
-        streamer_->openChannels("RS");
+        QSignalSpy bad(m_streamer.get(), &XoqStreamer::sigStreamOpenBadResponseError);
+        m_streamer->openChannels("RS");
         EXPECT_TRUE(bad.wait(kWaitMs)) << row.fault;
         EXPECT_TRUE(log.contains(QtWarningMsg, row.logged)) << row.fault;
-        EXPECT_FALSE(node_.hasPendingConnections()) << row.fault;
-        EXPECT_EQ(streamer_->socket()->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_FALSE(m_node.hasPendingConnections()) << row.fault;
+        EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
     }
 }
 
@@ -299,14 +299,14 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
     }
     QTest::qWait(200);
 
-    streamer_->setConnectTimeout(500);
-    QSignalSpy errors(streamer_.get(), &XoqStreamer::errorNetwork);
-    QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
-    streamer_->openChannels("RS");
-    session_->setUpstream(QStringLiteral("127.0.0.1"), port);
+    m_streamer->setConnectTimeout(500);
+    QSignalSpy errors(m_streamer.get(), &XoqStreamer::errorNetwork);
+    QSignalSpy opened(m_streamer.get(), &XoqStreamer::streamOpened);
+    m_streamer->openChannels("RS");
+    m_session->setUpstream(QStringLiteral("127.0.0.1"), port);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
     EXPECT_EQ(errors.first().first().toString(), "Socket connection timeout");
-    EXPECT_EQ(streamer_->socket()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
 
     for (int i = 0; i < 8; ++i) {
         const int c = ::accept(fd, nullptr, nullptr);

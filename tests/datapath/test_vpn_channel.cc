@@ -21,23 +21,23 @@ Bytes addrReply(const char *addrHex, const char *gwHex)
 
 class VpnChannelTest : public ::testing::Test {
   protected:
-    XoqTunQueue *tun() { return static_cast<XoqTunQueue *>(ch_.tun()); }
+    XoqTunQueue *tun() { return static_cast<XoqTunQueue *>(m_ch.tun()); }
     void in(char id, const Bytes &data, uint8_t type = 0)
     {
         auto pkt = incoming(id, type, data);
-        ch_.onPktIn(pkt.get());
+        m_ch.onPktIn(pkt.get());
     }
 
-    ChChainNetSrvVpn ch_{nullptr, nullptr};
-    SentPackets sent_{&ch_};
+    ChChainNetSrvVpn m_ch{nullptr, nullptr};
+    SentPackets m_sent{&m_ch};
 };
 
 } // namespace
 
 TEST_F(VpnChannelTest, AddressRepliesNewSameAndCleared)
 {
-    QSignalSpy got(&ch_, &ChChainNetSrvVpn::netConfigReceived);
-    QSignalSpy same(&ch_, &ChChainNetSrvVpn::netConfigReceivedSame);
+    QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
+    QSignalSpy same(&m_ch, &ChChainNetSrvVpn::netConfigReceivedSame);
     in('S', addrReply("c000020a", "c0000201"));
     ASSERT_EQ(got.count(), 1);
     EXPECT_EQ(got.first().at(0).toString(), "192.0.2.10");
@@ -45,14 +45,14 @@ TEST_F(VpnChannelTest, AddressRepliesNewSameAndCleared)
     in('S', addrReply("c000020a", "c0000201"));
     EXPECT_EQ(got.count(), 1);
     EXPECT_EQ(same.count(), 1);
-    ch_.netConfigClear();
+    m_ch.netConfigClear();
     in('S', addrReply("c000020a", "c0000201"));
     EXPECT_EQ(got.count(), 2);
 }
 
 TEST_F(VpnChannelTest, RefusedPackets)
 {
-    QSignalSpy got(&ch_, &ChChainNetSrvVpn::netConfigReceived);
+    QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
     struct Row {
         const char *name;
         char id;
@@ -98,13 +98,13 @@ TEST_F(VpnChannelTest, IpPacketsReachTheTunnelByTheirOpDataSize)
 TEST_F(VpnChannelTest, OutgoingBytes)
 {
     MessageCapture log;
-    ch_.getAlive();
-    ch_.requestIP(7);
-    ch_.packetOut(new Xoq::Stream::Packet(0xAB, 5));
-    ch_.tunCreate();
+    m_ch.getAlive();
+    m_ch.requestIP(7);
+    m_ch.packetOut(new Xoq::Stream::Packet(0xAB, 5));
+    m_ch.tunCreate();
     const QByteArray ip(1400, 'o');
     tun()->feed(ip);
-    ASSERT_EQ(sent_.list.size(), 4u);
+    ASSERT_EQ(m_sent.list.size(), 4u);
     struct Want {
         uint8_t type;
         uint32_t size;
@@ -117,10 +117,10 @@ TEST_F(VpnChannelTest, OutgoingBytes)
         {0x00, 1420, wire::vpnPacket(0xBC, ip, -1, XoqTunQueue::kQueueSocket).qba()},
     };
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(sent_.list[i].hdr.id, 'S') << i;
-        EXPECT_EQ(sent_.list[i].hdr.type, want[i].type) << i;
-        EXPECT_EQ(sent_.list[i].hdr.size, want[i].size) << i;
-        EXPECT_EQ(sent_.list[i].data.toHex(), want[i].data.toHex()) << i;
+        EXPECT_EQ(m_sent.list[i].hdr.id, 'S') << i;
+        EXPECT_EQ(m_sent.list[i].hdr.type, want[i].type) << i;
+        EXPECT_EQ(m_sent.list[i].hdr.size, want[i].size) << i;
+        EXPECT_EQ(m_sent.list[i].data.toHex(), want[i].data.toHex()) << i;
     }
     EXPECT_TRUE(log.contains(QtWarningMsg, "Unknown packet code"));
     EXPECT_TRUE(log.contains(QtInfoMsg, "Request for IP with usage_id: "));
@@ -128,31 +128,31 @@ TEST_F(VpnChannelTest, OutgoingBytes)
 
 TEST_F(VpnChannelTest, TunnelLifecycleIsRelayed)
 {
-    QSignalSpy created(&ch_, &ChChainNetSrvVpn::tunCreated);
-    QSignalSpy destroyed(&ch_, &ChChainNetSrvVpn::tunDestroyed);
+    QSignalSpy created(&m_ch, &ChChainNetSrvVpn::tunCreated);
+    QSignalSpy destroyed(&m_ch, &ChChainNetSrvVpn::tunDestroyed);
     in('S', addrReply("c000020a", "c0000201"));
-    ch_.tunCreate();
+    m_ch.tunCreate();
     EXPECT_EQ(created.count(), 1);
-    EXPECT_TRUE(ch_.tun()->isCreated());
-    EXPECT_EQ(ch_.tun()->address(), "192.0.2.10");
-    EXPECT_EQ(ch_.tun()->gateway(), "192.0.2.1");
-    ch_.tunDestroy();
+    EXPECT_TRUE(m_ch.tun()->isCreated());
+    EXPECT_EQ(m_ch.tun()->address(), "192.0.2.10");
+    EXPECT_EQ(m_ch.tun()->gateway(), "192.0.2.1");
+    m_ch.tunDestroy();
     EXPECT_EQ(destroyed.count(), 1);
-    EXPECT_FALSE(ch_.tun()->isCreated());
+    EXPECT_FALSE(m_ch.tun()->isCreated());
     MessageCapture log;
-    ch_.tunDestroy();
+    m_ch.tunDestroy();
     EXPECT_EQ(destroyed.count(), 1);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Tunnel is not working"));
 }
 
 TEST_F(VpnChannelTest, CurrentServerSkipsTheAutomaticEntry)
 {
-    ch_.tun()->setUpstreamAddress("198.51.100.7");
+    m_ch.tun()->setUpstreamAddress("198.51.100.7");
     XoqServerInfo a{"198.51.100.7", "", 8079, "Frankfurt", 3};
     XoqServerInfo autoEntry{"198.51.100.7", "", 8079, "Auto", 0};
     XoqServerInfo other{"198.51.100.8", "", 8079, "Paris", 4};
-    ch_.saveCurrentServer({a, autoEntry, other});
-    EXPECT_EQ(ch_.currentServer().name, "Frankfurt");
-    ch_.saveCurrentServer({});
-    EXPECT_EQ(ch_.currentServer().name, "Frankfurt");
+    m_ch.saveCurrentServer({a, autoEntry, other});
+    EXPECT_EQ(m_ch.currentServer().name, "Frankfurt");
+    m_ch.saveCurrentServer({});
+    EXPECT_EQ(m_ch.currentServer().name, "Frankfurt");
 }

@@ -15,7 +15,7 @@ class Bytes {
   public:
     Bytes &u8(uint8_t v)
     {
-        b.push_back(v);
+        m_b.push_back(v);
         return *this;
     }
     Bytes &le16(uint16_t v) { return le(v, 2); }
@@ -23,45 +23,45 @@ class Bytes {
     Bytes &le64(uint64_t v) { return le(v, 8); }
     Bytes &zeros(size_t n)
     {
-        b.insert(b.end(), n, 0);
+        m_b.insert(m_b.end(), n, 0);
         return *this;
     }
     Bytes &fill(size_t n, uint8_t v)
     {
-        b.insert(b.end(), n, v);
+        m_b.insert(m_b.end(), n, v);
         return *this;
     }
     Bytes &raw(const std::vector<uint8_t> &v)
     {
-        b.insert(b.end(), v.begin(), v.end());
+        m_b.insert(m_b.end(), v.begin(), v.end());
         return *this;
     }
     Bytes &raw(const QByteArray &v)
     {
-        b.insert(b.end(), v.begin(), v.end());
+        m_b.insert(m_b.end(), v.begin(), v.end());
         return *this;
     }
     Bytes &text(const std::string &s)
     {
-        b.insert(b.end(), s.begin(), s.end());
+        m_b.insert(m_b.end(), s.begin(), s.end());
         return *this;
     }
-    std::vector<uint8_t> vec() const { return b; }
+    std::vector<uint8_t> vec() const { return m_b; }
     QByteArray qba() const
     {
-        return QByteArray(reinterpret_cast<const char *>(b.data()), int(b.size()));
+        return QByteArray(reinterpret_cast<const char *>(m_b.data()), int(m_b.size()));
     }
-    size_t size() const { return b.size(); }
+    size_t size() const { return m_b.size(); }
 
   private:
     Bytes &le(uint64_t v, int n)
     {
         for (int i = 0; i < n; ++i) {
-            b.push_back(uint8_t(v >> (8 * i)));
+            m_b.push_back(uint8_t(v >> (8 * i)));
         }
         return *this;
     }
-    std::vector<uint8_t> b;
+    std::vector<uint8_t> m_b;
 };
 
 inline const std::vector<uint8_t> kSignature = {0xa0, 0x95, 0x96, 0xa9, 0x9e, 0x5c, 0xfb, 0xfa};

@@ -69,18 +69,18 @@ class SessionTest : public ::testing::Test {
     void SetUp() override
     {
         isolateSettings();
-        cdbs_ = XoqDataLocal::instance()->cdbServers;
-        ASSERT_FALSE(cdbs_.isEmpty()) << "the test build's data.xml lists no control server";
-        peer_ = startPeer(cdbs_.first());
-        ASSERT_TRUE(peer_);
-        session_ = makeSession(kRequestTimeoutMs);
+        m_cdbs = XoqDataLocal::instance()->cdbServers;
+        ASSERT_FALSE(m_cdbs.isEmpty()) << "the test build's data.xml lists no control server";
+        m_peer = startPeer(m_cdbs.first());
+        ASSERT_TRUE(m_peer);
+        m_session = makeSession(kRequestTimeoutMs);
     }
 
     // Every request finishes before the next test: a reply still in flight at the end of the
     // program would never be deleted.
     void TearDown() override
     {
-        session_.reset();
+        m_session.reset();
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
@@ -90,12 +90,12 @@ class SessionTest : public ::testing::Test {
     {
         auto session = std::make_unique<XoqSession>(nullptr, timeoutMs);
         session->setUserAgent(kUserAgent);
-        session->setControlServerPort(peer_->port());
-        session->setUpstream(peer_->address(), peer_->port());
+        session->setControlServerPort(m_peer->port());
+        session->setUpstream(m_peer->address(), m_peer->port());
         return session;
     }
 
-    testnode::PeerState &peer() { return peer_->state(); }
+    testnode::PeerState &peer() { return m_peer->state(); }
 
     // Runs a key exchange; the error text, or a null text on success.
     QString exchange(XoqSession &session)
@@ -119,17 +119,17 @@ class SessionTest : public ::testing::Test {
         }
         return "net: " + (net.isEmpty() ? QString() : net.first().first().toString());
     }
-    QString exchange() { return exchange(*session_); }
+    QString exchange() { return exchange(*m_session); }
 
     // Logs in over the current key; the error text, or a null text once authorized came.
     QString login(const QString &user = kUser, const QString &password = kPassword,
                   const QString &pkey = QString())
     {
-        QSignalSpy ok(session_.get(), &XoqSession::authorized);
-        QSignalSpy bad(session_.get(), &XoqSession::errorAuthorization);
-        session_->authorizeRequest(user, password, cdbs_.first(), pkey);
+        QSignalSpy ok(m_session.get(), &XoqSession::authorized);
+        QSignalSpy bad(m_session.get(), &XoqSession::errorAuthorization);
+        m_session->authorizeRequest(user, password, m_cdbs.first(), pkey);
         EXPECT_TRUE(QTest::qWaitFor([&] { return ok.size() + bad.size() > 0; }, kWaitMs));
-        authorizedCount_ = ok.size();
+        m_authorizedCount = ok.size();
         return bad.isEmpty() ? QString() : bad.first().first().toString();
     }
 
@@ -137,13 +137,13 @@ class SessionTest : public ::testing::Test {
     void connectToCdb()
     {
         ASSERT_TRUE(exchange().isNull());
-        session_->saveCdbSession();
+        m_session->saveCdbSession();
         ASSERT_TRUE(login().isNull());
     }
 
     const testnode::RecordedRequest *lastRequest(const QString &route) const
     {
-        const auto &all = peer_->state().requests;
+        const auto &all = m_peer->state().requests;
         for (int i = all.size() - 1; i >= 0; --i) {
             if (all[i].route == route) {
                 return &all[i];
@@ -152,10 +152,10 @@ class SessionTest : public ::testing::Test {
         return nullptr;
     }
 
-    QStringList cdbs_;
-    std::unique_ptr<testnode::TestNode> peer_;
-    std::unique_ptr<XoqSession> session_;
-    int authorizedCount_ = 0;
+    QStringList m_cdbs;
+    std::unique_ptr<testnode::TestNode> m_peer;
+    std::unique_ptr<XoqSession> m_session;
+    int m_authorizedCount = 0;
 };
 
 #endif

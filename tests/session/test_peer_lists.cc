@@ -11,8 +11,8 @@ namespace {
 
 TEST_F(SessionTest, NodeListIsAnArrayOfServerRecordsNamingThePeer)
 {
-    QNetworkReply *reply = XoqConnectClient::instance()->requestGet(peer_->address(), peer_->port(),
-                                                                    "/nodelist", false);
+    QNetworkReply *reply = XoqConnectClient::instance()->requestGet(
+        m_peer->address(), m_peer->port(), "/nodelist", false);
     ASSERT_TRUE(reply);
     auto *adapter = new XoqServersListNetworkReply(reply);
     QSignalSpy response(adapter, &XoqServersListNetworkReply::sigResponse);
@@ -21,15 +21,15 @@ TEST_F(SessionTest, NodeListIsAnArrayOfServerRecordsNamingThePeer)
     ASSERT_TRUE(
         XoqServerInfo::fromJSON(response.first().first().value<QJsonDocument>().array(), servers));
     ASSERT_EQ(servers.size(), 1);
-    EXPECT_EQ(servers[0].address, peer_->address());
-    EXPECT_EQ(servers[0].port, peer_->port());
+    EXPECT_EQ(servers[0].address, m_peer->address());
+    EXPECT_EQ(servers[0].port, m_peer->port());
     EXPECT_EQ(servers[0].name, "Germany.Frankfurt");
     EXPECT_EQ(servers[0].location, XoqServerInfo::stringToLocation("GERMANY"));
 }
 
 TEST_F(SessionTest, PingIsAnswered)
 {
-    XoqHttpPingNetworkReply *ping = XoqHttpPing::sendRequest(peer_->address(), peer_->port());
+    XoqHttpPingNetworkReply *ping = XoqHttpPing::sendRequest(m_peer->address(), m_peer->port());
     QSignalSpy response(ping, &XoqHttpPingNetworkReply::sigResponse);
     ASSERT_TRUE(response.wait(kWaitMs));
     EXPECT_GE(response.first().first().toLongLong(), 0);

@@ -8,7 +8,7 @@ constexpr int kShortTimeoutMs = 300;
 
 TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
 {
-    session_ = makeSession(kShortTimeoutMs);
+    m_session = makeSession(kShortTimeoutMs);
     struct Row {
         const char *fault;
         const char *error; // what exchange() reports, up to the toolkit's own text
@@ -28,12 +28,12 @@ TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
     };
     for (const Row &row : rows) {
         ASSERT_TRUE(exchange().isNull()) << "before " << row.fault;
-        const QString keyId = session_->keyId();
+        const QString keyId = m_session->keyId();
         setFault(peer(), testnode::route::kEncInit, row.fault);
         const QString error = exchange();
         EXPECT_TRUE(error.startsWith(row.error)) << row.fault << ": " << error.toStdString();
         // The key id stays that of the key still in use.
-        EXPECT_EQ(session_->keyId(), keyId) << row.fault;
+        EXPECT_EQ(m_session->keyId(), keyId) << row.fault;
         peer().faults.clearAll();
     }
     ASSERT_TRUE(exchange().isNull());
@@ -42,15 +42,15 @@ TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
 
 TEST_F(SessionTest, ClosedPortAndMissingPeerRefuseWithTheCode)
 {
-    peer_->closeControlPort();
+    m_peer->closeControlPort();
     EXPECT_TRUE(exchange().startsWith("net 6543: "));
-    session_->setUpstream("127.0.0.3", peer_->port());
+    m_session->setUpstream("127.0.0.3", m_peer->port());
     EXPECT_TRUE(exchange().startsWith("net 6543: "));
 }
 
 TEST_F(SessionTest, LoginFaultsEndInTheirErrorAndTheSessionStaysUsable)
 {
-    session_ = makeSession(kShortTimeoutMs);
+    m_session = makeSession(kShortTimeoutMs);
     ASSERT_TRUE(exchange().isNull());
     struct Row {
         const char *fault;
@@ -73,7 +73,7 @@ TEST_F(SessionTest, LoginFaultsEndInTheirErrorAndTheSessionStaysUsable)
 
 TEST_F(SessionTest, RequestTimeoutIsLogged)
 {
-    session_ = makeSession(kShortTimeoutMs);
+    m_session = makeSession(kShortTimeoutMs);
     setFault(peer(), testnode::route::kEncInit, "silent");
     MessageCapture log;
     EXPECT_TRUE(exchange().startsWith("net 6543: "));
@@ -84,9 +84,9 @@ TEST_F(SessionTest, RequestTimeoutIsLogged)
 TEST_F(SessionTest, RestartOfTheHttpClientCancelsAPendingExchange)
 {
     setFault(peer(), testnode::route::kEncInit, "silent");
-    QSignalSpy served(peer_.get(), &testnode::TestNode::served);
-    QSignalSpy failed(session_.get(), qOverload<int, QString>(&XoqSession::errorNetwork));
-    session_->requestServerPublicKey();
+    QSignalSpy served(m_peer.get(), &testnode::TestNode::served);
+    QSignalSpy failed(m_session.get(), qOverload<int, QString>(&XoqSession::errorNetwork));
+    m_session->requestServerPublicKey();
     ASSERT_TRUE(served.wait(kWaitMs));
     XoqConnectClient::instance()->restart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kWaitMs));
@@ -97,9 +97,9 @@ TEST_F(SessionTest, RestartOfTheHttpClientCancelsAPendingExchange)
 
 TEST_F(SessionTest, UpstreamThatGivesNoUrlReportsANetworkError)
 {
-    session_->setUpstream("bad host/name", 80);
-    QSignalSpy net(session_.get(), qOverload<QString>(&XoqSession::errorNetwork));
-    EXPECT_EQ(session_->requestServerPublicKey(), nullptr);
+    m_session->setUpstream("bad host/name", 80);
+    QSignalSpy net(m_session.get(), qOverload<QString>(&XoqSession::errorNetwork));
+    EXPECT_EQ(m_session->requestServerPublicKey(), nullptr);
     EXPECT_EQ(net.size(), 1);
 }
 

@@ -16,29 +16,29 @@ TEST_F(SessionTest, KeyExchangeAndLoginSucceed)
     EXPECT_EQ(enc->request.header("User-Agent"), "YaltoVPN/6.2");
     EXPECT_FALSE(enc->request.hasHeader("KeyID"));
     EXPECT_FALSE(enc->request.hasHeader("Cookie"));
-    EXPECT_EQ(session_->keyId().size(), 16);
-    EXPECT_TRUE(peer().sessions.contains(session_->keyId().toLatin1()));
-    session_->saveCdbSession();
+    EXPECT_EQ(m_session->keyId().size(), 16);
+    EXPECT_TRUE(peer().sessions.contains(m_session->keyId().toLatin1()));
+    m_session->saveCdbSession();
 
     EXPECT_TRUE(login(kUser, kPassword, "cGs=").isNull());
-    EXPECT_EQ(authorizedCount_, 2); // once for the cookie, once at the end of auth_info
+    EXPECT_EQ(m_authorizedCount, 2); // once for the cookie, once at the end of auth_info
     const auto *auth = lastRequest(testnode::route::kLogin);
     ASSERT_TRUE(auth);
     EXPECT_EQ(auth->plainBody, "ann@example.org s3cret pass 127.0.0.2 cGs=");
-    EXPECT_EQ(auth->request.header("KeyID"), session_->keyId().toLatin1());
+    EXPECT_EQ(auth->request.header("KeyID"), m_session->keyId().toLatin1());
     EXPECT_EQ(auth->request.header("Content-Type"), "text/plain");
     // "/db/" + 32 characters of the encrypted "auth", "?" + 32 of the encrypted "login"
     EXPECT_EQ(auth->request.path.size(), 4 + 32);
     EXPECT_EQ(auth->request.query.size(), 32);
 
-    EXPECT_EQ(peer().cookies.value(session_->cookie().toLatin1()), kUser);
-    EXPECT_EQ(session_->srvNet(), "0x0000000000001234");
-    EXPECT_EQ(session_->srvToken(), "T0KEN4711");
-    EXPECT_EQ(session_->srvTxCond().size(), 66);
-    EXPECT_EQ(session_->userInformation().value("login"), kUser);
-    EXPECT_EQ(session_->userInformation().value("expire_date"), "2099-12-31");
+    EXPECT_EQ(peer().cookies.value(m_session->cookie().toLatin1()), kUser);
+    EXPECT_EQ(m_session->srvNet(), "0x0000000000001234");
+    EXPECT_EQ(m_session->srvToken(), "T0KEN4711");
+    EXPECT_EQ(m_session->srvTxCond().size(), 66);
+    EXPECT_EQ(m_session->userInformation().value("login"), kUser);
+    EXPECT_EQ(m_session->userInformation().value("expire_date"), "2099-12-31");
     for (const auto &m : log.messages) {
-        EXPECT_FALSE(m.second.contains(session_->cookie())) << m.second.toStdString();
+        EXPECT_FALSE(m.second.contains(m_session->cookie())) << m.second.toStdString();
         EXPECT_FALSE(m.second.contains(kPassword)) << m.second.toStdString();
         EXPECT_FALSE(m.second.contains("T0KEN4711")) << m.second.toStdString();
     }
@@ -84,18 +84,18 @@ TEST_F(SessionTest, RefusedLoginsGiveTheirMessages)
             setFault(peer(), testnode::route::kLogin, row.fault);
         }
         EXPECT_EQ(login(row.user, row.password), row.message) << row.message;
-        EXPECT_EQ(authorizedCount_, 0) << row.message;
+        EXPECT_EQ(m_authorizedCount, 0) << row.message;
     }
-    EXPECT_TRUE(session_->cookie().isEmpty());
+    EXPECT_TRUE(m_session->cookie().isEmpty());
 }
 
 TEST_F(SessionTest, OverlappingLoginsReadTheirRefusalForTheirOwnUser)
 {
     ASSERT_TRUE(exchange().isNull());
     setFault(peer(), testnode::route::kLogin, "plain:0xf2");
-    QSignalSpy refused(session_.get(), &XoqSession::errorAuthorization);
-    ASSERT_TRUE(session_->authorizeRequest(QString(), kPassword, cdbs_.first()));
-    ASSERT_TRUE(session_->authorizeRequest(kUser, kPassword, cdbs_.first()));
+    QSignalSpy refused(m_session.get(), &XoqSession::errorAuthorization);
+    ASSERT_TRUE(m_session->authorizeRequest(QString(), kPassword, m_cdbs.first()));
+    ASSERT_TRUE(m_session->authorizeRequest(kUser, kPassword, m_cdbs.first()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 2; }, kWaitMs));
     QStringList messages{refused[0].first().toString(), refused[1].first().toString()};
     messages.sort();
@@ -106,17 +106,17 @@ TEST_F(SessionTest, AuthInfoWithoutCookieKeepsThePreviousOne)
 {
     ASSERT_TRUE(exchange().isNull());
     ASSERT_TRUE(login().isNull());
-    const QString cookie = session_->cookie();
+    const QString cookie = m_session->cookie();
     setFault(peer(), testnode::route::kLogin, "plain:<auth_info><plan>gold</plan></auth_info>");
-    QSignalSpy authorized(session_.get(), &XoqSession::authorized);
+    QSignalSpy authorized(m_session.get(), &XoqSession::authorized);
     EXPECT_TRUE(login().isNull());
     ASSERT_EQ(authorized.size(), 1);
     EXPECT_EQ(authorized.first().first().toString(), cookie);
-    EXPECT_EQ(session_->userInformation().value("plan"), "gold");
-    EXPECT_FALSE(session_->userInformation().contains("login")); // cleared by the new login
+    EXPECT_EQ(m_session->userInformation().value("plan"), "gold");
+    EXPECT_FALSE(m_session->userInformation().contains("login")); // cleared by the new login
 
-    session_->clearCredentials();
-    QSignalSpy again(session_.get(), &XoqSession::authorized);
+    m_session->clearCredentials();
+    QSignalSpy again(m_session.get(), &XoqSession::authorized);
     ASSERT_TRUE(exchange().isNull());
     EXPECT_TRUE(login().isNull());
     ASSERT_EQ(again.size(), 1);
@@ -140,10 +140,10 @@ TEST_F(SessionTest, LoginBeforeAnyKeyExchangeSendsNothing)
 
 TEST_F(SessionTest, OverlappingKeyExchangesApplyOnlyTheNewest)
 {
-    QSignalSpy ok(session_.get(), &XoqSession::encryptInitialized);
-    QSignalSpy bad(session_.get(), &XoqSession::errorEncryptInitialization);
-    QPointer<QNetworkReply> first = session_->requestServerPublicKey();
-    QPointer<QNetworkReply> second = session_->requestServerPublicKey();
+    QSignalSpy ok(m_session.get(), &XoqSession::encryptInitialized);
+    QSignalSpy bad(m_session.get(), &XoqSession::errorEncryptInitialization);
+    QPointer<QNetworkReply> first = m_session->requestServerPublicKey();
+    QPointer<QNetworkReply> second = m_session->requestServerPublicKey();
     ASSERT_TRUE(first && second);
     // Both replies are deleted once their handlers ran.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first && !second; }, kWaitMs));

@@ -11,36 +11,36 @@ class PeerProcess {
   public:
     explicit PeerProcess(const QStringList &arguments)
     {
-        process_.setProgram(YALTO_TESTNODE_PATH);
-        process_.setArguments(arguments);
-        process_.start();
+        m_process.setProgram(YALTO_TESTNODE_PATH);
+        m_process.setArguments(arguments);
+        m_process.start();
     }
     ~PeerProcess()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(kWaitMs)) {
-            process_.kill();
+        m_process.terminate();
+        if (!m_process.waitForFinished(kWaitMs)) {
+            m_process.kill();
         }
-        process_.waitForFinished(kWaitMs);
+        m_process.waitForFinished(kWaitMs);
     }
 
     // The port from the program's "control ADDRESS PORT" line; 0 when it did not start.
     quint16 waitForPort()
     {
-        while (process_.state() != QProcess::NotRunning && !process_.canReadLine()) {
-            process_.waitForReadyRead(kWaitMs);
+        while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine()) {
+            m_process.waitForReadyRead(kWaitMs);
         }
-        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
+        const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
         return words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
     }
     QByteArray output()
     {
-        process_.waitForReadyRead(0);
-        return process_.readAll();
+        m_process.waitForReadyRead(0);
+        return m_process.readAll();
     }
 
   private:
-    QProcess process_;
+    QProcess m_process;
 };
 
 TEST(SessionWithPeerProgram, KeyExchangeLoginAndStreamOpen)

@@ -10,19 +10,19 @@ const QString kStreamSubUrl = "stream_ctl,channels=RS,enc_type=2,enc_headers=0";
 TEST_F(SessionTest, LogoutIsReportedAtOnceAndReachesTheCdb)
 {
     connectToCdb();
-    const QByteArray cookie = session_->cookie().toLatin1();
-    const QByteArray cdbKeyId = session_->cdbKeyId().toLatin1();
-    QSignalSpy logouted(session_.get(), &XoqSession::logouted);
+    const QByteArray cookie = m_session->cookie().toLatin1();
+    const QByteArray cdbKeyId = m_session->cdbKeyId().toLatin1();
+    QSignalSpy logouted(m_session.get(), &XoqSession::logouted);
     MessageCapture log;
-    QPointer<QNetworkReply> reply = session_->logoutRequest();
+    QPointer<QNetworkReply> reply = m_session->logoutRequest();
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->isRunning());
     EXPECT_EQ(logouted.size(), 1);
-    EXPECT_TRUE(session_->cookie().isEmpty());
-    EXPECT_TRUE(session_->keyId().isEmpty());
-    EXPECT_TRUE(session_->upstreamAddress().isEmpty());
-    EXPECT_EQ(session_->upstreamPort(), 0);
-    EXPECT_EQ(session_->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
+    EXPECT_TRUE(m_session->cookie().isEmpty());
+    EXPECT_TRUE(m_session->keyId().isEmpty());
+    EXPECT_TRUE(m_session->upstreamAddress().isEmpty());
+    EXPECT_EQ(m_session->upstreamPort(), 0);
+    EXPECT_EQ(m_session->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Session was not initialized"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reply; }, kWaitMs));
@@ -40,30 +40,30 @@ TEST_F(SessionTest, LogoutWithoutSavedSessionSendsNothingButMovesOn)
 {
     ASSERT_TRUE(exchange().isNull());
     const int before = peer().requests.size();
-    QSignalSpy logouted(session_.get(), &XoqSession::logouted);
-    EXPECT_EQ(session_->logoutRequest(), nullptr);
+    QSignalSpy logouted(m_session.get(), &XoqSession::logouted);
+    EXPECT_EQ(m_session->logoutRequest(), nullptr);
     EXPECT_EQ(logouted.size(), 1);
-    EXPECT_TRUE(session_->keyId().isEmpty());
+    EXPECT_TRUE(m_session->keyId().isEmpty());
     EXPECT_EQ(peer().requests.size(), before);
 }
 
 TEST_F(SessionTest, StreamOpenAtTheNodeGetsTheStreamGrant)
 {
     connectToCdb();
-    const QString cdbKeyId = session_->keyId();
+    const QString cdbKeyId = m_session->keyId();
     ASSERT_TRUE(exchange().isNull()); // the node's own key exchange (the peer plays both parts)
     const auto *nodeExchange = lastRequest(testnode::route::kEncInit);
     EXPECT_EQ(nodeExchange->request.header("KeyID"), cdbKeyId.toLatin1());
-    EXPECT_EQ(nodeExchange->request.header("Cookie"), session_->cookie().toLatin1());
-    ASSERT_NE(session_->keyId(), cdbKeyId);
+    EXPECT_EQ(nodeExchange->request.header("Cookie"), m_session->cookie().toLatin1());
+    ASSERT_NE(m_session->keyId(), cdbKeyId);
 
     QByteArray answer;
-    QNetworkReply *reply = session_->streamOpenRequest(kStreamSubUrl, QString());
+    QNetworkReply *reply = m_session->streamOpenRequest(kStreamSubUrl, QString());
     ASSERT_TRUE(reply);
     QObject::connect(reply, &QNetworkReply::finished, [&] { answer = reply->readAll(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, kWaitMs));
     QByteArray plain;
-    session_->crypt()->decode(answer, plain, XoqCrypt::KeyRoleSession);
+    m_session->crypt()->decode(answer, plain, XoqCrypt::KeyRoleSession);
     ASSERT_EQ(peer().streams.size(), 1);
     EXPECT_EQ(plain, peer().streams[0].id + ' ' + peer().streams[0].keyText);
 
@@ -72,13 +72,13 @@ TEST_F(SessionTest, StreamOpenAtTheNodeGetsTheStreamGrant)
     EXPECT_EQ(open->subUrl, kStreamSubUrl.toLatin1());
     EXPECT_TRUE(open->request.hasQuery);
     EXPECT_EQ(open->request.query.size(), 24); // the encrypted empty query
-    EXPECT_EQ(open->request.header("KeyID"), session_->keyId().toLatin1());
+    EXPECT_EQ(open->request.header("KeyID"), m_session->keyId().toLatin1());
 }
 
 TEST_F(SessionTest, StreamOpenWithoutKeyExchangeSendsNothing)
 {
     MessageCapture log;
-    EXPECT_EQ(session_->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
+    EXPECT_EQ(m_session->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
     EXPECT_TRUE(peer().requests.isEmpty());
     EXPECT_TRUE(
         log.contains(QtCriticalMsg, "Can't send request to server. Session was not initialized"));
@@ -89,14 +89,14 @@ TEST_F(SessionTest, RequestsForTheCdbGoThereAfterTheUpstreamMovedToANode)
     connectToCdb();
     auto node = startPeer("127.0.0.3");
     ASSERT_TRUE(node);
-    session_->setUpstream(node->address(), node->port());
+    m_session->setUpstream(node->address(), node->port());
     ASSERT_TRUE(exchange().isNull());
     const QString tx = "0x" + QString(64, 'a');
-    session_->sendTxBackRequest(tx);
+    m_session->sendTxBackRequest(tx);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !peer().txHashes.isEmpty(); }, kWaitMs));
     EXPECT_EQ(peer().txHashes.first(), tx.toLatin1());
     EXPECT_EQ(lastRequest(testnode::route::kTx)->request.header("KeyID"),
-              session_->cdbKeyId().toLatin1());
+              m_session->cdbKeyId().toLatin1());
     EXPECT_FALSE(lastRequest(testnode::route::kTx)->request.hasQuery);
     EXPECT_EQ(node->state().requests.size(), 1); // only the node's key exchange
 }
@@ -104,7 +104,7 @@ TEST_F(SessionTest, RequestsForTheCdbGoThereAfterTheUpstreamMovedToANode)
 TEST_F(SessionTest, TxBackWithoutSavedSessionSendsNothing)
 {
     ASSERT_TRUE(exchange().isNull());
-    session_->sendTxBackRequest("0x01");
+    m_session->sendTxBackRequest("0x01");
     EXPECT_EQ(peer().requests.size(), 1);
 }
 
@@ -123,22 +123,22 @@ TEST_F(SessionTest, BugReportOverTheSavedSessionArrivesWhole)
     connectToCdb();
     // Larger than any fixed work buffer, so a size limit on the way would show.
     const QByteArray archive = testnode::randomBytes(600 * 1024);
-    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
-    session_->sendBugReport(archive);
+    QSignalSpy answers(m_session.get(), &XoqSession::receivedBugReportAnswer);
+    m_session->sendBugReport(archive);
     EXPECT_EQ(waitForAnswers(answers, 1), QStringList{"Report 1000 saved successfully"});
     ASSERT_EQ(peer().bugReports.size(), 1);
     EXPECT_EQ(peer().bugReports[0], archive);
     const auto *report = lastRequest(testnode::route::kBugReport);
     EXPECT_EQ(report->request.target, "/bugreport");
-    EXPECT_EQ(report->request.header("KeyID"), session_->cdbKeyId().toLatin1());
+    EXPECT_EQ(report->request.header("KeyID"), m_session->cdbKeyId().toLatin1());
 }
 
 TEST_F(SessionTest, OverlappingBugReportsEachGetTheirOwnAnswer)
 {
     connectToCdb();
-    QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
-    session_->sendBugReport("first");
-    session_->sendBugReport("second");
+    QSignalSpy spy(m_session.get(), &XoqSession::receivedBugReportAnswer);
+    m_session->sendBugReport("first");
+    m_session->sendBugReport("second");
     QStringList answers = waitForAnswers(spy, 2);
     answers.sort();
     EXPECT_EQ(answers,
@@ -147,12 +147,12 @@ TEST_F(SessionTest, OverlappingBugReportsEachGetTheirOwnAnswer)
 
 TEST_F(SessionTest, FailedOrTimedOutBugReportAnswersWithTheErrorText)
 {
-    session_ = makeSession(300);
+    m_session = makeSession(300);
     connectToCdb();
     for (const char *fault : {"status:500", "silent", "close"}) {
         setFault(peer(), testnode::route::kBugReport, fault);
-        QSignalSpy spy(session_.get(), &XoqSession::receivedBugReportAnswer);
-        session_->sendBugReport("x");
+        QSignalSpy spy(m_session.get(), &XoqSession::receivedBugReportAnswer);
+        m_session->sendBugReport("x");
         const QStringList answers = waitForAnswers(spy, 1);
         ASSERT_EQ(answers.size(), 1) << fault;
         EXPECT_FALSE(answers[0].isEmpty()) << fault;
@@ -162,24 +162,24 @@ TEST_F(SessionTest, FailedOrTimedOutBugReportAnswersWithTheErrorText)
 
 TEST_F(SessionTest, BugReportWithoutSessionRunsItsOwnKeyExchange)
 {
-    session_->setUpstream(QString(), 0);
-    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
-    session_->sendBugReport("report");
+    m_session->setUpstream(QString(), 0);
+    QSignalSpy answers(m_session.get(), &XoqSession::receivedBugReportAnswer);
+    m_session->sendBugReport("report");
     EXPECT_EQ(waitForAnswers(answers, 1), QStringList{"Report 1000 saved successfully"});
-    EXPECT_TRUE(session_->hasCdbSession());
-    EXPECT_EQ(session_->cdbAddress(), cdbs_.first());
-    EXPECT_EQ(session_->cdbPort(), peer_->port());
+    EXPECT_TRUE(m_session->hasCdbSession());
+    EXPECT_EQ(m_session->cdbAddress(), m_cdbs.first());
+    EXPECT_EQ(m_session->cdbPort(), m_peer->port());
     const auto *report = lastRequest(testnode::route::kBugReport);
     EXPECT_FALSE(report->request.hasHeader("Cookie"));
-    EXPECT_EQ(report->request.header("KeyID"), session_->cdbKeyId().toLatin1());
+    EXPECT_EQ(report->request.header("KeyID"), m_session->cdbKeyId().toLatin1());
 }
 
 TEST_F(SessionTest, BugReportWaitsForTheNextSuccessfulKeyExchange)
 {
     setFault(peer(), testnode::route::kEncInit, "status:503");
-    QSignalSpy answers(session_.get(), &XoqSession::receivedBugReportAnswer);
-    QSignalSpy net(session_.get(), qOverload<QString>(&XoqSession::errorNetwork));
-    session_->sendBugReport("pending");
+    QSignalSpy answers(m_session.get(), &XoqSession::receivedBugReportAnswer);
+    QSignalSpy net(m_session.get(), qOverload<QString>(&XoqSession::errorNetwork));
+    m_session->sendBugReport("pending");
     ASSERT_TRUE(net.wait(kWaitMs));
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_TRUE(peer().bugReports.isEmpty());
@@ -195,8 +195,8 @@ TEST_F(SessionTest, BugReportWaitsForTheNextSuccessfulKeyExchange)
 
 TEST_F(SessionTest, NewsIsPulledFromTheFirstCdb)
 {
-    QSignalSpy news(session_.get(), &XoqSession::sigReceivedNewsMessage);
-    session_->getNews();
+    QSignalSpy news(m_session.get(), &XoqSession::sigReceivedNewsMessage);
+    m_session->getNews();
     ASSERT_TRUE(news.wait(kWaitMs));
     const QJsonDocument doc = news.first().first().value<QJsonDocument>();
     ASSERT_TRUE(doc.isArray());
@@ -211,7 +211,7 @@ TEST_F(SessionTest, NewsIsPulledFromTheFirstCdb)
 
 TEST_F(SessionTest, BadNewsAnswersAreOnlyLogged)
 {
-    session_->setNewsTimeout(300);
+    m_session->setNewsTimeout(300);
     struct Row {
         const char *fault;
         QtMsgType type;
@@ -224,9 +224,9 @@ TEST_F(SessionTest, BadNewsAnswersAreOnlyLogged)
     };
     for (const Row &row : rows) {
         setFault(peer(), testnode::route::kNews, row.fault);
-        QSignalSpy news(session_.get(), &XoqSession::sigReceivedNewsMessage);
+        QSignalSpy news(m_session.get(), &XoqSession::sigReceivedNewsMessage);
         MessageCapture log;
-        session_->getNews();
+        m_session->getNews();
         EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(row.type, row.logged); }, kWaitMs))
             << row.fault;
         EXPECT_TRUE(news.isEmpty()) << row.fault;

@@ -16,24 +16,24 @@ class SignUpTest : public SessionTest {
     {
         isolateSettings();
         QString error;
-        ASSERT_TRUE(ca_.make({kSiteHost}, &error)) << error.toStdString();
+        ASSERT_TRUE(m_ca.make({kSiteHost}, &error)) << error.toStdString();
         testnode::PeerConfig config;
         config.address = QHostAddress(XoqDataLocal::instance()->cdbServers.value(0));
         config.siteAddress = QHostAddress(kSiteHost);
-        config.certificateFile = ca_.certificateFile();
-        config.keyFile = ca_.keyFile();
-        peer_ = std::make_unique<testnode::TestNode>(config);
-        ASSERT_TRUE(peer_->start(&error)) << error.toStdString();
-        cdbs_ = XoqDataLocal::instance()->cdbServers;
-        session_ = makeSession(kRequestTimeoutMs);
-        session_->setSitePort(peer_->sitePort());
+        config.certificateFile = m_ca.certificateFile();
+        config.keyFile = m_ca.keyFile();
+        m_peer = std::make_unique<testnode::TestNode>(config);
+        ASSERT_TRUE(m_peer->start(&error)) << error.toStdString();
+        m_cdbs = XoqDataLocal::instance()->cdbServers;
+        m_session = makeSession(kRequestTimeoutMs);
+        m_session->setSitePort(m_peer->sitePort());
     }
 
     QStringList signUp(const QStringList &hosts, const QString &email, const QString &password)
     {
-        QSignalSpy answers(session_.get(), &XoqSession::sigSignUpAnswer);
+        QSignalSpy answers(m_session.get(), &XoqSession::sigSignUpAnswer);
         for (const QString &host : hosts) {
-            session_->sendSignUpRequest(host, email, password);
+            m_session->sendSignUpRequest(host, email, password);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() >= hosts.size(); }, kWaitMs));
         QStringList out;
@@ -47,7 +47,7 @@ class SignUpTest : public SessionTest {
         return signUp(QStringList{kSiteHost}, email, password).value(0);
     }
 
-    TestCertificateAuthority ca_;
+    TestCertificateAuthority m_ca;
 };
 
 TEST_F(SignUpTest, CertificateChecksStayOn)
@@ -60,7 +60,7 @@ TEST_F(SignUpTest, CertificateChecksStayOn)
 
 TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
 {
-    ca_.trust();
+    m_ca.trust();
     struct Row {
         QString email;
         QString password;
@@ -102,8 +102,8 @@ TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
 
 TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
 {
-    ca_.trust();
-    session_->setSignUpTimeout(300);
+    m_ca.trust();
+    m_session->setSignUpTimeout(300);
     struct Row {
         const char *fault;
         const char *answer; // null: any non-empty text (the toolkit's error text)
@@ -128,7 +128,7 @@ TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
 
 TEST_F(SignUpTest, OverlappingSignUpsEachGetTheirOwnAnswer)
 {
-    ca_.trust();
+    m_ca.trust();
     // Nothing listens on the second address, so its sign-up fails while the first succeeds.
     QStringList answers = signUp({kSiteHost, "127.0.0.4"}, "new@example.org", "secret123");
     ASSERT_EQ(answers.size(), 2);

@@ -1,6 +1,7 @@
 // Collects the console lines of the C library's log while it lives, so that tests can check the
 // messages a call writes. Starts the log writer with no file and stops it at the end.
-#pragma once
+#ifndef XOQ_TESTS_C_LOG_CAPTURE_H
+#define XOQ_TESTS_C_LOG_CAPTURE_H
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ class CLogCapture {
   public:
     CLogCapture()
     {
-        console_ = open_memstream(&buf_, &len_);
-        xoq_log_set_console(console_);
-        previousLevel_ = xoq_log_get_level();
+        m_console = open_memstream(&m_buf, &m_len);
+        xoq_log_set_console(m_console);
+        m_previousLevel = xoq_log_get_level();
         xoq_log_set_level(0);
         EXPECT_EQ(xoq_log_init("test", nullptr, nullptr), 0);
     }
@@ -26,9 +27,9 @@ class CLogCapture {
     {
         xoq_log_deinit();
         xoq_log_set_console(nullptr);
-        xoq_log_set_level(previousLevel_);
-        std::fclose(console_);
-        std::free(buf_);
+        xoq_log_set_level(m_previousLevel);
+        std::fclose(m_console);
+        std::free(m_buf);
     }
     CLogCapture(const CLogCapture &) = delete;
     CLogCapture &operator=(const CLogCapture &) = delete;
@@ -37,8 +38,8 @@ class CLogCapture {
     std::string text()
     {
         EXPECT_EQ(xoq_log_flush(), 0);
-        std::fflush(console_);
-        return std::string(buf_, len_);
+        std::fflush(m_console);
+        return std::string(m_buf, m_len);
     }
 
     bool contains(const std::string &message) { return text().find(message) != std::string::npos; }
@@ -56,10 +57,12 @@ class CLogCapture {
     }
 
   private:
-    FILE *console_ = nullptr;
-    char *buf_ = nullptr;
-    size_t len_ = 0;
-    unsigned previousLevel_ = 0;
+    FILE *m_console = nullptr;
+    char *m_buf = nullptr;
+    size_t m_len = 0;
+    unsigned m_previousLevel = 0;
 };
 
 } // namespace xoq_test
+
+#endif

@@ -1,6 +1,7 @@
 // The order in which the certificate metadata reader visits the items of a section, and names
 // laid out against it: shared by the metadata tests and the load benchmark.
-#pragma once
+#ifndef XOQ_TESTS_CERT_META_ORDER_H
+#define XOQ_TESTS_CERT_META_ORDER_H
 
 #include <cstddef>
 #include <vector>
@@ -35,3 +36,5 @@ inline std::vector<size_t> chainRanks(size_t n)
 }
 
 } // namespace cert_meta_order
+
+#endif

@@ -2,7 +2,8 @@
 // bytes at the moment it was freed. The sanitizer's allocator calls its free hook just before it
 // releases a block, while the block is still readable. XOQ_TEST_HAVE_FREE_WATCH says whether the
 // build has the hook.
-#pragma once
+#ifndef XOQ_TESTS_FREE_WATCH_H
+#define XOQ_TESTS_FREE_WATCH_H
 
 #if defined(__SANITIZE_ADDRESS__)
 #define XOQ_TEST_HAVE_FREE_WATCH 1
@@ -56,4 +57,6 @@ template <typename Release> bool wipedWhenFreed(const void *ptr, size_t size, Re
 }
 
 } // namespace xoq_test
+#endif
+
 #endif

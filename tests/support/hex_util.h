@@ -1,5 +1,6 @@
 // Hex conversion and guarded output buffers for the tests.
-#pragma once
+#ifndef XOQ_TESTS_HEX_UTIL_H
+#define XOQ_TESTS_HEX_UTIL_H
 
 #include <gtest/gtest.h>
 
@@ -53,3 +54,5 @@ inline std::vector<uint8_t> guardedWrite(size_t size, const std::function<void(u
 }
 
 } // namespace xoq_test
+
+#endif

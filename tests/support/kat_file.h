@@ -1,6 +1,7 @@
 // Reader of known-answer files made of "name = value" lines, entries separated by blank lines
 // ("#" lines are comments). Byte values decode with fromHex of hex_util.h.
-#pragma once
+#ifndef XOQ_TESTS_KAT_FILE_H
+#define XOQ_TESTS_KAT_FILE_H
 
 #include <cstdint>
 #include <fstream>
@@ -47,3 +48,5 @@ inline std::vector<KatEntry> readKatFile(const std::string &path)
 }
 
 } // namespace xoq_test
+
+#endif

@@ -1,7 +1,8 @@
 // The AES-256 CTR generator (no derivation function) with which the NIST post-quantum
 // known-answer files were made, over OpenSSL's AES, and a hook that feeds it to
 // xoq_random_bytes for the lifetime of a NistDrbgSource.
-#pragma once
+#ifndef XOQ_TESTS_NIST_DRBG_H
+#define XOQ_TESTS_NIST_DRBG_H
 
 #include <openssl/evp.h>
 
@@ -19,8 +20,8 @@ class NistDrbg {
 
     void reseed(const uint8_t entropy[48])
     {
-        std::memset(key_, 0, sizeof key_);
-        std::memset(v_, 0, sizeof v_);
+        std::memset(m_key, 0, sizeof m_key);
+        std::memset(m_v, 0, sizeof m_v);
         update(entropy);
     }
 
@@ -29,7 +30,7 @@ class NistDrbg {
         while (len > 0) {
             uint8_t block[16];
             increment();
-            encrypt(v_, block);
+            encrypt(m_v, block);
             size_t n = len < 16 ? len : 16;
             std::memcpy(out, block, n);
             out += n;
@@ -42,7 +43,7 @@ class NistDrbg {
     void increment()
     {
         for (int j = 15; j >= 0; --j) {
-            if (++v_[j] != 0) {
+            if (++m_v[j] != 0) {
                 break;
             }
         }
@@ -52,7 +53,7 @@ class NistDrbg {
     {
         EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
         int n = 0;
-        if (!ctx || EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, key_, nullptr) != 1 ||
+        if (!ctx || EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, m_key, nullptr) != 1 ||
             EVP_CIPHER_CTX_set_padding(ctx, 0) != 1 ||
             EVP_EncryptUpdate(ctx, out, &n, in, 16) != 1) {
             EVP_CIPHER_CTX_free(ctx);
@@ -66,19 +67,19 @@ class NistDrbg {
         uint8_t temp[48];
         for (int i = 0; i < 3; ++i) {
             increment();
-            encrypt(v_, temp + 16 * i);
+            encrypt(m_v, temp + 16 * i);
         }
         if (provided) {
             for (int i = 0; i < 48; ++i) {
                 temp[i] ^= provided[i];
             }
         }
-        std::memcpy(key_, temp, 32);
-        std::memcpy(v_, temp + 32, 16);
+        std::memcpy(m_key, temp, 32);
+        std::memcpy(m_v, temp + 32, 16);
     }
 
-    uint8_t key_[32];
-    uint8_t v_[16];
+    uint8_t m_key[32];
+    uint8_t m_v[16];
 };
 
 // While alive, xoq_random_bytes draws from the given generator.
@@ -101,3 +102,5 @@ class NistDrbgSource {
 };
 
 } // namespace xoq_test
+
+#endif

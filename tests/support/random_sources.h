@@ -2,7 +2,8 @@
 // (members are built in order, so the source is installed only once its state is ready):
 // a fixed byte stream read in order across the calls, and a source that fails on a chosen call.
 // shake128Bytes computes a SHAKE128 stream with OpenSSL, an oracle independent of our Keccak.
-#pragma once
+#ifndef XOQ_TESTS_RANDOM_SOURCES_H
+#define XOQ_TESTS_RANDOM_SOURCES_H
 
 #include <openssl/evp.h>
 
@@ -42,54 +43,56 @@ class ScopedRandomSource {
 // Hands out the bytes of a fixed stream in order; a request past its end fails.
 class StreamSource {
   public:
-    explicit StreamSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit StreamSource(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
-    size_t consumed() const { return pos_; }
+    size_t consumed() const { return m_pos; }
 
   private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<StreamSource *>(ctx);
-        if (self->bytes_.size() - self->pos_ < len) {
+        if (self->m_bytes.size() - self->m_pos < len) {
             return 1;
         }
-        std::memcpy(buf, self->bytes_.data() + self->pos_, len);
-        self->pos_ += len;
+        std::memcpy(buf, self->m_bytes.data() + self->m_pos, len);
+        self->m_pos += len;
         return 0;
     }
 
-    std::vector<uint8_t> bytes_;
-    size_t pos_ = 0;
-    ScopedRandomSource installed_{&StreamSource::fill, this};
+    std::vector<uint8_t> m_bytes;
+    size_t m_pos = 0;
+    ScopedRandomSource m_installed{&StreamSource::fill, this};
 };
 
 // Fails call number fail_at (0 = the first call; negative: never) and every call after it;
 // the calls before it get pseudo-random bytes of a fixed seed.
 class FailingSource {
   public:
-    explicit FailingSource(int fail_at) : fail_at_(fail_at) {}
+    explicit FailingSource(int fail_at) : m_failAt(fail_at) {}
 
-    int calls() const { return calls_; }
+    int calls() const { return m_calls; }
 
   private:
     static int fill(void *ctx, void *buf, uint32_t len)
     {
         auto *self = static_cast<FailingSource *>(ctx);
-        const int call = self->calls_++;
-        if (self->fail_at_ >= 0 && call >= self->fail_at_) {
+        const int call = self->m_calls++;
+        if (self->m_failAt >= 0 && call >= self->m_failAt) {
             return 1;
         }
         auto *out = static_cast<uint8_t *>(buf);
         for (uint32_t i = 0; i < len; ++i) {
-            out[i] = static_cast<uint8_t>(self->rng_());
+            out[i] = static_cast<uint8_t>(self->m_rng());
         }
         return 0;
     }
 
-    int fail_at_;
-    int calls_ = 0;
-    std::mt19937 rng_{0x6d73726c};
-    ScopedRandomSource installed_{&FailingSource::fill, this};
+    int m_failAt;
+    int m_calls = 0;
+    std::mt19937 m_rng{0x6d73726c};
+    ScopedRandomSource m_installed{&FailingSource::fill, this};
 };
 
 } // namespace xoq_test
+
+#endif

@@ -17,18 +17,18 @@ class TempDir {
         if (mkdtemp(tmpl.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
-        path_ = tmpl;
+        m_path = tmpl;
     }
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(m_path, ec);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return (path_ / name).string(); }
+    const std::filesystem::path &path() const { return m_path; }
+    std::string operator/(const std::string &name) const { return (m_path / name).string(); }
 
     // Writes bytes to name (relative to the folder) and returns the full path.
     std::string write(const std::string &name, const std::string &bytes) const
@@ -39,10 +39,10 @@ class TempDir {
     }
 
   private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
-inline std::string read_file(const std::string &path)
+inline std::string readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -15,21 +15,21 @@ class TestCertificateAuthority {
   public:
     ~TestCertificateAuthority()
     {
-        if (trusted_) {
-            QSslConfiguration::setDefaultConfiguration(previous_);
+        if (m_trusted) {
+            QSslConfiguration::setDefaultConfiguration(m_previous);
         }
     }
 
     // Makes the CA and a server certificate whose names are the addresses (IP or DNS names).
     bool make(const QStringList &names, QString *error)
     {
-        if (!dir_.isValid()) {
+        if (!m_dir.isValid()) {
             *error = "no temporary folder";
             return false;
         }
         QStringList alt;
         for (const QString &n : names) {
-            alt << (QHostAddressLike(n) ? "IP:" : "DNS:") + n;
+            alt << (qHostAddressLike(n) ? "IP:" : "DNS:") + n;
         }
         const QString ext = path("site.ext");
         QFile f(ext);
@@ -59,16 +59,16 @@ class TestCertificateAuthority {
 
     void trust()
     {
-        previous_ = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration conf = previous_;
+        m_previous = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration conf = m_previous;
         conf.addCaCertificates(QSslCertificate::fromPath(path("ca.pem")));
         QSslConfiguration::setDefaultConfiguration(conf);
-        trusted_ = true;
+        m_trusted = true;
     }
 
   private:
-    static bool QHostAddressLike(const QString &n) { return !n.isEmpty() && n.front().isDigit(); }
-    QString path(const QString &name) const { return dir_.filePath(name); }
+    static bool qHostAddressLike(const QString &n) { return !n.isEmpty() && n.front().isDigit(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     static bool fail(QString *error, const QString &text)
     {
         *error = text;
@@ -87,9 +87,9 @@ class TestCertificateAuthority {
         return true;
     }
 
-    QTemporaryDir dir_;
-    QSslConfiguration previous_;
-    bool trusted_ = false;
+    QTemporaryDir m_dir;
+    QSslConfiguration m_previous;
+    bool m_trusted = false;
 };
 
 #endif

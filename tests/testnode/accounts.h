@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_ACCOUNTS_H
-#define YALTO_TESTNODE_ACCOUNTS_H
+#ifndef XOQ_TESTNODE_ACCOUNTS_H
+#define XOQ_TESTNODE_ACCOUNTS_H
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_FAULTS_H
-#define YALTO_TESTNODE_FAULTS_H
+#ifndef XOQ_TESTNODE_FAULTS_H
+#define XOQ_TESTNODE_FAULTS_H
 
 #include <QHash>
 #include <QString>

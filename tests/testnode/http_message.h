@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_HTTP_MESSAGE_H
-#define YALTO_TESTNODE_HTTP_MESSAGE_H
+#ifndef XOQ_TESTNODE_HTTP_MESSAGE_H
+#define XOQ_TESTNODE_HTTP_MESSAGE_H
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_NODE_STREAM_H
-#define YALTO_TESTNODE_NODE_STREAM_H
+#ifndef XOQ_TESTNODE_NODE_STREAM_H
+#define XOQ_TESTNODE_NODE_STREAM_H
 
 #include <QByteArray>
 #include <QObject>

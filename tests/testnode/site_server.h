@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_SITE_SERVER_H
-#define YALTO_TESTNODE_SITE_SERVER_H
+#ifndef XOQ_TESTNODE_SITE_SERVER_H
+#define XOQ_TESTNODE_SITE_SERVER_H
 
 #include "http_listener.h"
 #include "peer_state.h"

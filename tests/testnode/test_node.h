@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_TEST_NODE_H
-#define YALTO_TESTNODE_TEST_NODE_H
+#ifndef XOQ_TESTNODE_TEST_NODE_H
+#define XOQ_TESTNODE_TEST_NODE_H
 
 #include <memory>
 

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_CTL_H
+#define XOQ_SERVICE_CTL_H
 // The windowed program's link to the service: carries the command controller's messages and
 // starts the service again when an established connection drops.
 
@@ -14,7 +15,7 @@ class ServiceCtl : public XoqServiceClient {
     explicit ServiceCtl(XoqJsonCmdController *controller, QObject *parent = nullptr);
 
     // How the service is started; the systemd unit or the sibling binary unless a test says else.
-    void setStartCommand(const XoqServiceStartCommand &cmd) { startCommand = cmd; }
+    void setStartCommand(const XoqServiceStartCommand &cmd) { m_startCommand = cmd; }
 
     // Whether the tunnel driver was last reported present; kept for the application controller.
     bool tapStatus = false;
@@ -35,6 +36,8 @@ class ServiceCtl : public XoqServiceClient {
   private:
     void onDisconnected();
 
-    XoqJsonCmdController *cmdController;
-    XoqServiceStartCommand startCommand;
+    XoqJsonCmdController *m_cmdController;
+    XoqServiceStartCommand m_startCommand;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_ANDROID_TUNNEL_H
+#define XOQ_CMD_ANDROID_TUNNEL_H
 // "create android tunnel": only received here; the request to build a tunnel on a socket.
 
 #include "xoq_cmd_client_abstract.h"
@@ -15,3 +16,5 @@ class XoqCmdAndroidTunnel : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_AUTH_H
+#define XOQ_CMD_AUTH_H
 // "authorize": hands credentials and a server to the service without connecting.
 
 #include "xoq_cmd_client_abstract.h"
@@ -21,3 +22,5 @@ class XoqCmdAuth : public XoqCmdClientAbstract {
 
 // The "message" of a result to emit as an error text; false, with a warning, when it has none.
 bool xoqResultMessage(const QJsonObject &result, QString *message);
+
+#endif

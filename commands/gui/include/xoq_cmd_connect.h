@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_CONNECT_H
+#define XOQ_CMD_CONNECT_H
 // "connection": asks the service to connect to a server or to disconnect.
 
 #include "xoq_cmd_client_abstract.h"
@@ -21,3 +22,5 @@ class XoqCmdConnect : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_LAST_CONNECTION_DATA_H
+#define XOQ_CMD_LAST_CONNECTION_DATA_H
 // "get last connection data": when the current tunnel came up. Requested with sendCmd() and no
 // payload.
 
@@ -18,3 +19,5 @@ class XoqCmdLastConnectionData : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_NEWS_H
+#define XOQ_CMD_NEWS_H
 // "get news": the provider's news items, each a map of member to text.
 
 #include "xoq_cmd_client_abstract.h"
@@ -23,3 +24,5 @@ class XoqCmdNews : public XoqCmdClientAbstract {
     // An error means there is no news to show: nothing to do.
     void handleError(int code, const QString &message) override;
 };
+
+#endif

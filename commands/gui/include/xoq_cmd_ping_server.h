@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_PING_SERVER_H
+#define XOQ_CMD_PING_SERVER_H
 // "ping server": the service times an HTTP request to a server; the answer is only logged.
 
 #include "xoq_cmd_client_abstract.h"
@@ -14,3 +15,5 @@ class XoqCmdPingServer : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

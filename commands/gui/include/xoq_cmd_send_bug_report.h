@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_SEND_BUG_REPORT_H
+#define XOQ_CMD_SEND_BUG_REPORT_H
 // "send bug report": the service packs the logs with the text and sends them; the answer holds
 // the report's number.
 
@@ -19,3 +20,5 @@ class XoqCmdSendBugReport : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_SERVER_DATA_H
+#define XOQ_CMD_SERVER_DATA_H
 // "send server data": tells the service to move to another server, and receives the service's
 // report of the server in use. Its payloads travel as results in both directions.
 
@@ -19,3 +20,5 @@ class XoqCmdServerData : public XoqCmdServiceAbstract {
     // Every payload is a report of the current server; members it lacks stay empty.
     void handle(const QJsonObject *payload) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_SERVERS_LIST_H
+#define XOQ_CMD_SERVERS_LIST_H
 // "get servers list": the servers the service fetched from the control servers.
 
 #include "xoq_cmd_client_abstract.h"
@@ -22,3 +23,5 @@ class XoqCmdServersList : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

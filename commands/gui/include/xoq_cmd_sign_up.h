@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_SIGN_UP_H
+#define XOQ_CMD_SIGN_UP_H
 // "send sign up request": the service posts the sign-up form and relays the answer.
 
 #include "xoq_cmd_client_abstract.h"
@@ -18,3 +19,5 @@ class XoqCmdSignUp : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

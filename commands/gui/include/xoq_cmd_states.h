@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_STATES_H
+#define XOQ_CMD_STATES_H
 // The windowed program's "get states" command: keeps its own copy of the service's three
 // indicators and turns every received result into one connection-state signal.
 
@@ -58,3 +59,5 @@ class XoqCmdStates : public XoqCmdClientAbstract {
     XoqIndicator *m_session;
     XoqIndicator *m_tunnel;
 };
+
+#endif

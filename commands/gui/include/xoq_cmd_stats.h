@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_STATS_H
+#define XOQ_CMD_STATS_H
 // "stats": starts and stops the service's periodic traffic counters and reports each set.
 
 #include "xoq_cmd_client_abstract.h"
@@ -19,3 +20,5 @@ class XoqCmdStats : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_TUN_TAP_H
+#define XOQ_CMD_TUN_TAP_H
 // "tap driver": asks the service to check for the tunnel driver or to install it.
 
 #include "xoq_cmd_client_abstract.h"
@@ -18,3 +19,5 @@ class XoqCmdTunTap : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

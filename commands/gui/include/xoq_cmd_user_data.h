@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_CMD_USER_DATA_H
+#define XOQ_CMD_USER_DATA_H
 // "get user data": the account the service keeps for the connection, so the windowed program
 // can fill its login form.
 
@@ -21,3 +22,5 @@ class XoqCmdUserData : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+#endif

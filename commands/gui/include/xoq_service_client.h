@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_CLIENT_H
+#define XOQ_SERVICE_CLIENT_H
 // The windowed program's connection to the service: connects, retries while the service cannot
 // be reached, writes outgoing messages and hands every incoming one to the subclass.
 
@@ -22,9 +23,9 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
 
     // Where the service listens; the loopback address and port 22142 unless a test moves it.
     void setServiceAddress(const QHostAddress &address, quint16 port);
-    void setReconnectPeriod(int ms) { reconnectPeriod = ms; }
-    bool isReconnecting() const { return reconnectTimer.isActive(); }
-    bool isConnected() const { return sockCtl->state() == QAbstractSocket::ConnectedState; }
+    void setReconnectPeriod(int ms) { m_reconnectPeriod = ms; }
+    bool isReconnecting() const { return m_reconnectTimer.isActive(); }
+    bool isConnected() const { return m_sockCtl->state() == QAbstractSocket::ConnectedState; }
 
   signals:
     void ctlConnected();
@@ -53,11 +54,13 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
     void onCtlSocketError(XoqUiSocketError socketError);
 
   protected:
-    int reconnectPeriod = kDefaultReconnectMs;
-    QTimer reconnectTimer;
-    QTcpSocket *sockCtl;
-    QString serviceName;
-    XoqCmdParser *parser;
-    QHostAddress serviceAddress{QHostAddress::LocalHost};
-    quint16 servicePort = kDefaultPort;
+    int m_reconnectPeriod = kDefaultReconnectMs;
+    QTimer m_reconnectTimer;
+    QTcpSocket *m_sockCtl;
+    QString m_serviceName;
+    XoqCmdParser *m_parser;
+    QHostAddress m_serviceAddress{QHostAddress::LocalHost};
+    quint16 m_servicePort = kDefaultPort;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_NATIVE_H
+#define XOQ_SERVICE_NATIVE_H
 // The platform hook of the service client.
 
 class XoqServiceNativeAbstract {
@@ -18,3 +19,5 @@ class XoqServiceNativeLinux : public XoqServiceNativeAbstract {
 };
 
 using XoqServiceNative = XoqServiceNativeLinux;
+
+#endif

@@ -10,11 +10,11 @@ const QString kServiceName = QStringLiteral("YaltoVPNService");
 } // namespace
 
 ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
-    : XoqServiceClient(QStringLiteral("XOQ_SERVICE_NAME"), parent), cmdController(controller),
-      startCommand(
+    : XoqServiceClient(QStringLiteral("XOQ_SERVICE_NAME"), parent), m_cmdController(controller),
+      m_startCommand(
           XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath()))
 {
-    connect(cmdController, &XoqJsonCmdController::sendXoqCmd, this,
+    connect(m_cmdController, &XoqJsonCmdController::sendXoqCmd, this,
             [this](const QByteArray &ba) { sendCmd(QString::fromUtf8(ba)); });
     connect(this, &XoqServiceClient::ctlConnected, this,
             [] { qInfo() << "[ServiceCtl] Connected to ctl socket,request for status"; });
@@ -23,7 +23,7 @@ ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
 
 void ServiceCtl::procCmdController(QByteArray a_cmd)
 {
-    cmdController->handleCmd(a_cmd);
+    m_cmdController->handleCmd(a_cmd);
 }
 
 void ServiceCtl::onDisconnected()
@@ -37,7 +37,7 @@ bool ServiceCtl::startService()
 {
     qDebug() << "[ServiceCtl] startService()";
     QString why;
-    if (!XoqServiceStart::run(startCommand, &why)) {
+    if (!XoqServiceStart::run(m_startCommand, &why)) {
         qCritical() << "[ServiceCtl] YaltoVPNService not starting" << why;
         return false;
     }

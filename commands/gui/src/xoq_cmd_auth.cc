@@ -39,6 +39,6 @@ void XoqCmdAuth::handleResult(const QJsonObject &result)
 void XoqCmdAuth::handleError(int, const QString &message)
 {
     qDebug() << "handleError";
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
     emit errorMessage(message);
 }

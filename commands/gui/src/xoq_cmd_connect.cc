@@ -44,7 +44,7 @@ void XoqCmdConnect::handleResult(const QJsonObject &result)
 void XoqCmdConnect::handleError(int code, const QString &message)
 {
     qDebug() << "handleError";
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
     if (code == kNodeUnavailable || code == kNoConditionOut) {
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
     } else {

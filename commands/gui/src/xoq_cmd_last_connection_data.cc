@@ -28,5 +28,5 @@ void XoqCmdLastConnectionData::handleResult(const QJsonObject &result)
 
 void XoqCmdLastConnectionData::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

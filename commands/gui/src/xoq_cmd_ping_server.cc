@@ -22,5 +22,5 @@ void XoqCmdPingServer::handleResult(const QJsonObject &result)
 
 void XoqCmdPingServer::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

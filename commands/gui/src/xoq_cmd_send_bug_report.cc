@@ -30,5 +30,5 @@ void XoqCmdSendBugReport::handleResult(const QJsonObject &result)
 
 void XoqCmdSendBugReport::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

@@ -50,5 +50,5 @@ void XoqCmdServersList::handleError(int code, const QString &message)
     } else if (code == kNetworkUnreachable) {
         emit sigNetworkUnreachable(message);
     }
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

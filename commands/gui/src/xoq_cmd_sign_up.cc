@@ -24,5 +24,5 @@ void XoqCmdSignUp::handleResult(const QJsonObject &result)
 
 void XoqCmdSignUp::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

@@ -110,7 +110,7 @@ void XoqCmdStates::handleResult(const QJsonObject &result)
 
 void XoqCmdStates::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }
 
 void XoqCmdStates::sessionHandler(XoqIndicator::State state)

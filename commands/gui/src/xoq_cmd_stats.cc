@@ -50,5 +50,5 @@ void XoqCmdStats::handleResult(const QJsonObject &result)
 
 void XoqCmdStats::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

@@ -24,5 +24,5 @@ void XoqCmdTunTap::handleResult(const QJsonObject &result)
 
 void XoqCmdTunTap::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

@@ -33,5 +33,5 @@ void XoqCmdUserData::handleResult(const QJsonObject &result)
 
 void XoqCmdUserData::handleError(int, const QString &)
 {
-    XoqCmdLog::warnPayload(*currentObject);
+    XoqCmdLog::warnPayload(*m_currentObject);
 }

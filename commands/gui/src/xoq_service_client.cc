@@ -3,29 +3,29 @@
 #include <QDebug>
 
 XoqServiceClient::XoqServiceClient(const QString &a_serviceName, QObject *parent)
-    : QObject(parent), sockCtl(new QTcpSocket(this)), serviceName(a_serviceName),
-      parser(new XoqCmdParser(sockCtl, this))
+    : QObject(parent), m_sockCtl(new QTcpSocket(this)), m_serviceName(a_serviceName),
+      m_parser(new XoqCmdParser(m_sockCtl, this))
 {
-    connect(parser, &XoqCmdParser::cmdReady, this, &XoqServiceClient::procCmdController);
-    connect(sockCtl, &QAbstractSocket::errorOccurred, this, &XoqServiceClient::onCtlSocketError);
-    connect(sockCtl, &QAbstractSocket::connected, this, &XoqServiceClient::onCtlSocketConnected);
-    connect(sockCtl, &QAbstractSocket::disconnected, this, &XoqServiceClient::ctlDisconnected);
-    connect(&reconnectTimer, &QTimer::timeout, this, &XoqServiceClient::connectToService);
+    connect(m_parser, &XoqCmdParser::cmdReady, this, &XoqServiceClient::procCmdController);
+    connect(m_sockCtl, &QAbstractSocket::errorOccurred, this, &XoqServiceClient::onCtlSocketError);
+    connect(m_sockCtl, &QAbstractSocket::connected, this, &XoqServiceClient::onCtlSocketConnected);
+    connect(m_sockCtl, &QAbstractSocket::disconnected, this, &XoqServiceClient::ctlDisconnected);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &XoqServiceClient::connectToService);
 }
 
 void XoqServiceClient::setServiceAddress(const QHostAddress &address, quint16 port)
 {
-    serviceAddress = address;
-    servicePort = port;
+    m_serviceAddress = address;
+    m_servicePort = port;
 }
 
 void XoqServiceClient::sendCmd(QString a_cmd)
 {
-    if (!sockCtl->isWritable()) {
+    if (!m_sockCtl->isWritable()) {
         qCritical() << "Can't send command. Socket is not writable";
         return;
     }
-    sockCtl->write(a_cmd.toUtf8() + '\n');
+    m_sockCtl->write(a_cmd.toUtf8() + '\n');
 }
 
 void XoqServiceClient::init()
@@ -37,33 +37,33 @@ void XoqServiceClient::init()
 
 void XoqServiceClient::connectToService()
 {
-    sockCtl->abort();
-    sockCtl->connectToHost(serviceAddress, servicePort, QIODevice::ReadWrite);
+    m_sockCtl->abort();
+    m_sockCtl->connectToHost(m_serviceAddress, m_servicePort, QIODevice::ReadWrite);
 }
 
 void XoqServiceClient::startReconnectingToService()
 {
-    if (reconnectTimer.isActive()) {
+    if (m_reconnectTimer.isActive()) {
         return;
     }
     qInfo() << "Start trying to reconnect to service";
-    reconnectTimer.start(reconnectPeriod);
+    m_reconnectTimer.start(m_reconnectPeriod);
 }
 
 void XoqServiceClient::onCtlSocketConnected()
 {
     emit ctlConnected();
-    if (reconnectTimer.isActive()) {
+    if (m_reconnectTimer.isActive()) {
         qInfo() << "Connect timer stopped";
-        reconnectTimer.stop();
+        m_reconnectTimer.stop();
     }
 }
 
 void XoqServiceClient::onCtlSocketError(XoqUiSocketError)
 {
-    qDebug() << "onCtlSocketError() sockCtl->errorString() == " << sockCtl->errorString();
-    emit ctlError(sockCtl->errorString());
-    if (sockCtl->state() != QAbstractSocket::ConnectedState) {
+    qDebug() << "onCtlSocketError() sockCtl->errorString() == " << m_sockCtl->errorString();
+    emit ctlError(m_sockCtl->errorString());
+    if (m_sockCtl->state() != QAbstractSocket::ConnectedState) {
         startReconnectingToService();
     }
 }

@@ -142,16 +142,22 @@ OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t 
     if (!header_valid(in, &mode, &padded)) {
         return OAES_RET_HEADER;
     }
+    /* The output may be the input itself: once the body is moved, only out is read, so the
+     * chain keeps its own copy of the IV and of each cipher block before it is decrypted. */
+    uint8_t chain[OAES_BLOCK_SIZE], cipher[OAES_BLOCK_SIZE];
+    memcpy(chain, in + OFF_IV, OAES_BLOCK_SIZE);
     memmove(out, in + OAES_HEADER_SIZE, m);
     for (size_t i = 0; i < m; i += OAES_BLOCK_SIZE) {
+        memcpy(cipher, out + i, OAES_BLOCK_SIZE);
         if (oaes_block_decrypt(ctx, out + i, OAES_BLOCK_SIZE) != OAES_RET_SUCCESS) {
             return OAES_RET_ERROR;
         }
-        if (mode == OAES_OPTION_CBC) { /* the IV, then each previous cipher block */
+        if (mode == OAES_OPTION_CBC) {
             for (size_t j = 0; j < OAES_BLOCK_SIZE; j++) {
-                out[i + j] ^= in[OFF_IV + i + j];
+                out[i + j] ^= chain[j];
             }
         }
+        memcpy(chain, cipher, OAES_BLOCK_SIZE);
     }
     if (padded) {
         const size_t p = pad_length(out, m);

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef XOQ_SERVICE_START_H
+#define XOQ_SERVICE_START_H
 // Starting the service from the windowed program: through systemd where it runs, otherwise by
 // launching the service binary that sits beside the program. Always an argument vector, never a
 // shell.
@@ -30,3 +31,5 @@ XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString 
 bool run(const XoqServiceStartCommand &cmd, QString *error);
 
 } // namespace XoqServiceStart
+
+#endif

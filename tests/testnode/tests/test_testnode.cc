@@ -36,22 +36,22 @@ class PeerTest : public ::testing::Test {
     void SetUp() override
     {
         PeerConfig config;
-        node_ = std::make_unique<TestNode>(config);
-        node_->state().accounts.add("ann@example.org", "s3cret pass");
+        m_node = std::make_unique<TestNode>(config);
+        m_node->state().accounts.add("ann@example.org", "s3cret pass");
         QString error;
-        ASSERT_TRUE(node_->start(&error)) << error.toStdString();
+        ASSERT_TRUE(m_node->start(&error)) << error.toStdString();
     }
 
     Answer send(const QString &path, const QByteArray *body,
                 const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
         QNetworkRequest request(
-            QUrl(QString("http://127.0.0.1:%1%2").arg(node_->port()).arg(path)));
+            QUrl(QString("http://127.0.0.1:%1%2").arg(m_node->port()).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
         for (const auto &h : headers) {
             request.setRawHeader(h.first, h.second);
         }
-        QNetworkReply *reply = body ? nam_.post(request, *body) : nam_.get(request);
+        QNetworkReply *reply = body ? m_nam.post(request, *body) : m_nam.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         EXPECT_TRUE(finished.wait(20000));
         Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
@@ -98,8 +98,8 @@ class PeerTest : public ::testing::Test {
         return plain;
     }
 
-    QNetworkAccessManager nam_;
-    std::unique_ptr<TestNode> node_;
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<TestNode> m_node;
 };
 
 TEST_F(PeerTest, KeyExchangeThenLoginAnswersEachCase)
@@ -124,7 +124,7 @@ TEST_F(PeerTest, KeyExchangeThenLoginAnswersEachCase)
         EXPECT_TRUE(login(*cipher, keyId, row.words).startsWith(row.answerStart))
             << row.words.constData();
     }
-    EXPECT_EQ(node_->state().cookies.size(), 3);
+    EXPECT_EQ(m_node->state().cookies.size(), 3);
 }
 
 TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
@@ -141,8 +141,8 @@ TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
     const Answer a = send(path, nullptr, {{"KeyID", keyId}, {"Cookie", cookie}});
     QByteArray plain;
     ASSERT_TRUE(cipher->decrypt(a.body, plain));
-    ASSERT_EQ(node_->state().streams.size(), 1);
-    const StreamGrant &grant = node_->state().streams[0];
+    ASSERT_EQ(m_node->state().streams.size(), 1);
+    const StreamGrant &grant = m_node->state().streams[0];
     EXPECT_EQ(plain, grant.id + " " + grant.keyText);
     EXPECT_EQ(grant.cookie, cookie);
 }
@@ -165,7 +165,7 @@ TEST_F(PeerTest, GrantedStreamIsBoundAndCarriesPackets)
     ASSERT_EQ(parts.size(), 2);
 
     wiretest::WireClient client(parts[1]);
-    ASSERT_TRUE(client.connectTo(node_->port()));
+    ASSERT_TRUE(client.connectTo(m_node->port()));
     client.post(parts[0], cookie);
     quint32 usage = 0;
     ASSERT_TRUE(client.serveAndAddress(usage));
@@ -174,8 +174,8 @@ TEST_F(PeerTest, GrantedStreamIsBoundAndCarriesPackets)
     wiretest::Packet echo;
     ASSERT_TRUE(client.nextNonReceipt(echo));
     EXPECT_EQ(echo.data.mid(20), ip);
-    EXPECT_EQ(node_->state().node.bound, 1);
-    EXPECT_EQ(node_->state().requests.last().route, route::kStream);
+    EXPECT_EQ(m_node->state().node.bound, 1);
+    EXPECT_EQ(m_node->state().requests.last().route, route::kStream);
 }
 
 TEST_F(PeerTest, FaultsReplaceTheAnswer)
@@ -192,8 +192,8 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
         {"news=close", QNetworkReply::RemoteHostClosedError, ""},
     };
     for (const Row &row : rows) {
-        node_->state().faults.clearAll();
-        ASSERT_TRUE(node_->state().faults.add(row.fault)) << row.fault;
+        m_node->state().faults.clearAll();
+        ASSERT_TRUE(m_node->state().faults.add(row.fault)) << row.fault;
         const Answer a = send("/news", nullptr);
         EXPECT_EQ(a.error, row.error) << row.fault;
         if (QByteArray(row.fault) != "news=slow:50") {
@@ -203,13 +203,13 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
         }
     }
     for (const char *bad : {"news=slow", "news=silent:1", "nowhere=empty", "news=loud"}) {
-        EXPECT_FALSE(node_->state().faults.add(bad)) << bad;
+        EXPECT_FALSE(m_node->state().faults.add(bad)) << bad;
     }
 }
 
 TEST_F(PeerTest, BobMessageSizeFault)
 {
-    node_->state().faults.add("enc_init=bob-size:2047");
+    m_node->state().faults.add("enc_init=bob-size:2047");
     QByteArray keyId;
     EXPECT_FALSE(exchange(&keyId));
     EXPECT_EQ(keyId.size(), 16);
@@ -217,11 +217,11 @@ TEST_F(PeerTest, BobMessageSizeFault)
 
 TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
 {
-    node_->state().faults.add("ping=silent");
+    m_node->state().faults.add("ping=silent");
     QNetworkRequest request(
-        QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(node_->port())));
-    QNetworkReply *reply = nam_.get(request);
-    QSignalSpy served(node_.get(), &TestNode::served);
+        QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(m_node->port())));
+    QNetworkReply *reply = m_nam.get(request);
+    QSignalSpy served(m_node.get(), &TestNode::served);
     ASSERT_TRUE(served.wait(20000));
     EXPECT_FALSE(reply->isFinished());
     reply->abort();
@@ -231,7 +231,7 @@ TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
 
 TEST_F(PeerTest, ClosedPortRefuses)
 {
-    node_->closeControlPort();
+    m_node->closeControlPort();
     EXPECT_EQ(send("/nodelist", nullptr).error, QNetworkReply::ConnectionRefusedError);
 }
 

@@ -1,5 +1,5 @@
-#ifndef YALTO_TESTNODE_TESTS_WIRE_CLIENT_H
-#define YALTO_TESTNODE_TESTS_WIRE_CLIENT_H
+#ifndef XOQ_TESTNODE_WIRE_CLIENT_H
+#define XOQ_TESTNODE_WIRE_CLIENT_H
 
 // A small client of the node's stream, written from the wire tables: frames, channel packets and
 // VPN packets are put together offset by offset, not with the peer's own wire code, so that a

@@ -15,7 +15,7 @@ class XoqMonitorCmdProgram : public QObject {
 
     XoqMonitorCmdProgram(const QString &program, const QStringList &arguments,
                          QObject *parent = nullptr);
-    bool isActive() const { return monitoringActive; }
+    bool isActive() const { return m_monitoringActive; }
 
   signals:
     void sigProgramOutput(QString cmdOutLine);
@@ -32,11 +32,11 @@ class XoqMonitorCmdProgram : public QObject {
     void stop();
 
   private:
-    QString program;
-    QStringList arguments;
-    QProcess *process = nullptr;
-    bool monitoringActive = false;
-    char lineBuffer[kLineBufferSize];
+    QString m_program;
+    QStringList m_arguments;
+    QProcess *m_process = nullptr;
+    bool m_monitoringActive = false;
+    char m_lineBuffer[kLineBufferSize];
 };
 
 #endif

@@ -16,9 +16,9 @@ class XoqNetworkMonitorAbstract : public QObject {
     ~XoqNetworkMonitorAbstract() override;
 
     virtual bool isTunDriverInstalled() = 0;
-    virtual bool isTunGatewayDefined() { return tunGatewayDefined.load(); }
-    virtual bool isOtherGatewayDefined() { return otherGatewayDefined.load(); }
-    virtual bool isMonitoringRunning() { return running.load(); }
+    virtual bool isTunGatewayDefined() { return m_tunGatewayDefined.load(); }
+    virtual bool isOtherGatewayDefined() { return m_otherGatewayDefined.load(); }
+    virtual bool isMonitoringRunning() { return m_running.load(); }
 
   signals:
     void sigRouteChanged();
@@ -45,13 +45,13 @@ class XoqNetworkMonitorAbstract : public QObject {
 
   protected:
     // Nothing reads these four; they are kept for listeners to come.
-    QString defaultGateway;
-    QString tunnelDestination;
-    QString serverAddress;
-    QString tunGateway;
-    std::atomic<bool> running{false};
-    std::atomic<bool> tunGatewayDefined{false};
-    std::atomic<bool> otherGatewayDefined{false};
+    QString m_defaultGateway;
+    QString m_tunnelDestination;
+    QString m_serverAddress;
+    QString m_tunGateway;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_tunGatewayDefined{false};
+    std::atomic<bool> m_otherGatewayDefined{false};
 };
 
 #endif

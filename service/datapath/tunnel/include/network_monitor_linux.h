@@ -40,8 +40,8 @@ class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     bool isTunnelInterface(int ifIndex, const QString &name) const;
 
     QMutex m_mutex; // guards starting and stopping
-    std::atomic<ulong> tapIfIndex{0};
-    std::atomic<ulong> ifIndex{0};
+    std::atomic<ulong> m_tapIfIndex{0};
+    std::atomic<ulong> m_ifIndex{0};
     std::atomic<bool> m_registered{false};
     std::unique_ptr<XoqNetEventSource> m_source;
 };

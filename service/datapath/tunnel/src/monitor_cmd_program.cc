@@ -7,22 +7,22 @@
 
 XoqMonitorCmdProgram::XoqMonitorCmdProgram(const QString &program_, const QStringList &arguments_,
                                            QObject *parent)
-    : QObject(parent), program(program_), arguments(arguments_)
+    : QObject(parent), m_program(program_), m_arguments(arguments_)
 {
-    memset(lineBuffer, 0, sizeof lineBuffer);
+    memset(m_lineBuffer, 0, sizeof m_lineBuffer);
 }
 
 void XoqMonitorCmdProgram::start()
 {
-    if (monitoringActive) {
+    if (m_monitoringActive) {
         qWarning() << "Can't start monitoring. He is already started";
         return;
     }
-    process = new QProcess(this);
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+    m_process = new QProcess(this);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &XoqMonitorCmdProgram::sltProcessFinished);
     connect(
-        process, &QProcess::errorOccurred, this,
+        m_process, &QProcess::errorOccurred, this,
         [this](QProcess::ProcessError error) {
             qCritical().noquote()
                 << QStringLiteral("Monitoring process: ") +
@@ -34,24 +34,24 @@ void XoqMonitorCmdProgram::start()
             }
         },
         Qt::DirectConnection);
-    connect(process, &QProcess::readyRead, this, &XoqMonitorCmdProgram::sltReadProgramOutput);
+    connect(m_process, &QProcess::readyRead, this, &XoqMonitorCmdProgram::sltReadProgramOutput);
     connect(
-        process, &QProcess::started, this,
+        m_process, &QProcess::started, this,
         [this] {
             qInfo() << "Started process network monitor";
             emit sigStarted();
-            monitoringActive = true;
+            m_monitoringActive = true;
         },
         Qt::DirectConnection);
-    process->start(program, arguments, QIODevice::ReadWrite);
+    m_process->start(m_program, m_arguments, QIODevice::ReadWrite);
 }
 
 void XoqMonitorCmdProgram::sltReadProgramOutput()
 {
     // Only what is there now: the child's output is never at its end while the child runs, so
     // waiting for the end here would spin the event loop's thread.
-    while (process != nullptr && process->bytesAvailable() > 0) {
-        qint64 n = process->readLine(lineBuffer, sizeof lineBuffer);
+    while (m_process != nullptr && m_process->bytesAvailable() > 0) {
+        qint64 n = m_process->readLine(m_lineBuffer, sizeof m_lineBuffer);
         if (n < 0) {
             qWarning() << "Error read line";
             return;
@@ -61,7 +61,7 @@ void XoqMonitorCmdProgram::sltReadProgramOutput()
             return;
         }
         emit sigProgramOutput(
-            QString::fromLocal8Bit(lineBuffer, static_cast<int>(strnlen(lineBuffer, n))));
+            QString::fromLocal8Bit(m_lineBuffer, static_cast<int>(strnlen(m_lineBuffer, n))));
     }
 }
 
@@ -70,17 +70,17 @@ void XoqMonitorCmdProgram::sltProcessFinished()
     qDebug() << "sltProcessFinished";
     // The last piece of output may come without a line end.
     sltReadProgramOutput();
-    monitoringActive = false;
-    if (process != nullptr) {
-        process->deleteLater();
-        process = nullptr;
+    m_monitoringActive = false;
+    if (m_process != nullptr) {
+        m_process->deleteLater();
+        m_process = nullptr;
     }
     emit sigFinished();
 }
 
 void XoqMonitorCmdProgram::stop()
 {
-    if (process != nullptr) {
-        process->kill();
+    if (m_process != nullptr) {
+        m_process->kill();
     }
 }

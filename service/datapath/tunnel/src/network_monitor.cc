@@ -8,48 +8,48 @@ XoqNetworkMonitorAbstract::XoqNetworkMonitorAbstract(QObject *parent) : QObject(
         this, &XoqNetworkMonitorAbstract::sigMonitoringStarted, this,
         [this] {
             qDebug() << "Monitoring started";
-            running = true;
+            m_running = true;
         },
         Qt::DirectConnection);
     connect(
         this, &XoqNetworkMonitorAbstract::sigMonitoringFinished, this,
         [this] {
             qDebug() << "Monitoring finished";
-            running = false;
+            m_running = false;
         },
         Qt::DirectConnection);
     connect(
         this, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this,
-        [this] { tunGatewayDefined = true; }, Qt::DirectConnection);
+        [this] { m_tunGatewayDefined = true; }, Qt::DirectConnection);
     connect(
         this, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined, this,
-        [this] { tunGatewayDefined = false; }, Qt::DirectConnection);
+        [this] { m_tunGatewayDefined = false; }, Qt::DirectConnection);
     connect(
         this, &XoqNetworkMonitorAbstract::sigOtherGatewayDefined, this,
-        [this] { otherGatewayDefined = true; }, Qt::DirectConnection);
+        [this] { m_otherGatewayDefined = true; }, Qt::DirectConnection);
     connect(
         this, &XoqNetworkMonitorAbstract::sigOtherGatewayUndefined, this,
-        [this] { otherGatewayDefined = false; }, Qt::DirectConnection);
+        [this] { m_otherGatewayDefined = false; }, Qt::DirectConnection);
 }
 
 XoqNetworkMonitorAbstract::~XoqNetworkMonitorAbstract() = default;
 
 void XoqNetworkMonitorAbstract::sltSetDefaultGateway(QString gw)
 {
-    defaultGateway = gw;
+    m_defaultGateway = gw;
 }
 
 void XoqNetworkMonitorAbstract::sltSetTunGateway(QString gw)
 {
-    tunGateway = gw;
+    m_tunGateway = gw;
 }
 
 void XoqNetworkMonitorAbstract::sltSetServerAddress(QString servAddr)
 {
-    serverAddress = servAddr;
+    m_serverAddress = servAddr;
 }
 
 void XoqNetworkMonitorAbstract::sltSetTunnelDestination(QString tunDest)
 {
-    tunnelDestination = tunDest;
+    m_tunnelDestination = tunDest;
 }

@@ -51,30 +51,30 @@ bool XoqNetworkMonitorLinux::isTunDriverInstalled()
 bool XoqNetworkMonitorLinux::monitoringStart()
 {
     QMutexLocker lock(&m_mutex);
-    running = true;
+    m_running = true;
     return true;
 }
 
 bool XoqNetworkMonitorLinux::monitoringStop()
 {
     QMutexLocker lock(&m_mutex);
-    running = false;
+    m_running = false;
     return false;
 }
 
 void XoqNetworkMonitorLinux::sltSetTapIfIndex(ulong index)
 {
-    tapIfIndex = index;
+    m_tapIfIndex = index;
 }
 
 void XoqNetworkMonitorLinux::sltSetIfIndex(ulong index)
 {
-    ifIndex = index;
+    m_ifIndex = index;
 }
 
 bool XoqNetworkMonitorLinux::isTunnelInterface(int index, const QString &name) const
 {
-    if (index > 0 && static_cast<ulong>(index) == tapIfIndex.load()) {
+    if (index > 0 && static_cast<ulong>(index) == m_tapIfIndex.load()) {
         return true;
     }
     if (!name.isEmpty()) {
@@ -87,7 +87,7 @@ bool XoqNetworkMonitorLinux::isTunnelInterface(int index, const QString &name) c
 
 void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, const XoqRoute &route)
 {
-    if (!running.load()) {
+    if (!m_running.load()) {
         return;
     }
     if (change == XoqNetEventSource::RouteReplaced) {
@@ -109,11 +109,11 @@ void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, cons
 void XoqNetworkMonitorLinux::onLink(int index, const QString &name, bool usable, bool wasUsable,
                                     bool removed)
 {
-    if (!running.load()) {
+    if (!m_running.load()) {
         return;
     }
-    bool matches = index > 0 && (static_cast<ulong>(index) == tapIfIndex.load() ||
-                                 static_cast<ulong>(index) == ifIndex.load());
+    bool matches = index > 0 && (static_cast<ulong>(index) == m_tapIfIndex.load() ||
+                                 static_cast<ulong>(index) == m_ifIndex.load());
     if (removed) {
         qWarning().noquote() << QStringLiteral("Adapter [ %1 ] disabled").arg(index);
         if (matches) {
