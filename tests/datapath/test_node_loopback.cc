@@ -47,16 +47,16 @@ class NodeLoopbackTest : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
     }
-    NodeKey key_;
+    NodeKey m_key;
 };
 
 } // namespace
 
 TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
 {
-    NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--receipt-every", "100"});
+    NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--receipt-every", "100"});
     ASSERT_NE(node.port(), 0) << node.output().constData();
-    Link link(key_.key());
+    Link link(m_key.key());
     ASSERT_TRUE(link.connect(node.port())) << node.output().constData();
     EXPECT_EQ(link.vpn().address(), "198.19.0.2");
     EXPECT_EQ(link.vpn().gateway(), "198.19.0.1");
@@ -101,9 +101,9 @@ TEST_F(NodeLoopbackTest, FrameFaultsAreDroppedAndTheStreamGoesOn)
         {"size-lie:-1", "does not hold its header and data"},
     };
     for (const Row &row : rows) {
-        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", row.fault});
+        NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", row.fault});
         ASSERT_NE(node.port(), 0) << row.fault;
-        Link link(key_.key());
+        Link link(m_key.key());
         ASSERT_TRUE(link.connect(node.port())) << row.fault;
         MessageCapture log;
         const QByteArray spoiled = pattern(1000, 1);
@@ -133,9 +133,9 @@ TEST_F(NodeLoopbackTest, ServiceFaultsConfigureNothing)
         {"bad-receipt:uid", "that was not requested"},
     };
     for (const Row &row : rows) {
-        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", row.fault});
+        NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", row.fault});
         ASSERT_NE(node.port(), 0) << row.fault;
-        Link link(key_.key());
+        Link link(m_key.key());
         MessageCapture log;
         QSignalSpy addressed(&link.vpn(), &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived);
         ASSERT_TRUE(link.openOnly(node.port())) << row.fault;
@@ -154,16 +154,16 @@ TEST_F(NodeLoopbackTest, ServiceFaultsConfigureNothing)
 TEST_F(NodeLoopbackTest, RefusalDropAndSilence)
 {
     {
-        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "service-error:1026"});
-        Link link(key_.key());
+        NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", "service-error:1026"});
+        Link link(m_key.key());
         QSignalSpy refused(&link.service(), &Xoq::Stream::ChChainNetSrv::sigProvideError);
         ASSERT_TRUE(link.openOnly(node.port()));
         ASSERT_TRUE(refused.count() > 0 || refused.wait(kWaitMs));
         EXPECT_EQ(refused.first().at(3).toUInt(), 1026u);
     }
     {
-        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "drop:3"});
-        Link link(key_.key());
+        NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", "drop:3"});
+        Link link(m_key.key());
         QSignalSpy closed(&link.streamer(), &XoqStreamer::streamClosed);
         ASSERT_TRUE(link.connect(node.port()));
         link.tun()->feed(pattern(100, 3));
@@ -171,8 +171,8 @@ TEST_F(NodeLoopbackTest, RefusalDropAndSilence)
         EXPECT_TRUE(closed.count() > 0 || closed.wait(kWaitMs));
     }
     {
-        NodeProcess node(YALTO_TESTNODE_PATH, key_, {"--stream-fault", "no-keepalive"});
-        Link link(key_.key());
+        NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", "no-keepalive"});
+        Link link(m_key.key());
         ASSERT_TRUE(link.connect(node.port()));
         QSignalSpy alive(&link.streamer(), &XoqStreamer::isAlive);
         link.vpn().getAlive();

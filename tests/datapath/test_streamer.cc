@@ -258,24 +258,24 @@ TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
 TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
 {
     bool ok = false;
-    peer_->state().faults.set(QStringLiteral("stream_ctl"),
-                              testnode::Fault::parse("slow:300", &ok));
+    m_peer->state().faults.set(QStringLiteral("stream_ctl"),
+                               testnode::Fault::parse("slow:300", &ok));
     ASSERT_TRUE(ok);
     MessageCapture log;
-    QSignalSpy opened(streamer_.get(), &XoqStreamer::streamOpened);
-    session_->setUpstream(peer_->address(), peer_->port());
-    streamer_->openChannels("RS");
-    streamer_->openChannels("RS");
-    session_->setUpstream(QStringLiteral("127.0.0.1"), node_.serverPort());
+    QSignalSpy opened(m_streamer.get(), &XoqStreamer::streamOpened);
+    m_session->setUpstream(m_peer->address(), m_peer->port());
+    m_streamer->openChannels("RS");
+    m_streamer->openChannels("RS");
+    m_session->setUpstream(QStringLiteral("127.0.0.1"), m_node.serverPort());
     ASSERT_TRUE(opened.wait(kWaitMs));
     acceptLink();
     ASSERT_FALSE(HasFatalFailure());
     QTest::qWait(300);
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
-    ASSERT_EQ(peer_->state().streams.size(), 2);
-    EXPECT_TRUE(request_.contains("y2sp=" + peer_->state().streams.last().id + " HTTP/1.1"));
-    EXPECT_FALSE(node_.hasPendingConnections());
+    ASSERT_EQ(m_peer->state().streams.size(), 2);
+    EXPECT_TRUE(m_request.contains("y2sp=" + m_peer->state().streams.last().id + " HTTP/1.1"));
+    EXPECT_FALSE(m_node.hasPendingConnections());
 }
 
 // A listener whose accept queue is full never completes a new connection, so the connect waits

@@ -33,25 +33,25 @@ class NodeKey {
   public:
     NodeKey()
     {
-        key_ =
+        m_key =
             xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_DILITHIUM, nullptr, 0, "node-key", 8, 0);
         size_t size = 0;
-        void *pub = key_ ? xoq_enc_key_serialize_pub_key(key_, &size) : nullptr;
-        QFile f(dir_.filePath("pkey.key"));
+        void *pub = m_key ? xoq_enc_key_serialize_pub_key(m_key, &size) : nullptr;
+        QFile f(m_dir.filePath("pkey.key"));
         if (pub && f.open(QIODevice::WriteOnly)) {
             f.write(static_cast<const char *>(pub), qint64(size));
         }
         free(pub);
     }
-    ~NodeKey() { xoq_enc_key_delete(key_); }
+    ~NodeKey() { xoq_enc_key_delete(m_key); }
     NodeKey(const NodeKey &) = delete;
     NodeKey &operator=(const NodeKey &) = delete;
-    xoq_enc_key_t *key() const { return key_; }
-    QString publicKeyFile() const { return dir_.filePath("pkey.key"); }
+    xoq_enc_key_t *key() const { return m_key; }
+    QString publicKeyFile() const { return m_dir.filePath("pkey.key"); }
 
   private:
-    QTemporaryDir dir_;
-    xoq_enc_key_t *key_ = nullptr;
+    QTemporaryDir m_dir;
+    xoq_enc_key_t *m_key = nullptr;
 };
 
 // yalto-testnode on 127.0.0.1 with an account and the node key; stopped and reaped at the end.
@@ -59,43 +59,43 @@ class NodeProcess {
   public:
     NodeProcess(const QString &program, const NodeKey &key, const QStringList &extra = {})
     {
-        process_.setProgram(program);
-        process_.setArguments(QStringList{"--address", "127.0.0.1", "--port", "0", "--account",
-                                          kUser + ":" + kPassword, "--node-pkey",
-                                          key.publicKeyFile()} +
-                              extra);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-        while (process_.state() != QProcess::NotRunning && !process_.canReadLine()) {
-            process_.waitForReadyRead(kWaitMs);
+        m_process.setProgram(program);
+        m_process.setArguments(QStringList{"--address", "127.0.0.1", "--port", "0", "--account",
+                                           kUser + ":" + kPassword, "--node-pkey",
+                                           key.publicKeyFile()} +
+                               extra);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine()) {
+            m_process.waitForReadyRead(kWaitMs);
         }
-        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-        port_ = words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
+        const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+        m_port = words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
     }
     ~NodeProcess()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(kWaitMs)) {
-            process_.kill();
+        m_process.terminate();
+        if (!m_process.waitForFinished(kWaitMs)) {
+            m_process.kill();
         }
-        process_.waitForFinished(kWaitMs);
+        m_process.waitForFinished(kWaitMs);
     }
-    quint16 port() const { return port_; }
-    qint64 pid() const { return process_.processId(); }
+    quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     // What the node printed so far (standard output and error).
     QByteArray output()
     {
-        process_.waitForReadyRead(0);
-        out_ += process_.readAllStandardOutput();
-        out_ += process_.readAllStandardError();
-        return out_;
+        m_process.waitForReadyRead(0);
+        m_out += m_process.readAllStandardOutput();
+        m_out += m_process.readAllStandardError();
+        return m_out;
     }
-    bool running() const { return process_.state() == QProcess::Running; }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
   private:
-    QProcess process_;
-    QByteArray out_;
-    quint16 port_ = 0;
+    QProcess m_process;
+    QByteArray m_out;
+    quint16 m_port = 0;
 };
 
 inline Crypto::HashFast hashFromText(const QString &text)
@@ -112,87 +112,87 @@ inline Crypto::HashFast hashFromText(const QString &text)
 class Link {
   public:
     explicit Link(xoq_enc_key_t *nodeKey)
-        : session_(nullptr, kWaitMs), streamer_(&session_, nullptr),
-          service_(&streamer_, &session_), vpn_(&streamer_, &session_)
+        : m_session(nullptr, kWaitMs), m_streamer(&m_session, nullptr),
+          m_service(&m_streamer, &m_session), m_vpn(&m_streamer, &m_session)
     {
-        streamer_.addChProc('R', &service_);
-        streamer_.addChProc('S', &vpn_);
-        QObject::connect(&streamer_, &XoqStreamer::streamOpened, [this] {
+        m_streamer.addChProc('R', &m_service);
+        m_streamer.addChProc('S', &m_vpn);
+        QObject::connect(&m_streamer, &XoqStreamer::streamOpened, [this] {
             bool ok = false;
-            const uint64_t net = session_.srvNet().mid(2).toULongLong(&ok, 16);
-            service_.sendRequest(ok ? net : 0, hashFromText(session_.srvTxCond()), 1,
-                                 session_.srvToken());
+            const uint64_t net = m_session.srvNet().mid(2).toULongLong(&ok, 16);
+            m_service.sendRequest(ok ? net : 0, hashFromText(m_session.srvTxCond()), 1,
+                                  m_session.srvToken());
         });
         QObject::connect(
-            &service_, &Xoq::Stream::ChChainNetSrv::sigProvideSuccess,
-            [this](Chain::NetId, Chain::NetSrv::Uid, uint usage) { vpn_.requestIP(usage); });
-        QObject::connect(&service_, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign,
+            &m_service, &Xoq::Stream::ChChainNetSrv::sigProvideSuccess,
+            [this](Chain::NetId, Chain::NetSrv::Uid, uint usage) { m_vpn.requestIP(usage); });
+        QObject::connect(&m_service, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign,
                          [this, nodeKey](Chain::Receipt *r) {
                              std::unique_ptr<Chain::Receipt> receipt(r);
                              if (Xoq::Stream::ChChainNetSrv::signReceipt(*receipt, nodeKey)) {
                                  ++signedReceipts;
-                                 service_.sendReceipt(receipt.release());
+                                 m_service.sendReceipt(receipt.release());
                              }
                          });
-        QObject::connect(&vpn_, &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived,
-                         [this](QString, QString) { vpn_.tunCreate(); });
+        QObject::connect(&m_vpn, &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived,
+                         [this](QString, QString) { m_vpn.tunCreate(); });
     }
 
     // Key exchange and login at the node, key exchange again, then the stream; true once the
     // tunnel is created.
     bool connect(quint16 port)
     {
-        QSignalSpy initialized(&session_, &XoqSession::encryptInitialized);
-        QSignalSpy authorized(&session_, &XoqSession::authorized);
-        QSignalSpy created(&vpn_, &Xoq::Stream::ChChainNetSrvVpn::tunCreated);
-        session_.setUpstream(QStringLiteral("127.0.0.1"), port);
-        session_.requestServerPublicKey();
+        QSignalSpy initialized(&m_session, &XoqSession::encryptInitialized);
+        QSignalSpy authorized(&m_session, &XoqSession::authorized);
+        QSignalSpy created(&m_vpn, &Xoq::Stream::ChChainNetSrvVpn::tunCreated);
+        m_session.setUpstream(QStringLiteral("127.0.0.1"), port);
+        m_session.requestServerPublicKey();
         if (!initialized.wait(kWaitMs)) {
             return false;
         }
-        session_.saveCdbSession();
-        session_.authorizeRequest(kUser, kPassword, QStringLiteral("127.0.0.1"));
+        m_session.saveCdbSession();
+        m_session.authorizeRequest(kUser, kPassword, QStringLiteral("127.0.0.1"));
         if (!authorized.wait(kWaitMs)) {
             return false;
         }
-        session_.requestServerPublicKey();
+        m_session.requestServerPublicKey();
         if (!initialized.wait(kWaitMs)) {
             return false;
         }
-        streamer_.openChannels(QStringLiteral("RS"));
+        m_streamer.openChannels(QStringLiteral("RS"));
         return created.count() > 0 || created.wait(kWaitMs);
     }
     // Opens the stream only, for nodes that never give an address.
     bool openOnly(quint16 port)
     {
-        QSignalSpy opened(&streamer_, &XoqStreamer::streamOpened);
-        QSignalSpy initialized(&session_, &XoqSession::encryptInitialized);
-        QSignalSpy authorized(&session_, &XoqSession::authorized);
-        session_.setUpstream(QStringLiteral("127.0.0.1"), port);
-        session_.requestServerPublicKey();
+        QSignalSpy opened(&m_streamer, &XoqStreamer::streamOpened);
+        QSignalSpy initialized(&m_session, &XoqSession::encryptInitialized);
+        QSignalSpy authorized(&m_session, &XoqSession::authorized);
+        m_session.setUpstream(QStringLiteral("127.0.0.1"), port);
+        m_session.requestServerPublicKey();
         if (!initialized.wait(kWaitMs)) {
             return false;
         }
-        session_.authorizeRequest(kUser, kPassword, QStringLiteral("127.0.0.1"));
+        m_session.authorizeRequest(kUser, kPassword, QStringLiteral("127.0.0.1"));
         if (!authorized.wait(kWaitMs)) {
             return false;
         }
-        streamer_.openChannels(QStringLiteral("RS"));
+        m_streamer.openChannels(QStringLiteral("RS"));
         return opened.count() > 0 || opened.wait(kWaitMs);
     }
 
-    XoqTunQueue *tun() { return static_cast<XoqTunQueue *>(vpn_.tun()); }
-    XoqSession &session() { return session_; }
-    XoqStreamer &streamer() { return streamer_; }
-    Xoq::Stream::ChChainNetSrv &service() { return service_; }
-    Xoq::Stream::ChChainNetSrvVpn &vpn() { return vpn_; }
+    XoqTunQueue *tun() { return static_cast<XoqTunQueue *>(m_vpn.tun()); }
+    XoqSession &session() { return m_session; }
+    XoqStreamer &streamer() { return m_streamer; }
+    Xoq::Stream::ChChainNetSrv &service() { return m_service; }
+    Xoq::Stream::ChChainNetSrvVpn &vpn() { return m_vpn; }
     int signedReceipts = 0;
 
   private:
-    XoqSession session_;
-    XoqStreamer streamer_;
-    Xoq::Stream::ChChainNetSrv service_;
-    Xoq::Stream::ChChainNetSrvVpn vpn_;
+    XoqSession m_session;
+    XoqStreamer m_streamer;
+    Xoq::Stream::ChChainNetSrv m_service;
+    Xoq::Stream::ChChainNetSrvVpn m_vpn;
 };
 
 } // namespace vpnlink

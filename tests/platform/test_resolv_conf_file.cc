@@ -36,37 +36,37 @@ ino_t inodeOf(const std::string &path)
 
 class ResolvConfFile : public ::testing::Test {
   protected:
-    ResolvConfFile() : conf(dir.write("resolv.conf", kUsers)), state(dir / "state") {}
+    ResolvConfFile() : m_conf(m_dir.write("resolv.conf", kUsers)), m_state(m_dir / "state") {}
     XoqResolvConfFile make()
     {
-        return XoqResolvConfFile(QString::fromStdString(conf), QString::fromStdString(state));
+        return XoqResolvConfFile(QString::fromStdString(m_conf), QString::fromStdString(m_state));
     }
 
-    TempDir dir;
-    std::string conf;
-    std::string state;
+    TempDir m_dir;
+    std::string m_conf;
+    std::string m_state;
 };
 
 TEST_F(ResolvConfFile, TunnelServersThenTheExactFileBack)
 {
     XoqResolvConfFile r = make();
-    ino_t before = inodeOf(conf);
+    ino_t before = inodeOf(m_conf);
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
-    std::string during = slurp(conf);
+    std::string during = slurp(m_conf);
     EXPECT_NE(during.find("nameserver 198.19.0.1\n"), std::string::npos);
     EXPECT_EQ(during.find("192.0.2.53"), std::string::npos);
     EXPECT_EQ(during.find("search"), std::string::npos);
     EXPECT_NE(during.find("options edns0 ndots:2\n"), std::string::npos);
-    EXPECT_NE(inodeOf(conf), before) << "a regular file is replaced, not rewritten";
-    EXPECT_EQ(slurp(state + "/resolv.conf.backup"), kUsers);
+    EXPECT_NE(inodeOf(m_conf), before) << "a regular file is replaced, not rewritten";
+    EXPECT_EQ(slurp(m_state + "/resolv.conf.backup"), kUsers);
 
     ASSERT_TRUE(r.revert(&error));
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
     EXPECT_FALSE(QFile::exists(r.backupPath()));
     EXPECT_FALSE(QFile::exists(r.writtenPath()));
     EXPECT_TRUE(r.revert(&error)) << "nothing left to undo";
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
 TEST_F(ResolvConfFile, SecondSetKeepsTheUsersBackup)
@@ -75,9 +75,9 @@ TEST_F(ResolvConfFile, SecondSetKeepsTheUsersBackup)
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {0xC6130101}, &error));
-    EXPECT_NE(slurp(conf).find("nameserver 198.19.1.1\n"), std::string::npos);
+    EXPECT_NE(slurp(m_conf).find("nameserver 198.19.1.1\n"), std::string::npos);
     ASSERT_TRUE(r.revert(&error));
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
 TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
@@ -88,19 +88,19 @@ TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
     } cases[] = {{"teardown", false}, {"next start", true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        dir.write("resolv.conf", kUsers);
+        m_dir.write("resolv.conf", kUsers);
         XoqResolvConfFile r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
         const char theirs[] = "nameserver 192.0.2.99\n";
-        dir.write("resolv.conf", theirs);
+        m_dir.write("resolv.conf", theirs);
         MessageCapture log;
         if (k.viaLeftover) {
             EXPECT_TRUE(make().restoreLeftover(&error));
         } else {
             EXPECT_TRUE(r.revert(&error));
         }
-        EXPECT_EQ(slurp(conf), theirs);
+        EXPECT_EQ(slurp(m_conf), theirs);
         EXPECT_TRUE(log.contains(QtWarningMsg, "changed by someone else"));
         EXPECT_FALSE(QFile::exists(r.backupPath())) << "the file is theirs from now on";
     }
@@ -115,17 +115,17 @@ TEST_F(ResolvConfFile, NextStartRestoresWhatADeadRunLeft)
     } // the run dies: no revert
     XoqResolvConfFile next = make();
     EXPECT_TRUE(next.restoreLeftover(&error));
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
     EXPECT_TRUE(make().restoreLeftover(&error)) << "a clean start finds nothing";
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
 TEST_F(ResolvConfFile, SymbolicLinkStaysALink)
 {
-    std::string target = dir.write("managed.conf", kUsers);
-    std::string link = dir / "link.conf";
+    std::string target = m_dir.write("managed.conf", kUsers);
+    std::string link = m_dir / "link.conf";
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    XoqResolvConfFile r(QString::fromStdString(link), QString::fromStdString(state));
+    XoqResolvConfFile r(QString::fromStdString(link), QString::fromStdString(m_state));
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
@@ -137,11 +137,11 @@ TEST_F(ResolvConfFile, SymbolicLinkStaysALink)
 
 TEST_F(ResolvConfFile, UnwritableStateFolderChangesNothing)
 {
-    dir.write("state", "a file where the folder should be");
+    m_dir.write("state", "a file where the folder should be");
     XoqResolvConfFile r = make();
     QString error;
     EXPECT_FALSE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
-    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
 } // namespace

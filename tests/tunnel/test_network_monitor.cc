@@ -27,31 +27,31 @@ class NetworkMonitor : public ::testing::Test {
     void SetUp() override
     {
         auto s = std::make_unique<XoqNetEventSourceCapture>();
-        source = s.get();
-        monitor = std::make_unique<XoqNetworkMonitorLinux>(std::move(s));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return monitor->isRegistered(); }, 5000));
-        ASSERT_TRUE(source->started);
-        monitor->sltSetTapIfIndex(40);
+        m_source = s.get();
+        m_monitor = std::make_unique<XoqNetworkMonitorLinux>(std::move(s));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->isRegistered(); }, 5000));
+        ASSERT_TRUE(m_source->started);
+        m_monitor->sltSetTapIfIndex(40);
     }
 
-    XoqNetEventSourceCapture *source = nullptr;
-    std::unique_ptr<XoqNetworkMonitorLinux> monitor;
+    XoqNetEventSourceCapture *m_source = nullptr;
+    std::unique_ptr<XoqNetworkMonitorLinux> m_monitor;
 };
 
 TEST_F(NetworkMonitor, SilentBeforeStart)
 {
-    QSignalSpy defined(monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
+    QSignalSpy defined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
     MessageCapture log;
-    source->route(XoqNetEventSource::RouteAdded, onLink(2));
-    source->link(2, "veth0", IFF_UP);
+    m_source->route(XoqNetEventSource::RouteAdded, onLink(2));
+    m_source->link(2, "veth0", IFF_UP);
     EXPECT_EQ(defined.count(), 0);
     EXPECT_TRUE(log.messages.isEmpty());
-    EXPECT_FALSE(monitor->isTunGatewayDefined());
+    EXPECT_FALSE(m_monitor->isTunGatewayDefined());
 }
 
 TEST_F(NetworkMonitor, RouteAnnouncements)
 {
-    ASSERT_TRUE(monitor->monitoringStart());
+    ASSERT_TRUE(m_monitor->monitoringStart());
     XoqRoute via = onLink(2);
     via.gateway = 0xC6120001;
     struct Case {
@@ -75,13 +75,13 @@ TEST_F(NetworkMonitor, RouteAnnouncements)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        QSignalSpy defined(monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
-        QSignalSpy undefined(monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayUndefined);
+        QSignalSpy defined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
+        QSignalSpy undefined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayUndefined);
         MessageCapture log;
-        source->route(k.change, k.route);
+        m_source->route(k.change, k.route);
         EXPECT_EQ(defined.count(), k.defined);
         EXPECT_EQ(undefined.count(), k.undefined);
-        EXPECT_EQ(monitor->isTunGatewayDefined(), k.flag);
+        EXPECT_EQ(m_monitor->isTunGatewayDefined(), k.flag);
         if (k.log != nullptr) {
             EXPECT_TRUE(log.contains(QtWarningMsg, k.log));
         } else {
@@ -93,12 +93,12 @@ TEST_F(NetworkMonitor, RouteAnnouncements)
 // Linux flushes a downed link's routes without a word: the link itself must say so.
 TEST_F(NetworkMonitor, LinkThatStopsBeingUsableTakesTheGateway)
 {
-    ASSERT_TRUE(monitor->monitoringStart());
-    source->seed(1, kUsable | IFF_LOOPBACK);
-    source->seed(2, kUsable);
-    source->seed(40, kUsable);
-    source->route(XoqNetEventSource::RouteAdded, onLink(2));
-    ASSERT_TRUE(monitor->isTunGatewayDefined());
+    ASSERT_TRUE(m_monitor->monitoringStart());
+    m_source->seed(1, kUsable | IFF_LOOPBACK);
+    m_source->seed(2, kUsable);
+    m_source->seed(40, kUsable);
+    m_source->route(XoqNetEventSource::RouteAdded, onLink(2));
+    ASSERT_TRUE(m_monitor->isTunGatewayDefined());
     struct Case {
         const char *name;
         int ifIndex;
@@ -113,19 +113,19 @@ TEST_F(NetworkMonitor, LinkThatStopsBeingUsableTakesTheGateway)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        QSignalSpy undefined(monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayUndefined);
-        source->link(k.ifIndex, k.ifName, k.flags, k.removed);
+        QSignalSpy undefined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayUndefined);
+        m_source->link(k.ifIndex, k.ifName, k.flags, k.removed);
         EXPECT_EQ(undefined.count(), k.undefined);
     }
-    EXPECT_FALSE(monitor->isTunGatewayDefined());
+    EXPECT_FALSE(m_monitor->isTunGatewayDefined());
 }
 
 TEST_F(NetworkMonitor, StopSilencesAgain)
 {
-    ASSERT_TRUE(monitor->monitoringStart());
-    EXPECT_FALSE(monitor->monitoringStop());
-    QSignalSpy defined(monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
-    source->route(XoqNetEventSource::RouteAdded, onLink(2));
+    ASSERT_TRUE(m_monitor->monitoringStart());
+    EXPECT_FALSE(m_monitor->monitoringStop());
+    QSignalSpy defined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
+    m_source->route(XoqNetEventSource::RouteAdded, onLink(2));
     EXPECT_EQ(defined.count(), 0);
 }
 

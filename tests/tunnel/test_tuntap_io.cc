@@ -18,7 +18,7 @@ TEST_F(TunTapFixture, EachReadIsOneWholePacket)
         for (size_t i = 0; i < n; ++i) {
             p[i] = static_cast<char>(n + i);
         }
-        ASSERT_EQ(send(dev->peerFd(), p.data(), n, 0), static_cast<ssize_t>(n));
+        ASSERT_EQ(send(m_dev->peerFd(), p.data(), n, 0), static_cast<ssize_t>(n));
     }
     for (size_t n : sizes) {
         std::string got(65535, '\0');
@@ -37,7 +37,7 @@ TEST_F(TunTapFixture, WritesArriveWhole)
     std::string p(1400, 'x');
     EXPECT_EQ(tt().writeTun(p.data(), p.size()), 1400);
     std::string got(2000, '\0');
-    EXPECT_EQ(recv(dev->peerFd(), got.data(), got.size(), 0), 1400);
+    EXPECT_EQ(recv(m_dev->peerFd(), got.data(), got.size(), 0), 1400);
     tt().closeDevice();
     EXPECT_EQ(tt().writeTun(p.data(), p.size()), -1);
 }
@@ -59,7 +59,7 @@ TEST_F(TunTapFixture, StopWakesABlockedReadAndStaysSetUntilReset)
 
     // Manual reset: a packet waiting does not get past a set stop.
     char buf[100];
-    ASSERT_EQ(send(dev->peerFd(), "abc", 3, 0), 3);
+    ASSERT_EQ(send(m_dev->peerFd(), "abc", 3, 0), 3);
     EXPECT_EQ(tt().readTun(buf, sizeof buf), XoqTunDevice::kReadStopped);
     tt().resetStopEvent();
     EXPECT_TRUE(tt().isRunning());
@@ -70,7 +70,7 @@ TEST_F(TunTapFixture, PeerGoneIsAFailedRead)
 {
     QString name;
     ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
-    shutdown(dev->peerFd(), SHUT_RDWR);
+    shutdown(m_dev->peerFd(), SHUT_RDWR);
     char buf[10];
     EXPECT_EQ(tt().readTun(buf, sizeof buf), XoqTunDevice::kReadFailed);
 }

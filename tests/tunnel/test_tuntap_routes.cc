@@ -8,9 +8,9 @@ const int kOwn = XoqRouteTable::ownProtocol();
 
 TEST_F(TunTapFixture, TunnelRoutesAndDnsBeforeDuringAfter)
 {
-    QStringList before = describeAll(table->table);
+    QStringList before = describeAll(m_table->table);
     openDevice();
-    EXPECT_EQ(dev->operations,
+    EXPECT_EQ(m_dev->operations,
               QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24"}));
 
     TunTapConnection c = connection();
@@ -22,13 +22,13 @@ TEST_F(TunTapFixture, TunnelRoutesAndDnsBeforeDuringAfter)
            << XoqNet::describe(route("128.0.0.0", 1, nullptr, kTunIf, 0, kOwn))
            << XoqNet::describe(route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn));
     during.sort();
-    EXPECT_EQ(describeAll(table->table), during);
-    EXPECT_EQ(dns->inForce, "xoqtun0 198.19.0.1 ~.");
+    EXPECT_EQ(describeAll(m_table->table), during);
+    EXPECT_EQ(m_dns->inForce, "xoqtun0 198.19.0.1 ~.");
 
     tt().disconnectSequence(c);
-    EXPECT_EQ(describeAll(table->table), before);
-    EXPECT_TRUE(dns->inForce.isEmpty());
-    EXPECT_FALSE(dev->isOpen());
+    EXPECT_EQ(describeAll(m_table->table), before);
+    EXPECT_TRUE(m_dns->inForce.isEmpty());
+    EXPECT_FALSE(m_dev->isOpen());
     EXPECT_TRUE(tt().createdRoutes().isEmpty());
 }
 
@@ -47,14 +47,14 @@ TEST_F(TunTapFixture, NoGatewayOrUnresolvedNodeChangesNothing)
         SCOPED_TRACE(k.name);
         install({});
         if (k.dropDefault) {
-            table->table.removeLast();
+            m_table->table.removeLast();
         }
-        QStringList before = describeAll(table->table);
+        QStringList before = describeAll(m_table->table);
         openDevice();
         TunTapConnection c = connection(k.node);
         EXPECT_FALSE(tt().connectSequence(c));
-        EXPECT_EQ(describeAll(table->table), before);
-        EXPECT_TRUE(dns->inForce.isEmpty());
+        EXPECT_EQ(describeAll(m_table->table), before);
+        EXPECT_TRUE(m_dns->inForce.isEmpty());
         tt().closeDevice();
     }
 }
@@ -82,13 +82,13 @@ TEST_F(TunTapFixture, HostRouteFollowsTheBestDefaultRoute)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         install({});
-        table->table.removeLast(); // the fixture's own default route
-        table->table += k.defaults;
+        m_table->table.removeLast(); // the fixture's own default route
+        m_table->table += k.defaults;
         openDevice();
         TunTapConnection c = connection();
         ASSERT_TRUE(tt().connectSequence(c));
-        EXPECT_TRUE(table->table.contains(k.host))
-            << describeAll(table->table).join("\n").toStdString();
+        EXPECT_TRUE(m_table->table.contains(k.host))
+            << describeAll(m_table->table).join("\n").toStdString();
         tt().disconnectSequence(c);
     }
 }
@@ -99,29 +99,29 @@ TEST_F(TunTapFixture, StartRemovesOnlyOurLeftovers)
                                  route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
     XoqRoute foreign = route("198.18.9.0", 24, "198.18.0.1", kPhysIf, 0, kBoot);
     install(leftovers + QList<XoqRoute>{foreign});
-    EXPECT_TRUE(table->table.contains(foreign));
+    EXPECT_TRUE(m_table->table.contains(foreign));
     for (const XoqRoute &r : leftovers) {
-        EXPECT_FALSE(table->table.contains(r));
+        EXPECT_FALSE(m_table->table.contains(r));
     }
-    EXPECT_EQ(table->table.size(), 3);
-    EXPECT_EQ(dns->operations, QStringList{"leftover"});
+    EXPECT_EQ(m_table->table.size(), 3);
+    EXPECT_EQ(m_dns->operations, QStringList{"leftover"});
 }
 
 // After a standby the same device is set up again: no route is listed twice, teardown still
 // leaves the table as it was.
 TEST_F(TunTapFixture, SecondSetupOnTheSameDeviceKeepsOneRecordPerRoute)
 {
-    QStringList before = describeAll(table->table);
+    QStringList before = describeAll(m_table->table);
     openDevice();
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
-    QStringList during = describeAll(table->table);
+    QStringList during = describeAll(m_table->table);
     ASSERT_TRUE(tt().connectSequence(c));
-    EXPECT_EQ(describeAll(table->table), during);
+    EXPECT_EQ(describeAll(m_table->table), during);
     EXPECT_EQ(tt().createdRoutes().size(), 3);
     MessageCapture log;
     tt().disconnectSequence(c);
-    EXPECT_EQ(describeAll(table->table), before);
+    EXPECT_EQ(describeAll(m_table->table), before);
     EXPECT_FALSE(log.contains(QtCriticalMsg, "Couldn't delete route"));
 }
 
@@ -132,20 +132,20 @@ TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
     openDevice();
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
-    table->dropInterface(kPhysIf);
-    table->table << route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel)
-                 << route("0.0.0.0", 0, "198.18.0.254", kPhysIf, 100, kBoot);
-    QStringList afterFlap = describeAll(table->table);
+    m_table->dropInterface(kPhysIf);
+    m_table->table << route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel)
+                   << route("0.0.0.0", 0, "198.18.0.254", kPhysIf, 100, kBoot);
+    QStringList afterFlap = describeAll(m_table->table);
     afterFlap.removeAll(XoqNet::describe(route("0.0.0.0", 1, nullptr, kTunIf, 0, kOwn)));
     afterFlap.removeAll(XoqNet::describe(route("128.0.0.0", 1, nullptr, kTunIf, 0, kOwn)));
 
     ASSERT_TRUE(tt().restoreUpstreamRoute(c));
     EXPECT_TRUE(
-        table->table.contains(route("198.18.1.10", 32, "198.18.0.254", kPhysIf, 100, kOwn)));
+        m_table->table.contains(route("198.18.1.10", 32, "198.18.0.254", kPhysIf, 100, kOwn)));
     EXPECT_EQ(c.oldGateway, "198.18.0.254");
 
     tt().disconnectSequence(c);
-    EXPECT_EQ(describeAll(table->table), afterFlap);
+    EXPECT_EQ(describeAll(m_table->table), afterFlap);
 }
 
 TEST_F(TunTapFixture, UpstreamRouteRefusesWhatIsNoAddress)
@@ -153,14 +153,14 @@ TEST_F(TunTapFixture, UpstreamRouteRefusesWhatIsNoAddress)
     openDevice();
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
-    int before = table->table.size();
+    int before = m_table->table.size();
     MessageCapture log;
     EXPECT_FALSE(tt().addUpstreamRoute(c, ""));
     EXPECT_FALSE(tt().addRoute(0, "198.18.7", "198.18.0.1", 0, "255.255.255.255", true));
     EXPECT_FALSE(tt().addRoute(0, "198.18.7.1", "198.18.0.1", 0, "255.0.255.0", true));
-    EXPECT_EQ(table->table.size(), before);
+    EXPECT_EQ(m_table->table.size(), before);
     EXPECT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
-    EXPECT_TRUE(table->table.contains(route("198.18.5.5", 32, "198.18.0.1", kPhysIf, 100, kOwn)));
+    EXPECT_TRUE(m_table->table.contains(route("198.18.5.5", 32, "198.18.0.1", kPhysIf, 100, kOwn)));
     tt().disconnectSequence(c);
     EXPECT_FALSE(tt().addUpstreamRoute(c, "198.18.5.6")) << "no device, no route";
 }
@@ -175,7 +175,7 @@ TEST_F(TunTapFixture, AssignParamsResults)
         << "present counts";
     EXPECT_EQ(tt().assignParams("tunnel", "198.19.0.1", "255.255.255.0"), -1);
     EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.0.255.0"), -1);
-    dev->failAddAddress = true;
+    m_dev->failAddAddress = true;
     EXPECT_EQ(tt().assignParams("198.19.0.3", "198.19.0.1", "255.255.255.0"), 1);
     EXPECT_EQ(TunTap::remoteNetwork("198.19.0.1"), "198.19.0.0");
     EXPECT_EQ(TunTap::remoteNetwork("198.19.0.254"), "198.19.0.0");
@@ -186,9 +186,9 @@ TEST_F(TunTapFixture, TwoOpensGiveTheSameSocketNumber)
     QString name;
     EXPECT_EQ(tt().createDevice(name), TunTap::kTunSocket);
     EXPECT_EQ(tt().createDevice(name), TunTap::kTunSocket);
-    EXPECT_EQ(dev->openCount(), 2);
+    EXPECT_EQ(m_dev->openCount(), 2);
     tt().closeDevice();
-    EXPECT_FALSE(dev->isOpen());
+    EXPECT_FALSE(m_dev->isOpen());
 }
 
 } // namespace

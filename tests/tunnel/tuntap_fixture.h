@@ -53,9 +53,9 @@ class TunTapFixture : public ::testing::Test {
         routes->table = {route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel),
                          route("0.0.0.0", 0, "198.18.0.1", kPhysIf, 100, kBoot)};
         routes->table += extra;
-        dev = device.get();
-        table = routes.get();
-        dns = resolver.get();
+        m_dev = device.get();
+        m_table = routes.get();
+        m_dns = resolver.get();
         TunTap::setBackends(std::move(device), std::move(routes), std::move(resolver));
     }
 
@@ -78,9 +78,9 @@ class TunTapFixture : public ::testing::Test {
         return c;
     }
 
-    XoqTunDeviceCapture *dev = nullptr;
-    XoqRouteTableCapture *table = nullptr;
-    XoqResolverCapture *dns = nullptr;
+    XoqTunDeviceCapture *m_dev = nullptr;
+    XoqRouteTableCapture *m_table = nullptr;
+    XoqResolverCapture *m_dns = nullptr;
 };
 
 #endif

@@ -54,29 +54,29 @@ class NetnsFixture : public ::testing::Test {
         }
         static int serial = 0;
         QString base = QStringLiteral("xoqtp%1n%2").arg(getpid()).arg(serial++);
-        client = base + QStringLiteral("c");
-        peer = base + QStringLiteral("p");
-        if (ip({"netns", "add", client}).exitCode != 0) {
-            client.clear();
+        m_client = base + QStringLiteral("c");
+        m_peer = base + QStringLiteral("p");
+        if (ip({"netns", "add", m_client}).exitCode != 0) {
+            m_client.clear();
             GTEST_SKIP() << "network namespaces cannot be made here";
         }
-        made = true;
-        ASSERT_EQ(ip({"netns", "add", peer}).exitCode, 0);
-        resolvDir = QStringLiteral("/etc/netns/") + client;
-        ASSERT_TRUE(QDir().mkpath(resolvDir));
-        QFile f(resolvDir + QStringLiteral("/resolv.conf"));
+        m_made = true;
+        ASSERT_EQ(ip({"netns", "add", m_peer}).exitCode, 0);
+        m_resolvDir = QStringLiteral("/etc/netns/") + m_client;
+        ASSERT_TRUE(QDir().mkpath(m_resolvDir));
+        QFile f(m_resolvDir + QStringLiteral("/resolv.conf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kOriginalResolv);
         f.close();
         for (const QStringList &cmd : QList<QStringList>{
-                 {"-n", client, "link", "set", "lo", "up"},
-                 {"-n", client, "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns",
-                  peer},
-                 {"-n", client, "addr", "add", "198.18.0.2/24", "dev", "v0"},
-                 {"-n", client, "link", "set", "v0", "up"},
-                 {"-n", peer, "addr", "add", "198.18.0.1/24", "dev", "v1"},
-                 {"-n", peer, "link", "set", "v1", "up"},
-                 {"-n", client, "route", "add", "default", "via", "198.18.0.1"},
+                 {"-n", m_client, "link", "set", "lo", "up"},
+                 {"-n", m_client, "link", "add", "v0", "type", "veth", "peer", "name", "v1",
+                  "netns", m_peer},
+                 {"-n", m_client, "addr", "add", "198.18.0.2/24", "dev", "v0"},
+                 {"-n", m_client, "link", "set", "v0", "up"},
+                 {"-n", m_peer, "addr", "add", "198.18.0.1/24", "dev", "v1"},
+                 {"-n", m_peer, "link", "set", "v1", "up"},
+                 {"-n", m_client, "route", "add", "default", "via", "198.18.0.1"},
              }) {
             ASSERT_EQ(ip(cmd).exitCode, 0) << cmd.join(' ').toStdString();
         }
@@ -84,17 +84,17 @@ class NetnsFixture : public ::testing::Test {
 
     void TearDown() override
     {
-        for (auto &h : helpers) {
+        for (auto &h : m_helpers) {
             h->kill();
             h->waitForFinished(5000);
         }
-        helpers.clear();
-        if (made) {
-            ip({"netns", "del", client});
-            ip({"netns", "del", peer});
+        m_helpers.clear();
+        if (m_made) {
+            ip({"netns", "del", m_client});
+            ip({"netns", "del", m_peer});
         }
-        if (!resolvDir.isEmpty()) {
-            QDir(resolvDir).removeRecursively();
+        if (!m_resolvDir.isEmpty()) {
+            QDir(m_resolvDir).removeRecursively();
             // The folder of all namespaces' files goes too once no namespace has one there.
             QDir().rmdir(QStringLiteral("/etc/netns"));
         }
@@ -108,7 +108,7 @@ class NetnsFixture : public ::testing::Test {
     // The client namespace's main-table IPv4 routes as iproute2 prints them, sorted.
     QStringList routes()
     {
-        QStringList lines = ip({"-n", client, "-4", "route", "show", "table", "main"})
+        QStringList lines = ip({"-n", m_client, "-4", "route", "show", "table", "main"})
                                 .out.split('\n', Qt::SkipEmptyParts);
         for (QString &l : lines) {
             l = l.trimmed();
@@ -118,11 +118,11 @@ class NetnsFixture : public ::testing::Test {
     }
     QString resolvConf()
     {
-        return runCommand({"ip", "netns", "exec", client, "cat", "/etc/resolv.conf"}).out;
+        return runCommand({"ip", "netns", "exec", m_client, "cat", "/etc/resolv.conf"}).out;
     }
     QString routeGet(const QString &address)
     {
-        return ip({"-n", client, "-4", "route", "get", address}).out;
+        return ip({"-n", m_client, "-4", "route", "get", address}).out;
     }
 
     // Starts the helper in the client namespace with the given arguments.
@@ -130,15 +130,15 @@ class NetnsFixture : public ::testing::Test {
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XOQ_DATA_ROOT", QString::fromStdString(dataRoot.path().string()));
+        env.insert("XOQ_DATA_ROOT", QString::fromStdString(m_dataRoot.path().string()));
         // No system bus: the resolver must not reach a resolver daemon outside the namespace.
         env.insert("DBUS_SYSTEM_BUS_ADDRESS",
-                   QStringLiteral("unix:path=") + QString::fromStdString(dataRoot / "no-bus"));
+                   QStringLiteral("unix:path=") + QString::fromStdString(m_dataRoot / "no-bus"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start("ip", QStringList{"netns", "exec", client, XOQ_TUNNEL_HELPER} + args);
-        helpers.push_back(std::move(p));
-        return helpers.back().get();
+        p->start("ip", QStringList{"netns", "exec", m_client, XOQ_TUNNEL_HELPER} + args);
+        m_helpers.push_back(std::move(p));
+        return m_helpers.back().get();
     }
 
     // Waits for a line from the helper that starts with prefix; the line, or empty on time-out.
@@ -177,12 +177,12 @@ class NetnsFixture : public ::testing::Test {
         qint64 elapsed() const { return now() - start; }
     };
 
-    QString client;
-    QString peer;
-    QString resolvDir;
-    bool made = false;
-    TempDir dataRoot;
-    std::vector<std::unique_ptr<QProcess>> helpers;
+    QString m_client;
+    QString m_peer;
+    QString m_resolvDir;
+    bool m_made = false;
+    TempDir m_dataRoot;
+    std::vector<std::unique_ptr<QProcess>> m_helpers;
 };
 
 #endif

@@ -31,9 +31,10 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
     QProcess *h = startHelper({"tunnel", kNode});
     ASSERT_EQ(waitLine(h, "up"), "up");
 
-    QJsonArray links = QJsonDocument::fromJson(
-                           ip({"-n", client, "-j", "addr", "show", "dev", "xoqtun0"}).out.toUtf8())
-                           .array();
+    QJsonArray links =
+        QJsonDocument::fromJson(
+            ip({"-n", m_client, "-j", "addr", "show", "dev", "xoqtun0"}).out.toUtf8())
+            .array();
     ASSERT_EQ(links.size(), 1);
     QJsonObject link = links.at(0).toObject();
     EXPECT_EQ(link.value("mtu").toInt(), 1500);
@@ -51,7 +52,7 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
     EXPECT_TRUE(routeGet(kNode).contains("via 198.18.0.1 dev v0"));
 
     // A datagram sent in the namespace comes out of the device whole.
-    ASSERT_EQ(runCommand({"ip", "netns", "exec", client, "python3", "-c",
+    ASSERT_EQ(runCommand({"ip", "netns", "exec", m_client, "python3", "-c",
                           "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM);"
                           "s.sendto(b'xoq-probe-payload', ('198.18.77.7', 9999))"})
                   .exitCode,
@@ -76,7 +77,7 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
     ASSERT_TRUE(h->waitForFinished(10000));
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(resolvConf(), resolvBefore);
-    EXPECT_NE(ip({"-n", client, "link", "show", "xoqtun0"}).exitCode, 0) << "the device is gone";
+    EXPECT_NE(ip({"-n", m_client, "link", "show", "xoqtun0"}).exitCode, 0) << "the device is gone";
 }
 
 TEST_F(TunnelNetns, KilledMidTunnelThenStartedAgain)
@@ -118,9 +119,9 @@ TEST_F(TunnelNetns, LinkFlapIsSeenByTheMonitor)
 {
     QProcess *m = startHelper({"monitor"});
     ASSERT_EQ(waitLine(m, "ready"), "ready");
-    ASSERT_EQ(ip({"-n", client, "link", "set", "v0", "down"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "down"}).exitCode, 0);
     EXPECT_EQ(waitLine(m, "undefined", 10000), "undefined");
-    ASSERT_EQ(ip({"-n", client, "link", "set", "v0", "up"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "up"}).exitCode, 0);
     // The link's prefix route returns with the link: the network is back.
     EXPECT_EQ(waitLine(m, "defined", 10000), "defined");
     m->closeWriteChannel();
@@ -132,10 +133,10 @@ TEST_F(TunnelNetns, HostRouteComesBackAfterALinkFlap)
     QStringList before = routes();
     QProcess *h = startHelper({"tunnel", kNode});
     ASSERT_EQ(waitLine(h, "up"), "up");
-    ASSERT_EQ(ip({"-n", client, "link", "set", "v0", "down"}).exitCode, 0);
-    ASSERT_EQ(ip({"-n", client, "link", "set", "v0", "up"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "down"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "up"}).exitCode, 0);
     // What a DHCP client would do when the link is back.
-    ASSERT_EQ(ip({"-n", client, "route", "add", "default", "via", "198.18.0.1"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "route", "add", "default", "via", "198.18.0.1"}).exitCode, 0);
     EXPECT_FALSE(routes().contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
     EXPECT_TRUE(routeGet(kNode).contains("dev xoqtun0")) << "without it the node is unreachable";
 
@@ -166,7 +167,7 @@ TEST_F(TunnelNetns, ThousandCyclesLeaveNothingBehind)
     EXPECT_EQ(h->exitCode(), 0);
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(resolvConf(), resolvBefore);
-    EXPECT_NE(ip({"-n", client, "link", "show", "xoqtun0"}).exitCode, 0);
+    EXPECT_NE(ip({"-n", m_client, "link", "show", "xoqtun0"}).exitCode, 0);
 }
 
 } // namespace
