@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QObject>
 
+// The connection a received message came in on, as the transport that read it names it. The
+// command objects only carry it back to that transport, which alone compares it with its live
+// connections; null stands for no connection in particular.
+using XoqCmdOrigin = QObject *;
+
 class XoqCmdAbstract : public QObject {
     Q_OBJECT
   public:
@@ -27,8 +32,16 @@ class XoqCmdAbstract : public QObject {
     // newline of the framing.
     static QByteArray buildMessage(XoqCommand cmd, bool isResult, const QJsonObject *payload);
 
+    // Hands a received payload to handle() with the connection it came from; origin() names
+    // that connection while handle() runs and is null at any other time.
+    void handleFrom(const QJsonObject *payload, XoqCmdOrigin origin);
+    XoqCmdOrigin origin() const { return m_origin; }
+
   signals:
+    // A message for every connection.
     void send(QByteArray ba);
+    // A message for one connection only.
+    void sendTo(XoqCmdOrigin origin, QByteArray ba);
 
   public slots:
     virtual XoqCommand commandId() const;
@@ -40,4 +53,7 @@ class XoqCmdAbstract : public QObject {
   protected:
     bool isResult;
     XoqCommand cmd;
+
+  private:
+    XoqCmdOrigin m_origin = nullptr;
 };

@@ -7,6 +7,8 @@
 XoqCmdAbstract::XoqCmdAbstract(XoqCommand a_cmd, bool a_isResult, QObject *parent)
     : QObject(parent), isResult(a_isResult), cmd(a_cmd)
 {
+    // By its own name, so that queued connections and spies can carry it.
+    qRegisterMetaType<XoqCmdOrigin>("XoqCmdOrigin");
 }
 
 QString XoqCmdAbstract::commandToString(XoqCommand a_cmd)
@@ -48,6 +50,13 @@ QByteArray XoqCmdAbstract::buildMessage(XoqCommand a_cmd, bool a_isResult,
         msg.insert(a_isResult ? QStringLiteral("result") : QStringLiteral("params"), *payload);
     }
     return QJsonDocument(msg).toJson(QJsonDocument::Indented);
+}
+
+void XoqCmdAbstract::handleFrom(const QJsonObject *payload, XoqCmdOrigin a_origin)
+{
+    m_origin = a_origin;
+    handle(payload);
+    m_origin = nullptr;
 }
 
 XoqCommand XoqCmdAbstract::commandId() const
