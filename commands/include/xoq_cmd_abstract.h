@@ -7,12 +7,18 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QObject>
 
 // The connection a received message came in on, as the transport that read it names it. The
 // command objects only carry it back to that transport, which alone compares it with its live
 // connections; null stands for no connection in particular.
 using XoqCmdOrigin = QObject *;
+// Registers the origin by its own name, so that queued connections and spies can carry it.
+inline void xoqRegisterCmdOrigin()
+{
+    qRegisterMetaType<XoqCmdOrigin>("XoqCmdOrigin");
+}
 
 class XoqCmdAbstract : public QObject {
     Q_OBJECT

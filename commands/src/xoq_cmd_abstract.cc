@@ -7,8 +7,7 @@
 XoqCmdAbstract::XoqCmdAbstract(XoqCommand a_cmd, bool a_isResult, QObject *parent)
     : QObject(parent), isResult(a_isResult), cmd(a_cmd)
 {
-    // By its own name, so that queued connections and spies can carry it.
-    qRegisterMetaType<XoqCmdOrigin>("XoqCmdOrigin");
+    xoqRegisterCmdOrigin();
 }
 
 QString XoqCmdAbstract::commandToString(XoqCommand a_cmd)

@@ -1,0 +1,37 @@
+#pragma once
+// A loopback listener that hands each accepted socket to a service-side command connection.
+
+#include "xoq_cmd_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+class CmdConnectionFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
+
+    // The service's side of the next connection, before open().
+    std::unique_ptr<XoqCmdConnection> accept(uid_t allowed,
+                                             XoqCmdConnection::PeerUidLookup lookup =
+                                                 XoqCmdConnection::systemPeerUid)
+    {
+        if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000)) {
+            return nullptr;
+        }
+        auto conn = std::make_unique<XoqCmdConnection>(server.nextPendingConnection(), allowed,
+                                                       nullptr, std::move(lookup));
+        received = std::make_unique<QSignalSpy>(conn.get(), &XoqCmdConnection::cmdReady);
+        closed = std::make_unique<QSignalSpy>(conn.get(), &XoqCmdConnection::closed);
+        return conn;
+    }
+
+    QTcpServer server;
+    std::unique_ptr<QSignalSpy> received;
+    std::unique_ptr<QSignalSpy> closed;
+};
