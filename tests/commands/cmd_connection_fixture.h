@@ -17,9 +17,8 @@ class CmdConnectionFixture : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
 
     // The service's side of the next connection, before open().
-    std::unique_ptr<XoqCmdConnection> accept(uid_t allowed,
-                                             XoqCmdConnection::PeerUidLookup lookup =
-                                                 XoqCmdConnection::systemPeerUid)
+    std::unique_ptr<XoqCmdConnection>
+    accept(uid_t allowed, XoqCmdConnection::PeerUidLookup lookup = XoqCmdConnection::systemPeerUid)
     {
         if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000)) {
             return nullptr;

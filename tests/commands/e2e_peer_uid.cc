@@ -84,8 +84,7 @@ TEST_F(PeerUid, OtherUserIsRefused)
     EXPECT_FALSE(conn->open());
     // The child sees the hang-up and leaves by itself.
     int status = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
     child = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(received->size(), 0);

@@ -19,8 +19,8 @@ class Connection : public CmdConnectionFixture {
     // Waits for the peer to hang up on the client.
     bool clientDropped()
     {
-        return QTest::qWaitFor(
-            [&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        return QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; },
+                               5000);
     }
     static XoqCmdConnection::PeerUidLookup fixedUid(bool found, uid_t uid)
     {
@@ -124,8 +124,8 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
         c.write(start);
         c.flush();
         EXPECT_TRUE(closed->wait(5000)) << start.left(8).toStdString();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000));
         EXPECT_EQ(received->size(), 0);
         EXPECT_EQ(closed->size(), 1);
         EXPECT_FALSE(conn->isOpen());

@@ -14,7 +14,6 @@ class SignUpTest : public SessionTest {
   protected:
     void SetUp() override
     {
-        isolateSettings();
         QString error;
         ASSERT_TRUE(ca_.make({kSiteHost}, &error)) << error.toStdString();
         testnode::PeerConfig config;
