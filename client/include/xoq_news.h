@@ -24,7 +24,7 @@ class XoqNews : public QObject {
     // The marker is the newest item already shown; items not after it are dropped.
     explicit XoqNews(QObject *parent = nullptr, const QDateTime &lastNewsTime = QDateTime(),
                      quint64 lastNewsId = 0);
-    // The program's one instance; its update notices are copied into the local data store.
+    // The program's one instance (XoqClientForms); its update notices go into the local data.
     static XoqNews *instance();
 
     bool hasUpdate() const { return !m_updateData.version.isEmpty(); }

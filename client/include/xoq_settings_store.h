@@ -21,6 +21,11 @@ class XoqSettingsStore {
     // The file the program's settings live in: the user's configuration folder, the
     // organisation's folder ("Sarnel" when the program names none), "<application>.conf".
     static QString defaultFilePath();
+    // The service's settings file, which holds the stored login: "YaltoVPNService.conf" in a
+    // folder of root's own ("settings", 0700) inside the machine's data folder, whoever started
+    // the service and whatever its home and environment say. Empty, with a critical line, when
+    // the data folder is missing or unsafe: the service then has nowhere safe to keep it.
+    static QString serviceFilePath();
 
     explicit XoqSettingsStore(const QString &filePath);
     ~XoqSettingsStore();

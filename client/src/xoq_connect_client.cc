@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "xoq_reply_guards.h"
+#include "xoq_shared.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ bool isPlainHost(const QString &host, const QUrl &parsed)
 
 XoqConnectClient *XoqConnectClient::instance()
 {
-    static XoqConnectClient client;
-    return &client;
+    return XoqShared<XoqConnectClient>::get("XoqConnectClient");
 }
 
 XoqConnectClient::XoqConnectClient(QObject *parent) : QObject(parent)

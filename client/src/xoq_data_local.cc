@@ -8,6 +8,7 @@
 #include "xoq_gui_tables.h"
 #include "xoq_server_info.h"
 #include "xoq_servers_data.h"
+#include "xoq_shared.h"
 
 XoqDataLocal::XoqDataLocal(const QString &settingsPath, const QString &dataXmlPath,
                            XoqServersData *servers, QObject *parent)
@@ -22,9 +23,7 @@ XoqDataLocal::~XoqDataLocal() = default;
 
 XoqDataLocal *XoqDataLocal::instance()
 {
-    static XoqDataLocal local(XoqSettingsStore::defaultFilePath(), kBuiltInDataPath,
-                              XoqServersData::instance());
-    return &local;
+    return XoqShared<XoqDataLocal>::get("XoqDataLocal");
 }
 
 QSettings *XoqDataLocal::settings()

@@ -1,5 +1,6 @@
 #include "xoq_bug_report_data.h"
 #include "xoq_data_local.h"
+#include "xoq_shared.h"
 #include "xoq_signup_data.h"
 
 XoqSignUpData::XoqSignUpData(XoqDataLocal *local, QObject *parent) : QObject(parent), m_local(local)
@@ -10,8 +11,7 @@ XoqSignUpData::XoqSignUpData(XoqDataLocal *local, QObject *parent) : QObject(par
 
 XoqSignUpData *XoqSignUpData::instance()
 {
-    static XoqSignUpData data(XoqDataLocal::instance());
-    return &data;
+    return XoqShared<XoqSignUpData>::get("XoqSignUpData");
 }
 
 void XoqSignUpData::saveDatas() const
@@ -35,8 +35,7 @@ XoqBugReportData::~XoqBugReportData()
 
 XoqBugReportData *XoqBugReportData::instance()
 {
-    static XoqBugReportData data(XoqDataLocal::instance());
-    return &data;
+    return XoqShared<XoqBugReportData>::get("XoqBugReportData");
 }
 
 QString XoqBugReportData::savedLogin() const

@@ -1,5 +1,7 @@
 #include "xoq_news.h"
 
+#include "xoq_shared.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpression>
@@ -180,4 +182,9 @@ bool UsrMsg::isEmpty() const
     const bool empty = m_queue.isEmpty();
     qDebug() << empty;
     return empty;
+}
+
+XoqNews *XoqNews::instance()
+{
+    return XoqShared<XoqNews>::get("XoqNews");
 }

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "xoq_gui_tables.h"
+#include "xoq_shared.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ XoqServersData::XoqServersData(QObject *parent) : QAbstractListModel(parent) {}
 
 XoqServersData *XoqServersData::instance()
 {
-    static XoqServersData model;
-    return &model;
+    return XoqShared<XoqServersData>::get("XoqServersData");
 }
 
 void XoqServersData::addServer(const XoqServerInfo &server)

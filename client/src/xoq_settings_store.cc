@@ -14,10 +14,13 @@
 
 #include "xoq_crypt.h"
 #include "xoq_enc_key.h"
+#include "xoq_win32.h"
 
 namespace {
 
 constexpr int kInstallationKeyLength = 40;
+const char kServiceSettingsFolder[] = "settings";
+const char kServiceSettingsFile[] = "YaltoVPNService.conf";
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_12;
 
 // Sets the mode through a descriptor opened without following a link, so a link planted at the
@@ -69,6 +72,18 @@ QString XoqSettingsStore::defaultFilePath()
     const QString application = QCoreApplication::applicationName();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
            organisation + "/" + application + ".conf";
+}
+
+QString XoqSettingsStore::serviceFilePath()
+{
+    const char *root = xoq_win32_common_documents();
+    // The folders are made (or their modes mended) here, and never reached through a link.
+    if (!root || !*root || xoq_data_folders_create() != 0) {
+        qCritical() << "No data folder for the service's settings";
+        return QString();
+    }
+    return QFile::decodeName(root) + "/" XOQ_PROGRAM_FOLDER_NAME "/" + kServiceSettingsFolder +
+           "/" + kServiceSettingsFile;
 }
 
 XoqSettingsStore::XoqSettingsStore(const QString &filePath) : m_filePath(filePath)

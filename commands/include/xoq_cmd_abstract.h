@@ -8,7 +8,18 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QObject>
+
+// The connection a received message came in on, as the transport that read it names it. The
+// command objects only carry it back to that transport, which alone compares it with its live
+// connections; null stands for no connection in particular.
+using XoqCmdOrigin = QObject *;
+// Registers the origin by its own name, so that queued connections and spies can carry it.
+inline void xoqRegisterCmdOrigin()
+{
+    qRegisterMetaType<XoqCmdOrigin>("XoqCmdOrigin");
+}
 
 class XoqCmdAbstract : public QObject {
     Q_OBJECT
@@ -28,8 +39,16 @@ class XoqCmdAbstract : public QObject {
     // newline of the framing.
     static QByteArray buildMessage(XoqCommand cmd, bool isResult, const QJsonObject *payload);
 
+    // Hands a received payload to handle() with the connection it came from; origin() names
+    // that connection while handle() runs and is null at any other time.
+    void handleFrom(const QJsonObject *payload, XoqCmdOrigin origin);
+    XoqCmdOrigin origin() const { return m_origin; }
+
   signals:
+    // A message for every connection.
     void send(QByteArray ba);
+    // A message for one connection only.
+    void sendTo(XoqCmdOrigin origin, QByteArray ba);
 
   public slots:
     virtual XoqCommand commandId() const;
@@ -41,6 +60,9 @@ class XoqCmdAbstract : public QObject {
   protected:
     bool m_isResult;
     XoqCommand m_cmd;
+
+  private:
+    XoqCmdOrigin m_origin = nullptr;
 };
 
 #endif

@@ -9,6 +9,12 @@ class XoqCmdServiceAbstract : public XoqCmdAbstract {
   public:
     explicit XoqCmdServiceAbstract(XoqCommand cmd, QObject *parent = nullptr);
 
+    // Sends one message of this command to one connection only; dropped with a warning when
+    // there is none, since such a message may hold what only its asker may see.
+    void sendCmdTo(XoqCmdOrigin origin, const QJsonObject *payload);
+    // The answer to the request being handled, for the connection that asked it alone.
+    void replyCmd(const QJsonObject *payload) { sendCmdTo(origin(), payload); }
+
   public slots:
     // Sends {"error": {"code": code, "message": message}} as this command's result.
     virtual void sendError(int code, const QString &message);

@@ -21,12 +21,16 @@ class XoqJsonCmdController : public QObject {
     XoqCmdAbstract *getHandler(XoqCommand cmd) const;
 
   signals:
+    // What the command objects send for every connection.
     void sendXoqCmd(QByteArray ba);
+    // What they send for the one connection named.
+    void sendXoqCmdTo(XoqCmdOrigin origin, QByteArray ba);
 
   public slots:
     // Parses one cut message and hands its payload ("result" before "params") to its object;
-    // bad or unknown messages are logged without secrets and dropped.
-    void handleCmd(const QByteArray &bytes);
+    // bad or unknown messages are logged without secrets and dropped. The origin names the
+    // connection the message came in on, so that an answer can go back to it alone.
+    void handleCmd(const QByteArray &bytes, XoqCmdOrigin origin = nullptr);
 
   private:
     QVector<XoqCmdAbstract *> m_handlers;

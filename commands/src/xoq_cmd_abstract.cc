@@ -7,6 +7,7 @@
 XoqCmdAbstract::XoqCmdAbstract(XoqCommand a_cmd, bool a_isResult, QObject *parent)
     : QObject(parent), m_isResult(a_isResult), m_cmd(a_cmd)
 {
+    xoqRegisterCmdOrigin();
 }
 
 QString XoqCmdAbstract::commandToString(XoqCommand a_cmd)
@@ -48,6 +49,13 @@ QByteArray XoqCmdAbstract::buildMessage(XoqCommand a_cmd, bool a_isResult,
         msg.insert(a_isResult ? QStringLiteral("result") : QStringLiteral("params"), *payload);
     }
     return QJsonDocument(msg).toJson(QJsonDocument::Indented);
+}
+
+void XoqCmdAbstract::handleFrom(const QJsonObject *payload, XoqCmdOrigin a_origin)
+{
+    m_origin = a_origin;
+    handle(payload);
+    m_origin = nullptr;
 }
 
 XoqCommand XoqCmdAbstract::commandId() const

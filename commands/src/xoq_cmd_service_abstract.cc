@@ -1,5 +1,7 @@
 #include "xoq_cmd_service_abstract.h"
 
+#include <QDebug>
+
 XoqCmdServiceAbstract::XoqCmdServiceAbstract(XoqCommand a_cmd, QObject *parent)
     : XoqCmdAbstract(a_cmd, true, parent)
 {
@@ -11,4 +13,13 @@ void XoqCmdServiceAbstract::sendError(int code, const QString &message)
         {QStringLiteral("error"),
          QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
     sendCmd(&payload);
+}
+
+void XoqCmdServiceAbstract::sendCmdTo(XoqCmdOrigin a_origin, const QJsonObject *payload)
+{
+    if (!a_origin) {
+        qWarning() << "No connection to answer" << commandToString(m_cmd) << "to; answer dropped";
+        return;
+    }
+    emit sendTo(a_origin, buildMessage(m_cmd, m_isResult, payload));
 }

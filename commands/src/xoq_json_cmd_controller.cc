@@ -51,6 +51,7 @@ void XoqJsonCmdController::addNewHandler(XoqCmdAbstract *handler)
         return;
     }
     connect(handler, &XoqCmdAbstract::send, this, &XoqJsonCmdController::sendXoqCmd);
+    connect(handler, &XoqCmdAbstract::sendTo, this, &XoqJsonCmdController::sendXoqCmdTo);
     m_handlers.append(handler);
 }
 
@@ -64,7 +65,7 @@ XoqCmdAbstract *XoqJsonCmdController::getHandler(XoqCommand cmd) const
     return nullptr;
 }
 
-void XoqJsonCmdController::handleCmd(const QByteArray &bytes)
+void XoqJsonCmdController::handleCmd(const QByteArray &bytes, XoqCmdOrigin origin)
 {
     const QJsonDocument doc = parseMessage(bytes);
     if (doc.isNull()) {
@@ -82,5 +83,5 @@ void XoqJsonCmdController::handleCmd(const QByteArray &bytes)
         return;
     }
     const QJsonObject payload = payloadOf(doc.object());
-    handler->handle(&payload);
+    handler->handleFrom(&payload, origin);
 }

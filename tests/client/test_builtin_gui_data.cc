@@ -8,6 +8,7 @@
 #include "xoq_data_local.h"
 #include "xoq_news.h"
 #include "xoq_servers_data.h"
+#include "test_client_core.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ TEST(BuiltInGuiData, TitleAndSiteFromTheBuild)
 
 TEST(ProgramNews, UpdateNoticeReachesTheLocalData)
 {
-    // Outlives the program-wide objects, which store their settings at exit.
-    static QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    TestClientCore clientCore;
     XoqNews *news = XoqNews::instance();
     EXPECT_EQ(news, XoqNews::instance());
     news->addNewsByList({{{"type", "update_version"}, {"version", "7.0-1"}, {"url", "u"}}});

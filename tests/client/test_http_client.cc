@@ -9,6 +9,7 @@
 
 #include "local_http_server.h"
 #include "message_capture.h"
+#include "test_client_core.h"
 #include "xoq_connect_client.h"
 #include "xoq_http_ping.h"
 #include "xoq_reply_guards.h"
@@ -238,6 +239,7 @@ TEST(HttpClient, GuardOnAClosedReplyRestartsTheClient)
 
 TEST(HttpPing, AnswerRefusalAndBadHost)
 {
+    TestClientCore clientCore;
     LocalHttpServer server(LocalHttpServer::Mode::Answer, "any body");
     const struct {
         QString host;

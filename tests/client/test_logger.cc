@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "test_client_core.h"
 #include "xoq_data_local.h"
 #include "xoq_log.h"
 #include "xoq_log_handler.h"
@@ -57,6 +58,7 @@ void setModified(const QString &path, const QDateTime &when)
 // A logger whose toolkit handler and platform logging are undone when the test ends.
 class LoggerTest : public ::testing::Test {
   protected:
+    TestClientCore m_clientCore;
     void SetUp() override { ASSERT_EQ(XoqLogger::defaultLogPath(), logFolder()); }
     void TearDown() override
     {

@@ -14,6 +14,7 @@
 #include "message_capture.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
+#include "xoq_settings_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,6 +281,46 @@ TEST(LocationPicture, TableAndDefault)
     MessageCapture log;
     EXPECT_EQ(XoqDataLocal::locationPicture(42), ":/country/Flag_gf.png");
     EXPECT_TRUE(log.contains(QtWarningMsg, "Not found picture for current location"));
+}
+
+} // namespace
+
+namespace {
+
+// The service started through sudo or pkexec keeps the invoking user's home and names in its
+// environment; none of them may draw the stored login into that user's folders.
+TEST(ServiceSettings, LiveInTheDataFolderWhateverTheEnvironmentSays)
+{
+    QTemporaryDir root;
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME"}) {
+        qputenv(name, home.path().toUtf8());
+    }
+    qputenv("SUDO_USER", "nobody");
+    qputenv("SUDO_UID", "65534");
+    qputenv("PKEXEC_UID", "65534");
+
+    qputenv("XOQ_DATA_ROOT", root.filePath("missing").toUtf8());
+    EXPECT_TRUE(XoqSettingsStore::serviceFilePath().isEmpty());
+
+    qputenv("XOQ_DATA_ROOT", root.path().toUtf8());
+    const QString path = XoqSettingsStore::serviceFilePath();
+    EXPECT_EQ(path, root.path() + "/YaltoVPN/settings/YaltoVPNService.conf");
+    {
+        const mode_t saved = ::umask(022);
+        XoqSettingsStore store(path);
+        store.saveEncryptedSetting("login", QVariant("user@example.org"));
+        ::umask(saved);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(root.filePath("YaltoVPN/settings")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The data folder itself stays open to the users, whose logs live below it.
+    ASSERT_EQ(::stat(QFile::encodeName(root.filePath("YaltoVPN")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 } // namespace

@@ -222,6 +222,66 @@ TEST(Messages, BuiltInTheIndentedFormWithTheRightPayloadKey)
               "            \"message\": \"Empty\"\n        }\n    }\n}\n");
 }
 
+// Answers "get user data" to the asker alone and pushes "stats" to everyone, as the service's
+// objects do.
+class AnsweringCmd : public XoqCmdServiceAbstract {
+  public:
+    using XoqCmdServiceAbstract::XoqCmdServiceAbstract;
+    void handle(const QJsonObject *payload) override
+    {
+        if (m_cmd == CmdGetUserData) {
+            replyCmd(payload);
+        } else {
+            sendCmd(payload);
+        }
+    }
+};
+
+TEST(Origin, AnswerGoesToTheAskerAndPushesToEveryone)
+{
+    XoqJsonCmdController controller;
+    AnsweringCmd userData(CmdGetUserData);
+    AnsweringCmd stats(CmdStats);
+    controller.addNewHandler(&userData);
+    controller.addNewHandler(&stats);
+    QObject first;
+    QObject second;
+    QSignalSpy toOne(&controller, &XoqJsonCmdController::sendXoqCmdTo);
+    QSignalSpy toAll(&controller, &XoqJsonCmdController::sendXoqCmd);
+
+    controller.handleCmd(R"({"command": "get user data", "params": {"asked": 2}})", &second);
+    controller.handleCmd(R"({"command": "stats", "params": {"stream": true}})", &first);
+
+    ASSERT_EQ(toOne.size(), 1);
+    EXPECT_EQ(toOne[0][0].value<XoqCmdOrigin>(), &second);
+    const QJsonObject asked{{"asked", 2}};
+    EXPECT_EQ(toOne[0][1].toByteArray(),
+              XoqCmdAbstract::buildMessage(CmdGetUserData, true, &asked));
+    ASSERT_EQ(toAll.size(), 1);
+    EXPECT_TRUE(toAll[0][0].toByteArray().contains("\"stats\""));
+    EXPECT_EQ(userData.origin(), nullptr);
+}
+
+TEST(Origin, AnswerWithNoAskerIsDroppedNotBroadcast)
+{
+    XoqJsonCmdController controller;
+    AnsweringCmd userData(CmdGetUserData);
+    controller.addNewHandler(&userData);
+    QSignalSpy toOne(&controller, &XoqJsonCmdController::sendXoqCmdTo);
+    QSignalSpy toAll(&controller, &XoqJsonCmdController::sendXoqCmd);
+    LogCapture log;
+
+    // A message handed on without its connection, and an answer made outside any request.
+    controller.handleCmd(R"({"command": "get user data"})");
+    const QJsonObject secret{{"password", "hunter2"}};
+    userData.replyCmd(&secret);
+
+    EXPECT_EQ(toOne.size(), 0);
+    EXPECT_EQ(toAll.size(), 0);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "answer dropped"));
+    EXPECT_FALSE(log.contains("hunter2"));
+}
+
 TEST(Tables, CommandNamesAndParameterKeys)
 {
     EXPECT_EQ(XoqCmdAbstract::commandToString(CmdSendSignUpRequest), "send sign up request");

@@ -19,6 +19,7 @@
 
 #include "../client/message_capture.h"
 #include "peer_crypto.h"
+#include "test_client_core.h"
 #include "test_node.h"
 #include "wire_fixture.h"
 #include "xoq_connect_client.h"
@@ -36,6 +37,9 @@ struct ClientFrame {
 
 class StreamFixture : public ::testing::Test {
   protected:
+    // First made, last gone: the session and the streamer use it.
+    TestClientCore m_clientCore;
+
     void SetUp() override
     {
         testnode::PeerConfig config;

@@ -7,6 +7,7 @@
 
 #include "../client/message_capture.h"
 #include "vpn_link.h"
+#include "test_client_core.h"
 #include "xoq_connect_client.h"
 
 using namespace vpnlink;
@@ -47,6 +48,7 @@ class NodeLoopbackTest : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
     }
+    TestClientCore m_clientCore;
     NodeKey m_key;
 };
 

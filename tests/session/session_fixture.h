@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "../client/message_capture.h"
+#include "test_client_core.h"
 #include "test_node.h"
 #include "xoq_data_local.h"
 #include "xoq_session.h"
@@ -24,12 +25,6 @@ constexpr int kRequestTimeoutMs = 20000;
 constexpr int kWaitMs = 30000;
 
 // Keeps the built-in data's settings file out of the user's folders.
-inline void isolateSettings()
-{
-    static QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-}
-
 // The peer, or null with *error saying why it did not start (no failure recorded, so that a
 // caller may skip instead).
 inline std::unique_ptr<testnode::TestNode> tryStartPeer(const QString &address, quint16 port,
@@ -66,9 +61,11 @@ inline void setFault(testnode::PeerState &peer, const QString &route, const char
 
 class SessionTest : public ::testing::Test {
   protected:
+    // First made, last gone: everything below uses it.
+    TestClientCore m_clientCore;
+
     void SetUp() override
     {
-        isolateSettings();
         m_cdbs = XoqDataLocal::instance()->cdbServers;
         ASSERT_FALSE(m_cdbs.isEmpty()) << "the test build's data.xml lists no control server";
         m_peer = startPeer(m_cdbs.first());

@@ -45,7 +45,7 @@ class PeerProcess {
 
 TEST(SessionWithPeerProgram, KeyExchangeLoginAndStreamOpen)
 {
-    isolateSettings();
+    TestClientCore clientCore;
     const QString address = XoqDataLocal::instance()->cdbServers.value(1);
     QTemporaryDir dir;
     QFile accounts(dir.filePath("accounts"));
@@ -104,7 +104,7 @@ bool tryNextCdb(XoqSession &session, quint16 port)
 
 TEST(SessionCdbRotation, NextControlServerAfterOneThatDoesNotAnswer)
 {
-    isolateSettings();
+    TestClientCore clientCore;
     XoqDataLocal *data = XoqDataLocal::instance();
     const QStringList cdbs = data->cdbServers;
     ASSERT_GE(cdbs.size(), 2);

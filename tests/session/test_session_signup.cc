@@ -14,7 +14,6 @@ class SignUpTest : public SessionTest {
   protected:
     void SetUp() override
     {
-        isolateSettings();
         QString error;
         ASSERT_TRUE(m_ca.make({kSiteHost}, &error)) << error.toStdString();
         testnode::PeerConfig config;

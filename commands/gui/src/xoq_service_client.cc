@@ -1,5 +1,7 @@
 #include "xoq_service_client.h"
 
+#include "xoq_cmd_frame.h"
+
 #include <QDebug>
 
 XoqServiceClient::XoqServiceClient(const QString &a_serviceName, QObject *parent)
@@ -25,7 +27,7 @@ void XoqServiceClient::sendCmd(QString a_cmd)
         qCritical() << "Can't send command. Socket is not writable";
         return;
     }
-    m_sockCtl->write(a_cmd.toUtf8() + '\n');
+    XoqCmdFrame::write(m_sockCtl, a_cmd.toUtf8());
 }
 
 void XoqServiceClient::init()

@@ -1,0 +1,95 @@
+#include "xoq_cmd_connection.h"
+
+#include "xoq_cmd_frame.h"
+#include "xoq_peer_uid.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QTimer>
+
+bool XoqCmdConnection::systemPeerUid(const QTcpSocket &socket, uid_t *uid)
+{
+    return XoqPeerUid::ofConnection(int(socket.socketDescriptor()), uid);
+}
+
+XoqCmdConnection::XoqCmdConnection(QTcpSocket *socket, uid_t allowedUid, QObject *parent,
+                                   PeerUidLookup peerUid)
+    : QObject(parent), m_socket(socket), m_allowedUid(allowedUid), m_lookup(std::move(peerUid)),
+      m_parser(new XoqCmdParser(socket, this))
+{
+    xoqRegisterCmdOrigin();
+    m_socket->setParent(this);
+    // The parser reads only what onReadyRead lets through.
+    disconnect(m_socket, &QIODevice::readyRead, m_parser, nullptr);
+    connect(m_parser, &XoqCmdParser::cmdReady, this,
+            [this](const QByteArray &message) { emit cmdReady(message, this); });
+    connect(m_socket, &QAbstractSocket::disconnected, this, &XoqCmdConnection::onDisconnected);
+}
+
+bool XoqCmdConnection::open()
+{
+    uid_t uid = kNoUser;
+    if (!m_socket->peerAddress().isLoopback()) {
+        qWarning() << "Command connection refused: the peer is not on this machine";
+    } else if (!m_lookup || !m_lookup(*m_socket, &uid)) {
+        qWarning() << "Command connection refused: its owner cannot be found";
+    } else if (uid != 0 && (m_allowedUid == kNoUser || uid != m_allowedUid)) {
+        qWarning() << "Command connection refused: uid" << uid << "is not allowed";
+    } else {
+        m_peerUid = uid;
+        m_open = true;
+        connect(m_socket, &QIODevice::readyRead, this, &XoqCmdConnection::onReadyRead);
+        // Bytes that came before the check are read as any others, once the caller is back.
+        if (m_socket->bytesAvailable() > 0) {
+            QTimer::singleShot(0, this, &XoqCmdConnection::onReadyRead);
+        }
+        return true;
+    }
+    m_socket->abort();
+    return false;
+}
+
+void XoqCmdConnection::onReadyRead()
+{
+    if (!m_open) {
+        return;
+    }
+    if (!m_firstByteSeen) {
+        char first = 0;
+        if (m_socket->peek(&first, 1) != 1) {
+            return;
+        }
+        m_firstByteSeen = true;
+        if (first != '{') {
+            qWarning() << "Command connection closed: it does not begin with a command";
+            close();
+            return;
+        }
+    }
+    m_parser->onCtlReadReady();
+}
+
+bool XoqCmdConnection::sendMessage(const QByteArray &message)
+{
+    if (!m_open || !XoqCmdFrame::checkEnd(message)) {
+        return false;
+    }
+    const bool written = XoqCmdFrame::write(m_socket, message);
+    m_socket->flush();
+    return written;
+}
+
+void XoqCmdConnection::close()
+{
+    m_socket->abort();
+    onDisconnected();
+}
+
+void XoqCmdConnection::onDisconnected()
+{
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    emit closed(this);
+}

@@ -1,0 +1,168 @@
+// The service's side of a command connection: who may connect, what a connection must begin
+// with, and what goes out on it.
+#include "xoq_cmd_connection.h"
+#include "cmd_connection_fixture.h"
+#include "log_capture.h"
+#include "messages.h"
+
+#include <unistd.h>
+
+namespace {
+
+class Connection : public CmdConnectionFixture {
+  protected:
+    void connectClient()
+    {
+        m_client.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        ASSERT_TRUE(m_client.waitForConnected(5000));
+    }
+    // Waits for the peer to hang up on the client.
+    bool clientDropped()
+    {
+        return QTest::qWaitFor(
+            [&] { return m_client.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    }
+    static XoqCmdConnection::PeerUidLookup fixedUid(bool found, uid_t uid)
+    {
+        return [found, uid](const QTcpSocket &, uid_t *out) {
+            *out = uid;
+            return found;
+        };
+    }
+
+    QTcpSocket m_client;
+};
+
+TEST_F(Connection, OwnerOfTheClientSocketIsFoundInTheSocketTables)
+{
+    connectClient();
+    auto conn = accept(::getuid());
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->open());
+    EXPECT_EQ(conn->peerUid(), ::getuid());
+    // The other way round the tables name the service's own end, which this process owns too.
+    uid_t uid = 12345;
+    ASSERT_TRUE(XoqCmdConnection::systemPeerUid(m_client, &uid));
+    EXPECT_EQ(uid, ::getuid());
+}
+
+struct AccessRow {
+    const char *name;
+    bool found;
+    uid_t peer;
+    uid_t allowed;
+    bool accepted;
+};
+
+TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
+{
+    const QList<AccessRow> rows{
+        {"root, no user allowed", true, 0, XoqCmdConnection::kNoUser, true},
+        {"root beside an allowed user", true, 0, 1000, true},
+        {"the allowed user", true, 1000, 1000, true},
+        {"another user", true, 1001, 1000, false},
+        {"a user when none is allowed", true, 1000, XoqCmdConnection::kNoUser, false},
+        {"owner not found", false, 0, 1000, false},
+    };
+    for (const AccessRow &row : rows) {
+        QTcpSocket c;
+        c.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        ASSERT_TRUE(c.waitForConnected(5000)) << row.name;
+        // Sent before the check: it must reach a command only when the peer is let in.
+        c.write(msgs::wire(msgs::kStates));
+        c.flush();
+        LogCapture log;
+        auto conn = accept(row.allowed, fixedUid(row.found, row.peer));
+        ASSERT_TRUE(conn) << row.name;
+        EXPECT_EQ(conn->open(), row.accepted) << row.name;
+        if (row.accepted) {
+            EXPECT_EQ(conn->peerUid(), row.peer) << row.name;
+            ASSERT_TRUE(m_received->wait(5000)) << row.name;
+            EXPECT_EQ(m_received->first().at(0).toByteArray(), msgs::kStates) << row.name;
+        } else {
+            EXPECT_TRUE(log.contains(QtWarningMsg, "Command connection refused")) << row.name;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000))
+                << row.name;
+            EXPECT_EQ(m_received->size(), 0) << row.name;
+            EXPECT_FALSE(conn->sendMessage(msgs::kStates)) << row.name;
+        }
+    }
+}
+
+TEST_F(Connection, MessagesCarryTheirConnectionAsOrigin)
+{
+    connectClient();
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    m_client.write(msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats).left(20));
+    m_client.flush();
+    ASSERT_TRUE(m_received->wait(5000));
+    m_client.write(msgs::wire(msgs::kStats).mid(20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_received->size() == 2; }, 5000));
+    EXPECT_EQ(m_received->at(0).at(0).toByteArray(), msgs::kStates);
+    EXPECT_EQ(m_received->at(1).at(0).toByteArray(), msgs::kStats);
+    EXPECT_EQ(m_received->at(1).at(1).value<XoqCmdOrigin>(), conn.get());
+}
+
+TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
+{
+    const QList<QByteArray> starts{
+        // A web page's form post: the message after the headers must never be handled.
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1:22142\r\nContent-Type: text/plain\r\n\r\n" +
+            msgs::wire(msgs::kStates),
+        "\n" + msgs::wire(msgs::kStates),
+        " {\n    \"command\": \"get states\"\n}\n\n",
+    };
+    for (const QByteArray &start : starts) {
+        QTcpSocket c;
+        c.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        ASSERT_TRUE(c.waitForConnected(5000));
+        auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+        ASSERT_TRUE(conn->open());
+        LogCapture log;
+        c.write(start);
+        c.flush();
+        EXPECT_TRUE(m_closed->wait(5000)) << start.left(8).toStdString();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        EXPECT_EQ(m_received->size(), 0);
+        EXPECT_EQ(m_closed->size(), 1);
+        EXPECT_FALSE(conn->isOpen());
+        EXPECT_TRUE(log.contains(QtWarningMsg, "does not begin with a command"));
+    }
+}
+
+TEST_F(Connection, MessageGoesOutWithItsClosingNewlineAndNothingElse)
+{
+    connectClient();
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    LogCapture log;
+    EXPECT_FALSE(conn->sendMessage("{\n    \"command\": \"stats\"\n}"));
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Command not sent"));
+    EXPECT_TRUE(conn->sendMessage(msgs::kServers));
+    QByteArray got;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            got += m_client.readAll();
+            return got.size() >= msgs::kServers.size() + 1;
+        },
+        5000));
+    EXPECT_EQ(got, msgs::kServers + "\n");
+}
+
+TEST_F(Connection, PeerHangingUpClosesOnce)
+{
+    connectClient();
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    m_client.disconnectFromHost();
+    ASSERT_TRUE(m_closed->wait(5000));
+    conn->close();
+    EXPECT_EQ(m_closed->size(), 1);
+    EXPECT_EQ(m_closed->first().at(0).value<XoqCmdConnection *>(), conn.get());
+    EXPECT_FALSE(conn->sendMessage(msgs::kStates));
+}
+
+} // namespace
