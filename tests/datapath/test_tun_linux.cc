@@ -53,16 +53,14 @@ class TunLinuxTest : public ::testing::Test {
         link_ = link.get();
         tun_ = std::make_unique<XoqTunLinux>(std::move(link));
         link_->tunThread = tun_->tunThread();
-        QObject::connect(tun_.get(), &XoqTunAbstract::packetOut, [this](Packet *p) {
-            out_.push_back(std::unique_ptr<Packet>(p));
-        });
+        QObject::connect(tun_.get(), &XoqTunAbstract::packetOut,
+                         [this](Packet *p) { out_.push_back(std::unique_ptr<Packet>(p)); });
     }
     ~TunLinuxTest() override { tun_.reset(); }
 
     void start(const QString &address = QStringLiteral("198.19.0.2"))
     {
-        tun_->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
-                     -1);
+        tun_->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079, -1);
         tun_->workerStart();
     }
     bool waitPackets(size_t n)
@@ -231,9 +229,16 @@ TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
     };
     const Row rows[] = {
         {"no device", true, false, false, {"create", "deleteStale"}, nullptr},
-        {"address refused", false, true, false,
-         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0"}, "Error TUN setup"},
-        {"no default gateway", false, false, true,
+        {"address refused",
+         false,
+         true,
+         false,
+         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0"},
+         "Error TUN setup"},
+        {"no default gateway",
+         false,
+         false,
+         true,
          {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0", "connect 198.18.0.2"},
          nullptr},
     };

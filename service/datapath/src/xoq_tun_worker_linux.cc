@@ -42,8 +42,7 @@ void XoqTunWorkerLinux::loop()
         return;
     }
     setupFinished(true);
-    qDebug() << "Tunnel listen, socket: " << m_tunnel->tunSocket() << ", mtu "
-             << kReadBufferSize;
+    qDebug() << "Tunnel listen, socket: " << m_tunnel->tunSocket() << ", mtu " << kReadBufferSize;
     for (;;) {
         if (!m_link->isRunning()) {
             qCritical() << "No tun device present!";
