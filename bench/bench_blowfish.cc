@@ -1,5 +1,5 @@
 // BF_CBC encryption and decryption against OpenSSL's BF_cbc_encrypt on the same buffers and the
-// same 72-byte key. "ours_key" is the key type's whole call (fresh IV from the system generator,
+// same 72-byte key. "ours_key" is the key type's whole call (fresh IV from xoq_random_bytes,
 // trailer); "ours_cbc" is the CBC routine with the trailer alone.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>

@@ -35,8 +35,10 @@ class XoqLogger : public QObject {
     // The module tag of a message context: "file:line" of the source file's base name.
     static QByteArray moduleTag(const QMessageLogContext &context);
 
+#ifdef XOQ_TEST_SEAMS
     // Tests set a clock of their own; the default is the local time.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+#endif
     QDateTime now() const { return m_clock(); }
 
     void updateCurrentLogName();

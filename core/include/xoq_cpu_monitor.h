@@ -37,9 +37,11 @@ void xoq_cpu_monitor_deinit(void);
  * (logged) when the counters cannot be read. */
 xoq_cpu_stats_t xoq_cpu_get_stats(void);
 
-/* Test seam: read the counters from path instead of /proc/stat; NULL returns to /proc/stat.
- * Takes effect at the next init or query. */
+#ifdef XOQ_TEST_SEAMS
+/* Test-only seam, absent from builds without XOQ_TEST_SEAMS: read the counters from path instead
+ * of /proc/stat; NULL returns to /proc/stat. Takes effect at the next init or query. */
 void xoq_cpu_monitor_set_stat_path(const char *path);
+#endif
 
 XOQ_END_DECLS
 

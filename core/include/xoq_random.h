@@ -8,16 +8,20 @@
 
 XOQ_BEGIN_DECLS
 
-/* xoq_random_bytes fills buf with len bytes from the operating system's cryptographic generator.
- * Returns 0 on success and 1 on failure; on failure the contents of buf must not be used. This
- * is the only source of key material, IVs and nonces in the library. */
+/* xoq_random_bytes fills buf with len bytes from a cryptographic generator seeded from the
+ * kernel's (OpenSSL's DRBG, safe across fork and threads). Returns 0 on success and 1 on
+ * failure; on failure buf holds zeros, none of the generator's bytes. This is the only source of
+ * key material, IVs and nonces in the library. */
 int xoq_random_bytes(void *buf, uint32_t len) XOQ_WUR;
 
-/* Test-only seam: while a source is set, xoq_random_bytes takes its bytes from it instead of the
- * system generator. The callback returns 0 when it filled buf, non-zero for a failure (which
- * xoq_random_bytes then reports). Pass NULL to return to the system generator. */
+#ifdef XOQ_TEST_SEAMS
+/* Test-only seam, absent from builds without XOQ_TEST_SEAMS: while a source is set,
+ * xoq_random_bytes takes its bytes from it instead of the system generator. The callback returns
+ * 0 when it filled buf, non-zero for a failure (which xoq_random_bytes then reports). Pass NULL
+ * to return to the system generator. */
 typedef int (*xoq_random_source_fn)(void *ctx, void *buf, uint32_t len);
 void xoq_random_set_test_source(xoq_random_source_fn fn, void *ctx);
+#endif
 
 /* xoq_random_uint32 returns four bytes of xoq_random_bytes, read as a little-endian number,
  * reduced modulo bound (bound 0 is treated as 1 and gives 0). The result has no failure value:

@@ -26,10 +26,12 @@ typedef struct reading {
 } reading;
 
 static pthread_mutex_t monitor_lock = PTHREAD_MUTEX_INITIALIZER;
-static char stat_path[4096] = DEFAULT_STAT_PATH;
 static uint32_t cpu_count;
 static reading previous;
 static xoq_cpu_stats_t last;
+
+#ifdef XOQ_TEST_SEAMS
+static char stat_path[4096] = DEFAULT_STAT_PATH;
 
 void xoq_cpu_monitor_set_stat_path(const char *path)
 {
@@ -37,6 +39,9 @@ void xoq_cpu_monitor_set_stat_path(const char *path)
     snprintf(stat_path, sizeof(stat_path), "%s", path ? path : DEFAULT_STAT_PATH);
     pthread_mutex_unlock(&monitor_lock);
 }
+#else
+static const char stat_path[] = DEFAULT_STAT_PATH;
+#endif
 
 /* user nice system idle iowait irq softirq steal; total is their sum, idle idle + iowait. */
 static int parse_times(const char *fields, sample *out)

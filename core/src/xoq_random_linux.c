@@ -1,14 +1,46 @@
-/* Random numbers from the kernel's generator (getrandom), with a test-only replacement source. */
+/* Random numbers from OpenSSL's generator: a DRBG seeded from the kernel (getrandom) that
+ * reseeds itself in a forked child. One call into it costs about as much as a kernel call, so
+ * the small draws of the packet path (an IV per message) come from a per-thread block of its
+ * output filled in one call. With the seams, a test may put its own source in place of both. */
 #define _GNU_SOURCE
 #include "xoq_random.h"
 
-#include <errno.h>
+#include <limits.h>
+#include <openssl/rand.h>
 #include <pthread.h>
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/random.h>
 
+/* Draws up to this size (IVs and nonces) are served from the block; keys and larger requests go
+ * to the generator directly, so they never sit in the block ahead of use. */
+#define POOL_MAX_DRAW 16
+#define POOL_SIZE 1024
+
+/* Bytes are handed out from the end and wiped as they go: what the block still holds has never
+ * been given to anyone. */
+static _Thread_local struct {
+    unsigned char bytes[POOL_SIZE];
+    size_t left;
+} pool;
+
+static pthread_once_t fork_handler_once = PTHREAD_ONCE_INIT;
+static bool fork_watched; /* without the handler no block is kept */
+
+/* The child runs in the thread that forked, with a copy of its block: drop it, or parent and
+ * child would hand out the same IVs. The generator below reseeds itself likewise. */
+static void drop_pool_in_child(void)
+{
+    explicit_bzero(&pool, sizeof(pool));
+}
+
+static void watch_fork(void)
+{
+    fork_watched = pthread_atfork(NULL, NULL, drop_pool_in_child) == 0;
+}
+
+#ifdef XOQ_TEST_SEAMS
 static pthread_mutex_t source_lock = PTHREAD_MUTEX_INITIALIZER;
 static xoq_random_source_fn test_source;
 static void *test_source_ctx;
@@ -20,25 +52,41 @@ void xoq_random_set_test_source(xoq_random_source_fn fn, void *ctx)
     test_source_ctx = ctx;
     pthread_mutex_unlock(&source_lock);
 }
+#endif
 
-/* getrandom may return fewer bytes than asked (large requests, signals): keep going. */
-static int system_fill(unsigned char *out, size_t len)
+/* RAND_bytes counts in int: feed it whole chunks it can take. */
+static int drbg_fill(unsigned char *out, size_t len)
 {
     while (len > 0) {
-        ssize_t got = getrandom(out, len, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const size_t chunk = len < (size_t)INT_MAX ? len : (size_t)INT_MAX;
+        if (RAND_bytes(out, (int)chunk) != 1) {
             return -1;
         }
-        if (got == 0) {
-            return -1;
-        }
-        out += got;
-        len -= (size_t)got;
+        out += chunk;
+        len -= chunk;
     }
     return 0;
+}
+
+static int pool_fill(unsigned char *out, size_t len)
+{
+    if (pool.left < len) {
+        if (drbg_fill(pool.bytes, sizeof(pool.bytes)) != 0) {
+            explicit_bzero(&pool, sizeof(pool));
+            return -1;
+        }
+        pool.left = sizeof(pool.bytes);
+    }
+    pool.left -= len;
+    memcpy(out, pool.bytes + pool.left, len);
+    explicit_bzero(pool.bytes + pool.left, len);
+    return 0;
+}
+
+static int generator_fill(unsigned char *out, size_t len)
+{
+    pthread_once(&fork_handler_once, watch_fork);
+    return len <= POOL_MAX_DRAW && fork_watched ? pool_fill(out, len) : drbg_fill(out, len);
 }
 
 int xoq_random_bytes(void *buf, uint32_t len)
@@ -50,12 +98,16 @@ int xoq_random_bytes(void *buf, uint32_t len)
         return 1;
     }
 
+#ifdef XOQ_TEST_SEAMS
     pthread_mutex_lock(&source_lock);
     xoq_random_source_fn fn = test_source;
     void *ctx = test_source_ctx;
     pthread_mutex_unlock(&source_lock);
 
-    int rc = fn ? fn(ctx, buf, len) : system_fill(buf, len);
+    int rc = fn ? fn(ctx, buf, len) : generator_fill(buf, len);
+#else
+    int rc = generator_fill(buf, len);
+#endif
     if (rc != 0) {
         /* Whatever was written so far is not random enough to keep: leave nothing behind. */
         explicit_bzero(buf, len);

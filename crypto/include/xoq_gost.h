@@ -53,11 +53,13 @@ int CryptBlock(const uint8_t *in, uint8_t *out, const uint8_t *key, const uint8_
 int CryptBlockEncrypt(const uint8_t *in, uint8_t *out, const uint8_t *key, WordTraceHook word_hook);
 int CryptBlockDecrypt(const uint8_t *in, uint8_t *out, const uint8_t *key, WordTraceHook word_hook);
 
-/* Test-only seam: while set, fault is applied to every output block of Encrypt_14 (cipher 14)
- * and Encrypt_89 (cipher 89) before it is returned, so tests can show that the known-answer
- * tests catch a broken cipher. NULL removes it. */
+#ifdef XOQ_TEST_SEAMS
+/* Test-only seam, absent from builds without XOQ_TEST_SEAMS: while set, fault is applied to every
+ * output block of Encrypt_14 (cipher 14) and Encrypt_89 (cipher 89) before it is returned, so
+ * tests can show that the known-answer tests catch a broken cipher. NULL removes it. */
 typedef void (*xoq_gost_fault_fn)(int cipher, uint8_t *block, size_t len);
 void xoq_gost_set_test_fault(xoq_gost_fault_fn fault);
+#endif
 
 XOQ_END_DECLS
 

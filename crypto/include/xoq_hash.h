@@ -15,7 +15,7 @@ XOQ_BEGIN_DECLS
 #define XOQ_HASH_SIZE 32
 #define XOQ_HASH_STR_LEN 66
 
-typedef struct xoq_hash_fast {
+typedef struct xoq_hash_fast_t {
     uint8_t raw[XOQ_HASH_SIZE];
 } xoq_hash_fast_t;
 

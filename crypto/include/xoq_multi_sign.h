@@ -55,10 +55,11 @@ typedef struct xoq_multi_sign {
 
 /* xoq_multi_sign_params_new takes K key pointers (xoq_enc_key_t *) and then S step numbers
  * (int, 1-based key numbers 1..K) as further arguments and returns new parameters holding the
- * steps 0-based; NULL for a key count of 0 or no memory. A step number outside 1..K is kept and
- * refused by xoq_multi_sign_create. Release with xoq_multi_sign_params_free (not the keys). */
+ * steps 0-based (S is taken modulo 256); NULL for a key count of 0 or no memory. A step number
+ * outside 1..K is kept and refused by xoq_multi_sign_create. Release with
+ * xoq_multi_sign_params_free (not the keys). */
 xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_count,
-                                                   uint8_t step_count, ...) XOQ_WUR;
+                                                   unsigned step_count, ...) XOQ_WUR;
 void xoq_multi_sign_params_free(xoq_multi_sign_params_t *params);
 
 /* xoq_multi_sign_create signs data_size bytes (at least 1) at data step by step with the

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_chain_common.h"
 #include "xoq_chain_datum.h"
 

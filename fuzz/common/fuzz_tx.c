@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_chain_datum_tx.h"
 #include "xoq_lendian.h"
 

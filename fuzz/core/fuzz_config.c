@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_config.h"
 
 /* Items are kept newest first: an item is hidden when one before it in its list has its name. */

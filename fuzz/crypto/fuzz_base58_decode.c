@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_base58.h"
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

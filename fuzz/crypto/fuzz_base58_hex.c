@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_base58.h"
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_base64.h"
 
 static void check_alphabet(const uint8_t *data, size_t size, xoq_enc_data_type type)

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_cert.h"
 #include "xoq_cert_file.h"
 

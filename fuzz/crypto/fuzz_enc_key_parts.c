@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_key.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_msrln.h"

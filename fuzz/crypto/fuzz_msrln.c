@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_key.h"
 #include "xoq_msrln.h"
 

@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_key.h"
 #include "xoq_enc_newhope.h"
 #include "xoq_newhope.h"

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_oaes.h"
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_fuzz.h"
 #include "xoq_enc_sig_tesla.h"
 
 typedef void *(*reader_fn)(const void *, size_t);

@@ -20,12 +20,12 @@ const QString kLocal = "127.0.0.1";
 
 // Waits for the reply to finish and keeps what its handler would see.
 struct Outcome {
-    explicit Outcome(QNetworkReply *reply) : reply(reply)
+    explicit Outcome(QNetworkReply *watched) : reply(watched)
     {
-        QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
-            error = reply->error();
-            bodyRead = XoqReplyBodyLimit::read(reply, body);
-            tooLarge = XoqReplyBodyLimit::exceeded(reply);
+        QObject::connect(watched, &QNetworkReply::finished, [this, watched] {
+            error = watched->error();
+            bodyRead = XoqReplyBodyLimit::read(watched, body);
+            tooLarge = XoqReplyBodyLimit::exceeded(watched);
             done = true;
         });
     }

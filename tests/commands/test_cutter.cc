@@ -93,8 +93,8 @@ TEST_P(CutterStreams, ByteByByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CutterStreams, ::testing::ValuesIn(streamRows()),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
+                         [](const auto &row) {
+                             std::string n = row.param.name;
                              for (char &c : n) {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }

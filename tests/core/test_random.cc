@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "xoq_random.h"
 
 namespace {
@@ -60,6 +63,68 @@ TEST(Random, SystemGeneratorFillsLargeBuffersAndDiffers)
     EXPECT_NE(a, b);
     // The tail is filled too, not just the first chunk.
     EXPECT_FALSE(all_zero(std::vector<unsigned char>(a.end() - 4096, a.end())));
+}
+
+// An IV-sized draw and a key-sized one, one after the other.
+static std::vector<unsigned char> drawSmallAndLarge()
+{
+    std::vector<unsigned char> v(8 + 64);
+    if (xoq_random_bytes(v.data(), 8) != 0 || xoq_random_bytes(v.data() + 8, 64) != 0) {
+        v.clear();
+    }
+    return v;
+}
+
+TEST(Random, ForkedChildDrawsOtherBytesThanItsParent)
+{
+    // A generator or buffer that keeps its state in the process must not hand a child the
+    // parent's stream: warm both up first, so the child inherits them.
+    ASSERT_FALSE(drawSmallAndLarge().empty());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<unsigned char> v = drawSmallAndLarge();
+        const bool ok = !v.empty() && write(fds[1], v.data(), v.size()) == (ssize_t)v.size();
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    const std::vector<unsigned char> mine = drawSmallAndLarge();
+    std::vector<unsigned char> theirs(mine.size());
+    size_t got = 0;
+    while (got < theirs.size()) {
+        const ssize_t n = read(fds[0], theirs.data() + got, theirs.size() - got);
+        if (n <= 0) {
+            break;
+        }
+        got += (size_t)n;
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(mine.size(), 72u);
+    ASSERT_EQ(got, theirs.size());
+    EXPECT_NE(0, memcmp(mine.data(), theirs.data(), 8)) << "the IV-sized draws repeat";
+    EXPECT_NE(0, memcmp(mine.data() + 8, theirs.data() + 8, 64)) << "the key-sized draws repeat";
+}
+
+TEST(Random, SmallDrawsNeverRepeatAcrossRefills)
+{
+    // IV-sized draws come from a buffered block: thousands of them cross many refills, and a
+    // byte handed out twice or a stale block would show as a repeated draw.
+    for (size_t size : {7u, 8u, 16u, 17u}) {
+        std::set<std::vector<unsigned char>> seen;
+        const size_t draws = 3000;
+        for (size_t i = 0; i < draws; i++) {
+            std::vector<unsigned char> v(size);
+            ASSERT_EQ(xoq_random_bytes(v.data(), (uint32_t)v.size()), 0);
+            seen.insert(v);
+        }
+        EXPECT_EQ(seen.size(), draws) << "draws of " << size << " bytes";
+    }
 }
 
 TEST(Random, ZeroLengthSucceedsAndNullBufferFails)

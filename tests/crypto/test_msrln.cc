@@ -128,8 +128,8 @@ TEST_P(MsrlnFixture, SameRandomBytesGiveTheSameMessagesAndKey)
 INSTANTIATE_TEST_SUITE_P(Fixtures, MsrlnFixture,
                          ::testing::Values(FixtureFile{"msrln_shake128_stream.txt", false},
                                            FixtureFile{"msrln_nist_drbg.txt", true}),
-                         [](const auto &info) {
-                             return std::string(info.param.drbg ? "NistDrbg" : "Shake128Stream");
+                         [](const auto &row) {
+                             return std::string(row.param.drbg ? "NistDrbg" : "Shake128Stream");
                          });
 
 // Coefficients of 16383 (above q) are taken as they stand; Bob still answers.

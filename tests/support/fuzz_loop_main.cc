@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+#include "xoq_fuzz.h"
 
 namespace {
 

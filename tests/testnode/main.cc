@@ -61,9 +61,15 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     const QCommandLineOption tun("tun", "Carry IP packets through this TUN device.", "name");
     const QCommandLineOption tunPrefix("tun-prefix", "Prefix length of the TUN's network.", "bits",
                                        "16");
-    parser.addOptions({address, port, siteAddress, sitePort, cert, key, account, accounts, news,
-                       nodes, fault, clientIp, gatewayIp, txHash, nodeKey, receiptEvery,
-                       streamFault, tun, tunPrefix});
+    const QCommandLineOption sink("sink", "Take the client's IP packets without echoing them.");
+    const QCommandLineOption source("source",
+                                    "Send IP packets of this size to every addressed client, as "
+                                    "fast as its connection takes them.",
+                                    "bytes", "0");
+    parser.addOptions({address,   port,     siteAddress, sitePort,     cert,        key,
+                       account,   accounts, news,        nodes,        fault,       clientIp,
+                       gatewayIp, txHash,   nodeKey,     receiptEvery, streamFault, tun,
+                       tunPrefix, sink,     source});
     parser.process(app);
 
     testnode::PeerConfig &c = options.config;
@@ -83,8 +89,12 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     bool prefixOk = false;
     c.receiptIntervalMs = parser.value(receiptEvery).toInt(&numbersOk);
     c.tunPrefix = parser.value(tunPrefix).toInt(&prefixOk);
-    if (!numbersOk || c.receiptIntervalMs < 0 || !prefixOk || c.tunPrefix < 1 || c.tunPrefix > 30) {
-        *error = QStringLiteral("bad receipt interval or TUN prefix");
+    bool sourceOk = false;
+    c.sink = parser.isSet(sink);
+    c.sourceSize = parser.value(source).toInt(&sourceOk);
+    if (!numbersOk || c.receiptIntervalMs < 0 || !prefixOk || c.tunPrefix < 1 || c.tunPrefix > 30 ||
+        !sourceOk || c.sourceSize < 0 || c.sourceSize > 65000) {
+        *error = QStringLiteral("bad receipt interval, TUN prefix or source size");
         return false;
     }
     if (parser.isSet(nodeKey) && !readFile(parser.value(nodeKey), c.nodePublicKey)) {

@@ -4,6 +4,7 @@
 
 #include "control_server.h"
 #include "node_stream.h"
+#include "tun_device.h"
 
 namespace testnode {
 
@@ -17,6 +18,22 @@ const QByteArray kStreamIdKey = "zc389nmklvpw-y2sp=";
 NodeServer::NodeServer(PeerState &state, const PeerConfig &config, QObject *parent)
     : QObject(parent), m_state(state), m_config(config)
 {
+}
+
+NodeServer::~NodeServer() = default;
+
+bool NodeServer::openTun(QString *error)
+{
+    if (m_config.tunName.isEmpty()) {
+        return true;
+    }
+    auto tun = std::make_unique<TunDevice>();
+    if (!tun->open(m_config.tunName, m_config.gateway, m_config.tunPrefix, error)) {
+        return false;
+    }
+    connect(tun.get(), &TunDevice::packetRead, this, &NodeServer::onTunPacket);
+    m_tun = std::move(tun);
+    return true;
 }
 
 bool NodeServer::isStreamPath(const QByteArray &path)
@@ -86,8 +103,32 @@ void NodeServer::bind(QTcpSocket *socket, const QByteArray &rest, const StreamGr
 
 void NodeServer::onPacketIn(NodeStream *stream, const QByteArray &ipPacket)
 {
-    ++m_state.node.echoed;
-    stream->sendPacket(ipPacket);
+    if (m_config.sink) {
+        ++m_state.node.sunk;
+    } else if (!m_tun) {
+        ++m_state.node.echoed;
+        stream->sendPacket(ipPacket);
+    } else if (m_tun->write(ipPacket)) {
+        ++m_state.node.tunWritten;
+    } else {
+        qWarning("stream %s: the TUN refused a packet of %d bytes", stream->id().constData(),
+                 int(ipPacket.size()));
+    }
+}
+
+void NodeServer::onTunPacket(const QByteArray &ipPacket)
+{
+    NodeStream *target = nullptr;
+    for (NodeStream *stream : streams()) {
+        if (stream->addressed()) {
+            target = stream; // children are listed in creation order: the last one wins
+        }
+    }
+    if (!target) {
+        return; // nobody to carry it to, as a real node would drop it
+    }
+    ++m_state.node.tunRead;
+    target->sendPacket(ipPacket);
 }
 
 QList<NodeStream *> NodeServer::streams() const

@@ -1,6 +1,8 @@
 #ifndef YALTO_TESTNODE_NODE_SERVER_H
 #define YALTO_TESTNODE_NODE_SERVER_H
 
+#include <memory>
+
 #include <QList>
 #include <QObject>
 
@@ -10,13 +12,19 @@
 namespace testnode {
 
 class NodeStream;
+class TunDevice;
 
 // The node's stream side of the HTTP listener: binds a raw connection to a stream the control
-// half granted, and carries the clients' IP packets (echoed back).
+// half granted, and carries the clients' IP packets: through the node's TUN device when it has
+// one (packets read from it go to the stream addressed last), else echoed back.
 class NodeServer : public QObject {
     Q_OBJECT
   public:
     NodeServer(PeerState &state, const PeerConfig &config, QObject *parent = nullptr);
+    ~NodeServer() override;
+
+    // Opens the TUN device the settings name; true at once when they name none.
+    bool openTun(QString *error);
 
     // Whether a request's path is the node's stream path.
     static bool isStreamPath(const QByteArray &path);
@@ -31,10 +39,12 @@ class NodeServer : public QObject {
     PeerReply refuse(int status, const QByteArray &why);
     void bind(QTcpSocket *socket, const QByteArray &rest, const StreamGrant &grant);
     void onPacketIn(NodeStream *stream, const QByteArray &ipPacket);
+    void onTunPacket(const QByteArray &ipPacket);
 
     PeerState &m_state;
     const PeerConfig &m_config;
     quint32 m_nextUsage = 1;
+    std::unique_ptr<TunDevice> m_tun;
 };
 
 } // namespace testnode

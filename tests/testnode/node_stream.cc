@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "receipt_check.h"
+#include "xoq_lendian.h"
 
 namespace testnode {
 
@@ -13,8 +14,37 @@ namespace {
 
 // Receipts count the IP bytes carried both ways, at one unit of value per byte.
 constexpr quint32 kUnitBytes = 1;
+constexpr int kReceiptsKept = 256; // receipts that may still come back signed
 constexpr int kOversized = wire::kMaxFramePayload + 1;
 constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
+// The source keeps this much queued on the socket: enough to never let it run dry.
+constexpr qint64 kSourceQueue = 512 * 1024;
+
+// An IPv4 UDP packet of size bytes (at least 28) from the gateway to the client's discard port.
+QByteArray sourcePacket(int size, quint32 from, quint32 to)
+{
+    constexpr int kHeaders = 28; // IPv4 and UDP
+    const int total = qMax(size, kHeaders);
+    uchar h[kHeaders] = {0x45};
+    qToBigEndian(quint16(total), h + 2);
+    qToBigEndian(quint16(0x4000), h + 6); // don't fragment
+    h[8] = 64;
+    h[9] = 17;
+    qToBigEndian(from, h + 12);
+    qToBigEndian(to, h + 16);
+    quint32 sum = 0;
+    for (int i = 0; i < 20; i += 2) {
+        sum += qFromBigEndian<quint16>(h + i);
+    }
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    qToBigEndian(quint16(~sum), h + 10);
+    qToBigEndian(quint16(9), h + 20);
+    qToBigEndian(quint16(9), h + 22);
+    qToBigEndian(quint16(total - 20), h + 24);
+    return QByteArray(reinterpret_cast<const char *>(h), kHeaders) +
+           QByteArray(total - kHeaders, 'p');
+}
 
 // Anything before the first frame is skipped by the client, so an HTTP answer is harmless and
 // makes sure the client really skips it.
@@ -61,51 +91,56 @@ void NodeStream::start(const QByteArray &rest)
     readFrames();
 }
 
+// Frames are taken from a read position and the buffer is compacted once per read, so a read
+// of many frames costs no more than its bytes.
 void NodeStream::readFrames()
 {
     m_buffer += m_socket->readAll();
+    m_at = 0;
     while (!m_closing && takeFrame()) {
     }
+    m_buffer.remove(0, m_at);
+    m_at = 0;
 }
 
-// Leaves the buffer starting at a frame signature (true), or keeps only what may be the start of
-// one (false).
+// Moves the read position to a frame signature (true), or past everything that cannot be the
+// start of one (false).
 bool NodeStream::skipToSignature()
 {
-    const int at = m_buffer.indexOf(wire::kFrameSignature);
-    if (at == 0) {
+    const int at = m_buffer.indexOf(wire::kFrameSignature, m_at);
+    if (at == m_at) {
         return true;
     }
-    if (at > 0) {
-        drop(number(at) + " bytes before a frame signature");
-        m_buffer.remove(0, at);
+    if (at > m_at) {
+        drop(number(at - m_at) + " bytes before a frame signature");
+        m_at = at;
         return true;
     }
     const int keep = wire::kFrameSignatureSize - 1;
-    if (m_buffer.size() > keep) {
-        drop(number(m_buffer.size() - keep) + " bytes without a frame signature");
-        m_buffer = m_buffer.right(keep);
+    if (m_buffer.size() - m_at > keep) {
+        drop(number(m_buffer.size() - m_at - keep) + " bytes without a frame signature");
+        m_at = m_buffer.size() - keep;
     }
     return false;
 }
 
 bool NodeStream::takeFrame()
 {
-    if (!skipToSignature() || m_buffer.size() < wire::kFrameHeaderSize) {
+    if (!skipToSignature() || m_buffer.size() - m_at < wire::kFrameHeaderSize) {
         return false;
     }
-    const wire::FrameHeader frame = wire::readFrameHeader(m_buffer.constData());
+    const wire::FrameHeader frame = wire::readFrameHeader(m_buffer.constData() + m_at);
     if (frame.size > quint32(wire::kMaxFramePayload)) {
         drop("frame header announces " + number(frame.size) + " bytes");
-        m_buffer.remove(0, wire::kFrameSignatureSize); // look for the next signature
+        m_at += wire::kFrameSignatureSize; // look for the next signature
         return true;
     }
     const int whole = wire::kFrameHeaderSize + int(frame.size);
-    if (m_buffer.size() < whole) {
+    if (m_buffer.size() - m_at < whole) {
         return false;
     }
-    const QByteArray payload = m_buffer.mid(wire::kFrameHeaderSize, int(frame.size));
-    m_buffer.remove(0, whole);
+    const QByteArray payload = m_buffer.mid(m_at + wire::kFrameHeaderSize, int(frame.size));
+    m_at += whole;
     onFrame(frame, payload);
     return true;
 }
@@ -210,6 +245,9 @@ void NodeStream::sendReceipt()
         return;
     }
     const QByteArray record = receiptRecord();
+    if (m_receipts.size() == kReceiptsKept) {
+        m_receipts.removeFirst(); // an answer this late counts as lost
+    }
     m_receipts.append(record);
     ++m_state.node.receiptsSent;
     send(wire::kChannelService, wire::kServiceReceipt, record);
@@ -225,9 +263,9 @@ QByteArray NodeStream::receiptRecord() const
     info.value = m_bytesCarried;
     QByteArray record = wire::receipt(info);
     if (bad.text == QLatin1String("size")) {
-        qToLittleEndian(quint16(record.size() + 1), record.data() + wire::kReceiptSizeOffset);
+        xoq_lendian_put16(record.data() + wire::kReceiptSizeOffset, quint16(record.size() + 1));
     } else if (bad.text == QLatin1String("tail")) {
-        qToLittleEndian(quint16(1), record.data() + wire::kReceiptTailSizeOffset);
+        xoq_lendian_put16(record.data() + wire::kReceiptTailSizeOffset, 1);
     } else if (bad.text == QLatin1String("short")) {
         record.truncate(34);
     }
@@ -306,6 +344,20 @@ void NodeStream::sendAddress()
     vpn.op = wire::kOpAddressReply;
     send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, opData));
     m_addressed = true;
+    if (m_config.sourceSize > 0 && m_sourcePacket.isEmpty()) {
+        m_sourcePacket = sourcePacket(m_config.sourceSize, m_config.gateway.toIPv4Address(),
+                                      m_config.clientAddress.toIPv4Address());
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &NodeStream::feedSource);
+        feedSource();
+    }
+}
+
+void NodeStream::feedSource()
+{
+    while (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState &&
+           m_socket->bytesToWrite() < kSourceQueue) {
+        sendPacket(m_sourcePacket);
+    }
 }
 
 void NodeStream::sendPacket(const QByteArray &ipPacket)

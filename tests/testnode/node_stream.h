@@ -27,7 +27,7 @@ class NodeStream : public QObject {
                const PeerConfig &config, QObject *parent);
 
     const QByteArray &id() const { return m_grant.id; }
-    bool addressed() const { return m_addressed; }
+    bool addressed() const { return m_addressed && !m_closing; }
 
     void start(const QByteArray &rest);
     // Sends one IP packet to the client (op 0xBD).
@@ -52,6 +52,7 @@ class NodeStream : public QObject {
     void onSignedReceipt(const QByteArray &data);
     QByteArray receiptRecord() const;
     void sendAddress();
+    void feedSource();
     void send(quint8 channel, quint8 type, const QByteArray &data,
               const StreamFault &fault = StreamFault());
     void writeFrame(const QByteArray &bytes);
@@ -65,6 +66,7 @@ class NodeStream : public QObject {
     const PeerConfig &m_config;
     PeerCipher m_key;
     QByteArray m_buffer;
+    int m_at = 0; // read position in m_buffer while frames are taken
     quint64 m_seqOut = 0;
     qint64 m_lastSeqIn = -1;
     int m_framesIn = 0;
@@ -72,8 +74,9 @@ class NodeStream : public QObject {
     QVector<QByteArray> m_receipts; // the receipt records sent, as sent
     QTimer m_receiptTimer;
     bool m_closing = false;
-    bool m_served = false;    // the service request was answered with success
-    bool m_addressed = false; // an address was assigned
+    QByteArray m_sourcePacket; // what the source sends; empty when it is off
+    bool m_served = false;     // the service request was answered with success
+    bool m_addressed = false;  // an address was assigned
     wire::ServiceRequest m_request;
 };
 

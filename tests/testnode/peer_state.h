@@ -56,6 +56,11 @@ struct PeerConfig {
     int receiptIntervalMs = 0; // after the first receipt, another every so often; 0: only one
     QString tunName;           // the node's own TUN device; packets are echoed without one
     int tunPrefix = 16;        // the TUN's address is the gateway, on a network of this prefix
+    // One-way load for benchmarks: sink takes the client's IP packets without echoing them;
+    // sourceSize > 0 sends IP packets of that size to every addressed client as fast as its
+    // connection takes them.
+    bool sink = false;
+    int sourceSize = 0;
 };
 
 // What the node half saw on its streams, for tests and the program's output.
@@ -73,6 +78,7 @@ struct NodeRecord {
     QList<QByteArray> receiptRefusals; // why each other signed receipt was refused
     int tunWritten = 0;                // IP packets written to the TUN
     int tunRead = 0;                   // IP packets read from the TUN and sent to a client
+    quint64 sunk = 0;                  // IP packets taken without an echo (sink)
 };
 
 // Everything the peer remembers between requests.

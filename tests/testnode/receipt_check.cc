@@ -18,7 +18,8 @@ const QByteArray *original(const QByteArray &signedRecord, const QVector<QByteAr
 {
     const int fixed = wire::kReceiptInfoOffset + wire::kReceiptInfoSize;
     for (const QByteArray &record : sent) {
-        if (signedRecord.size() > record.size() && signedRecord.left(fixed) == record.left(fixed) &&
+        if (record.size() >= wire::kReceiptHeaderSize && signedRecord.size() > record.size() &&
+            signedRecord.left(fixed) == record.left(fixed) &&
             signedRecord.mid(wire::kReceiptHeaderSize, record.size() - wire::kReceiptHeaderSize) ==
                 record.mid(wire::kReceiptHeaderSize)) {
             return &record;

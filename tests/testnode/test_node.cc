@@ -26,7 +26,8 @@ TestNode::~TestNode() = default;
 
 bool TestNode::start(QString *error)
 {
-    if (!m_controlListener->start(m_config.address, m_config.port, error)) {
+    if (!m_node.openTun(error) ||
+        !m_controlListener->start(m_config.address, m_config.port, error)) {
         return false;
     }
     return m_config.certificateFile.isEmpty() || startSite(error);

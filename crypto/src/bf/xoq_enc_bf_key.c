@@ -2,7 +2,6 @@
 #include "xoq_enc_bf_internal.h"
 
 #include <stdbool.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -69,39 +68,41 @@ const BF_KEY *xoq_bf_schedule(const xoq_enc_key_t *key)
     return key->priv;
 }
 
+/* The messages below name the mode and the call ("blowfish_cbc fast_encryption"); they are put
+ * together only when one is written, never per packet. */
+
 /* Fills iv from the random source: 0, or -1 (logged) when the source failed. */
-static int draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const char *operation)
+static int draw_iv(uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE], const xoq_bf_mode *mode, const char *call)
 {
     if (xoq_random_bytes(iv, XOQ_ENC_BF_BLOCK_SIZE) == 0) {
         return 0;
     }
-    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s: no random bytes for the IV", operation);
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s %s: no random bytes for the IV", mode->name,
+                  call);
     return -1;
 }
 
 /* The decryptors refuse a ciphertext above XOQ_BF_MAX_DATA_SIZE, so no plaintext may encrypt to
  * one: the limit of both directions is the ciphertext's. */
-static bool too_large(const xoq_bf_mode *mode, size_t in_size, const char *operation)
+static bool too_large(const xoq_bf_mode *mode, size_t in_size, const char *call)
 {
     if (in_size <= XOQ_BF_MAX_DATA_SIZE && mode->out_size(in_size) <= XOQ_BF_MAX_DATA_SIZE) {
         return false;
     }
-    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s: %zu bytes of plaintext are too many",
-                  operation, in_size);
+    xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s %s: %zu bytes of plaintext are too many",
+                  mode->name, call, in_size);
     return true;
 }
 
 size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
                               size_t in_size, uint8_t *out)
 {
-    char operation[64];
-    snprintf(operation, sizeof(operation), "%s fast_encryption", mode->name);
-    if (too_large(mode, in_size, operation)) {
+    if (too_large(mode, in_size, "fast_encryption")) {
         return 0;
     }
     const BF_KEY *ks = xoq_bf_schedule(key);
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (!ks || draw_iv(iv, operation) != 0) {
+    if (!ks || draw_iv(iv, mode, "fast_encryption") != 0) {
         return 0;
     }
     return mode->encrypt_into(ks, iv, in, in_size, out);
@@ -110,18 +111,17 @@ size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, xoq_enc_key_t *key, const
 size_t xoq_bf_encrypt_alloc(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
                             size_t in_size, void **out)
 {
-    char operation[64];
-    snprintf(operation, sizeof(operation), "%s encryption", mode->name);
     *out = NULL;
     uint8_t iv[XOQ_ENC_BF_BLOCK_SIZE];
-    if (draw_iv(iv, operation) != 0) {
+    if (draw_iv(iv, mode, "encryption") != 0) {
         return 0;
     }
     if (in_size == 0 || !in) {
-        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s pt cannot be 0 bytes", operation);
+        xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "%s encryption pt cannot be 0 bytes",
+                      mode->name);
         return 0;
     }
-    if (too_large(mode, in_size, operation)) {
+    if (too_large(mode, in_size, "encryption")) {
         return 0;
     }
     const BF_KEY *ks = xoq_bf_schedule(key);

@@ -10,6 +10,8 @@
 static int folders_oom;
 #define HASH_NONFATAL_OOM 1
 #define uthash_nonfatal_oom(obj) (folders_oom = 1)
+/* The table's default hash falls through its switch without a mark the compilers all know. */
+#define HASH_FUNCTION(keyptr, keylen, hashv) HASH_FNV(keyptr, keylen, hashv)
 #include <uthash.h>
 
 #include "xoq_cert_file.h"

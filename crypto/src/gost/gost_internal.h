@@ -47,7 +47,17 @@ static inline int gost_fail(ByteTraceHook hook, const char *message)
     return -1;
 }
 
-/* The test seam of xoq_gost_set_test_fault, applied by the two encryptions. */
+/* The test seam of xoq_gost_set_test_fault, applied by the two encryptions; nothing at all in
+ * builds without the seams. */
+#ifdef XOQ_TEST_SEAMS
 void xoq_gost_apply_test_fault(int cipher, uint8_t *block, size_t len);
+#else
+static inline void xoq_gost_apply_test_fault(int cipher, uint8_t *block, size_t len)
+{
+    (void)cipher;
+    (void)block;
+    (void)len;
+}
+#endif
 
 #endif

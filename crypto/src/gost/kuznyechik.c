@@ -6,6 +6,7 @@
 
 #define N kBlockLen14
 
+#ifdef XOQ_TEST_SEAMS
 static _Atomic(xoq_gost_fault_fn) test_fault;
 
 void xoq_gost_set_test_fault(xoq_gost_fault_fn fault)
@@ -20,6 +21,7 @@ void xoq_gost_apply_test_fault(int cipher, uint8_t *block, size_t len)
         fault(cipher, block, len);
     }
 }
+#endif
 
 static void trace_keys(ByteTraceHook hook, const char *label, const uint8_t *round_keys)
 {

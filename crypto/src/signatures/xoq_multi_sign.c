@@ -10,9 +10,12 @@
 #include "xoq_multi_sign_internal.h"
 #include "xoq_sign.h"
 
+/* The count before the variable arguments is declared unsigned: va_start on a parameter that
+ * undergoes promotion (uint8_t) is undefined. It is taken modulo 256 as a uint8_t would be. */
 xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_count,
-                                                   uint8_t step_count, ...)
+                                                   unsigned step_count_arg, ...)
 {
+    const uint8_t step_count = (uint8_t)step_count_arg;
     if (key_count == 0) {
         return NULL;
     }
@@ -30,7 +33,7 @@ xoq_multi_sign_params_t *xoq_multi_sign_params_new(uint32_t type, uint8_t key_co
     p->key_count = key_count;
     p->step_count = step_count;
     va_list ap;
-    va_start(ap, step_count);
+    va_start(ap, step_count_arg);
     for (unsigned i = 0; i < key_count; ++i) {
         p->keys[i] = va_arg(ap, xoq_enc_key_t *);
     }

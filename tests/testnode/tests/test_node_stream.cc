@@ -133,6 +133,15 @@ TEST_F(NodeStreamTest, SeveralFramesInOneWriteAreAllServed)
     EXPECT_EQ(p.data.mid(20), b);
 }
 
+// Frames that come in the same write as the POST are read too.
+TEST_F(NodeStreamTest, FramesBehindThePostAreServed)
+{
+    WireClient client(kKeyText);
+    ASSERT_TRUE(client.connectTo(m_node->port()));
+    client.post("1", kCookie, client.packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray())));
+    EXPECT_TRUE(client.nextAlive());
+}
+
 TEST_F(NodeStreamTest, UnknownStreamIdOrCookieIsRefusedAndClosed)
 {
     m_node->state().cookies.insert("OTHERCOOKIEOTHERCOOKIE00", QStringLiteral("bob@example.org"));
@@ -238,3 +247,47 @@ TEST_F(NodeStreamTest, BadInputIsDroppedAndTheStreamGoesOn)
 }
 
 } // namespace
+
+class NodeSinkTest : public NodeFixture {
+  protected:
+    NodeSinkTest() { m_config.sink = true; }
+};
+
+TEST_F(NodeSinkTest, PacketsAreTakenWithoutAnEcho)
+{
+    auto client = addressed();
+    for (int i = 0; i < 3; ++i) {
+        client->send('S', 0, vpnPacket(0xBC, QByteArray(100, 'x')));
+    }
+    client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
+    Packet p;
+    EXPECT_TRUE(client->nextAlive()); // nothing came before the answer to the probe
+    EXPECT_EQ(m_node->state().node.sunk, 3u);
+    EXPECT_EQ(m_node->state().node.echoed, 0);
+}
+
+class NodeSourceTest : public NodeFixture {
+  protected:
+    NodeSourceTest() { m_config.sourceSize = 1400; }
+};
+
+TEST_F(NodeSourceTest, AnAddressedClientGetsIpPacketsUnasked)
+{
+    auto client = addressed();
+    for (int i = 0; i < 100; ++i) {
+        Packet p;
+        ASSERT_TRUE(client->nextNonReceipt(p)) << i;
+        ASSERT_EQ(get(p.data, 4, 4), 0xBDu);
+        const QByteArray ip = p.data.mid(20);
+        ASSERT_EQ(ip.size(), 1400);
+        EXPECT_EQ(quint8(ip[0]), 0x45);
+        EXPECT_EQ((quint8(ip[2]) << 8) | quint8(ip[3]), 1400);
+        EXPECT_EQ(ip.mid(16, 4).toHex(), "c6130002"); // to the client's address
+        // The header's ones' complement sum, its checksum included, is all ones (RFC 791).
+        quint32 sum = 0;
+        for (int b = 0; b < 20; b += 2) {
+            sum += (quint8(ip[b]) << 8) | quint8(ip[b + 1]);
+        }
+        EXPECT_EQ((sum & 0xFFFF) + (sum >> 16), 0xFFFFu);
+    }
+}

@@ -15,6 +15,7 @@
 
 #include "test_node.h"
 #include "test_tls.h"
+#include "wire_client.h"
 #include "xoq_enc_key.h"
 
 using namespace testnode;
@@ -144,6 +145,37 @@ TEST_F(PeerTest, StreamOpenNeedsTheLoginCookieAndHandsOutAKey)
     const StreamGrant &grant = node_->state().streams[0];
     EXPECT_EQ(plain, grant.id + " " + grant.keyText);
     EXPECT_EQ(grant.cookie, cookie);
+}
+
+// The whole way a client takes: key exchange, login, stream open, then the raw stream bound with
+// what the stream-open answer gave.
+TEST_F(PeerTest, GrantedStreamIsBoundAndCarriesPackets)
+{
+    QByteArray keyId;
+    const auto cipher = exchange(&keyId);
+    ASSERT_TRUE(cipher);
+    const QByteArray cookie =
+        login(*cipher, keyId, "ann@example.org s3cret pass 127.0.0.1").mid(19, 24);
+    const QString path =
+        encodedPath(*cipher, "/stream_ctl", "stream_ctl,channels=RS,enc_type=2,enc_headers=0", "");
+    QByteArray grant;
+    ASSERT_TRUE(
+        cipher->decrypt(send(path, nullptr, {{"KeyID", keyId}, {"Cookie", cookie}}).body, grant));
+    const QList<QByteArray> parts = grant.split(' ');
+    ASSERT_EQ(parts.size(), 2);
+
+    wiretest::WireClient client(parts[1]);
+    ASSERT_TRUE(client.connectTo(node_->port()));
+    client.post(parts[0], cookie);
+    quint32 usage = 0;
+    ASSERT_TRUE(client.serveAndAddress(usage));
+    const QByteArray ip = randomBytes(1400);
+    client.send('S', 0, wiretest::vpnPacket(0xBC, ip));
+    wiretest::Packet echo;
+    ASSERT_TRUE(client.nextNonReceipt(echo));
+    EXPECT_EQ(echo.data.mid(20), ip);
+    EXPECT_EQ(node_->state().node.bound, 1);
+    EXPECT_EQ(node_->state().requests.last().route, route::kStream);
 }
 
 TEST_F(PeerTest, FaultsReplaceTheAnswer)

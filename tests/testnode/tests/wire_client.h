@@ -96,11 +96,12 @@ class WireClient {
         return m_socket.waitForConnected(kWaitMs);
     }
 
-    void post(const QByteArray &id, const QByteArray &cookie)
+    // The stream POST, and whatever should go out in the same write.
+    void post(const QByteArray &id, const QByteArray &cookie, const QByteArray &behind = {})
     {
         m_socket.write("POST /stream/udvyv0301q?zc389nmklvpw-y2sp=" + id +
                        " HTTP/1.1\r\nConnection: Keep-Alive\r\nCookie: " + cookie +
-                       "\r\nUser-Agent: XoqClient 2 \r\nHost: 127.0.0.1\r\n\r\n");
+                       "\r\nUser-Agent: XoqClient 2 \r\nHost: 127.0.0.1\r\n\r\n" + behind);
     }
 
     // One channel packet in its frame; the frame type follows the channel type as the client's

@@ -1,0 +1,55 @@
+#ifndef XOQ_NET_TYPES_H
+#define XOQ_NET_TYPES_H
+
+#include <QMetaType>
+#include <QString>
+#include <QtGlobal>
+
+// IPv4 addresses are kept in host order everywhere above the kernel calls, so that tests can
+// write them as 0xC6120001 and compare them with ==.
+
+// One IPv4 route of the main table as the layers above see it.
+struct XoqRoute {
+    quint32 destination = 0;
+    int prefixLength = 0;
+    quint32 gateway = 0; // 0: on-link, no next hop
+    int ifIndex = 0;
+    quint32 metric = 0;
+    int protocol = 0; // the kernel's route protocol (who made the route)
+
+    bool operator==(const XoqRoute &o) const
+    {
+        return destination == o.destination && prefixLength == o.prefixLength &&
+               gateway == o.gateway && ifIndex == o.ifIndex && metric == o.metric &&
+               protocol == o.protocol;
+    }
+    bool operator!=(const XoqRoute &o) const { return !(*this == o); }
+};
+
+// An IPv4 address held by an interface.
+struct XoqIfAddress {
+    quint32 address = 0;
+    int prefixLength = 0;
+    bool operator==(const XoqIfAddress &o) const
+    {
+        return address == o.address && prefixLength == o.prefixLength;
+    }
+};
+
+Q_DECLARE_METATYPE(XoqRoute)
+
+// The outcome of a change to the kernel's tables; Exists is the "already present" answer.
+enum class XoqNetResult { Ok, Exists, Failed };
+
+namespace XoqNet {
+// "a.b.c.d" of a host-order address.
+QString toText(quint32 address);
+// Parses strict dotted IPv4 text; false for anything else (host names included).
+bool fromText(const QString &text, quint32 *address);
+// Prefix length of a dotted mask, -1 when the mask is not contiguous.
+int prefixOfMask(quint32 mask);
+// "dst/len via gw dev N metric M proto P", for logs and test failures.
+QString describe(const XoqRoute &route);
+} // namespace XoqNet
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef XOQ_RESOLVER_CONFIG_H
+#define XOQ_RESOLVER_CONFIG_H
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+// The system's name resolution while a tunnel is up: every query goes to the tunnel's name
+// servers, and afterwards everything is as it was before. An implementation keeps what it needs
+// to undo its change where a run that dies cannot lose it, so that the next start puts it back.
+class XoqResolverConfig {
+  public:
+    virtual ~XoqResolverConfig();
+
+    // The resolved implementation where systemd-resolved holds its bus name on the system bus,
+    // otherwise the resolv.conf one over /etc/resolv.conf with its state in stateDir.
+    static std::unique_ptr<XoqResolverConfig> createDefault(const QString &stateDir);
+
+    // setTunnelDns makes servers (host order) the only name servers, reached through the tunnel
+    // interface ifIndex / ifName. False with *error when nothing was changed.
+    virtual bool setTunnelDns(int ifIndex, const QString &ifName, const QList<quint32> &servers,
+                              QString *error) = 0;
+    // revert undoes setTunnelDns. True when nothing of ours is left in force (also when there was
+    // nothing to undo, and when someone else has changed the setting since: it is then theirs).
+    virtual bool revert(QString *error) = 0;
+    // restoreLeftover undoes what a run that died before its revert left in force; called once
+    // at start. True when nothing was left or it was undone.
+    virtual bool restoreLeftover(QString *error) = 0;
+    // flush drops the resolver's cached answers. False when there is no cache to reach.
+    virtual bool flush() = 0;
+    // A short name for logs: "resolv.conf", "resolved", "capture".
+    virtual QString kind() const = 0;
+};
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef XOQ_ROUTE_TABLE_H
+#define XOQ_ROUTE_TABLE_H
+
+#include "xoq_net_types.h"
+
+#include <QList>
+
+// The IPv4 main routing table. Every route this program adds carries its own route protocol
+// number (XOQ_ROUTE_PROTOCOL), so that it can remove exactly its own routes at teardown, and at
+// start the leftovers of a run that died, without touching anybody else's.
+class XoqRouteTable {
+  public:
+    // The route protocol number of our routes: the build setting, one the kernel and the
+    // common routing daemons leave unused.
+    static int ownProtocol();
+
+    virtual ~XoqRouteTable();
+
+    // routes lists the unicast IPv4 routes of the main table; empty with *error on failure.
+    virtual QList<XoqRoute> routes(QString *error = nullptr) = 0;
+    // add adds route as given, its protocol field included, and never replaces a route that is
+    // there: Exists when one with the same destination, prefix and metric is.
+    virtual XoqNetResult add(const XoqRoute &route, QString *error) = 0;
+    // remove deletes the route with route's destination, prefix, metric, interface and
+    // protocol. False with *error when there is none or the kernel refuses.
+    virtual bool remove(const XoqRoute &route, QString *error) = 0;
+
+    // removeOwn deletes every route of ownProtocol(), on ifIndex only when it is not 0.
+    // Returns how many it deleted; *failures (when given) counts those it could not.
+    int removeOwn(int ifIndex = 0, int *failures = nullptr);
+    // defaultRoute finds the default route (prefix length 0: 0.0.0.0/1 is none) with the lowest
+    // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
+    // interface come from that one row. False when there is none.
+    bool defaultRoute(int excludeIfIndex, XoqRoute *out);
+};
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef XOQ_ROUTE_TABLE_LINUX_H
+#define XOQ_ROUTE_TABLE_LINUX_H
+
+#include "xoq_route_table.h"
+
+// The kernel's main table over rtnetlink. A route without a gateway is added with link scope
+// (an interface route); one with a gateway with universe scope.
+class XoqRouteTableLinux : public XoqRouteTable {
+  public:
+    QList<XoqRoute> routes(QString *error = nullptr) override;
+    XoqNetResult add(const XoqRoute &route, QString *error) override;
+    bool remove(const XoqRoute &route, QString *error) override;
+};
+
+#endif

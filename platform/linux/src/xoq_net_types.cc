@@ -1,0 +1,50 @@
+#include "xoq_net_types.h"
+
+#include <arpa/inet.h>
+
+namespace XoqNet {
+
+QString toText(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+bool fromText(const QString &text, quint32 *address)
+{
+    struct in_addr in;
+    // inet_pton accepts only four decimal parts, unlike inet_aton or inet_addr, which would
+    // turn a host name or "1" into some address.
+    if (inet_pton(AF_INET, text.toLatin1().constData(), &in) != 1) {
+        return false;
+    }
+    *address = ntohl(in.s_addr);
+    return true;
+}
+
+int prefixOfMask(quint32 mask)
+{
+    int len = 0;
+    while (len < 32 && (mask & (0x80000000u >> len))) {
+        ++len;
+    }
+    quint32 expect = len == 0 ? 0 : ~0u << (32 - len);
+    return mask == expect ? len : -1;
+}
+
+QString describe(const XoqRoute &r)
+{
+    QString text = QStringLiteral("%1/%2").arg(toText(r.destination)).arg(r.prefixLength);
+    if (r.gateway) {
+        text += QStringLiteral(" via ") + toText(r.gateway);
+    }
+    return text + QStringLiteral(" dev %1 metric %2 proto %3")
+                      .arg(r.ifIndex)
+                      .arg(r.metric)
+                      .arg(r.protocol);
+}
+
+} // namespace XoqNet

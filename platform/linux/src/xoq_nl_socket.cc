@@ -1,0 +1,57 @@
+#include "xoq_nl_socket.h"
+
+#include <arpa/inet.h>
+#include <netlink/addr.h>
+#include <netlink/errno.h>
+#include <netlink/netlink.h>
+#include <netlink/socket.h>
+#include <string.h>
+#include <sys/socket.h>
+
+XoqNlSocket::XoqNlSocket()
+{
+    m_sock = nl_socket_alloc();
+    if (m_sock == nullptr) {
+        m_error = QStringLiteral("out of memory");
+        return;
+    }
+    int err = nl_connect(m_sock, NETLINK_ROUTE);
+    if (err < 0) {
+        m_error = errorText(err);
+        nl_socket_free(m_sock);
+        m_sock = nullptr;
+    }
+}
+
+XoqNlSocket::~XoqNlSocket()
+{
+    if (m_sock != nullptr) {
+        nl_socket_free(m_sock);
+    }
+}
+
+QString XoqNlSocket::errorText(int err)
+{
+    return QString::fromLatin1(nl_geterror(err));
+}
+
+nl_addr *XoqNlSocket::ipv4(quint32 address, int prefixLength)
+{
+    uint32_t be = htonl(address);
+    nl_addr *a = nl_addr_build(AF_INET, &be, sizeof be);
+    if (a != nullptr) {
+        nl_addr_set_prefixlen(a, prefixLength);
+    }
+    return a;
+}
+
+quint32 XoqNlSocket::ipv4Of(nl_addr *addr)
+{
+    if (addr == nullptr || nl_addr_get_family(addr) != AF_INET ||
+        nl_addr_get_len(addr) != sizeof(uint32_t)) {
+        return 0;
+    }
+    uint32_t be;
+    memcpy(&be, nl_addr_get_binary_addr(addr), sizeof be);
+    return ntohl(be);
+}

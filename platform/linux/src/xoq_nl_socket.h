@@ -1,0 +1,33 @@
+#ifndef XOQ_NL_SOCKET_H
+#define XOQ_NL_SOCKET_H
+
+#include <QString>
+
+struct nl_sock;
+struct nl_addr;
+
+// A connected NETLINK_ROUTE socket of libnl for one series of requests, freed at scope end.
+class XoqNlSocket {
+  public:
+    XoqNlSocket();
+    ~XoqNlSocket();
+    XoqNlSocket(const XoqNlSocket &) = delete;
+    XoqNlSocket &operator=(const XoqNlSocket &) = delete;
+
+    // The socket, or nullptr when it could not be made (error() says why).
+    nl_sock *get() const { return m_sock; }
+    QString error() const { return m_error; }
+
+    // libnl's text for a negative libnl result.
+    static QString errorText(int err);
+    // A new IPv4 nl_addr of a host-order address with the prefix length; the caller puts it.
+    static nl_addr *ipv4(quint32 address, int prefixLength);
+    // The host-order address of an IPv4 nl_addr; 0 for anything else or NULL.
+    static quint32 ipv4Of(nl_addr *addr);
+
+  private:
+    nl_sock *m_sock = nullptr;
+    QString m_error;
+};
+
+#endif

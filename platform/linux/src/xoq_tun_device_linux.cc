@@ -1,0 +1,179 @@
+#include "xoq_tun_device_linux.h"
+
+#include "xoq_nl_socket.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <netlink/route/addr.h>
+#include <netlink/route/link.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <net/if.h>
+
+XoqTunDeviceLinux::XoqTunDeviceLinux(const QString &clonePath) : m_clonePath(clonePath) {}
+
+XoqTunDeviceLinux::~XoqTunDeviceLinux() = default;
+
+static bool failWith(QString *error, const QString &text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+    return false;
+}
+
+bool XoqTunDeviceLinux::open(const QString &name, QString *error)
+{
+    close();
+    QByteArray ifname = name.toLatin1();
+    if (ifname.isEmpty() || ifname.size() >= IFNAMSIZ) {
+        return failWith(error, QStringLiteral("bad interface name \"%1\"").arg(name));
+    }
+    int fd = ::open(m_clonePath.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return failWith(error, QStringLiteral("%1: %2").arg(m_clonePath, strerror(errno)));
+    }
+    struct ifreq ifr;
+    memset(&ifr, 0, sizeof ifr);
+    ifr.ifr_flags = IFF_TUN | IFF_NO_PI;
+    memcpy(ifr.ifr_name, ifname.constData(), ifname.size());
+    if (ioctl(fd, TUNSETIFF, &ifr) < 0) {
+        QString reason = QString::fromLocal8Bit(strerror(errno));
+        ::close(fd);
+        return failWith(error, QStringLiteral("TUNSETIFF %1: %2").arg(name, reason));
+    }
+    return adopt(fd, QString::fromLatin1(ifr.ifr_name), error);
+}
+
+bool XoqTunDeviceLinux::adopt(int fd, const QString &name, QString *error)
+{
+    if (fd != m_fd) {
+        close();
+    }
+    m_fd = fd;
+    m_name = name;
+    m_ifIndex = static_cast<int>(if_nametoindex(name.toLatin1().constData()));
+    if (m_ifIndex == 0) {
+        QString reason = QString::fromLocal8Bit(strerror(errno));
+        close();
+        return failWith(error, QStringLiteral("no interface %1: %2").arg(name, reason));
+    }
+    return true;
+}
+
+static rtnl_addr *makeAddr(int ifIndex, quint32 address, int prefixLength)
+{
+    rtnl_addr *a = rtnl_addr_alloc();
+    nl_addr *local = XoqNlSocket::ipv4(address, prefixLength);
+    if (a == nullptr || local == nullptr) {
+        rtnl_addr_put(a);
+        nl_addr_put(local);
+        return nullptr;
+    }
+    rtnl_addr_set_ifindex(a, ifIndex);
+    rtnl_addr_set_local(a, local);
+    nl_addr_put(local);
+    return a;
+}
+
+XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, QString *error)
+{
+    XoqNlSocket sk;
+    rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
+    if (a == nullptr) {
+        failWith(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+        return XoqNetResult::Failed;
+    }
+    int err = rtnl_addr_add(sk.get(), a, NLM_F_EXCL);
+    rtnl_addr_put(a);
+    if (err == -NLE_EXIST) {
+        return XoqNetResult::Exists;
+    }
+    if (err < 0) {
+        failWith(error, XoqNlSocket::errorText(err));
+        return XoqNetResult::Failed;
+    }
+    return XoqNetResult::Ok;
+}
+
+bool XoqTunDeviceLinux::deleteAddress(quint32 address, int prefixLength, QString *error)
+{
+    XoqNlSocket sk;
+    rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
+    if (a == nullptr) {
+        return failWith(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+    }
+    int err = rtnl_addr_delete(sk.get(), a, 0);
+    rtnl_addr_put(a);
+    return err < 0 ? failWith(error, XoqNlSocket::errorText(err)) : true;
+}
+
+QList<XoqIfAddress> XoqTunDeviceLinux::addresses()
+{
+    QList<XoqIfAddress> out;
+    XoqNlSocket sk;
+    nl_cache *cache = nullptr;
+    if (sk.get() == nullptr || rtnl_addr_alloc_cache(sk.get(), &cache) < 0) {
+        return out;
+    }
+    for (nl_object *o = nl_cache_get_first(cache); o != nullptr; o = nl_cache_get_next(o)) {
+        rtnl_addr *a = reinterpret_cast<rtnl_addr *>(o);
+        if (rtnl_addr_get_family(a) == AF_INET && rtnl_addr_get_ifindex(a) == m_ifIndex) {
+            out.append({XoqNlSocket::ipv4Of(rtnl_addr_get_local(a)), rtnl_addr_get_prefixlen(a)});
+        }
+    }
+    nl_cache_free(cache);
+    return out;
+}
+
+// mtu < 0 and up < 0 leave that setting as it is.
+bool XoqTunDeviceLinux::changeLink(int mtu, int up, QString *error)
+{
+    XoqNlSocket sk;
+    if (sk.get() == nullptr) {
+        return failWith(error, sk.error());
+    }
+    rtnl_link *orig = nullptr;
+    int err = rtnl_link_get_kernel(sk.get(), m_ifIndex, nullptr, &orig);
+    if (err < 0) {
+        return failWith(error, XoqNlSocket::errorText(err));
+    }
+    rtnl_link *change = rtnl_link_alloc();
+    if (mtu >= 0) {
+        rtnl_link_set_mtu(change, static_cast<unsigned>(mtu));
+    }
+    if (up > 0) {
+        rtnl_link_set_flags(change, IFF_UP);
+    } else if (up == 0) {
+        rtnl_link_unset_flags(change, IFF_UP);
+    }
+    err = rtnl_link_change(sk.get(), orig, change, 0);
+    rtnl_link_put(change);
+    rtnl_link_put(orig);
+    return err < 0 ? failWith(error, XoqNlSocket::errorText(err)) : true;
+}
+
+bool XoqTunDeviceLinux::setMtu(int mtu, QString *error)
+{
+    return changeLink(mtu, -1, error);
+}
+
+bool XoqTunDeviceLinux::setLinkUp(bool up, QString *error)
+{
+    return changeLink(-1, up ? 1 : 0, error);
+}
+
+int XoqTunDeviceLinux::mtu()
+{
+    XoqNlSocket sk;
+    rtnl_link *link = nullptr;
+    if (sk.get() == nullptr || rtnl_link_get_kernel(sk.get(), m_ifIndex, nullptr, &link) < 0) {
+        return -1;
+    }
+    int value = static_cast<int>(rtnl_link_get_mtu(link));
+    rtnl_link_put(link);
+    return value;
+}

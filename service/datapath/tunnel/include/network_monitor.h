@@ -1,0 +1,57 @@
+#ifndef XOQ_NETWORK_MONITOR_H
+#define XOQ_NETWORK_MONITOR_H
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+// Watches the route table and the interfaces and turns what it sees into log lines, signals and
+// flags. The flags are written on the thread that reports the change, at the moment the signal
+// is emitted, and read from any thread.
+class XoqNetworkMonitorAbstract : public QObject {
+    Q_OBJECT
+  public:
+    explicit XoqNetworkMonitorAbstract(QObject *parent = nullptr);
+    ~XoqNetworkMonitorAbstract() override;
+
+    virtual bool isTunDriverInstalled() = 0;
+    virtual bool isTunGatewayDefined() { return tunGatewayDefined.load(); }
+    virtual bool isOtherGatewayDefined() { return otherGatewayDefined.load(); }
+    virtual bool isMonitoringRunning() { return running.load(); }
+
+  signals:
+    void sigRouteChanged();
+    void sigOtherGatewayDefined(QString gateway);
+    void sigOtherGatewayUndefined();
+    void sigTunGatewayDefined();
+    void sigTunGatewayUndefined();
+    void sigUpstreamRouteDefined();
+    void sigUpstreamRouteUndefined();
+    void sigUpstreamRouteGatewayUndefined();
+    void sigInterfaceUndefined();
+    void sigInterfaceDefined();
+    void sigMonitoringFinished();
+    void sigMonitoringStarted();
+    void sigMonitoringStartError();
+
+  public slots:
+    void sltSetDefaultGateway(QString gw);
+    void sltSetTunGateway(QString gw);
+    void sltSetServerAddress(QString servAddr);
+    void sltSetTunnelDestination(QString tunDest);
+    virtual bool monitoringStart() = 0;
+    virtual bool monitoringStop() = 0;
+
+  protected:
+    // Nothing reads these four; they are kept for listeners to come.
+    QString defaultGateway;
+    QString tunnelDestination;
+    QString serverAddress;
+    QString tunGateway;
+    std::atomic<bool> running{false};
+    std::atomic<bool> tunGatewayDefined{false};
+    std::atomic<bool> otherGatewayDefined{false};
+};
+
+#endif

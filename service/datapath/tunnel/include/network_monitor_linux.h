@@ -1,0 +1,49 @@
+#ifndef XOQ_NETWORK_MONITOR_LINUX_H
+#define XOQ_NETWORK_MONITOR_LINUX_H
+
+#include "network_monitor.h"
+#include "xoq_net_event_source.h"
+
+#include <QMutex>
+
+#include <memory>
+
+// The monitor over the kernel's route and link announcements. A route without a next hop that
+// appears or goes is the gateway coming or going. Linux flushes the routes of a link that goes
+// down without announcing them, so a link other than the loopback and the tunnel that stops
+// being usable counts as the gateway going too. Routes on the tunnel device are the tunnel's
+// own and tell nothing about the network.
+class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
+    Q_OBJECT
+  public:
+    // The process-wide monitor, made on first use over the kernel's announcements.
+    static XoqNetworkMonitorLinux *getInstance();
+
+    // A monitor over source; the registration (source->start) runs on the global thread pool.
+    explicit XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource> source,
+                                    QObject *parent = nullptr);
+    ~XoqNetworkMonitorLinux() override;
+
+    bool isTunDriverInstalled() override;
+    // True once the registration task has run (whether or not it succeeded).
+    bool isRegistered() const { return m_registered.load(); }
+
+  public slots:
+    bool monitoringStart() override;
+    bool monitoringStop() override;
+    void sltSetTapIfIndex(ulong index);
+    void sltSetIfIndex(ulong index);
+
+  private:
+    void onRoute(XoqNetEventSource::RouteChange change, const XoqRoute &route);
+    void onLink(int ifIndex, const QString &name, bool usable, bool wasUsable, bool removed);
+    bool isTunnelInterface(int ifIndex, const QString &name) const;
+
+    QMutex m_mutex; // guards starting and stopping
+    std::atomic<ulong> tapIfIndex{0};
+    std::atomic<ulong> ifIndex{0};
+    std::atomic<bool> m_registered{false};
+    std::unique_ptr<XoqNetEventSource> m_source;
+};
+
+#endif

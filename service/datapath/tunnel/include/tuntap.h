@@ -1,0 +1,154 @@
+#ifndef XOQ_TUNTAP_H
+#define XOQ_TUNTAP_H
+
+#include "xoq_resolver_config.h"
+#include "xoq_route_table.h"
+#include "xoq_tun_device.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+// One open of the device, keyed by its tun socket number.
+struct TapDeviceRecord {
+    int fd = -1;
+    QString name;
+};
+
+// The tunnel's share of the routes, DNS and metrics while a connection holds the device. The
+// tunnel object keeps one and hands it to the connect and disconnect sequences.
+struct TunTapConnection {
+    QString nodeAddress; // name or dotted text, as the node was given
+    quint16 nodePort = 0;
+    QString gateway;    // the tunnel's gateway from the node
+    QString oldGateway; // the default gateway outside the tunnel, before it
+    QString upstreamResolvedAddress;
+    QString defaultAdapterName;
+    QString tapAdapterName;
+    quint32 defaultMetric = 0;
+    quint32 tunMetric = 0;
+};
+
+// The process-wide owner of the tunnel device and of every change to routes and name servers.
+// All traffic enters the tunnel through 0.0.0.0/1 and 128.0.0.0/1 on the device, while a /32
+// host route keeps the node reached through the gateway in use before the tunnel; the user's own
+// default route is never changed. Each route added here carries the route table's own protocol
+// number, so teardown removes exactly those, and the first use in a process removes what a run
+// that died left behind (routes and name servers).
+class TunTap {
+  public:
+    // The tun socket number every open returns; it also travels in the data path's packets.
+    static constexpr int kTunSocket = 100;
+    static constexpr int kDeviceMtu = 1500;
+    // Fall-back metrics when the route table cannot be read.
+    static constexpr quint32 kFallbackDefaultMetric = 35;
+    static constexpr quint32 kFallbackTunMetric = 100;
+
+    // The instance; made on first use over the Linux layer, whose leftovers it then removes.
+    static TunTap &getInstance();
+
+    // Puts the instance on other implementations (tests use the capture ones, before any
+    // getInstance, so the real system is never touched) and forgets every record of the earlier
+    // ones; then removes the leftovers on the new ones.
+    static void setBackends(std::unique_ptr<XoqTunDevice> device,
+                            std::unique_ptr<XoqRouteTable> routes,
+                            std::unique_ptr<XoqResolverConfig> resolver);
+    XoqTunDevice *device() { return m_device.get(); }
+    XoqRouteTable *routeTable() { return m_routes.get(); }
+    XoqResolverConfig *resolver() { return m_resolver.get(); }
+    // The interface name the device gets: the build setting.
+    static QString adapterId();
+
+    // --- The device ---
+    // createDevice opens a new device and brings its link up; returns kTunSocket with
+    // deviceName set, or -1 when the device cannot be opened.
+    int createDevice(QString &deviceName);
+    // The same over an already opened tunnel descriptor of interface name (the device owns fd).
+    int createDevice(int fd, const QString &name, QString &deviceName);
+    // readTun waits for one packet: its length, -3 when the stop event is set, -1 on failure.
+    ssize_t readTun(void *buf, size_t len);
+    // writeTun writes one packet whole: len, or -1.
+    ssize_t writeTun(const void *buf, size_t len);
+    // assignParams gives the device addr with mask: 0 on success (an address already there
+    // counts), 1 when the address is refused, -1 when the texts are no IPv4 addresses.
+    int assignParams(const QString &addr, const QString &gw, const QString &mask);
+    bool deleteStaleAddresses();
+    void closeDevice();
+    void setStopEvent();
+    void resetStopEvent();
+    bool isRunning() const { return m_running.load(); }
+    int tapIfIndex() const { return m_tapIfIndex.load(); }
+    int defaultIfIndex() const { return m_defaultIfIndex.load(); }
+    // The gateway with its last octet 0: gateways .1 and .254 of one /24 give the same network.
+    static QString remoteNetwork(const QString &gateway);
+
+    // --- Routes, name servers and metrics ---
+    QString defaultGateway();
+    QString adapterName(int ifIndex);
+    bool isDhcpEnabled(int ifIndex);
+    bool interfaceMetrics(quint32 &defaultMetric, quint32 &tunMetric);
+    bool setSplitTunneling(int ifIndex, bool enable);
+    void restoreSplitTunneling();
+    // setNameServer: a comma-separated server list on the tunnel's interface sends every query
+    // there; the empty text drops it. Other interfaces keep theirs: Linux has one resolver.
+    bool setNameServer(int ifIndex, const QString &servers);
+    bool resetNameServer(int ifIndex);
+    void resetAllNameServers();
+    // addRoute kind 1 is a route on the device (0.0.0.0 with mask 0.0.0.0 becomes the two
+    // halves of the address space), kind 0 one through nexthop on the default adapter
+    // (0.0.0.0 as nexthop: on-link). keep records it for deleteCreatedRoutes. True when the
+    // route is there afterwards ("Route is already present." counts).
+    bool addRoute(int kind, const QString &destination, const QString &nexthop, quint32 metric,
+                  const QString &mask, bool keep);
+    bool deleteInterfaceRoutes(int ifIndex);
+    bool deleteRoutesTo(const QString &destination);
+    bool deleteCreatedRoutes();
+    QList<XoqRoute> createdRoutes() const;
+    static QString resolveAddress(const QString &host, quint16 port);
+    int flushDnsCache();
+    // Removes our routes and name servers left by an earlier run; true when nothing is left.
+    bool removeLeftovers();
+
+    // --- The sequences ---
+    // connectSequence sets routes, name servers and metrics for the device just configured.
+    // True when the tunnel carries traffic; false (nothing changed) when there is no default
+    // gateway or the node's address does not resolve.
+    bool connectSequence(TunTapConnection &c);
+    // disconnectSequence undoes connectSequence and closes the device.
+    void disconnectSequence(TunTapConnection &c);
+    // addUpstreamRoute puts a host route to address (resolved first) through the old gateway.
+    bool addUpstreamRoute(TunTapConnection &c, const QString &address);
+    // restoreUpstreamRoute finds the default gateway again and puts the host route to the node
+    // back through it: a link that went down took the route with it. Called before every
+    // automatic reconnect.
+    bool restoreUpstreamRoute(TunTapConnection &c);
+
+  private:
+    TunTap();
+    static TunTap &instance();
+    void install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
+                 std::unique_ptr<XoqResolverConfig> resolver);
+    bool addOne(const XoqRoute &route, const QString &dst, const QString &hop, const QString &mask,
+                bool keep);
+    bool removeCreated(const XoqRoute &route);
+    void flushWithLog();
+
+    mutable QMutex m_lock; // guards the records below against the tunnel thread
+    std::unique_ptr<XoqTunDevice> m_device;
+    std::unique_ptr<XoqRouteTable> m_routes;
+    std::unique_ptr<XoqResolverConfig> m_resolver;
+    QMap<int, TapDeviceRecord> m_devices;
+    int m_currentDevice = -1;
+    std::atomic<int> m_defaultIfIndex{0};
+    std::atomic<int> m_tapIfIndex{-1};
+    std::atomic<bool> m_running{false};
+    XoqIfAddress m_tunAddressContext;
+    QList<XoqRoute> m_createdRoutes;
+    bool m_dnsSet = false;
+};
+
+#endif

@@ -1,0 +1,141 @@
+#include "network_monitor_linux.h"
+
+#include "tuntap.h"
+#include "xoq_net_event_source_linux.h"
+#include "xoq_win32.h"
+
+#include <QDebug>
+#include <QThreadPool>
+
+#include <net/if.h>
+
+XoqNetworkMonitorLinux *XoqNetworkMonitorLinux::getInstance()
+{
+    static XoqNetworkMonitorLinux *instance =
+        new XoqNetworkMonitorLinux(std::make_unique<XoqNetEventSourceLinux>());
+    return instance;
+}
+
+XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource> source,
+                                               QObject *parent)
+    : XoqNetworkMonitorAbstract(parent), m_source(std::move(source))
+{
+    connect(m_source.get(), &XoqNetEventSource::routeChanged, this,
+            &XoqNetworkMonitorLinux::onRoute, Qt::DirectConnection);
+    connect(m_source.get(), &XoqNetEventSource::linkChanged, this, &XoqNetworkMonitorLinux::onLink,
+            Qt::DirectConnection);
+    qInfo() << "Xoq Network Monitor started";
+    QThreadPool::globalInstance()->start([this] {
+        QString error;
+        if (!m_source->start(&error)) {
+            qCritical().noquote() << "Can't trace route table, error " << error;
+        }
+        m_registered = true;
+    });
+}
+
+XoqNetworkMonitorLinux::~XoqNetworkMonitorLinux()
+{
+    // The registration task may still be on its way; the source must outlive it.
+    while (!m_registered.load()) {
+        QThreadPool::globalInstance()->waitForDone(10);
+    }
+    m_source->stop();
+}
+
+bool XoqNetworkMonitorLinux::isTunDriverInstalled()
+{
+    return xoq_win32_tap_adapter_guid() != nullptr;
+}
+
+bool XoqNetworkMonitorLinux::monitoringStart()
+{
+    QMutexLocker lock(&m_mutex);
+    running = true;
+    return true;
+}
+
+bool XoqNetworkMonitorLinux::monitoringStop()
+{
+    QMutexLocker lock(&m_mutex);
+    running = false;
+    return false;
+}
+
+void XoqNetworkMonitorLinux::sltSetTapIfIndex(ulong index)
+{
+    tapIfIndex = index;
+}
+
+void XoqNetworkMonitorLinux::sltSetIfIndex(ulong index)
+{
+    ifIndex = index;
+}
+
+bool XoqNetworkMonitorLinux::isTunnelInterface(int index, const QString &name) const
+{
+    if (index > 0 && static_cast<ulong>(index) == tapIfIndex.load()) {
+        return true;
+    }
+    if (!name.isEmpty()) {
+        return name == TunTap::adapterId();
+    }
+    char buf[IF_NAMESIZE] = {0};
+    return index > 0 && if_indextoname(static_cast<unsigned>(index), buf) != nullptr &&
+           TunTap::adapterId() == QLatin1String(buf);
+}
+
+void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, const XoqRoute &route)
+{
+    if (!running.load()) {
+        return;
+    }
+    if (change == XoqNetEventSource::RouteReplaced) {
+        qWarning() << "Some changes touched the route table";
+        return;
+    }
+    if (route.gateway != 0 || isTunnelInterface(route.ifIndex, QString())) {
+        return;
+    }
+    if (change == XoqNetEventSource::RouteAdded) {
+        emit sigTunGatewayDefined();
+        qWarning() << "Default gateway is set";
+    } else {
+        emit sigTunGatewayUndefined();
+        qWarning() << "Default gateway is removed from route table";
+    }
+}
+
+void XoqNetworkMonitorLinux::onLink(int index, const QString &name, bool usable, bool wasUsable,
+                                    bool removed)
+{
+    if (!running.load()) {
+        return;
+    }
+    bool matches = index > 0 && (static_cast<ulong>(index) == tapIfIndex.load() ||
+                                 static_cast<ulong>(index) == ifIndex.load());
+    if (removed) {
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] disabled").arg(index);
+        if (matches) {
+            emit sigInterfaceUndefined();
+        }
+    } else if (!wasUsable && usable) {
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] enabled").arg(index);
+        if (matches) {
+            emit sigInterfaceDefined();
+        }
+    } else {
+        qWarning().noquote() << QStringLiteral("Adapter [ %1 ] settings changed").arg(index);
+        if (matches) {
+            qWarning().noquote()
+                << QStringLiteral("[ %1 ] %2").arg(index).arg(usable ? "enabled" : "disabled");
+            emit usable ? sigInterfaceDefined() : sigInterfaceUndefined();
+        }
+    }
+    bool lost = wasUsable && (removed || !usable);
+    if (lost && name != QLatin1String("lo") && !isTunnelInterface(index, name)) {
+        // Its routes went with it, unannounced.
+        emit sigTunGatewayUndefined();
+        qWarning() << "Default gateway is removed from route table";
+    }
+}

@@ -1,0 +1,220 @@
+#include "tuntap.h"
+
+#include "xoq_net_types.h"
+#include "xoq_resolver_config.h"
+#include "xoq_route_table_linux.h"
+#include "xoq_tun_device_linux.h"
+#include "xoq_win32.h"
+
+#include <QDebug>
+
+#ifndef XOQ_TUN_IFNAME_DEFAULT
+#define XOQ_TUN_IFNAME_DEFAULT "xoqtun0"
+#endif
+
+// The service's data folder, where the resolver keeps what it must undo.
+static QString dataFolder()
+{
+    const char *root = xoq_win32_common_documents();
+    return QString::fromUtf8(root != nullptr ? root : "/var/lib") + QStringLiteral("/") +
+           QStringLiteral(XOQ_PROGRAM_FOLDER_NAME);
+}
+
+TunTap::TunTap() = default;
+
+TunTap &TunTap::instance()
+{
+    static TunTap *t = new TunTap;
+    return *t;
+}
+
+TunTap &TunTap::getInstance()
+{
+    TunTap &t = instance();
+    QMutexLocker lock(&t.m_lock);
+    bool fresh = t.m_device == nullptr;
+    lock.unlock();
+    if (fresh) {
+        setBackends(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
+                    XoqResolverConfig::createDefault(dataFolder()));
+    }
+    return t;
+}
+
+void TunTap::setBackends(std::unique_ptr<XoqTunDevice> device,
+                         std::unique_ptr<XoqRouteTable> routes,
+                         std::unique_ptr<XoqResolverConfig> resolver)
+{
+    instance().install(std::move(device), std::move(routes), std::move(resolver));
+}
+
+void TunTap::install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
+                     std::unique_ptr<XoqResolverConfig> resolver)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_device = std::move(device);
+        m_routes = std::move(routes);
+        m_resolver = std::move(resolver);
+        m_devices.clear();
+        m_createdRoutes.clear();
+        m_currentDevice = -1;
+        m_tapIfIndex = -1;
+        m_defaultIfIndex = 0;
+        m_running = false;
+        m_dnsSet = false;
+    }
+    removeLeftovers();
+}
+
+QString TunTap::adapterId()
+{
+    return QStringLiteral(XOQ_TUN_IFNAME_DEFAULT);
+}
+
+int TunTap::createDevice(QString &deviceName)
+{
+    qInfo() << "[TunTap] Creating tuntap device";
+    QString error;
+    if (!m_device->open(adapterId(), &error)) {
+        qCritical().noquote() << "Unable to open device file"
+                              << QStringLiteral("\"%1\"").arg(adapterId()) << error;
+        return -1;
+    }
+    return createDevice(m_device->fd(), m_device->name(), deviceName);
+}
+
+int TunTap::createDevice(int fd, const QString &name, QString &deviceName)
+{
+    QString error;
+    if (fd != m_device->fd() && !m_device->adopt(fd, name, &error)) {
+        qCritical().noquote() << "Unable to open device file" << QStringLiteral("\"%1\"").arg(name)
+                              << error;
+        return -1;
+    }
+    // The media status of a TUN is its link state.
+    if (!m_device->setLinkUp(true, &error)) {
+        qCritical().noquote() << "Can not send commad to device" << name << error;
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_devices.clear();
+        m_devices.insert(kTunSocket, {m_device->fd(), m_device->name()});
+        m_currentDevice = kTunSocket;
+    }
+    deviceName = m_device->name() + QStringLiteral(".tap");
+    if (!m_device->setMtu(kDeviceMtu, &error)) {
+        qWarning().noquote() << "[TunTap] Couldn't set the MTU:" << error;
+    }
+    qInfo() << "TAP-Windows MTU=" << m_device->mtu();
+    m_running = true;
+    m_tapIfIndex = m_device->ifIndex();
+    if (m_device->ifIndex() > 0) {
+        qInfo() << "[TunTap] Tun adapter number: " << m_device->ifIndex();
+    } else {
+        qWarning() << "[TunTap] Tun adapter number: NOT FOUND";
+    }
+    m_device->resetStop();
+    return kTunSocket;
+}
+
+ssize_t TunTap::readTun(void *buf, size_t len)
+{
+    ssize_t n = m_device->readPacket(buf, len);
+    if (n == XoqTunDevice::kReadFailed) {
+        qWarning() << "[TunTap] Read from the tun device failed";
+    }
+    return n;
+}
+
+ssize_t TunTap::writeTun(const void *buf, size_t len)
+{
+    return m_device->writePacket(buf, len);
+}
+
+QString TunTap::remoteNetwork(const QString &gateway)
+{
+    quint32 gw = 0;
+    if (!XoqNet::fromText(gateway, &gw)) {
+        return QString();
+    }
+    return XoqNet::toText(gw & 0xFFFFFF00u);
+}
+
+int TunTap::assignParams(const QString &addr, const QString &gw, const QString &mask)
+{
+    quint32 a = 0;
+    quint32 g = 0;
+    quint32 m = 0;
+    int prefix = -1;
+    if (!XoqNet::fromText(addr, &a) || !XoqNet::fromText(gw, &g) || !XoqNet::fromText(mask, &m) ||
+        (prefix = XoqNet::prefixOfMask(m)) < 0) {
+        qCritical() << "[TunTap] Couldn't set Tun adapter network params!";
+        return -1;
+    }
+    QString error;
+    XoqNetResult r = m_device->addAddress(a, prefix, &error);
+    if (r == XoqNetResult::Failed) {
+        qCritical().noquote() << "[TunTap] Couldn't assign address" << addr
+                              << "to the tun adapter:" << error;
+        return 1;
+    }
+    if (r == XoqNetResult::Exists) {
+        qInfo().noquote() << "[TunTap] Address" << addr << "is already assigned";
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_tunAddressContext = {a, prefix};
+    }
+    // A TUN needs no remote network of its own: the address's prefix route reaches the gateway.
+    qInfo().noquote() << QStringLiteral(
+                             "[TunTap] Tun adapter got network params: GW [%1], IP [%2], mask [%3]")
+                             .arg(remoteNetwork(gw), addr, mask);
+    return 0;
+}
+
+bool TunTap::deleteStaleAddresses()
+{
+    bool all = true;
+    for (const XoqIfAddress &a : m_device->addresses()) {
+        QString error;
+        if (!m_device->deleteAddress(a.address, a.prefixLength, &error)) {
+            qWarning().noquote() << "[TunTap] Couldn't delete address" << XoqNet::toText(a.address)
+                                 << error;
+            all = false;
+        }
+    }
+    return all;
+}
+
+void TunTap::closeDevice()
+{
+    XoqIfAddress context;
+    {
+        QMutexLocker lock(&m_lock);
+        context = m_tunAddressContext;
+        m_tunAddressContext = {};
+    }
+    if (m_device->isOpen() && context.address != 0) {
+        QString error;
+        if (!m_device->deleteAddress(context.address, context.prefixLength, &error)) {
+            qWarning().noquote() << "[TunTap] Couldn't delete the tunnel address:" << error;
+            deleteStaleAddresses();
+        }
+    }
+    m_running = false;
+    m_device->close();
+    m_tapIfIndex = -1;
+}
+
+void TunTap::setStopEvent()
+{
+    m_device->setStop();
+    m_running = false;
+}
+
+void TunTap::resetStopEvent()
+{
+    m_device->resetStop();
+    m_running = m_device->isOpen();
+}

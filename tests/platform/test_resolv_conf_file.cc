@@ -1,0 +1,147 @@
+// The resolv.conf resolver: exact restore, nothing restored over someone else's file, leftovers.
+#include "../client/message_capture.h"
+#include "temp_dir.h"
+#include "xoq_resolv_conf_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char kUsers[] =
+    "# the user's file\nsearch lan\nnameserver 192.0.2.53\noptions edns0 ndots:2\n";
+const quint32 kTunDns = 0xC6130001; // 198.19.0.1
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ino_t inodeOf(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class ResolvConfFile : public ::testing::Test {
+  protected:
+    ResolvConfFile() : conf(dir.write("resolv.conf", kUsers)), state(dir / "state") {}
+    XoqResolvConfFile make()
+    {
+        return XoqResolvConfFile(QString::fromStdString(conf), QString::fromStdString(state));
+    }
+
+    TempDir dir;
+    std::string conf;
+    std::string state;
+};
+
+TEST_F(ResolvConfFile, TunnelServersThenTheExactFileBack)
+{
+    XoqResolvConfFile r = make();
+    ino_t before = inodeOf(conf);
+    QString error;
+    ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
+    std::string during = slurp(conf);
+    EXPECT_NE(during.find("nameserver 198.19.0.1\n"), std::string::npos);
+    EXPECT_EQ(during.find("192.0.2.53"), std::string::npos);
+    EXPECT_EQ(during.find("search"), std::string::npos);
+    EXPECT_NE(during.find("options edns0 ndots:2\n"), std::string::npos);
+    EXPECT_NE(inodeOf(conf), before) << "a regular file is replaced, not rewritten";
+    EXPECT_EQ(slurp(state + "/resolv.conf.backup"), kUsers);
+
+    ASSERT_TRUE(r.revert(&error));
+    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_FALSE(QFile::exists(r.backupPath()));
+    EXPECT_FALSE(QFile::exists(r.writtenPath()));
+    EXPECT_TRUE(r.revert(&error)) << "nothing left to undo";
+    EXPECT_EQ(slurp(conf), kUsers);
+}
+
+TEST_F(ResolvConfFile, SecondSetKeepsTheUsersBackup)
+{
+    XoqResolvConfFile r = make();
+    QString error;
+    ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
+    ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {0xC6130101}, &error));
+    EXPECT_NE(slurp(conf).find("nameserver 198.19.1.1\n"), std::string::npos);
+    ASSERT_TRUE(r.revert(&error));
+    EXPECT_EQ(slurp(conf), kUsers);
+}
+
+TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
+{
+    struct Case {
+        const char *name;
+        bool viaLeftover; // the change is found by the next start, not by the teardown
+    } cases[] = {{"teardown", false}, {"next start", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        dir.write("resolv.conf", kUsers);
+        XoqResolvConfFile r = make();
+        QString error;
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
+        const char theirs[] = "nameserver 192.0.2.99\n";
+        dir.write("resolv.conf", theirs);
+        MessageCapture log;
+        if (k.viaLeftover) {
+            EXPECT_TRUE(make().restoreLeftover(&error));
+        } else {
+            EXPECT_TRUE(r.revert(&error));
+        }
+        EXPECT_EQ(slurp(conf), theirs);
+        EXPECT_TRUE(log.contains(QtWarningMsg, "changed by someone else"));
+        EXPECT_FALSE(QFile::exists(r.backupPath())) << "the file is theirs from now on";
+    }
+}
+
+TEST_F(ResolvConfFile, NextStartRestoresWhatADeadRunLeft)
+{
+    QString error;
+    {
+        XoqResolvConfFile r = make();
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
+    } // the run dies: no revert
+    XoqResolvConfFile next = make();
+    EXPECT_TRUE(next.restoreLeftover(&error));
+    EXPECT_EQ(slurp(conf), kUsers);
+    EXPECT_TRUE(make().restoreLeftover(&error)) << "a clean start finds nothing";
+    EXPECT_EQ(slurp(conf), kUsers);
+}
+
+TEST_F(ResolvConfFile, SymbolicLinkStaysALink)
+{
+    std::string target = dir.write("managed.conf", kUsers);
+    std::string link = dir / "link.conf";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    XoqResolvConfFile r(QString::fromStdString(link), QString::fromStdString(state));
+    QString error;
+    ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_NE(slurp(target).find("nameserver 198.19.0.1"), std::string::npos);
+    ASSERT_TRUE(r.revert(&error));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_EQ(slurp(target), kUsers);
+}
+
+TEST_F(ResolvConfFile, UnwritableStateFolderChangesNothing)
+{
+    dir.write("state", "a file where the folder should be");
+    XoqResolvConfFile r = make();
+    QString error;
+    EXPECT_FALSE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
+    EXPECT_EQ(slurp(conf), kUsers);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The node with a TUN device of its own, inside a network namespace this test process makes for
+// itself: a packet sent through the stream comes out of the TUN, and one the namespace routes
+// into the TUN comes back through the stream. Needs root; skips elsewhere.
+#include <cerrno>
+#include <cstring>
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <fcntl.h>
+#include <linux/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "node_fixture.h"
+
+using namespace wiretest;
+
+namespace {
+
+const QHostAddress kClient(QStringLiteral("198.19.0.2"));
+const QHostAddress kGateway(QStringLiteral("198.19.0.1"));
+constexpr quint16 kClientPort = 40002;
+constexpr quint16 kNodeSidePort = 40001;
+
+// Brings the new namespace's loopback up, so the stream can run over it.
+bool loopbackUp()
+{
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    struct ifreq ifr {};
+    memcpy(ifr.ifr_name, "lo", 3);
+    bool ok = s >= 0 && ioctl(s, SIOCGIFFLAGS, &ifr) == 0;
+    ifr.ifr_flags = short(ifr.ifr_flags | IFF_UP);
+    ok = ok && ioctl(s, SIOCSIFFLAGS, &ifr) == 0;
+    if (s >= 0) {
+        close(s);
+    }
+    return ok;
+}
+
+void putBig(QByteArray &a, int offset, quint32 value, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        a[offset + i] = char(value >> (8 * (width - 1 - i)));
+    }
+}
+
+quint32 getBig(const QByteArray &a, int offset, int width)
+{
+    quint32 v = 0;
+    for (int i = 0; i < width; ++i) {
+        v = (v << 8) | quint8(a[offset + i]);
+    }
+    return v;
+}
+
+// IPv4 header (RFC 791) with its checksum, then a UDP header without one (RFC 768 allows 0).
+QByteArray udpPacket(const QHostAddress &from, quint16 fromPort, const QHostAddress &to,
+                     quint16 toPort, const QByteArray &payload)
+{
+    QByteArray p(28, '\0');
+    p[0] = char(0x45);
+    putBig(p, 2, quint32(p.size() + payload.size()), 2);
+    putBig(p, 6, 0x4000, 2); // don't fragment
+    p[8] = 64;
+    p[9] = 17;
+    putBig(p, 12, from.toIPv4Address(), 4);
+    putBig(p, 16, to.toIPv4Address(), 4);
+    quint32 sum = 0;
+    for (int i = 0; i < 20; i += 2) {
+        sum += getBig(p, i, 2);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    putBig(p, 10, ~sum & 0xFFFF, 2);
+    putBig(p, 20, fromPort, 2);
+    putBig(p, 22, toPort, 2);
+    putBig(p, 24, quint32(8 + payload.size()), 2);
+    return p + payload;
+}
+
+class NodeTunTest : public NodeFixture {
+  protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "needs root to make a network namespace and a TUN device";
+        }
+        // Only this test process moves; the namespace it was started in stays untouched, and
+        // the new one goes away with the process.
+        if (unshare(CLONE_NEWNET) != 0) {
+            GTEST_SKIP() << "no network namespace here: " << strerror(errno);
+        }
+        if (access("/dev/net/tun", R_OK | W_OK) != 0) {
+            GTEST_SKIP() << "no /dev/net/tun here: " << strerror(errno);
+        }
+        ASSERT_TRUE(loopbackUp());
+        m_config.tunName = QStringLiteral("ytnode0");
+        NodeFixture::SetUp();
+    }
+};
+
+TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
+{
+    QUdpSocket nodeSide;
+    ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
+    auto client = addressed();
+
+    const QByteArray out = "through the stream into the TUN";
+    client->send('S', 0,
+                 vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, out)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nodeSide.hasPendingDatagrams(); }, kWaitMs));
+    const QNetworkDatagram arrived = nodeSide.receiveDatagram();
+    EXPECT_EQ(arrived.data(), out);
+    EXPECT_EQ(arrived.senderAddress(), kClient);
+    EXPECT_EQ(arrived.senderPort(), kClientPort);
+    EXPECT_EQ(m_node->state().node.tunWritten, 1);
+    EXPECT_EQ(m_node->state().node.echoed, 0);
+
+    const QByteArray back = "from the TUN back through the stream";
+    ASSERT_EQ(nodeSide.writeDatagram(back, kClient, kClientPort), back.size());
+    // The kernel may send packets of its own into the TUN; the one wanted is a UDP packet
+    // from the node side to the client.
+    bool found = false;
+    Packet p;
+    while (!found && client->nextNonReceipt(p)) {
+        ASSERT_EQ(get(p.data, 4, 4), 0xBDu);
+        const QByteArray ip = p.data.mid(20);
+        found = ip.size() == 28 + back.size() && quint8(ip[0]) == 0x45 && ip[9] == 17 &&
+                getBig(ip, 12, 4) == kGateway.toIPv4Address() &&
+                getBig(ip, 16, 4) == kClient.toIPv4Address() && getBig(ip, 22, 2) == kClientPort &&
+                ip.mid(28) == back;
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// Routes, name servers and the device through a tunnel's life, over the capture layer.
+#include "../client/message_capture.h"
+#include "tuntap_fixture.h"
+
+namespace {
+
+const int kOwn = XoqRouteTable::ownProtocol();
+
+TEST_F(TunTapFixture, TunnelRoutesAndDnsBeforeDuringAfter)
+{
+    QStringList before = describeAll(table->table);
+    openDevice();
+    EXPECT_EQ(dev->operations,
+              QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24"}));
+
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_EQ(c.oldGateway, "198.18.0.1");
+    EXPECT_EQ(c.upstreamResolvedAddress, "198.18.1.10");
+    QStringList during = before;
+    during << XoqNet::describe(route("0.0.0.0", 1, nullptr, kTunIf, 0, kOwn))
+           << XoqNet::describe(route("128.0.0.0", 1, nullptr, kTunIf, 0, kOwn))
+           << XoqNet::describe(route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn));
+    during.sort();
+    EXPECT_EQ(describeAll(table->table), during);
+    EXPECT_EQ(dns->inForce, "xoqtun0 198.19.0.1 ~.");
+
+    tt().disconnectSequence(c);
+    EXPECT_EQ(describeAll(table->table), before);
+    EXPECT_TRUE(dns->inForce.isEmpty());
+    EXPECT_FALSE(dev->isOpen());
+    EXPECT_TRUE(tt().createdRoutes().isEmpty());
+}
+
+// Cases where the tunnel must not be set up, and nothing may change.
+TEST_F(TunTapFixture, NoGatewayOrUnresolvedNodeChangesNothing)
+{
+    struct Case {
+        const char *name;
+        bool dropDefault;
+        QString node;
+    } cases[] = {
+        {"no default route", true, "198.18.1.10"},
+        {"node address does not resolve", false, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        install({});
+        if (k.dropDefault) {
+            table->table.removeLast();
+        }
+        QStringList before = describeAll(table->table);
+        openDevice();
+        TunTapConnection c = connection(k.node);
+        EXPECT_FALSE(tt().connectSequence(c));
+        EXPECT_EQ(describeAll(table->table), before);
+        EXPECT_TRUE(dns->inForce.isEmpty());
+        tt().closeDevice();
+    }
+}
+
+// The host route leaves by the interface of the gateway it goes through.
+TEST_F(TunTapFixture, HostRouteFollowsTheBestDefaultRoute)
+{
+    struct Case {
+        const char *name;
+        QList<XoqRoute> defaults;
+        XoqRoute host;
+    } cases[] = {
+        {"lowest metric wins, gateway and interface from one row",
+         {route("0.0.0.0", 0, "198.18.2.1", 3, 10, kBoot),
+          route("0.0.0.0", 0, "198.18.3.1", 4, 25, kBoot)},
+         route("198.18.1.10", 32, "198.18.2.1", 3, 10, kOwn)},
+        {"a default route without gateway gives an on-link host route",
+         {route("0.0.0.0", 0, nullptr, 5, 20, kBoot)},
+         route("198.18.1.10", 32, nullptr, 5, 20, kOwn)},
+        {"half routes are no default routes",
+         {route("0.0.0.0", 1, "198.18.4.1", 6, 1, kBoot),
+          route("0.0.0.0", 0, "198.18.2.1", 3, 30, kBoot)},
+         route("198.18.1.10", 32, "198.18.2.1", 3, 30, kOwn)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        install({});
+        table->table.removeLast(); // the fixture's own default route
+        table->table += k.defaults;
+        openDevice();
+        TunTapConnection c = connection();
+        ASSERT_TRUE(tt().connectSequence(c));
+        EXPECT_TRUE(table->table.contains(k.host))
+            << describeAll(table->table).join("\n").toStdString();
+        tt().disconnectSequence(c);
+    }
+}
+
+TEST_F(TunTapFixture, StartRemovesOnlyOurLeftovers)
+{
+    QList<XoqRoute> leftovers = {route("0.0.0.0", 1, nullptr, 77, 0, kOwn),
+                                 route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
+    XoqRoute foreign = route("198.18.9.0", 24, "198.18.0.1", kPhysIf, 0, kBoot);
+    install(leftovers + QList<XoqRoute>{foreign});
+    EXPECT_TRUE(table->table.contains(foreign));
+    for (const XoqRoute &r : leftovers) {
+        EXPECT_FALSE(table->table.contains(r));
+    }
+    EXPECT_EQ(table->table.size(), 3);
+    EXPECT_EQ(dns->operations, QStringList{"leftover"});
+}
+
+// After a standby the same device is set up again: no route is listed twice, teardown still
+// leaves the table as it was.
+TEST_F(TunTapFixture, SecondSetupOnTheSameDeviceKeepsOneRecordPerRoute)
+{
+    QStringList before = describeAll(table->table);
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    QStringList during = describeAll(table->table);
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_EQ(describeAll(table->table), during);
+    EXPECT_EQ(tt().createdRoutes().size(), 3);
+    MessageCapture log;
+    tt().disconnectSequence(c);
+    EXPECT_EQ(describeAll(table->table), before);
+    EXPECT_FALSE(log.contains(QtCriticalMsg, "Couldn't delete route"));
+}
+
+// A link that goes down takes the host route with it; before the reconnect it is put back
+// through the gateway the network has now.
+TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    table->dropInterface(kPhysIf);
+    table->table << route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel)
+                 << route("0.0.0.0", 0, "198.18.0.254", kPhysIf, 100, kBoot);
+    QStringList afterFlap = describeAll(table->table);
+    afterFlap.removeAll(XoqNet::describe(route("0.0.0.0", 1, nullptr, kTunIf, 0, kOwn)));
+    afterFlap.removeAll(XoqNet::describe(route("128.0.0.0", 1, nullptr, kTunIf, 0, kOwn)));
+
+    ASSERT_TRUE(tt().restoreUpstreamRoute(c));
+    EXPECT_TRUE(
+        table->table.contains(route("198.18.1.10", 32, "198.18.0.254", kPhysIf, 100, kOwn)));
+    EXPECT_EQ(c.oldGateway, "198.18.0.254");
+
+    tt().disconnectSequence(c);
+    EXPECT_EQ(describeAll(table->table), afterFlap);
+}
+
+TEST_F(TunTapFixture, UpstreamRouteRefusesWhatIsNoAddress)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    int before = table->table.size();
+    MessageCapture log;
+    EXPECT_FALSE(tt().addUpstreamRoute(c, ""));
+    EXPECT_FALSE(tt().addRoute(0, "198.18.7", "198.18.0.1", 0, "255.255.255.255", true));
+    EXPECT_FALSE(tt().addRoute(0, "198.18.7.1", "198.18.0.1", 0, "255.0.255.0", true));
+    EXPECT_EQ(table->table.size(), before);
+    EXPECT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
+    EXPECT_TRUE(table->table.contains(route("198.18.5.5", 32, "198.18.0.1", kPhysIf, 100, kOwn)));
+    tt().disconnectSequence(c);
+    EXPECT_FALSE(tt().addUpstreamRoute(c, "198.18.5.6")) << "no device, no route";
+}
+
+TEST_F(TunTapFixture, AssignParamsResults)
+{
+    QString name;
+    ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+    EXPECT_EQ(name, "xoqtun0.tap");
+    EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0);
+    EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0)
+        << "present counts";
+    EXPECT_EQ(tt().assignParams("tunnel", "198.19.0.1", "255.255.255.0"), -1);
+    EXPECT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.0.255.0"), -1);
+    dev->failAddAddress = true;
+    EXPECT_EQ(tt().assignParams("198.19.0.3", "198.19.0.1", "255.255.255.0"), 1);
+    EXPECT_EQ(TunTap::remoteNetwork("198.19.0.1"), "198.19.0.0");
+    EXPECT_EQ(TunTap::remoteNetwork("198.19.0.254"), "198.19.0.0");
+}
+
+TEST_F(TunTapFixture, TwoOpensGiveTheSameSocketNumber)
+{
+    QString name;
+    EXPECT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+    EXPECT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+    EXPECT_EQ(dev->openCount(), 2);
+    tt().closeDevice();
+    EXPECT_FALSE(dev->isOpen());
+}
+
+} // namespace

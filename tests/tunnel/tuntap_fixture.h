@@ -1,0 +1,86 @@
+#ifndef XOQ_TESTS_TUNTAP_FIXTURE_H
+#define XOQ_TESTS_TUNTAP_FIXTURE_H
+
+#include "tuntap.h"
+#include "xoq_resolver_capture.h"
+#include "xoq_route_table_capture.h"
+#include "xoq_tun_device_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+constexpr int kPhysIf = 2;
+constexpr int kTunIf = 40;
+constexpr int kBoot = 3;   // what "ip route add" marks routes with
+constexpr int kKernel = 2; // the prefix routes of addresses
+
+inline XoqRoute route(const char *dst, int prefix, const char *gw, int ifIndex, quint32 metric,
+                      int protocol)
+{
+    XoqRoute r;
+    XoqNet::fromText(QString::fromLatin1(dst), &r.destination);
+    r.prefixLength = prefix;
+    if (gw != nullptr) {
+        XoqNet::fromText(QString::fromLatin1(gw), &r.gateway);
+    }
+    r.ifIndex = ifIndex;
+    r.metric = metric;
+    r.protocol = protocol;
+    return r;
+}
+
+inline QStringList describeAll(const QList<XoqRoute> &routes)
+{
+    QStringList out;
+    for (const XoqRoute &r : routes) {
+        out << XoqNet::describe(r);
+    }
+    out.sort();
+    return out;
+}
+
+// TunTap over the capture layer, the machine's tables replaced by a LAN with one default route.
+class TunTapFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { install({}); }
+
+    void install(const QList<XoqRoute> &extra)
+    {
+        auto device = std::make_unique<XoqTunDeviceCapture>(kTunIf);
+        auto routes = std::make_unique<XoqRouteTableCapture>();
+        auto resolver = std::make_unique<XoqResolverCapture>();
+        routes->table = {route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel),
+                         route("0.0.0.0", 0, "198.18.0.1", kPhysIf, 100, kBoot)};
+        routes->table += extra;
+        dev = device.get();
+        table = routes.get();
+        dns = resolver.get();
+        TunTap::setBackends(std::move(device), std::move(routes), std::move(resolver));
+    }
+
+    TunTap &tt() { return TunTap::getInstance(); }
+
+    // Opens the device and gives it the tunnel address, as the tunnel object does.
+    void openDevice()
+    {
+        QString name;
+        ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+        ASSERT_EQ(tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0"), 0);
+    }
+
+    TunTapConnection connection(const QString &node = QStringLiteral("198.18.1.10"))
+    {
+        TunTapConnection c;
+        c.nodeAddress = node;
+        c.nodePort = 8079;
+        c.gateway = QStringLiteral("198.19.0.1");
+        return c;
+    }
+
+    XoqTunDeviceCapture *dev = nullptr;
+    XoqRouteTableCapture *table = nullptr;
+    XoqResolverCapture *dns = nullptr;
+};
+
+#endif
