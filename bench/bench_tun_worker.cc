@@ -49,17 +49,16 @@ struct Path {
         link = l.get();
         ch = std::make_unique<Xoq::Stream::ChChainNetSrvVpn>(
             nullptr, nullptr, std::make_unique<XoqTunLinux>(std::move(l)));
-        QObject::connect(
-            ch.get(), qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut),
-            [this](XoqChannelPacketHdr *hdr, void *data, uint64_t *) {
-                delete hdr;
-                XoqChData owned(static_cast<uint8_t *>(data));
-                ++sent;
-            });
+        QObject::connect(ch.get(),
+                         qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut),
+                         [this](XoqChannelPacketHdr *hdr, void *data, uint64_t *) {
+                             delete hdr;
+                             XoqChData owned(static_cast<uint8_t *>(data));
+                             ++sent;
+                         });
         QObject::connect(
             ch->tun()->tunThread(), &QThread::started, ch->tun()->tunThread(),
-            [this] { pthread_getcpuclockid(pthread_self(), &workerClock); },
-            Qt::DirectConnection);
+            [this] { pthread_getcpuclockid(pthread_self(), &workerClock); }, Qt::DirectConnection);
         ch->tun()->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                           QStringLiteral("198.18.0.2"), 8079, -1);
         ch->tun()->workerStart();

@@ -100,7 +100,10 @@ class NetnsFixture : public ::testing::Test {
         }
     }
 
-    static CommandResult ip(const QStringList &args) { return runCommand(QStringList{"ip"} + args); }
+    static CommandResult ip(const QStringList &args)
+    {
+        return runCommand(QStringList{"ip"} + args);
+    }
 
     // The client namespace's main-table IPv4 routes as iproute2 prints them, sorted.
     QStringList routes()

@@ -11,7 +11,8 @@ const QString kNode = QStringLiteral("198.18.1.10");
 
 void expectTunnelInForce(NetnsFixture *, const QStringList &routes, const QString &resolv)
 {
-    EXPECT_TRUE(routes.contains("0.0.0.0/1 dev xoqtun0 proto 212 scope link")) << routes.join('\n').toStdString();
+    EXPECT_TRUE(routes.contains("0.0.0.0/1 dev xoqtun0 proto 212 scope link"))
+        << routes.join('\n').toStdString();
     EXPECT_TRUE(routes.contains("128.0.0.0/1 dev xoqtun0 proto 212 scope link"));
     EXPECT_TRUE(routes.contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
     EXPECT_TRUE(routes.contains("default via 198.18.0.1 dev v0")) << "the default route stays";
@@ -40,7 +41,8 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
     bool addressFound = false;
     for (const QJsonValue &a : link.value("addr_info").toArray()) {
         QJsonObject o = a.toObject();
-        addressFound |= o.value("local").toString() == "198.19.0.2" && o.value("prefixlen").toInt() == 24;
+        addressFound |=
+            o.value("local").toString() == "198.19.0.2" && o.value("prefixlen").toInt() == 24;
     }
     EXPECT_TRUE(addressFound);
 

@@ -11,6 +11,8 @@
 class XoqTunLinux : public XoqTunAbstract {
     Q_OBJECT
   public:
+    // Over TunTap and the process-wide network monitor.
+    XoqTunLinux();
     explicit XoqTunLinux(std::unique_ptr<XoqTunLink> link);
     ~XoqTunLinux() override;
 
