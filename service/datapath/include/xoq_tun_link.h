@@ -6,19 +6,11 @@
 
 #include <sys/types.h>
 
+#include "tuntap.h"
+
 // What one connection through the tunnel set up outside the device (routes, name servers,
 // metrics), as the connect sequence found it and the disconnect sequence needs it back.
-struct XoqTunLinkState {
-    QString nodeAddress; // name or dotted text, as the session holds it
-    quint16 nodePort = 0;
-    QString gateway;    // the tunnel gateway the node assigned
-    QString oldGateway; // the default gateway outside the tunnel, found at the start
-    QString upstreamResolvedAddress;
-    QString defaultAdapterName;
-    QString tapAdapterName;
-    quint32 defaultMetric = 0;
-    quint32 tunMetric = 0;
-};
+using XoqTunLinkState = TunTapConnection;
 
 // The device and network configuration side the Linux tunnel runs over: one process-wide device
 // with a stop event, and the connect and disconnect sequences that set and undo routes and name

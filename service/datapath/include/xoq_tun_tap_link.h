@@ -9,8 +9,7 @@ class XoqTunTapLink : public XoqTunLink {
   public:
     int createDevice(QString &deviceName) override;
     int deviceFd() const override;
-    int assignParams(const QString &address, const QString &gateway,
-                     const QString &mask) override;
+    int assignParams(const QString &address, const QString &gateway, const QString &mask) override;
     bool deleteStaleAddresses() override;
     ssize_t writeTun(const void *buf, size_t len) override;
     void setStopEvent() override;

@@ -3,35 +3,6 @@
 #include "network_monitor_linux.h"
 #include "tuntap.h"
 
-namespace {
-
-TunTapConnection toConnection(const XoqTunLinkState &s)
-{
-    TunTapConnection c;
-    c.nodeAddress = s.nodeAddress;
-    c.nodePort = s.nodePort;
-    c.gateway = s.gateway;
-    c.oldGateway = s.oldGateway;
-    c.upstreamResolvedAddress = s.upstreamResolvedAddress;
-    c.defaultAdapterName = s.defaultAdapterName;
-    c.tapAdapterName = s.tapAdapterName;
-    c.defaultMetric = s.defaultMetric;
-    c.tunMetric = s.tunMetric;
-    return c;
-}
-
-void keep(const TunTapConnection &c, XoqTunLinkState &s)
-{
-    s.oldGateway = c.oldGateway;
-    s.upstreamResolvedAddress = c.upstreamResolvedAddress;
-    s.defaultAdapterName = c.defaultAdapterName;
-    s.tapAdapterName = c.tapAdapterName;
-    s.defaultMetric = c.defaultMetric;
-    s.tunMetric = c.tunMetric;
-}
-
-} // namespace
-
 int XoqTunTapLink::createDevice(QString &deviceName)
 {
     return TunTap::getInstance().createDevice(deviceName);
@@ -42,8 +13,7 @@ int XoqTunTapLink::deviceFd() const
     return TunTap::getInstance().device()->fd();
 }
 
-int XoqTunTapLink::assignParams(const QString &address, const QString &gateway,
-                                const QString &mask)
+int XoqTunTapLink::assignParams(const QString &address, const QString &gateway, const QString &mask)
 {
     return TunTap::getInstance().assignParams(address, gateway, mask);
 }
@@ -75,25 +45,17 @@ bool XoqTunTapLink::isRunning() const
 
 bool XoqTunTapLink::connectSequence(XoqTunLinkState &state)
 {
-    TunTapConnection c = toConnection(state);
-    const bool carries = TunTap::getInstance().connectSequence(c);
-    keep(c, state);
-    return carries;
+    return TunTap::getInstance().connectSequence(state);
 }
 
 void XoqTunTapLink::disconnectSequence(XoqTunLinkState &state)
 {
-    TunTapConnection c = toConnection(state);
-    TunTap::getInstance().disconnectSequence(c);
-    keep(c, state);
+    TunTap::getInstance().disconnectSequence(state);
 }
 
 bool XoqTunTapLink::addUpstreamRoute(XoqTunLinkState &state, const QString &address)
 {
-    TunTapConnection c = toConnection(state);
-    const bool added = TunTap::getInstance().addUpstreamRoute(c, address);
-    keep(c, state);
-    return added;
+    return TunTap::getInstance().addUpstreamRoute(state, address);
 }
 
 void XoqTunTapLink::monitoringStart()
