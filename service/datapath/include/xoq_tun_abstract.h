@@ -4,16 +4,25 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
+#include <QWaitCondition>
 
 #include <deque>
 #include <memory>
 
 #include "xoq_vpn_packet.h"
 
-// The tunnel the VPN channel feeds: it takes the IP packets the node sends through a locked
-// write queue (queueWrite, then tunWriteData writes one), hands the IP packets it reads to the
-// channel as packetOut, and is created, started, paused and destroyed by the channel. What
-// does not depend on the device lives here; a derived class supplies the device operations.
+class QThread;
+class XoqTunWorkerAbstract;
+
+// The tunnel the VPN channel feeds. It opens the device, runs a worker on a thread of its own
+// that reads IP packets from the device and hands them on as packetOut, writes the node's IP
+// packets from a locked queue (queueWrite, then tunWriteData writes one), sets the routes and
+// name servers when the worker starts and undoes them when it stops, and reports each step by
+// signals. What does not depend on the device lives here; a derived class supplies the device.
+//
+// Calling order on a connection: create, then workerStart; later destroy, or standby after
+// which create and workerStart may come again. Everything but the worker runs on the thread the
+// tunnel lives on.
 class XoqTunAbstract : public QObject {
     Q_OBJECT
   public:
@@ -21,15 +30,19 @@ class XoqTunAbstract : public QObject {
     ~XoqTunAbstract() override;
 
     // Stores the assigned address and gateway, the node's address and port and the stream's
-    // socket descriptor (or -1), then opens the device.
+    // socket descriptor (or -1), then opens the device (or re-uses the one held after standby).
     void create(const QString &address, const QString &gateway, const QString &nodeAddress,
                 quint16 nodePort, int upstreamSocket);
-    // Stops the worker and tears the device down; only when a device is held.
+    // Stops the worker, undoes the network configuration and closes the device; only when a
+    // device is held.
     void destroy();
-    // Stops the worker and keeps the device, its address and routes.
+    // Stops the worker and keeps the device, its address, routes and name servers.
     void standby();
     bool isCreated() const { return m_deviceCreated; }
+    // Starts the worker on the tunnel thread and, once it has set the device up, the network
+    // configuration; created() follows when the tunnel carries traffic.
     virtual void workerStart();
+    // A host route to a new node's address through the gateway in use before the tunnel.
     virtual void addUpstreamRoute(const QString &address) = 0;
 
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
@@ -40,6 +53,18 @@ class XoqTunAbstract : public QObject {
     QString address() const { return m_address; }
     QString gateway() const { return m_gateway; }
     int upstreamSocket() const { return m_upstreamSocket; }
+    QString deviceName() const { return m_deviceName; }
+    QString oldGateway() const { return m_oldGateway; }
+    QString tapAdapterName() const { return m_tapAdapterName; }
+    QString defaultAdapterName() const { return m_defaultAdapterName; }
+    QString configFileName() const { return m_configFileName; }
+    int defaultMetric() const { return m_defaultMetric; }
+    int tunMetric() const { return m_tunMetric; }
+    // The tunnel thread; it runs from workerStart to destroy or standby.
+    QThread *tunThread() const { return m_tunThread; }
+
+    // Dotted text in 10/8, 172.16/12 or 192.168/16.
+    static bool isPrivateAddress(const QString &address);
 
   signals:
     void nativeCreateRequest();
@@ -63,6 +88,7 @@ class XoqTunAbstract : public QObject {
     virtual void tunWriteData() = 0;
 
   protected slots:
+    void addWriteData(Xoq::Stream::Packet *a_pkt);
     virtual void onWorkerStarted();
     virtual void onWorkerStopped();
     virtual void afterTunDeviceDestroyed();
@@ -70,24 +96,47 @@ class XoqTunAbstract : public QObject {
   protected:
     virtual void tunDeviceCreate() = 0;
     virtual void tunDeviceDestroy() = 0;
-    // Starts the worker's read loop on the device (m_tunSocket is above 0).
-    virtual void workerRun() = 0;
+    virtual void workerPrepare() = 0;
     virtual void workerStop() = 0;
     virtual void workerPause() = 0;
-    // Takes the first queued packet off under the write lock; null when the queue is empty.
+    // The network monitor, for initWorker: started once, told the addresses on each start.
+    virtual void monitoringStart() {}
+    virtual void monitorAddresses() {}
+
+    // Takes over the worker (null: the tunnel has none) and joins its signals to the tunnel's.
+    void initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker);
+    // Ends the tunnel thread: asks it to quit and wakes the worker's read until the thread has
+    // finished. The worker is out of every device call afterwards.
+    void joinWorker();
+    // Takes the first queued packet off under the write lock; null when the queue is empty or
+    // the packet's recorded size claims more bytes than its block holds (it is dropped then).
     std::unique_ptr<Xoq::Stream::Packet> takeWrite();
+    // Logs what a saved network configuration file holds; nothing is stored.
+    void readConfigurationFile();
 
     int m_tunSocket = -1;
+    std::unique_ptr<XoqTunWorkerAbstract> m_worker;
+    QThread *m_tunThread;
     bool m_deviceCreated = false;
+    QString m_deviceName;
+    QString m_tapAdapterName;
+    QString m_defaultAdapterName;
+    QString m_oldGateway;
+    QString m_configFileName;
+    int m_upstreamSocket = -1;
     QString m_address;
     QString m_gateway;
     QString m_nodeAddress;
     short m_nodePort = 0;
-    int m_upstreamSocket = -1;
+    bool m_defaultAdapterDhcp = false;
+    int m_defaultMetric = 0;
+    int m_tunMetric = 0;
 
   private:
     std::deque<std::unique_ptr<Xoq::Stream::Packet>> m_writeQueue;
+    // Taken for writing both to append and to take off: a reader never changes the queue.
     mutable QReadWriteLock m_writeLock;
+    QWaitCondition m_writeCondition;
 };
 
 #endif

@@ -38,7 +38,7 @@ class XoqTunQueue : public XoqTunAbstract {
     void onWorkerStarted() override;
     void tunDeviceCreate() override;
     void tunDeviceDestroy() override;
-    void workerRun() override {}
+    void workerPrepare() override {}
     void workerStop() override;
     void workerPause() override {}
 

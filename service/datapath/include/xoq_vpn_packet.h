@@ -28,7 +28,9 @@ enum ChChainNetSrvVpnOpCode : uint32_t {
 
 // One VPN packet in its wire form, held in one malloc block: a 20-byte little-endian header
 // (i32 sock_id, u32 op_code, u32 usage_id, u32 op_data_size, u32 port) and op_data_size bytes
-// of operation data. The block goes on as channel packet data without a copy.
+// of operation data. The block goes on as channel packet data without a copy. The packet also
+// knows how many bytes its block really holds, so a header whose op_data_size lies can be caught
+// before anything reads past the block.
 class Packet {
   public:
     static constexpr size_t kHdrSize = 20;
@@ -54,6 +56,13 @@ class Packet {
     void setSockId(int32_t id);
     void setUsageId(uint32_t id);
     void setPort(uint32_t port);
+    // Rewrites the recorded op data size; the block is not resized.
+    void setOpDataSize(uint32_t size);
+
+    // The bytes the block holds, header included.
+    size_t capacity() const { return m_capacity; }
+    // True when the header and the op data it announces lie within the block.
+    bool isWhole() const;
 
     uint8_t *opData() { return m_block.get() + kHdrSize; }
     const uint8_t *opData() const { return m_block.get() + kHdrSize; }
@@ -64,8 +73,9 @@ class Packet {
     XoqChData release() { return std::move(m_block); }
 
   private:
-    explicit Packet(XoqChData block) : m_block(std::move(block)) {}
+    Packet(XoqChData block, size_t capacity) : m_block(std::move(block)), m_capacity(capacity) {}
     XoqChData m_block;
+    size_t m_capacity;
 };
 
 } // namespace Stream

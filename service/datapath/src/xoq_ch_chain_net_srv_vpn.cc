@@ -147,6 +147,11 @@ void ChChainNetSrvVpn::packetOut(Xoq::Stream::Packet *pkt)
     }
     uint64_t size = Packet::kHdrSize;
     if (knownOutgoing(owned->opCode())) {
+        if (!owned->isWhole()) {
+            qWarning() << "VPN packet announces" << owned->opDataSize() << "bytes of"
+                       << owned->capacity() << ", dropped";
+            return;
+        }
         size += owned->opDataSize();
     } else {
         qWarning() << "Unknown packet code" << owned->opCode();

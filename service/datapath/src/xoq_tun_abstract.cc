@@ -1,13 +1,33 @@
 #include "xoq_tun_abstract.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include "xoq_tun_worker_abstract.h"
+
+namespace {
+// How long a stop waits for the worker between two wake-up pulses.
+constexpr unsigned long kJoinPollMs = 20;
+} // namespace
 
 XoqTunAbstract::XoqTunAbstract()
+    : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml"))
 {
     qRegisterMetaType<Xoq::Stream::Packet *>();
 }
 
-XoqTunAbstract::~XoqTunAbstract() = default;
+XoqTunAbstract::~XoqTunAbstract()
+{
+    joinWorker();
+    // The worker belongs to the finished thread; nothing delivers to it any more.
+    m_worker.reset();
+    delete m_tunThread;
+}
 
 void XoqTunAbstract::create(const QString &address, const QString &gateway,
                             const QString &nodeAddress, quint16 nodePort, int upstreamSocket)
@@ -22,6 +42,27 @@ void XoqTunAbstract::create(const QString &address, const QString &gateway,
     tunDeviceCreate();
 }
 
+void XoqTunAbstract::initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker)
+{
+    qDebug() << "[XoqTunAbstract] Tun worker init";
+    monitoringStart();
+    connect(
+        m_tunThread, &QThread::started, this, [this] { monitorAddresses(); }, Qt::DirectConnection);
+    m_worker = std::move(worker);
+    if (!m_worker) {
+        qWarning() << "[XoqTunAbstract::initWorker] tunWorker is nullptr";
+        return;
+    }
+    XoqTunWorkerAbstract *w = m_worker.get();
+    connect(this, &XoqTunAbstract::sigStartWorkerLoop, w, &XoqTunWorkerAbstract::loop);
+    connect(w, &XoqTunWorkerAbstract::loopStarted, this, &XoqTunAbstract::created);
+    connect(w, &XoqTunWorkerAbstract::packetOut, this, &XoqTunAbstract::packetOut);
+    connect(w, &XoqTunWorkerAbstract::bytesRead, this, &XoqTunAbstract::bytesRead);
+    connect(w, &XoqTunWorkerAbstract::bytesWrite, this, &XoqTunAbstract::bytesWrite);
+    connect(w, &XoqTunWorkerAbstract::loopError, this, &XoqTunAbstract::error);
+    connect(w, &XoqTunWorkerAbstract::loopStopped, this, &XoqTunAbstract::onWorkerStopped);
+}
+
 void XoqTunAbstract::workerStart()
 {
     qInfo() << "Tun device created" << m_tunSocket;
@@ -29,9 +70,38 @@ void XoqTunAbstract::workerStart()
         qInfo() << m_tunSocket;
         return;
     }
-    workerRun();
+    if (m_worker) {
+        m_worker->setTunSocket(m_tunSocket);
+        m_worker->moveToThread(m_tunThread);
+        m_tunThread->start(QThread::InheritPriority);
+        emit sigStartWorkerLoop();
+    }
     qInfo() << "tunThread started, tun socket: " << m_tunSocket;
+    // The routes need the device's address in place (a route through the tunnel gateway cannot
+    // be added before it), so the sequence waits for the worker's setup.
+    if (m_worker && !m_worker->waitSetup()) {
+        return;
+    }
     onWorkerStarted();
+}
+
+void XoqTunAbstract::joinWorker()
+{
+    if (!m_tunThread->isRunning()) {
+        return;
+    }
+    m_tunThread->quit();
+    // The worker may be just between looking at the stop event and entering its wait, and
+    // miss one pulse: pulse until the thread is really gone.
+    do {
+        if (m_worker) {
+            m_worker->wake();
+        }
+    } while (!m_tunThread->wait(kJoinPollMs));
+    // A loop call still queued for a thread that ended must not run on its next start.
+    if (m_worker) {
+        QCoreApplication::removePostedEvents(m_worker.get(), QEvent::MetaCall);
+    }
 }
 
 void XoqTunAbstract::destroy()
@@ -41,11 +111,13 @@ void XoqTunAbstract::destroy()
         return;
     }
     workerStop();
+    joinWorker();
 }
 
 void XoqTunAbstract::standby()
 {
     workerPause();
+    joinWorker();
 }
 
 void XoqTunAbstract::onWorkerStarted()
@@ -71,6 +143,11 @@ void XoqTunAbstract::afterTunDeviceDestroyed()
     m_deviceCreated = false;
 }
 
+void XoqTunAbstract::addWriteData(Xoq::Stream::Packet *a_pkt)
+{
+    queueWrite(std::unique_ptr<Xoq::Stream::Packet>(a_pkt));
+}
+
 void XoqTunAbstract::queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt)
 {
     QWriteLocker lock(&m_writeLock);
@@ -91,5 +168,46 @@ std::unique_ptr<Xoq::Stream::Packet> XoqTunAbstract::takeWrite()
     }
     std::unique_ptr<Xoq::Stream::Packet> pkt = std::move(m_writeQueue.front());
     m_writeQueue.pop_front();
+    lock.unlock();
+    if (!pkt || !pkt->isWhole()) {
+        qWarning() << "Queued VPN packet announces more data than it holds, dropped";
+        return nullptr;
+    }
     return pkt;
+}
+
+bool XoqTunAbstract::isPrivateAddress(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() < 4) {
+        return false;
+    }
+    const int a = parts[0].toInt();
+    const int b = parts[1].toInt();
+    return a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+}
+
+void XoqTunAbstract::readConfigurationFile()
+{
+    QFile file(m_configFileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "Error open " << m_configFileName;
+        return;
+    }
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("tunAddr") || name == QLatin1String("tunDest") ||
+            name == QLatin1String("ip_host") || name == QLatin1String("default_gw")) {
+            qDebug().noquote() << name + QStringLiteral(" = ") + xml.readElementText();
+        } else if (name == QLatin1String("date_create")) {
+            const QDateTime at = QDateTime::fromString(xml.readElementText().trimmed(),
+                                                       QStringLiteral("yyyy.M.d H:m"));
+            qDebug() << "Differense(sec) = " << at.secsTo(QDateTime::currentDateTime());
+        }
+    }
+    file.close();
 }

@@ -8,7 +8,7 @@ namespace Xoq {
 namespace Stream {
 
 Packet::Packet(uint32_t opCode, size_t opDataSize)
-    : m_block(xoqChDataAlloc(kHdrSize + opDataSize, true))
+    : m_block(xoqChDataAlloc(kHdrSize + opDataSize, true)), m_capacity(kHdrSize + opDataSize)
 {
     xoq_lendian_put32(m_block.get() + kOpCodeOffset, opCode);
     xoq_lendian_put32(m_block.get() + kOpDataSizeOffset, uint32_t(opDataSize));
@@ -23,7 +23,7 @@ std::unique_ptr<Packet> Packet::withData(uint32_t opCode, const void *data, size
     if (size) {
         std::memcpy(block.get() + kHdrSize, data, size);
     }
-    return std::unique_ptr<Packet>(new Packet(std::move(block)));
+    return std::unique_ptr<Packet>(new Packet(std::move(block), kHdrSize + size));
 }
 
 std::unique_ptr<Packet> Packet::fromBlock(XoqChData block, size_t size)
@@ -32,7 +32,7 @@ std::unique_ptr<Packet> Packet::fromBlock(XoqChData block, size_t size)
         uint64_t(xoq_lendian_get32(block.get() + kOpDataSizeOffset)) > size - kHdrSize) {
         return nullptr;
     }
-    return std::unique_ptr<Packet>(new Packet(std::move(block)));
+    return std::unique_ptr<Packet>(new Packet(std::move(block), size));
 }
 
 int32_t Packet::sockId() const
@@ -73,6 +73,16 @@ void Packet::setUsageId(uint32_t id)
 void Packet::setPort(uint32_t port)
 {
     xoq_lendian_put32(m_block.get() + kPortOffset, port);
+}
+
+void Packet::setOpDataSize(uint32_t size)
+{
+    xoq_lendian_put32(m_block.get() + kOpDataSizeOffset, size);
+}
+
+bool Packet::isWhole() const
+{
+    return m_block && m_capacity >= kHdrSize && uint64_t(opDataSize()) <= m_capacity - kHdrSize;
 }
 
 } // namespace Stream

@@ -1,0 +1,26 @@
+#ifndef XOQ_TUN_TAP_LINK_H
+#define XOQ_TUN_TAP_LINK_H
+
+#include "xoq_tun_link.h"
+
+// The tunnel's link over the process-wide TunTap and network monitor: the real device, routes
+// and name servers, or whatever backends TunTap was given.
+class XoqTunTapLink : public XoqTunLink {
+  public:
+    int createDevice(QString &deviceName) override;
+    int deviceFd() const override;
+    int assignParams(const QString &address, const QString &gateway, const QString &mask) override;
+    bool deleteStaleAddresses() override;
+    ssize_t writeTun(const void *buf, size_t len) override;
+    void setStopEvent() override;
+    void resetStopEvent() override;
+    bool isRunning() const override;
+    bool connectSequence(XoqTunLinkState &state) override;
+    void disconnectSequence(XoqTunLinkState &state) override;
+    bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
+    void monitoringStart() override;
+    void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,
+                             const QString &tunnelGateway) override;
+};
+
+#endif

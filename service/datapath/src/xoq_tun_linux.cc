@@ -1,0 +1,109 @@
+#include "xoq_tun_linux.h"
+
+#include <QDebug>
+
+#include "xoq_tun_tap_link.h"
+#include "xoq_tun_worker_linux.h"
+
+XoqTunLinux::XoqTunLinux() : XoqTunLinux(std::make_unique<XoqTunTapLink>()) {}
+
+XoqTunLinux::XoqTunLinux(std::unique_ptr<XoqTunLink> link) : m_link(std::move(link))
+{
+    qInfo() << "Native linux tun driver ctl initialized";
+    initWorker(std::make_unique<XoqTunWorkerLinux>(this, m_link.get(), nullptr, nullptr, nullptr));
+}
+
+XoqTunLinux::~XoqTunLinux()
+{
+    // The worker reads through the link, which goes before the base class ends the thread.
+    m_link->setStopEvent();
+    joinWorker();
+}
+
+void XoqTunLinux::tunDeviceCreate()
+{
+    if (m_tunSocket <= 0) {
+        m_tunSocket = m_link->createDevice(m_deviceName);
+        m_deviceCreated = m_tunSocket > 0;
+    } else {
+        m_link->resetStopEvent();
+    }
+    m_link->deleteStaleAddresses();
+}
+
+void XoqTunLinux::tunDeviceDestroy()
+{
+    m_link->disconnectSequence(m_state);
+    keepState();
+    emit destroyed();
+}
+
+void XoqTunLinux::onWorkerStarted()
+{
+    XoqTunAbstract::onWorkerStarted();
+    m_state.nodeAddress = m_nodeAddress;
+    m_state.nodePort = quint16(m_nodePort);
+    m_state.gateway = m_gateway;
+    const bool carries = m_link->connectSequence(m_state);
+    keepState();
+    if (carries) {
+        emit created();
+    }
+}
+
+void XoqTunLinux::addUpstreamRoute(const QString &address)
+{
+    m_link->addUpstreamRoute(m_state, address);
+    keepState();
+}
+
+void XoqTunLinux::workerPrepare()
+{
+    qInfo() << "Prepare worker";
+}
+
+void XoqTunLinux::workerStop()
+{
+    m_link->setStopEvent();
+    // The disconnect sequence closes the device: the worker must have left its read first.
+    joinWorker();
+    onWorkerStopped();
+}
+
+void XoqTunLinux::workerPause()
+{
+    m_link->setStopEvent();
+}
+
+void XoqTunLinux::tunWriteData()
+{
+    std::unique_ptr<Xoq::Stream::Packet> pkt = takeWrite();
+    if (!pkt) {
+        return;
+    }
+    const ssize_t n = m_link->writeTun(pkt->opData(), pkt->opDataSize());
+    // A failed write carries no bytes; counting its -1 would wrap the counters.
+    if (n > 0) {
+        emit bytesRead(qulonglong(n));
+    }
+}
+
+void XoqTunLinux::monitoringStart()
+{
+    m_link->monitoringStart();
+}
+
+void XoqTunLinux::monitorAddresses()
+{
+    m_link->setMonitorAddresses(m_nodeAddress, m_address, m_gateway);
+}
+
+void XoqTunLinux::keepState()
+{
+    m_oldGateway = m_state.oldGateway;
+    m_tapAdapterName = m_state.tapAdapterName;
+    m_defaultAdapterName = m_state.defaultAdapterName;
+    m_upstreamResolvedAddress = m_state.upstreamResolvedAddress;
+    m_defaultMetric = int(m_state.defaultMetric);
+    m_tunMetric = int(m_state.tunMetric);
+}

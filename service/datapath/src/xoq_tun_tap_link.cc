@@ -1,0 +1,74 @@
+#include "xoq_tun_tap_link.h"
+
+#include "network_monitor_linux.h"
+#include "tuntap.h"
+
+int XoqTunTapLink::createDevice(QString &deviceName)
+{
+    return TunTap::getInstance().createDevice(deviceName);
+}
+
+int XoqTunTapLink::deviceFd() const
+{
+    return TunTap::getInstance().device()->fd();
+}
+
+int XoqTunTapLink::assignParams(const QString &address, const QString &gateway, const QString &mask)
+{
+    return TunTap::getInstance().assignParams(address, gateway, mask);
+}
+
+bool XoqTunTapLink::deleteStaleAddresses()
+{
+    return TunTap::getInstance().deleteStaleAddresses();
+}
+
+ssize_t XoqTunTapLink::writeTun(const void *buf, size_t len)
+{
+    return TunTap::getInstance().writeTun(buf, len);
+}
+
+void XoqTunTapLink::setStopEvent()
+{
+    TunTap::getInstance().setStopEvent();
+}
+
+void XoqTunTapLink::resetStopEvent()
+{
+    TunTap::getInstance().resetStopEvent();
+}
+
+bool XoqTunTapLink::isRunning() const
+{
+    return TunTap::getInstance().isRunning();
+}
+
+bool XoqTunTapLink::connectSequence(XoqTunLinkState &state)
+{
+    return TunTap::getInstance().connectSequence(state);
+}
+
+void XoqTunTapLink::disconnectSequence(XoqTunLinkState &state)
+{
+    TunTap::getInstance().disconnectSequence(state);
+}
+
+bool XoqTunTapLink::addUpstreamRoute(XoqTunLinkState &state, const QString &address)
+{
+    return TunTap::getInstance().addUpstreamRoute(state, address);
+}
+
+void XoqTunTapLink::monitoringStart()
+{
+    XoqNetworkMonitorLinux::getInstance()->monitoringStart();
+}
+
+void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,
+                                        const QString &tunnelDestination,
+                                        const QString &tunnelGateway)
+{
+    XoqNetworkMonitorLinux *monitor = XoqNetworkMonitorLinux::getInstance();
+    monitor->sltSetServerAddress(serverAddress);
+    monitor->sltSetTunnelDestination(tunnelDestination);
+    monitor->sltSetTunGateway(tunnelGateway);
+}

@@ -1,0 +1,317 @@
+// The Linux tunnel and its worker over a TUN-like socket pair: whole packets each way, the
+// write queue's checks, the order of the start and stop steps, and what start/stop cycles leave.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+
+#include "../client/message_capture.h"
+#include "channel_fixture.h"
+#include "tun_fixture.h"
+#include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_lendian.h"
+#include "xoq_tun_linux.h"
+
+using Xoq::Stream::Packet;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+QByteArray ipBytes(int size, char seed)
+{
+    QByteArray ip(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        ip[i] = char(seed + i * 7);
+    }
+    return ip;
+}
+
+std::unique_ptr<Packet> toTunnel(const QByteArray &ip)
+{
+    return Packet::withData(Xoq::Stream::OpIpToTunnel, ip.constData(), size_t(ip.size()));
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
+}
+
+int threads()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::NoDotAndDotDot).size());
+}
+
+class TunLinuxTest : public ::testing::Test {
+  protected:
+    TunLinuxTest()
+    {
+        auto link = std::make_unique<FakeTunLink>();
+        m_link = link.get();
+        m_tun = std::make_unique<XoqTunLinux>(std::move(link));
+        m_link->tunThread = m_tun->tunThread();
+        QObject::connect(m_tun.get(), &XoqTunAbstract::packetOut,
+                         [this](Packet *p) { m_out.push_back(std::unique_ptr<Packet>(p)); });
+    }
+    ~TunLinuxTest() override { m_tun.reset(); }
+
+    void start(const QString &address = QStringLiteral("198.19.0.2"))
+    {
+        m_tun->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
+                      -1);
+        m_tun->workerStart();
+    }
+    bool waitPackets(size_t n)
+    {
+        return QTest::qWaitFor([&] { return m_out.size() >= n; }, kWaitMs);
+    }
+
+    FakeTunLink *m_link;
+    std::unique_ptr<XoqTunLinux> m_tun;
+    std::vector<std::unique_ptr<Packet>> m_out;
+};
+
+} // namespace
+
+// Each read is one packet, however short: a bare 20-byte header must not wait for the next
+// packet to be glued behind it. The header fields are read from the raw bytes.
+TEST_F(TunLinuxTest, EveryReadIsOnePacket)
+{
+    QSignalSpy written(m_tun.get(), &XoqTunAbstract::bytesWrite);
+    start();
+    const int sizes[] = {1, 20, 21, 64, 1400, 1500, 65535};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(sizes[i], char(i))));
+    }
+    ASSERT_TRUE(waitPackets(std::size(sizes)));
+    ASSERT_EQ(m_out.size(), std::size(sizes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.count() == int(std::size(sizes)); }, kWaitMs));
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const uint8_t *b = m_out[i]->bytes();
+        EXPECT_EQ(xoq_lendian_get32(b + 0), 100u); // the tun socket number, not the descriptor
+        EXPECT_EQ(xoq_lendian_get32(b + 4), 0xBCu);
+        EXPECT_EQ(xoq_lendian_get32(b + 8), 0u);
+        EXPECT_EQ(xoq_lendian_get32(b + 12), uint32_t(sizes[i]));
+        EXPECT_EQ(xoq_lendian_get32(b + 16), 0u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(b + 20), sizes[i]),
+                  ipBytes(sizes[i], char(i)));
+        EXPECT_EQ(written.at(int(i)).at(0).toULongLong(), qulonglong(sizes[i]));
+    }
+    m_tun->destroy();
+}
+
+TEST_F(TunLinuxTest, WritesOneQueuedPacketPerCall)
+{
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+    start();
+    m_tun->tunWriteData(); // empty queue: nothing
+    EXPECT_EQ(counted.count(), 0);
+    m_tun->queueWrite(toTunnel(ipBytes(60, 'a')));
+    m_tun->queueWrite(toTunnel(ipBytes(1400, 'b')));
+    m_tun->tunWriteData();
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(60, 'a'));
+    EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray());
+    EXPECT_EQ(m_tun->writeQueueSize(), 1u);
+    m_tun->tunWriteData();
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(1400, 'b'));
+    ASSERT_EQ(counted.count(), 2);
+    EXPECT_EQ(counted.at(0).at(0).toULongLong(), 60u);
+    EXPECT_EQ(counted.at(1).at(0).toULongLong(), 1400u);
+    m_tun->destroy();
+}
+
+// A packet whose header claims more than its block holds is dropped without a byte read past
+// the block (the sanitizers watch the block), and the next good packet still goes out; a failed
+// write is not counted.
+TEST_F(TunLinuxTest, RefusedAndFailedWrites)
+{
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+    start();
+    struct Row {
+        const char *name;
+        uint32_t claimed;
+    };
+    const Row rows[] = {{"one byte more", 65}, {"huge", 0xFFFFFFFFu}, {"block size", 84}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto pkt = toTunnel(ipBytes(64, 'x'));
+        pkt->setOpDataSize(row.claimed);
+        m_tun->queueWrite(std::move(pkt));
+        m_tun->tunWriteData();
+        EXPECT_EQ(m_tun->writeQueueSize(), 0u);
+        EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray());
+    }
+    EXPECT_EQ(counted.count(), 0);
+    m_link->failWrite = true;
+    m_tun->queueWrite(toTunnel(ipBytes(64, 'y')));
+    m_tun->tunWriteData();
+    EXPECT_EQ(counted.count(), 0);
+    m_link->failWrite = false;
+    m_tun->queueWrite(toTunnel(ipBytes(64, 'z')));
+    m_tun->tunWriteData();
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(64, 'z'));
+    EXPECT_EQ(counted.count(), 1);
+    m_tun->destroy();
+}
+
+// The address is set before the routes; the device closes only after the worker is gone; a
+// stop ends the loop with its error; a second destroy does nothing.
+TEST_F(TunLinuxTest, StartAndDestroyInOrder)
+{
+    QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
+    QSignalSpy destroyed(m_tun.get(), &XoqTunAbstract::destroyed);
+    QSignalSpy errors(m_tun.get(), &XoqTunAbstract::error);
+    start();
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_TRUE(m_tun->isCreated());
+    EXPECT_EQ(m_tun->tunSocket(), 100);
+    EXPECT_EQ(m_tun->deviceName(), "xoqtest0.tap");
+    EXPECT_EQ(m_tun->oldGateway(), "198.18.0.1");
+    EXPECT_EQ(m_link->takeOps(),
+              QStringList({"create", "deleteStale", "assign 198.19.0.2/255.255.255.0",
+                           "connect 198.18.0.2"}));
+    // Let the worker get back into its read, where the stop has to wake it.
+    ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'w')));
+    ASSERT_TRUE(waitPackets(1));
+    QTest::qWait(100);
+    m_tun->destroy();
+    EXPECT_EQ(m_link->takeOps(), QStringList({"stop", "disconnect"}));
+    EXPECT_FALSE(m_tun->tunThread()->isRunning());
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_FALSE(m_tun->isCreated());
+    EXPECT_EQ(m_tun->tunSocket(), 0);
+    EXPECT_TRUE(m_tun->address().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+    EXPECT_EQ(errors.first().at(0).toString(), "Error read from tun");
+
+    MessageCapture log;
+    m_tun->destroy();
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Tunnel is not working"));
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_TRUE(m_link->takeOps().isEmpty());
+}
+
+// Standby keeps the device: the next create re-uses it, clears the stop event and the stale
+// addresses, and the worker sets the new address before the sequence runs again.
+TEST_F(TunLinuxTest, StandbyThenCreateReusesTheDevice)
+{
+    QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
+    QSignalSpy destroyed(m_tun.get(), &XoqTunAbstract::destroyed);
+    start();
+    const int fd = m_link->deviceFd();
+    m_tun->standby();
+    EXPECT_FALSE(m_tun->tunThread()->isRunning());
+    EXPECT_TRUE(m_tun->isCreated());
+    m_link->takeOps();
+    start(QStringLiteral("198.19.0.7"));
+    EXPECT_EQ(m_link->takeOps(),
+              QStringList({"resetStop", "deleteStale", "assign 198.19.0.7/255.255.255.0",
+                           "connect 198.18.0.2"}));
+    EXPECT_EQ(m_link->deviceFd(), fd);
+    EXPECT_EQ(created.count(), 2);
+    EXPECT_EQ(destroyed.count(), 0);
+    ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'q')));
+    ASSERT_TRUE(waitPackets(1));
+    m_tun->destroy();
+    EXPECT_EQ(destroyed.count(), 1);
+}
+
+TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
+{
+    struct Row {
+        const char *name;
+        bool failCreate, failAssign, noGateway;
+        QStringList ops;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"no device", true, false, false, {"create", "deleteStale"}, nullptr},
+        {"address refused",
+         false,
+         true,
+         false,
+         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0"},
+         "Error TUN setup"},
+        {"no default gateway",
+         false,
+         false,
+         true,
+         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0", "connect 198.18.0.2"},
+         nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto link = std::make_unique<FakeTunLink>();
+        link->failCreate = row.failCreate;
+        link->failAssign = row.failAssign;
+        link->noGateway = row.noGateway;
+        FakeTunLink *fake = link.get();
+        XoqTunLinux tun(std::move(link));
+        QSignalSpy created(&tun, &XoqTunAbstract::created);
+        QSignalSpy errors(&tun, &XoqTunAbstract::error);
+        tun.create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
+                   QStringLiteral("198.18.0.2"), 8079, -1);
+        tun.workerStart();
+        EXPECT_EQ(fake->takeOps(), row.ops);
+        EXPECT_EQ(created.count(), 0);
+        if (row.error) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+            EXPECT_EQ(errors.first().at(0).toString(), row.error);
+        }
+        tun.destroy();
+    }
+}
+
+// Through the VPN channel: a packet read from the device leaves as a 0xBC channel packet, and a
+// 0xBD packet of the node reaches the device byte for byte.
+TEST(TunLinuxChannel, PacketsBothWays)
+{
+    auto link = std::make_unique<FakeTunLink>();
+    FakeTunLink *fake = link.get();
+    Xoq::Stream::ChChainNetSrvVpn ch(nullptr, nullptr,
+                                     std::make_unique<XoqTunLinux>(std::move(link)));
+    SentPackets sent(&ch);
+    ch.tun()->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
+                     QStringLiteral("198.18.0.2"), 8079, -1);
+    ch.tun()->workerStart();
+
+    const QByteArray up = ipBytes(1400, 'u');
+    ASSERT_TRUE(sendToTun(fake->peerFd(), up));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.list.empty(); }, kWaitMs));
+    EXPECT_EQ(sent.list[0].hdr.id, uint8_t('S'));
+    EXPECT_EQ(sent.list[0].data, wire::vpnPacket(0xBC, up, -1, 100).qba());
+
+    const QByteArray down = ipBytes(576, 'd');
+    auto pkt = incoming('S', 0, wire::vpnPacket(0xBD, down));
+    ch.onPktIn(pkt.get());
+    EXPECT_EQ(readFromTun(fake->peerFd()), down);
+    ch.tunDestroy();
+}
+
+// Start/stop cycles must not leak a descriptor or a thread; each stop has to wake a read that
+// is blocked with no traffic at all.
+TEST_F(TunLinuxTest, ThousandCyclesLeaveNothingBehind)
+{
+    start();
+    m_tun->destroy();
+    const int fds = openDescriptors();
+    const int tasks = threads();
+    for (int i = 0; i < 1000; ++i) {
+        start();
+        if (i % 100 == 0) {
+            ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(30, char(i))));
+            ASSERT_TRUE(waitPackets(size_t(i / 100 + 1)));
+        }
+        if (i % 2) {
+            m_tun->standby();
+        }
+        m_tun->destroy();
+        ASSERT_FALSE(m_tun->tunThread()->isRunning());
+    }
+    EXPECT_EQ(openDescriptors(), fds);
+    EXPECT_EQ(threads(), tasks);
+}

@@ -1,0 +1,148 @@
+#ifndef XOQ_TESTS_TUN_FIXTURE_H
+#define XOQ_TESTS_TUN_FIXTURE_H
+
+// A TUN-like device for the tunnel without root: a SOCK_SEQPACKET socket pair gives one whole
+// packet per read as a TUN does; the test holds the far end. What the tunnel asks of the device
+// and the network configuration is recorded in order.
+#include <QByteArray>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "xoq_tun_link.h"
+
+class FakeTunLink : public XoqTunLink {
+  public:
+    static constexpr int kTunSocket = 100;
+
+    ~FakeTunLink() override { closePair(); }
+
+    int createDevice(QString &deviceName) override
+    {
+        note(QStringLiteral("create"));
+        if (failCreate) {
+            return -1;
+        }
+        closePair();
+        int sv[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+            return -1;
+        }
+        m_fd = sv[0];
+        m_peer = sv[1];
+        m_running = true;
+        deviceName = QStringLiteral("xoqtest0.tap");
+        return kTunSocket;
+    }
+    int deviceFd() const override { return m_fd; }
+    int assignParams(const QString &address, const QString &, const QString &mask) override
+    {
+        note(QStringLiteral("assign ") + address + QLatin1Char('/') + mask);
+        return failAssign ? 1 : 0;
+    }
+    bool deleteStaleAddresses() override
+    {
+        note(QStringLiteral("deleteStale"));
+        return true;
+    }
+    ssize_t writeTun(const void *buf, size_t len) override
+    {
+        if (failWrite) {
+            return -1;
+        }
+        return send(m_fd, buf, len, MSG_NOSIGNAL);
+    }
+    void setStopEvent() override
+    {
+        note(QStringLiteral("stop"));
+        m_running = false;
+    }
+    void resetStopEvent() override
+    {
+        note(QStringLiteral("resetStop"));
+        m_running = m_fd >= 0;
+    }
+    bool isRunning() const override { return m_running.load(); }
+    bool connectSequence(XoqTunLinkState &state) override
+    {
+        note(QStringLiteral("connect ") + state.nodeAddress);
+        state.oldGateway = QStringLiteral("198.18.0.1");
+        state.upstreamResolvedAddress = state.nodeAddress;
+        state.defaultMetric = 11;
+        return !noGateway;
+    }
+    void disconnectSequence(XoqTunLinkState &) override
+    {
+        // The device may only close once the worker has left its read for good.
+        const bool workerGone = !tunThread || !tunThread->isRunning();
+        note(workerGone ? QStringLiteral("disconnect") : QStringLiteral("disconnect under reader"));
+        closePair();
+    }
+    bool addUpstreamRoute(XoqTunLinkState &, const QString &address) override
+    {
+        note(QStringLiteral("upstream ") + address);
+        return m_fd >= 0;
+    }
+
+    int peerFd() const { return m_peer; }
+    QStringList takeOps()
+    {
+        QMutexLocker lock(&m_lock);
+        QStringList out;
+        out.swap(m_ops);
+        return out;
+    }
+
+    bool failCreate = false;
+    bool failAssign = false;
+    bool failWrite = false;
+    bool noGateway = false;
+    QThread *tunThread = nullptr;
+
+  private:
+    void note(const QString &op)
+    {
+        QMutexLocker lock(&m_lock);
+        m_ops.append(op);
+    }
+    void closePair()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::close(m_peer);
+        }
+        m_fd = m_peer = -1;
+        m_running = false;
+    }
+
+    QMutex m_lock;
+    QStringList m_ops;
+    int m_fd = -1;
+    int m_peer = -1;
+    std::atomic<bool> m_running{false};
+};
+
+// Writes one packet into the device's far end, as the kernel would hand it to a reader.
+inline bool sendToTun(int peer, const QByteArray &ip)
+{
+    return send(peer, ip.constData(), size_t(ip.size()), MSG_NOSIGNAL) == ip.size();
+}
+
+// Reads one packet the tunnel wrote to the device; empty when none comes in time.
+inline QByteArray readFromTun(int peer, int timeoutMs = 2000)
+{
+    struct timeval tv = {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    QByteArray buf(65536, '\0');
+    const ssize_t n = recv(peer, buf.data(), size_t(buf.size()), 0);
+    return n > 0 ? buf.left(int(n)) : QByteArray();
+}
+
+#endif
