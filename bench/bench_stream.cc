@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "test_client_core.h"
 #include "vpn_link.h"
 
 namespace {
@@ -54,6 +55,7 @@ void streamEcho(benchmark::State &state)
 {
     ensureApp();
     const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    static TestClientCore clientCore; // the shared objects the session reaches for
     static vpnlink::NodeKey key;
     vpnlink::NodeProcess node(QStringLiteral(YALTO_TESTNODE_PATH), key);
     vpnlink::Link link(key.key());
