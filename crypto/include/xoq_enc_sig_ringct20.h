@@ -52,16 +52,15 @@ void xoq_enc_sig_ringct20_free_signature(void *sig);
  * holding the key's public key, 1 when it is not (also for a size below 24), (size_t)-1 when it
  * is malformed. xoq_enc_sig_ringct20_verify_with_list verifies against count entries of list
  * (0: the signature's own ring) with the same results as an int; the key is not used. */
-size_t xoq_enc_sig_ringct20_sign(xoq_enc_key_t *key, const void *data, size_t data_size,
-                                 void *sig, size_t sig_size);
+size_t xoq_enc_sig_ringct20_sign(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
+                                 size_t sig_size);
 size_t xoq_enc_sig_ringct20_verify(xoq_enc_key_t *key, const void *data, size_t data_size,
                                    void *sig, size_t sig_size);
-int xoq_enc_sig_ringct20_verify_with_list(xoq_enc_key_t *key, const void *data,
-                                          size_t data_size, void *sig, size_t sig_size,
-                                          void *list, int count);
+int xoq_enc_sig_ringct20_verify_with_list(xoq_enc_key_t *key, const void *data, size_t data_size,
+                                          void *sig, size_t sig_size, void *list, int count);
 /* Like xoq_enc_sig_ringct20_sign, with a ring of freshly made public keys; in no table slot. */
-size_t xoq_enc_sig_ringct20_sign_random_ring(xoq_enc_key_t *key, const void *data,
-                                             size_t data_size, void *sig, size_t sig_size);
+size_t xoq_enc_sig_ringct20_sign_random_ring(xoq_enc_key_t *key, const void *data, size_t data_size,
+                                             void *sig, size_t sig_size);
 /* Replaces key_list by a copy of size bytes (entries of RINGCT20_LIST_ENTRY_BYTES): 0, or -1
  * for a negative size or no memory (the old list is then kept). */
 int xoq_enc_sig_ringct20_set_key_list(xoq_enc_key_t *key, const void *bytes, int32_t size);

@@ -22,7 +22,7 @@ XOQ_BEGIN_DECLS
 
 #define RINGCT20_Q 12289
 #define RINGCT20_N 512
-#define RINGCT20_POLY_BYTES 896u   /* a packed vector: 14 bits per coefficient */
+#define RINGCT20_POLY_BYTES 896u /* a packed vector: 14 bits per coefficient */
 #define RINGCT20_UNPACKED_BYTES 1024u
 #define RINGCT20_KIND_COUNT 3u
 #define RINGCT20_RING_SIZE 3
@@ -72,11 +72,14 @@ void ringct20_params_free(ringct20_params_t *p);
 
 /* Vector operations. Results of add, sub and inner are below q; mul is congruent to x * y and
  * below 2q. */
-void xoq_ringct20_poly_add(ringct20_poly_t *out, const ringct20_poly_t *x, const ringct20_poly_t *y);
-void xoq_ringct20_poly_sub(ringct20_poly_t *out, const ringct20_poly_t *x, const ringct20_poly_t *y);
-void xoq_ringct20_poly_mul(ringct20_poly_t *out, const ringct20_poly_t *x, const ringct20_poly_t *y);
-void xoq_ringct20_poly_inner(ringct20_poly_t *out, const ringct20_poly_t *x, const ringct20_poly_t *y,
-                         size_t k);
+void xoq_ringct20_poly_add(ringct20_poly_t *out, const ringct20_poly_t *x,
+                           const ringct20_poly_t *y);
+void xoq_ringct20_poly_sub(ringct20_poly_t *out, const ringct20_poly_t *x,
+                           const ringct20_poly_t *y);
+void xoq_ringct20_poly_mul(ringct20_poly_t *out, const ringct20_poly_t *x,
+                           const ringct20_poly_t *y);
+void xoq_ringct20_poly_inner(ringct20_poly_t *out, const ringct20_poly_t *x,
+                             const ringct20_poly_t *y, size_t k);
 /* Packing reduces modulo q; unpacking gives the 14-bit fields as they are. */
 void xoq_ringct20_poly_pack(uint8_t out[RINGCT20_POLY_BYTES], const ringct20_poly_t *x);
 void xoq_ringct20_poly_unpack(ringct20_poly_t *out, const uint8_t in[RINGCT20_POLY_BYTES]);
@@ -160,10 +163,10 @@ int ringct20_mint(ringct20_coin_t *coin, ringct20_poly_t *secret, const ringct20
  * out. sk and ck are the signer's key secret and coin secret (k vectors each). 0, or -1. */
 int ringct20_spend(ringct20_coin_t *out_coin, ringct20_poly_t *out_secret, ringct20_poly_t *c0,
                    ringct20_poly_t *t, ringct20_poly_t *h, ringct20_poly_t *ring,
-                   const uint8_t *msg, size_t msg_len, const ringct20_coin_t *coins, int w,
-                   int pi, const ringct20_poly_t *sk, const ringct20_poly_t *ck,
-                   const uint8_t *value, size_t value_len, const ringct20_poly_t *out_pub,
-                   const ringct20_poly_t *A, const ringct20_poly_t *H, size_t k) XOQ_WUR;
+                   const uint8_t *msg, size_t msg_len, const ringct20_coin_t *coins, int w, int pi,
+                   const ringct20_poly_t *sk, const ringct20_poly_t *ck, const uint8_t *value,
+                   size_t value_len, const ringct20_poly_t *out_pub, const ringct20_poly_t *A,
+                   const ringct20_poly_t *H, size_t k) XOQ_WUR;
 /* 1 when the spend's signature verifies on its ring, else 0. */
 int ringct20_spend_verify(const ringct20_poly_t *c0, const ringct20_poly_t *t,
                           const ringct20_poly_t *h, const ringct20_poly_t *A,
@@ -205,7 +208,7 @@ void ringct20_poly_mul_monomial(ringct20_poly_t *out, const ringct20_poly_t *x, 
 /* out = x - sum over i of r_i (.) inverse transform of e_(i + 1), component by component, for
  * lists of k vectors: out and x k vectors, r n lists of k (list by list); n below 511. */
 void xoq_ringct20_poly_combine_monomials(ringct20_poly_t *out, const ringct20_poly_t *x,
-                                     const ringct20_poly_t *r, size_t n, size_t k);
+                                         const ringct20_poly_t *r, size_t n, size_t k);
 /* Multiplies every coefficient of the k vectors by factor, as 16-bit products, unreduced. */
 void xoq_ringct20_poly_scale(ringct20_poly_t *x, size_t k, uint16_t factor);
 

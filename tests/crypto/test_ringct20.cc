@@ -81,8 +81,8 @@ std::vector<uint8_t> streamWithPosition(uint32_t position, size_t size = 1 << 17
 int signWithList(Signature &s, const KeyPair &signer, const Bytes &list, const std::string &msg)
 {
     return ringct20_sign_with_pbk_list(&s.sig, reinterpret_cast<const uint8_t *>(msg.data()),
-                                       msg.size(), &signer.priv, list.empty() ? nullptr : list.data(),
-                                       list.size());
+                                       msg.size(), &signer.priv,
+                                       list.empty() ? nullptr : list.data(), list.size());
 }
 
 int verify(const Signature &s, const KeyPair &key, const std::string &msg)
@@ -153,8 +153,8 @@ TEST(RingCT20Vectors, ParametersOfTheThreeKinds)
         int32_t m;
         uint64_t skBytes, sigBytes;
     };
-    for (const Row &r : {Row{0, 6, 4480, 20616}, Row{1, 10, 8064, 31368},
-                         Row{2, 15, 12544, 44808}}) {
+    for (const Row &r :
+         {Row{0, 6, 4480, 20616}, Row{1, 10, 8064, 31368}, Row{2, 15, 12544, 44808}}) {
         SCOPED_TRACE(r.kind);
         Params p(r.kind);
         EXPECT_EQ(p.p.m, r.m);
@@ -285,8 +285,8 @@ TEST_F(RingCT20Signed, ResponsesEnterOnlyModuloQ)
 {
     // The last member's responses decide the closing challenge: a changed coefficient fails,
     // the same coefficient plus q (still a 14-bit field) verifies unchanged.
-    uint8_t *last = m_sig.bytes() + responsesAt() +
-                    RINGCT20_POLY_BYTES * static_cast<size_t>(2 * m_params.p.m);
+    uint8_t *last =
+        m_sig.bytes() + responsesAt() + RINGCT20_POLY_BYTES * static_cast<size_t>(2 * m_params.p.m);
     ringct20_poly_t v;
     xoq_ringct20_poly_unpack(&v, last);
     int i = 0;
@@ -397,8 +397,8 @@ TEST(RingCT20Sign, ListWalkForEveryPosition)
                                   RINGCT20_POLY_BYTES),
                       0);
             for (int slot = 0; slot < 3; slot++) {
-                EXPECT_NE(std::memcmp(s.bytes() + 8 + RINGCT20_POLY_BYTES * slot,
-                                      keys[3].pub.data, RINGCT20_POLY_BYTES),
+                EXPECT_NE(std::memcmp(s.bytes() + 8 + RINGCT20_POLY_BYTES * slot, keys[3].pub.data,
+                                      RINGCT20_POLY_BYTES),
                           0);
             }
             EXPECT_EQ(verify(s, keys[1], "m"), 0);
@@ -464,15 +464,14 @@ TEST(RingCT20KeyType, RowAndOperations)
 {
     const xoq_enc_key_type_row_t &row = xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_SIG_RINGCT20];
     EXPECT_STREQ(row.name, "SIG_RINGCT20");
-    enc_test::expectOnlySlots(row,
-                              {"enc_na", "dec_na", "sign_with_key_list", "init", "generate",
-                               "delete_key"});
+    enc_test::expectOnlySlots(
+        row, {"enc_na", "dec_na", "sign_with_key_list", "init", "generate", "delete_key"});
     enc_test::KeyPtr signer(
         xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, "kex", 3, "seed", 4, 99));
-    enc_test::KeyPtr a(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, nullptr, 0,
-                                                nullptr, 0, 0));
-    enc_test::KeyPtr b(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, nullptr, 0,
-                                                nullptr, 0, 0));
+    enc_test::KeyPtr a(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, nullptr, 0, nullptr, 0, 0));
+    enc_test::KeyPtr b(
+        xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, nullptr, 0, nullptr, 0, 0));
     ASSERT_TRUE(signer && a && b);
     EXPECT_EQ(signer->priv_size, 16u);
     EXPECT_EQ(signer->pub_size, 16u);
@@ -500,9 +499,8 @@ TEST(RingCT20KeyType, RowAndOperations)
     EXPECT_EQ(signer->dec_na(signer.get(), msg, sizeof msg - 1, &sig, sizeof sig), 1u);
     EXPECT_EQ(signer->sign_with_key_list(nullptr, msg, sizeof msg, &sig, sizeof sig, nullptr, 0),
               0);
-    EXPECT_EQ(signer->sign_with_key_list(nullptr, msg, sizeof msg, &sig, sizeof sig, list.data(),
-                                         2),
-              -1);
+    EXPECT_EQ(
+        signer->sign_with_key_list(nullptr, msg, sizeof msg, &sig, sizeof sig, list.data(), 2), -1);
 
     {
         xoq_test::CLogCapture log;
@@ -586,12 +584,11 @@ TEST_F(RingCT20Layouts, KeyFrameworkRoundTrip)
     ASSERT_EQ(xoq_enc_key_deserialize_pub_key(key.get(), m_images.pub.data(), m_images.pub.size()),
               0);
     ASSERT_EQ(
-        xoq_enc_key_deserialize_priv_key(key.get(), m_images.priv.data(), m_images.priv.size()),
-        0);
+        xoq_enc_key_deserialize_priv_key(key.get(), m_images.priv.data(), m_images.priv.size()), 0);
     EXPECT_EQ(key->pub_size, 16u);
     size_t size = m_images.sig.size();
-    void *sig = xoq_enc_key_deserialize_sign(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, m_images.sig.data(),
-                                             &size);
+    void *sig =
+        xoq_enc_key_deserialize_sign(XOQ_ENC_KEY_TYPE_SIG_RINGCT20, m_images.sig.data(), &size);
     ASSERT_NE(sig, nullptr);
     EXPECT_EQ(size, 24u);
     EXPECT_EQ(key->dec_na(key.get(), "m", 1, sig, size), 0u);

@@ -12,7 +12,7 @@
 struct chain {
     int ni, w;
     size_t k, m;
-    ringct20_poly_t *tag_ext; /* ni * m */
+    ringct20_poly_t *tag_ext;  /* ni * m */
     ringct20_poly_t *ring_ext; /* m */
     ringct20_poly_t *pairs;    /* 2 * ni */
     Keccak_HashContext prefix;
@@ -81,8 +81,8 @@ static ringct20_poly_t *response(ringct20_poly_t *t, const struct chain *ch, int
 }
 
 /* t = u -+ S' (.) c for S' = (s, ones), the sign chosen by one random bit. */
-static int respond(ringct20_poly_t *t, const ringct20_poly_t *u, const ringct20_poly_t *s,
-                   size_t k, const ringct20_poly_t *c)
+static int respond(ringct20_poly_t *t, const ringct20_poly_t *u, const ringct20_poly_t *s, size_t k,
+                   const ringct20_poly_t *c)
 {
     uint8_t sign = 0;
     if (xoq_random_bytes(&sign, 1) != 0) {
@@ -141,8 +141,8 @@ int xoq_ringct20_chain_sign(ringct20_poly_t *c0, ringct20_poly_t *t, ringct20_po
         *c0 = c;
     }
     for (int in = 0; in < ni && rc == 0; in++) {
-        rc = respond(response(t, &ch, in, pi), &u[(size_t)in * (k + 1)],
-                     &secrets[(size_t)in * k], k, &c);
+        rc = respond(response(t, &ch, in, pi), &u[(size_t)in * (k + 1)], &secrets[(size_t)in * k],
+                     k, &c);
     }
     chain_free(&ch);
     return rc;
@@ -166,19 +166,18 @@ int xoq_ringct20_chain_verify(const ringct20_poly_t *c0, const ringct20_poly_t *
 
 int ringct20_lrct_sign(const ringct20_params_t *p, ringct20_poly_t *c0, ringct20_poly_t *t,
                        ringct20_poly_t *h, const ringct20_poly_t *s, const ringct20_poly_t *ring,
-                       int w, int pi, const ringct20_poly_t *u, const uint8_t *msg,
-                       size_t msg_len)
+                       int w, int pi, const ringct20_poly_t *u, const uint8_t *msg, size_t msg_len)
 {
-    return xoq_ringct20_chain_sign(c0, t, h, s, u, 1, p->A, p->H, (size_t)p->secret_count, ring,
-                                   w, pi, msg, msg_len);
+    return xoq_ringct20_chain_sign(c0, t, h, s, u, 1, p->A, p->H, (size_t)p->secret_count, ring, w,
+                                   pi, msg, msg_len);
 }
 
 int ringct20_lrct_verify(const ringct20_params_t *p, const ringct20_poly_t *c0,
                          const ringct20_poly_t *t, const ringct20_poly_t *h,
                          const ringct20_poly_t *ring, int w, const uint8_t *msg, size_t msg_len)
 {
-    return xoq_ringct20_chain_verify(c0, t, h, 1, p->A, p->H, (size_t)p->secret_count, ring, w,
-                                     msg, msg_len);
+    return xoq_ringct20_chain_verify(c0, t, h, 1, p->A, p->H, (size_t)p->secret_count, ring, w, msg,
+                                     msg_len);
 }
 
 int ringct20_mimo_sign(ringct20_poly_t *c0, ringct20_poly_t *t, ringct20_poly_t *tags,

@@ -65,10 +65,10 @@ int ringct20_mint(ringct20_coin_t *coin, ringct20_poly_t *secret, const ringct20
 
 int ringct20_spend(ringct20_coin_t *out_coin, ringct20_poly_t *out_secret, ringct20_poly_t *c0,
                    ringct20_poly_t *t, ringct20_poly_t *h, ringct20_poly_t *ring,
-                   const uint8_t *msg, size_t msg_len, const ringct20_coin_t *coins, int w,
-                   int pi, const ringct20_poly_t *sk, const ringct20_poly_t *ck,
-                   const uint8_t *value, size_t value_len, const ringct20_poly_t *out_pub,
-                   const ringct20_poly_t *A, const ringct20_poly_t *H, size_t k)
+                   const uint8_t *msg, size_t msg_len, const ringct20_coin_t *coins, int w, int pi,
+                   const ringct20_poly_t *sk, const ringct20_poly_t *ck, const uint8_t *value,
+                   size_t value_len, const ringct20_poly_t *out_pub, const ringct20_poly_t *A,
+                   const ringct20_poly_t *H, size_t k)
 {
     if (w < 1 || pi < 0 || pi >= w || k < 1 ||
         ringct20_mint(out_coin, out_secret, out_pub, A, k, value, value_len) != 0) {

@@ -34,8 +34,8 @@ void xoq_ringct20_poly_mul(ringct20_poly_t *out, const ringct20_poly_t *x, const
     }
 }
 
-void xoq_ringct20_poly_inner(ringct20_poly_t *out, const ringct20_poly_t *x, const ringct20_poly_t *y,
-                         size_t k)
+void xoq_ringct20_poly_inner(ringct20_poly_t *out, const ringct20_poly_t *x,
+                             const ringct20_poly_t *y, size_t k)
 {
     uint32_t acc[N] = {0};
     ringct20_poly_t prod;
@@ -93,8 +93,8 @@ int xoq_ringct20_poly_random(ringct20_poly_t *out)
 int xoq_ringct20_poly_random_binary(ringct20_poly_t *out)
 {
     uint8_t bytes[2][N / 16];
-    const int rc = xoq_random_bytes(bytes[0], sizeof bytes[0]) ||
-                   xoq_random_bytes(bytes[1], sizeof bytes[1]);
+    const int rc =
+        xoq_random_bytes(bytes[0], sizeof bytes[0]) || xoq_random_bytes(bytes[1], sizeof bytes[1]);
     for (int half = 0; half < 2; half++) {
         for (int i = 0; i < N / 2; i++) {
             const uint16_t bit = (uint16_t)((bytes[half][i / 8] >> (i % 8)) & 1u);

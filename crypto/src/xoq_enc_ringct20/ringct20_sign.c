@@ -342,8 +342,8 @@ static int verify_begin(const ringct20_signature_t *sig, ringct20_params_t *p,
     if (!ringct20_params_init(p, kind)) {
         return -1;
     }
-    if (sig->sig_len < p->sig_bytes ||
-        xoq_lendian_get32(sig->sig_data + 4) != (uint32_t)p->w || vectors_alloc(v, p) != 0) {
+    if (sig->sig_len < p->sig_bytes || xoq_lendian_get32(sig->sig_data + 4) != (uint32_t)p->w ||
+        vectors_alloc(v, p) != 0) {
         return -1;
     }
     vectors_unpack(v, sig->sig_data);
@@ -357,8 +357,8 @@ static int verify_end(int rc, ringct20_params_t *p, struct sig_vectors *v)
     return rc;
 }
 
-static int core_result(const ringct20_params_t *p, const struct sig_vectors *v,
-                       const uint8_t *msg, size_t msg_len)
+static int core_result(const ringct20_params_t *p, const struct sig_vectors *v, const uint8_t *msg,
+                       size_t msg_len)
 {
     if (!msg && msg_len) {
         return -1;

@@ -189,7 +189,7 @@ void ringct20_poly_mul_monomial(ringct20_poly_t *out, const ringct20_poly_t *x, 
 }
 
 void xoq_ringct20_poly_combine_monomials(ringct20_poly_t *out, const ringct20_poly_t *x,
-                                     const ringct20_poly_t *r, size_t n, size_t k)
+                                         const ringct20_poly_t *r, size_t n, size_t k)
 {
     ringct20_poly_t e, prod;
     for (size_t c = 0; c < k; c++) {

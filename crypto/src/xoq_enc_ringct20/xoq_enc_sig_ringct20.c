@@ -17,8 +17,8 @@ static bool size_ok(size_t sig_size)
     return true;
 }
 
-size_t xoq_enc_sig_ringct20_sign(xoq_enc_key_t *key, const void *data, size_t data_size,
-                                 void *sig, size_t sig_size)
+size_t xoq_enc_sig_ringct20_sign(xoq_enc_key_t *key, const void *data, size_t data_size, void *sig,
+                                 size_t sig_size)
 {
     if (!size_ok(sig_size) || !key || !sig) {
         return 0;
@@ -29,8 +29,8 @@ size_t xoq_enc_sig_ringct20_sign(xoq_enc_key_t *key, const void *data, size_t da
                : 0;
 }
 
-size_t xoq_enc_sig_ringct20_sign_random_ring(xoq_enc_key_t *key, const void *data,
-                                             size_t data_size, void *sig, size_t sig_size)
+size_t xoq_enc_sig_ringct20_sign_random_ring(xoq_enc_key_t *key, const void *data, size_t data_size,
+                                             void *sig, size_t sig_size)
 {
     if (!size_ok(sig_size) || !key || !sig) {
         return 0;
@@ -47,9 +47,8 @@ size_t xoq_enc_sig_ringct20_verify(xoq_enc_key_t *key, const void *data, size_t 
     return (size_t)(ptrdiff_t)ringct20_verify(data, data_size, sig, key ? key->pub : NULL);
 }
 
-int xoq_enc_sig_ringct20_verify_with_list(xoq_enc_key_t *key, const void *data,
-                                          size_t data_size, void *sig, size_t sig_size,
-                                          void *list, int count)
+int xoq_enc_sig_ringct20_verify_with_list(xoq_enc_key_t *key, const void *data, size_t data_size,
+                                          void *sig, size_t sig_size, void *list, int count)
 {
     (void)key;
     if (!size_ok(sig_size)) {
@@ -95,8 +94,7 @@ void xoq_enc_sig_ringct20_key_new_generate(xoq_enc_key_t *key, const void *kex, 
     ringct20_key_t *pub = calloc(1, sizeof *pub);
     const bool generated =
         priv && pub && ringct20_keypair(pub, priv, XOQ_ENC_SIG_RINGCT20_GENERATE_KIND) == 0;
-    xoq_enc_sig_keep_pair(key, generated, priv, sizeof *priv, pub, sizeof *pub,
-                          RINGCT20_LOG_TAG);
+    xoq_enc_sig_keep_pair(key, generated, priv, sizeof *priv, pub, sizeof *pub, RINGCT20_LOG_TAG);
 }
 
 void xoq_enc_sig_ringct20_key_delete(xoq_enc_key_t *key)

@@ -75,8 +75,8 @@ void *xoq_enc_sig_ringct20_read_public_key(const void *bytes, size_t size)
 void *xoq_enc_sig_ringct20_read_signature(const void *bytes, size_t size)
 {
     ringct20_signature_t *sig = calloc(1, sizeof *sig);
-    if (!sig || !(sig->sig_data = xoq_enc_sig_image_read(bytes, size, true,
-                                                         xoq_ringct20_sig_bytes, &sig->kind))) {
+    if (!sig || !(sig->sig_data = xoq_enc_sig_image_read(bytes, size, true, xoq_ringct20_sig_bytes,
+                                                         &sig->kind))) {
         free(sig);
         return NULL;
     }
