@@ -173,8 +173,8 @@ TEST(RingCT20Coins, MintAndSpend)
         ASSERT_EQ(ringct20_mint(&c, coinSecrets.back().data(), &pub, p.p.A, k, value, sizeof value),
                   0);
         ringct20_poly_t expected;
-        ASSERT_EQ(ringct20_commit_transformed(&expected, p.p.A, coinSecrets.back().data(), k,
-                                              value, sizeof value),
+        ASSERT_EQ(ringct20_commit_transformed(&expected, p.p.A, coinSecrets.back().data(), k, value,
+                                              sizeof value),
                   0);
         EXPECT_EQ(std::memcmp(&expected, &c.commitment, sizeof expected), 0);
         EXPECT_EQ(std::memcmp(&pub, &c.pub, sizeof pub), 0);
@@ -192,14 +192,14 @@ TEST(RingCT20Coins, MintAndSpend)
         ringct20_poly_t c0, h;
         ASSERT_EQ(ringct20_spend(&outCoin, outSecret.data(), &c0, t.data(), &h, ring.data(), kMsg,
                                  sizeof kMsg, coins.data(), 3, pi, keySecrets[pi].data(),
-                                 coinSecrets[pi].data(), value, sizeof value, &outPub, p.p.A,
-                                 p.p.H, k),
+                                 coinSecrets[pi].data(), value, sizeof value, &outPub, p.p.A, p.p.H,
+                                 k),
                   0);
         EXPECT_EQ(ringct20_spend_verify(&c0, t.data(), &h, p.p.A, p.p.H, k, kMsg, sizeof kMsg,
                                         ring.data(), 3),
                   1);
-        EXPECT_EQ(ringct20_spend_verify(&c0, t.data(), &h, p.p.A, p.p.H, k, kMsg,
-                                        sizeof kMsg - 1, ring.data(), 3),
+        EXPECT_EQ(ringct20_spend_verify(&c0, t.data(), &h, p.p.A, p.p.H, k, kMsg, sizeof kMsg - 1,
+                                        ring.data(), 3),
                   0);
         // The signer's ring vector is the public vector of the spend secret.
         Polys s(k);
@@ -253,8 +253,8 @@ TEST(RingCT20MultiInput, VerifiesAtEveryPositionAndRefusesOthers)
         ASSERT_EQ(ringct20_mimo_sign(&c0, t.data(), tags.data(), secrets.data(), ni, p.p.A, p.p.H,
                                      k, ring.data(), w, position, kMsg, sizeof kMsg),
                   0);
-        EXPECT_EQ(ringct20_mimo_verify(&c0, t.data(), tags.data(), ni, p.p.A, p.p.H, k,
-                                       ring.data(), w, kMsg, sizeof kMsg),
+        EXPECT_EQ(ringct20_mimo_verify(&c0, t.data(), tags.data(), ni, p.p.A, p.p.H, k, ring.data(),
+                                       w, kMsg, sizeof kMsg),
                   1);
         for (int in = 0; in < ni; in++) {
             EXPECT_TRUE(congruent(tags[in], innerOf(p.p.H, Polys(secrets.begin() + in * k,
@@ -265,15 +265,15 @@ TEST(RingCT20MultiInput, VerifiesAtEveryPositionAndRefusesOthers)
         EXPECT_EQ(ringct20_mimo_verify(&c0, t.data(), otherTags.data(), ni, p.p.A, p.p.H, k,
                                        ring.data(), w, kMsg, sizeof kMsg),
                   0);
-        EXPECT_EQ(ringct20_mimo_verify(&c0, t.data(), tags.data(), ni, p.p.A, p.p.H, k,
-                                       ring.data(), w, kMsg, sizeof kMsg - 1),
+        EXPECT_EQ(ringct20_mimo_verify(&c0, t.data(), tags.data(), ni, p.p.A, p.p.H, k, ring.data(),
+                                       w, kMsg, sizeof kMsg - 1),
                   0);
     }
     Polys secrets = binaries(k), ring(w), t(w * (k + 1)), tags(1);
     ringct20_poly_t c0;
     for (int position : {0, w + 1}) {
-        EXPECT_EQ(ringct20_mimo_sign(&c0, t.data(), tags.data(), secrets.data(), 1, p.p.A, p.p.H,
-                                     k, ring.data(), w, position, kMsg, sizeof kMsg),
+        EXPECT_EQ(ringct20_mimo_sign(&c0, t.data(), tags.data(), secrets.data(), 1, p.p.A, p.p.H, k,
+                                     ring.data(), w, position, kMsg, sizeof kMsg),
                   -1);
     }
 }
@@ -288,8 +288,8 @@ TEST(RingCT20Matrices, PrintedAsCSourceTables)
     ASSERT_EQ(out.rfind(aHead, 0), 0u);
     const size_t h = out.find(hHead);
     ASSERT_NE(h, std::string::npos);
-    for (const std::string &part : {out.substr(aHead.size(), h - aHead.size()),
-                                    out.substr(h + hHead.size())}) {
+    for (const std::string &part :
+         {out.substr(aHead.size(), h - aHead.size()), out.substr(h + hHead.size())}) {
         ASSERT_GE(part.size(), 3u);
         EXPECT_EQ(part.substr(part.size() - 4), "}};\n");
         size_t groups = 0, values = 0;
@@ -353,9 +353,8 @@ TEST(RingCT20Encodings, CompressionAndMessageDecoding)
         const uint32_t x = ramp.coeffs[i] % kQ;
         const uint32_t want = ((x * 8 + kQ / 2) / kQ) & 7;
         const size_t bit = 3 * static_cast<size_t>(i);
-        const uint32_t word = compressed[bit / 8] | (bit / 8 + 1 < sizeof compressed
-                                                          ? compressed[bit / 8 + 1] << 8
-                                                          : 0);
+        const uint32_t word = compressed[bit / 8] |
+                              (bit / 8 + 1 < sizeof compressed ? compressed[bit / 8 + 1] << 8 : 0);
         ASSERT_EQ((word >> (bit % 8)) & 7, want) << i;
     }
 }
