@@ -58,20 +58,48 @@ const uint32_t *lowmc_round_constant(uint32_t index, const picnic_param_record *
     return in->rconst + (size_t)index * (in->bits / 32);
 }
 
+/* The product over `lanes` 64-bit lanes; inlined with a constant count per instance so that
+ * the inner loop unrolls: this product is most of the time of a signature. */
+static inline void matrix_mul_lanes(const uint32_t *vector, const uint32_t *matrix, uint8_t *out,
+                                    uint32_t lanes)
+{
+    uint64_t v[MAX_WORDS / 2];
+    memcpy(v, vector, lanes * sizeof(uint64_t));
+    const uint8_t *row = (const uint8_t *)matrix;
+    /* output bit i is the parity of row i and the vector, most significant bit first */
+    for (uint32_t b = 0; b < 8 * lanes; b++) {
+        uint32_t byte = 0;
+        for (int bit = 0; bit < 8; bit++) {
+            uint64_t acc = 0;
+            for (uint32_t j = 0; j < lanes; j++) {
+                uint64_t r;
+                memcpy(&r, row + 8 * j, sizeof r);
+                acc ^= v[j] & r;
+            }
+            row += 8 * lanes;
+            byte = byte << 1 | (uint32_t)__builtin_parityll(acc);
+        }
+        out[b] = (uint8_t)byte;
+    }
+}
+
 void picnic_matrix_mul(const uint32_t *vector, const uint32_t *matrix, uint32_t *output,
                        const picnic_param_record *params)
 {
-    const uint32_t words = params->state_words;
-    uint32_t product[MAX_WORDS] = {0};
-    for (uint32_t i = 0; i < params->state_bits; i++) {
-        const uint32_t *row = matrix + (size_t)i * words;
-        uint32_t acc = 0;
-        for (uint32_t j = 0; j < words; j++) {
-            acc ^= vector[j] & row[j];
-        }
-        picnic_set_word_bit(product, i, (uint8_t)__builtin_parity(acc));
+    uint32_t product[MAX_WORDS];
+    uint8_t *out = (uint8_t *)product;
+    switch (params->state_words) {
+    case 4:
+        matrix_mul_lanes(vector, matrix, out, 2);
+        break;
+    case 6:
+        matrix_mul_lanes(vector, matrix, out, 3);
+        break;
+    default:
+        matrix_mul_lanes(vector, matrix, out, 4);
+        break;
     }
-    memcpy(output, product, words * sizeof(uint32_t));
+    memcpy(output, product, params->state_words * sizeof(uint32_t));
 }
 
 void picnic_lowmc_substitution(uint32_t *state, const picnic_param_record *params)
