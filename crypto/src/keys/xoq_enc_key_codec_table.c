@@ -3,6 +3,8 @@
 #include "xoq_enc_key_codec.h"
 #include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_picnic.h"
+#include "xoq_picnic.h"
 #include "xoq_enc_sig_tesla.h"
 #include "xoq_enc_sig_ringct20.h"
 
@@ -25,6 +27,15 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_SEED_OFB] = { .fixed_sizes = true, .priv_size = 16 },
 
     [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .holds_pointers = true },
+
+    /* Plain records; anything shorter would be read past its end by the pair check. */
+    [XOQ_ENC_KEY_TYPE_PICNIC] = {
+        .fixed_sizes = true,
+        .priv_size = PICNIC_PRIVATE_RECORD_SIZE,
+        .pub_size = PICNIC_PUBLIC_RECORD_SIZE,
+        .inheritor_size = XOQ_ENC_SIG_PICNIC_INHERITOR_SIZE,
+        .refresh = xoq_enc_sig_picnic_refresh,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = {
         .holds_pointers = true,

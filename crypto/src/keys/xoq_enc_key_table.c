@@ -13,6 +13,7 @@
 #include "xoq_salsa2012.h"
 #include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_picnic.h"
 #include "xoq_enc_sig_tesla.h"
 #include "xoq_enc_sig_ringct20.h"
 
@@ -153,7 +154,16 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [17] = { .name = NULL },
     [18] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_PICNIC] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_PICNIC] = {
+        .name = "PICNIC",
+        .enc_na = xoq_enc_sig_picnic_sign,
+        .dec_na = xoq_enc_sig_picnic_verify,
+        /* this row answers its largest signature size here */
+        .public_key_size = xoq_enc_picnic_sign_size,
+        .init = xoq_enc_sig_picnic_key_new,
+        .generate = xoq_enc_sig_picnic_key_new_generate,
+        .delete_key = xoq_enc_sig_picnic_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = {
         .name = "SIG_BLISS",
