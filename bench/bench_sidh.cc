@@ -82,8 +82,8 @@ void AgreementB(benchmark::State &state)
 void WholeExchange(benchmark::State &state)
 {
     perSecond(state, [&] {
-        xoq_enc_key_t *alice = xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_DEFEO, nullptr, 0,
-                                                        nullptr, 0, 0);
+        xoq_enc_key_t *alice =
+            xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_DEFEO, nullptr, 0, nullptr, 0, 0);
         xoq_enc_key_t *bob = xoq_enc_key_new(XOQ_ENC_KEY_TYPE_DEFEO);
         if (!alice || !bob || alice->pub_size != DEFEO_PUBLICKEYBYTES ||
             bob->bob_shared_key(bob, alice->pub, alice->pub_size, &bob->pub) != 0 ||

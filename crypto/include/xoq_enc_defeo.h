@@ -23,11 +23,11 @@ XOQ_BEGIN_DECLS
 
 #define DEFEO_PUBLICKEYBYTES 564
 
-#define XOQ_ENC_DEFEO_ERR_SIZE 1         /* public key not exactly 564 bytes (or absent) */
-#define XOQ_ENC_DEFEO_ERR_NO_ANSWER 2    /* Bob: no memory for the answer; Alice: for the secret */
-#define XOQ_ENC_DEFEO_ERR_NO_SECRET 3    /* Bob: no memory for the shared secret */
-#define XOQ_ENC_DEFEO_ERR_RANDOM 4       /* Bob: the random source failed */
-#define XOQ_ENC_DEFEO_ERR_NO_PRIVATE 5   /* Alice: no unused 48-byte private key to agree with */
+#define XOQ_ENC_DEFEO_ERR_SIZE 1       /* public key not exactly 564 bytes (or absent) */
+#define XOQ_ENC_DEFEO_ERR_NO_ANSWER 2  /* Bob: no memory for the answer; Alice: for the secret */
+#define XOQ_ENC_DEFEO_ERR_NO_SECRET 3  /* Bob: no memory for the shared secret */
+#define XOQ_ENC_DEFEO_ERR_RANDOM 4     /* Bob: the random source failed */
+#define XOQ_ENC_DEFEO_ERR_NO_PRIVATE 5 /* Alice: no unused 48-byte private key to agree with */
 
 /* xoq_enc_defeo_key_init sets type 10, clears enc and installs the two agreement operations.
  * Returns the key. */

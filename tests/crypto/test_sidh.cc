@@ -41,7 +41,7 @@ std::map<std::string, std::string> readAllFields(const std::string &file)
 
 #define REQUIRE_REFDATA(cond, file)                                                                \
     if (!(cond)) {                                                                                 \
-        GTEST_SKIP() << "reference data sidh-p751/" << (file) << " not found under "             \
+        GTEST_SKIP() << "reference data sidh-p751/" << (file) << " not found under "               \
                      << XOQ_REFDATA_DIR;                                                           \
     }
 

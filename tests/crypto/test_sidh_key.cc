@@ -53,8 +53,8 @@ TEST(DefeoKeyType, RowHoldsTheExchangeOperationsOnly)
     const auto &row = xoq_enc_key_type_table[kDefeo];
     EXPECT_STREQ(row.name, "DEFEO");
     EXPECT_EQ(xoq_enc_key_type_find("DEFEO"), kDefeo);
-    enc_test::expectOnlySlots(row,
-                              {"bob_shared_key", "alice_shared_key", "init", "generate", "delete_key"});
+    enc_test::expectOnlySlots(
+        row, {"bob_shared_key", "alice_shared_key", "init", "generate", "delete_key"});
     KeyPtr k = newBob();
     ASSERT_TRUE(k);
     EXPECT_EQ(k->type, kDefeo);
@@ -202,7 +202,8 @@ TEST(DefeoKeyType, NoMemoryOrNoRandomnessLeavesNothingBehind)
         AllocFault fault(0);
         const Bytes other(DEFEO_PUBLICKEYBYTES, 0x22);
         const Bytes priv = bytesOf(alice->priv, alice->priv_size);
-        EXPECT_EQ(alice->alice_shared_key(alice.get(), alice->priv, other.size(), other.data()), 2u);
+        EXPECT_EQ(alice->alice_shared_key(alice.get(), alice->priv, other.size(), other.data()),
+                  2u);
         EXPECT_EQ(bytesOf(alice->priv, alice->priv_size), priv);
     }
     for (int at : {0, 1}) {

@@ -143,7 +143,8 @@ void xoq_sidh_fp2_sub(const sidh_fp2 a, const sidh_fp2 b, sidh_fp2 c)
     xoq_sidh_fp_sub(IM(a), IM(b), IM(c));
 }
 
-/* Three products: (a0 + a1 i)(b0 + b1 i) = a0 b0 - a1 b1 + ((a0 + a1)(b0 + b1) - a0 b0 - a1 b1) i */
+/* Three products: (a0 + a1 i)(b0 + b1 i) = a0 b0 - a1 b1 + ((a0 + a1)(b0 + b1) - a0 b0 - a1 b1) i
+ */
 void xoq_sidh_fp2_mul(const sidh_fp2 a, const sidh_fp2 b, sidh_fp2 c)
 {
     sidh_fp t0, t1, s0, s1;

@@ -78,8 +78,8 @@ typedef struct {
     sidh_fp2 c[2];
 } sidh_curve;
 
-/* P + [k]Q from x(P), x(Q), x(P - Q) on the curve of affine constant a, k read as bits little-endian
- * bytes, all bits of the given count walked whatever their value. */
+/* P + [k]Q from x(P), x(Q), x(P - Q) on the curve of affine constant a, k read as bits
+ * little-endian bytes, all bits of the given count walked whatever their value. */
 void xoq_sidh_ladder(const sidh_fp2 xp, const sidh_fp2 xq, const sidh_fp2 xpq, const uint8_t *k,
                      int bits, const sidh_fp2 a, sidh_point *out);
 

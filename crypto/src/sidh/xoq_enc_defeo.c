@@ -148,8 +148,7 @@ size_t xoq_enc_defeo_alice_shared_key(xoq_enc_key_t *key, void *alice_priv, size
     }
     /* The key's own priv is a private key only while it is 48 bytes; once agreed it holds the
      * 188-byte secret, and a copied or read-back key may hold anything. */
-    if (!alice_priv ||
-        (alice_priv == key->priv && key->priv_size != XOQ_SIDH_PRIVATE_KEY_BYTES)) {
+    if (!alice_priv || (alice_priv == key->priv && key->priv_size != XOQ_SIDH_PRIVATE_KEY_BYTES)) {
         return XOQ_ENC_DEFEO_ERR_NO_PRIVATE;
     }
     uint8_t *shared = alloc_or_log(XOQ_SIDH_SHARED_BYTES);
