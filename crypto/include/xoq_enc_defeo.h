@@ -43,7 +43,8 @@ void xoq_enc_defeo_key_generate(xoq_enc_key_t *key, const void *kex, size_t kex_
  * answer in *bob_pub (the caller owns it unless bob_pub is &key->pub, whose old contents are
  * released and whose size becomes 564) and the shared secret as priv (188 bytes, the key's old
  * priv released). Bob's private key never leaves this call. 0, or a code above with *bob_pub
- * NULL and no shared secret made. */
+ * NULL and no shared secret made; a NULL bob_pub, or &key->priv, is refused as 1 and nothing is
+ * touched. */
 size_t xoq_enc_defeo_bob_shared_key(xoq_enc_key_t *key, const void *alice_pub,
                                     size_t alice_pub_size, void **bob_pub);
 
