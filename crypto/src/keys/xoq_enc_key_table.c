@@ -4,6 +4,7 @@
 #include "xoq_enc_key.h"
 
 #include "xoq_enc_bf.h"
+#include "xoq_enc_defeo.h"
 #include "xoq_enc_gost.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
@@ -134,7 +135,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [9] = { .name = NULL }, /* unassigned */
 
-    [XOQ_ENC_KEY_TYPE_DEFEO] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_DEFEO] = {
+        .name = "DEFEO",
+        .bob_shared_key = xoq_enc_defeo_bob_shared_key,
+        .alice_shared_key = xoq_enc_defeo_alice_shared_key,
+        .init = xoq_enc_defeo_key_init,
+        .generate = xoq_enc_defeo_key_generate,
+        .delete_key = xoq_enc_defeo_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_MSRLN] = {
         .name = "MSRLN",
