@@ -155,7 +155,14 @@ TEST_F(ServiceCommands, RefusedPayloadsAreLoggedWithoutTheirSecrets)
     LogCapture log;
     request("send sign up request", R"({"site": "s", "password": "hunter2-secret"})");
     request("stats", R"({"stream": "x", "password": "hunter2-secret", "cookie": "c00kie-v"})");
+    // One line: the warning with the payload it refused, secrets masked.
     EXPECT_TRUE(log.contains(QtWarningMsg, "Bad value"));
+    bool whole = false;
+    for (const QString &line : log.lines) {
+        whole = whole || (line.startsWith("Bad value") && line.contains("\"stream\"") &&
+                          line.contains("***"));
+    }
+    EXPECT_TRUE(whole) << log.all().toStdString();
     EXPECT_FALSE(log.contains("hunter2-secret"));
     EXPECT_FALSE(log.contains("c00kie-v"));
 }
