@@ -44,6 +44,8 @@ class XoqStateMachine : public QObject {
 
     QStateMachine *machine() { return &m_machine; }
     const QStateMachine *machine() const { return &m_machine; }
+    // The parallel state under the machine that holds the four regions.
+    QState *regions() const { return m_regions; }
 
     // Any state of the machine by its full name, a step also by its suffix alone ("_cdbLogined":
     // the suffixes differ across the regions) or with its region's type name ("session",
@@ -95,6 +97,7 @@ class XoqStateMachine : public QObject {
     XoqState *m_userRequestDisconnect = nullptr;
     XoqState *m_userRequestConnect = nullptr;
     QStateMachine m_machine;
+    QState *m_regions = nullptr;
     QCache<int, XoqIndicator::State> m_cache;
     QList<XoqIndicator *> m_indicators;
     XoqIndicator *m_lastValues[3] = {};

@@ -11,14 +11,17 @@ XoqStateMachine::XoqStateMachine(QObject *parent)
     : QObject(parent), m_session(new XoqIndicatorSession(this)),
       m_stream(new XoqIndicatorStream(this)), m_tunnel(new XoqIndicatorTunnel(this))
 {
-    m_machine.setChildMode(QState::ParallelStates);
+    // The toolkit refuses a machine whose own children run in parallel, so one parallel state
+    // holds the four regions and is the machine's only child.
+    m_regions = new QState(QState::ParallelStates, &m_machine);
+    m_machine.setInitialState(m_regions);
     m_cache.setMaxCost(100);
-    m_session->initStates(&m_machine, QStringLiteral("session"));
-    m_stream->initStates(&m_machine, QStringLiteral("stream"));
-    m_tunnel->initStates(&m_machine, QStringLiteral("tunnel"));
+    m_session->initStates(m_regions, QStringLiteral("session"));
+    m_stream->initStates(m_regions, QStringLiteral("stream"));
+    m_tunnel->initStates(m_regions, QStringLiteral("tunnel"));
 
     const QString request = QStringLiteral("statesRequest");
-    m_userRequest = new XoqState(request, &m_machine);
+    m_userRequest = new XoqState(request, m_regions);
     m_userRequestDisconnect = new XoqState(request + QLatin1String("Disconnect"), m_userRequest);
     m_userRequestConnect = new XoqState(request + QLatin1String("Connect"), m_userRequest);
     m_userRequest->setInitialState(m_userRequestDisconnect);

@@ -1,6 +1,11 @@
+/* The node key's seed material on Linux: the processor identification instruction, the kernel's
+ * view of the firmware's baseboard record, and the installation secret in the data folder. */
+#define _GNU_SOURCE
 #include "xoq_node_seed.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#endif
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,9 +31,13 @@ void xoq_cpuid_native(void *ctx, uint32_t leaf, uint32_t regs[4])
 {
     (void)ctx;
     unsigned int a = 0, b = 0, c = 0, d = 0;
+#if defined(__x86_64__) || defined(__i386__)
     if (!__get_cpuid(leaf, &a, &b, &c, &d)) {
         a = b = c = d = 0;
     }
+#else
+    (void)leaf; /* no such instruction: the description holds the labels and zeros */
+#endif
     regs[0] = a;
     regs[1] = b;
     regs[2] = c;
