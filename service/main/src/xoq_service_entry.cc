@@ -56,8 +56,7 @@ int XoqServiceEntry::run(int argc, char **argv)
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;
         } else {
-            QObject::connect(&proc, &ServiceProcClass::stopService, &app,
-                             &QCoreApplication::quit);
+            QObject::connect(&proc, &ServiceProcClass::stopService, &app, &QCoreApplication::quit);
             ServiceProcClass::notifyReady();
             app.exec();
             qDebug() << "System service stopped";
