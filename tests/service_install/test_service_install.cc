@@ -248,13 +248,17 @@ for (const [id, unit, verb, user] of cases) {
         const char *id, *unit, *verb, *user, *expected;
     };
     const Case cases[] = {
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "root", "yes"},
+        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "root",
+         "yes"},
         {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "stop", "root", "yes"},
         {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "restart", "root",
          "yes"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "reload", "root", "no"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "rooty", "no"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "nobody", "no"},
+        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "reload", "root",
+         "no"},
+        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "rooty",
+         "no"},
+        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "nobody",
+         "no"},
         {"org.freedesktop.systemd1.manage-units", "ssh.service", "start", "root", "no"},
         {"org.freedesktop.systemd1.manage-unit-files", "YaltoVPNService.service", "start", "root",
          "no"},

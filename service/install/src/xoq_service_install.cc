@@ -82,7 +82,8 @@ QString dataFolder()
 QString recordPath()
 {
     const QString folder = dataFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/" XOQ_SERVICE_ALLOWED_USER_FILE);
+    return folder.isEmpty() ? QString()
+                            : folder + QStringLiteral("/" XOQ_SERVICE_ALLOWED_USER_FILE);
 }
 
 // A path as a unit file's single-path settings take it: "%" starts a specifier.
