@@ -106,6 +106,9 @@ bool XoqBugReport::createZip(const QString &text, const QString &workFolder)
     const QString logPath =
         m_logFilePath.isEmpty() ? XoqDataLocal::instance()->logFilePath : m_logFilePath;
 
+    // UTF-8 is this system's 8-bit encoding, and it stays UTF-8 when the program runs without a
+    // locale (a service started by the init system): a locale-dependent encoding would then be
+    // ASCII and drop every other letter of the user's report.
     const QByteArray dataText =
         (QStringLiteral(" App: YaltoVPN ") + XOQ_APP_VERSION + systemInfo() + text).toUtf8();
     QVector<Entry> entries;

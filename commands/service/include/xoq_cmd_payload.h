@@ -20,6 +20,9 @@ qint32 number(const QJsonObject &payload, const QString &key);
 // number() cut to its low 16 bits, as a port travels in the signals (70000 gives 4464).
 uint16_t port(const QJsonObject &payload, const QString &key);
 
+// The one warning of a refused payload: "Bad value" and the payload, its secrets masked.
+void warnBadValue(const QJsonObject &payload);
+
 } // namespace XoqCmdPayload
 
 #endif

@@ -16,8 +16,9 @@ void XoqCmdAuth::handle(const QJsonObject *payload)
     if (XoqCmdPayload::text(*payload, QStringLiteral("action")) != QLatin1String("Auth")) {
         return;
     }
-    for (const char *key : {"address", "password", "port", "user"}) {
-        if (!XoqCmdPayload::present(*payload, QLatin1String(key))) {
+    for (const char *name : {"address", "password", "port", "user"}) {
+        const QString key = QString::fromLatin1(name);
+        if (!XoqCmdPayload::present(*payload, key)) {
             qWarning() << "Not found mandatory key" << key << " for establish a connection";
             return;
         }

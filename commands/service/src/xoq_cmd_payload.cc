@@ -1,5 +1,8 @@
 #include "xoq_cmd_payload.h"
 
+#include "xoq_cmd_log.h"
+
+#include <QDebug>
 #include <QJsonValue>
 
 #include <cmath>
@@ -37,6 +40,11 @@ qint32 number(const QJsonObject &payload, const QString &key)
 uint16_t port(const QJsonObject &payload, const QString &key)
 {
     return uint16_t(quint32(number(payload, key)) & 0xFFFFu);
+}
+
+void warnBadValue(const QJsonObject &payload)
+{
+    qWarning() << "Bad value" << XoqCmdLog::redacted(payload);
 }
 
 } // namespace XoqCmdPayload

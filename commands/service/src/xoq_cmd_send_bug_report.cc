@@ -1,6 +1,5 @@
 #include "xoq_cmd_send_bug_report.h"
 
-#include "xoq_cmd_log.h"
 #include "xoq_cmd_payload.h"
 #include "xoq_json_params.h"
 
@@ -22,8 +21,7 @@ void XoqCmdSendBugReport::handle(const QJsonObject *payload)
         XoqCmdPayload::text(*payload, XoqJsonParams::toString(XoqJsonParams::Message));
     qDebug() << "Received bug-report request";
     if (message.isNull()) {
-        qWarning() << "Bad value";
-        XoqCmdLog::warnPayload(*payload);
+        XoqCmdPayload::warnBadValue(*payload);
         return;
     }
     emit sigBugReportSendRequest(message);

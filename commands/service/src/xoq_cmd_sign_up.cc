@@ -1,9 +1,6 @@
 #include "xoq_cmd_sign_up.h"
 
-#include "xoq_cmd_log.h"
 #include "xoq_cmd_payload.h"
-
-#include <QDebug>
 
 XoqCmdSignUp::XoqCmdSignUp(QObject *parent) : XoqCmdServiceAbstract(CmdSendSignUpRequest, parent) {}
 
@@ -17,8 +14,7 @@ void XoqCmdSignUp::handle(const QJsonObject *payload)
     const QString email = XoqCmdPayload::text(*payload, QStringLiteral("email"));
     const QString password = XoqCmdPayload::text(*payload, QStringLiteral("password"));
     if (email.isNull() || password.isNull()) {
-        qWarning() << "Bad value";
-        XoqCmdLog::warnPayload(*payload);
+        XoqCmdPayload::warnBadValue(*payload);
         return;
     }
     emit sigSignUpRequest(site, email, password);

@@ -1,14 +1,19 @@
 #include "xoq_cmd_states.h"
 
 #include "xoq_json_params.h"
+#include "xoq_state_machine.h"
 
 XoqCmdStates::XoqCmdStates(QObject *parent)
-    : XoqCmdServiceAbstract(CmdGetStates, parent), m_stateMachine(nullptr)
+    : XoqCmdServiceAbstract(CmdGetStates, parent), m_stateMachine(XoqStateMachine::instance())
 {
 }
 
 void XoqCmdStates::handle(const QJsonObject *)
 {
+    // Only indicators already reported are known; the user's request always comes last.
+    for (const XoqIndicator *indicator : m_stateMachine->indicators()) {
+        sendState(indicator->typeToString(), indicator->stateToString());
+    }
     sendUserRequestState();
 }
 
@@ -21,5 +26,7 @@ void XoqCmdStates::sendState(QString name, QString state)
 
 void XoqCmdStates::sendUserRequestState()
 {
-    sendState(QStringLiteral("user_request_state"), QStringLiteral("Disconnect"));
+    sendState(QStringLiteral("user_request_state"), m_stateMachine->isUserRequestConnect()
+                                                        ? QStringLiteral("Connect")
+                                                        : QStringLiteral("Disconnect"));
 }

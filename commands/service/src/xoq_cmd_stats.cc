@@ -1,9 +1,8 @@
 #include "xoq_cmd_stats.h"
 
-#include "xoq_cmd_log.h"
+#include "xoq_cmd_payload.h"
 #include "xoq_json_params.h"
 
-#include <QDebug>
 #include <QJsonValue>
 
 XoqCmdStats::XoqCmdStats(QObject *parent) : XoqCmdServiceAbstract(CmdStats, parent) {}
@@ -12,8 +11,7 @@ void XoqCmdStats::handle(const QJsonObject *payload)
 {
     const QJsonValue stream = payload->value(QLatin1String("stream"));
     if (!stream.isBool()) {
-        qWarning() << "Bad value";
-        XoqCmdLog::warnPayload(*payload);
+        XoqCmdPayload::warnBadValue(*payload);
         return;
     }
     if (stream.toBool()) {

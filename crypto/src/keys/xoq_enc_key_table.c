@@ -11,6 +11,7 @@
 #include "xoq_enc_oaes.h"
 #include "xoq_enc_seed.h"
 #include "xoq_salsa2012.h"
+#include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
 #include "xoq_enc_sig_tesla.h"
 
@@ -153,7 +154,16 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [XOQ_ENC_KEY_TYPE_PICNIC] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_SIG_BLISS] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SIG_BLISS] = {
+        .name = "SIG_BLISS",
+        .sign = xoq_enc_sig_bliss_sign,
+        .verify = xoq_enc_sig_bliss_verify,
+        .make_public_key = xoq_enc_sig_bliss_make_public_key,
+        .public_key_size = xoq_enc_sig_bliss_public_key_size,
+        .init = xoq_enc_sig_bliss_key_new,
+        .generate = xoq_enc_sig_bliss_key_new_generate,
+        .delete_key = xoq_enc_sig_bliss_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_TESLA] = {
         .name = "SIG_TESLA",

@@ -37,11 +37,8 @@ XoqStateMachine::XoqStateMachine(QObject *parent)
     m_machine.start();
 }
 
-XoqStateMachine::~XoqStateMachine()
-{
-    // The states go with the machine member; stop first so no entry handler runs while they do.
-    m_machine.stop();
-}
+// The states go with the machine member, before the indicator objects that report their entries.
+XoqStateMachine::~XoqStateMachine() = default;
 
 XoqStateMachine *XoqStateMachine::instance()
 {
