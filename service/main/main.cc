@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include "xoq_service_entry.h"
 
@@ -13,8 +14,11 @@ int main(int argc, char **argv)
     if (argc < 2) {
         return XoqServiceEntry::run(argc, argv);
     }
-    if (strcmp(argv[1], "install") == 0 || strcmp(argv[1], "uninstall") == 0) {
-        fprintf(stderr, "%s: not built yet\n", argv[1]);
+    if (strcmp(argv[1], "install") == 0) {
+        return XoqServiceEntry::install(argc, argv);
+    }
+    if (strcmp(argv[1], "uninstall") == 0) {
+        return XoqServiceEntry::uninstall(argc, argv);
     }
     return 0;
 }

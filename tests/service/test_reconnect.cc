@@ -117,8 +117,9 @@ TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)
                                  {"Name", name},
                                  {"Location", "GERMANY"}});
     }
-    routeFault("nodelist", QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact))
-                               .constData());
+    routeFault(
+        "nodelist",
+        QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData());
     client().send("get servers list");
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->nodeList().size() == 2; }, kWaitMs));
 

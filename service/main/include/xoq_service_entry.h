@@ -10,6 +10,10 @@ constexpr int kInitFailed = 100;
 
 // Runs the service until SIGTERM or SIGINT; 0 then, kInitFailed when it could not start.
 int run(int argc, char **argv);
+// Installs the service with the service manager for the invoking user, or takes it away; 0 on
+// success, 1 with the reason on standard error otherwise.
+int install(int argc, char **argv);
+int uninstall(int argc, char **argv);
 
 } // namespace XoqServiceEntry
 

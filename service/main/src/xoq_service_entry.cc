@@ -4,11 +4,13 @@
 #include <QDebug>
 #include <QSettings>
 
+#include <cstdio>
 #include <memory>
 
 #include "service_proc_class.h"
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
+#include "xoq_service_install.h"
 #include "xoq_logger.h"
 #include "xoq_settings_store.h"
 #include "xoq_shared.h"
@@ -49,8 +51,15 @@ int XoqServiceEntry::run(int argc, char **argv)
         qInfo() << QString::fromLatin1(kServiceName) + " started";
         XoqStateMachine machine;
         XoqSharedScope<XoqStateMachine> machineScope(&machine);
-        const XoqServiceConfig config =
+        XoqServiceConfig config =
             XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
+        uid_t allowed = 0;
+        if (xoqServiceAllowedUid(&allowed) == 0) {
+            config.allowedUid = allowed;
+            qInfo() << "Command channel allowed for uid" << allowed;
+        } else {
+            qInfo() << "Command channel allowed for root only";
+        }
         auto service = std::make_unique<XoqChainVpnService>(config);
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";
@@ -65,4 +74,29 @@ int XoqServiceEntry::run(int argc, char **argv)
         service.reset();
     }
     return rc;
+}
+
+int XoqServiceEntry::install(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInfo() << "Installing service...";
+    QString error;
+    if (xoqServiceInstall(QCoreApplication::applicationFilePath(), xoqServiceInstallingUid(),
+                          &error) != 0) {
+        fprintf(stderr, "YaltoVPNService install: %s\n", qPrintable(error));
+        return 1;
+    }
+    qInfo() << "Successful set rights for service";
+    return 0;
+}
+
+int XoqServiceEntry::uninstall(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    if (xoqServiceUninstall(&error) != 0) {
+        fprintf(stderr, "YaltoVPNService uninstall: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
 }
