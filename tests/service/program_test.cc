@@ -62,12 +62,12 @@ TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenThePortIsTaken)
 {
     int rc = -1;
     // The first instance holds the port; the second cannot start; the first then gets SIGTERM.
-    const QByteArray out = runIsolated(
-        "\"$1\" & first=$!; "
-        "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
-        "\"$XOQ_DATA_ROOT\"/YaltoVPN/log/*.log; do sleep 0.1; i=$((i+1)); done; "
-        "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?",
-        &rc);
+    const QByteArray out =
+        runIsolated("\"$1\" & first=$!; "
+                    "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
+                    "\"$XOQ_DATA_ROOT\"/YaltoVPN/log/*.log; do sleep 0.1; i=$((i+1)); done; "
+                    "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?",
+                    &rc);
     ASSERT_EQ(rc, 0) << out.constData();
     EXPECT_TRUE(out.contains("second=100")) << out.constData();
     EXPECT_TRUE(out.contains("first=0")) << out.constData();
