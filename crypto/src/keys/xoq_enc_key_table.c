@@ -14,6 +14,7 @@
 #include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
 #include "xoq_enc_sig_tesla.h"
+#include "xoq_enc_sig_ringct20.h"
 
 /* clang-format off */
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -183,6 +184,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .delete_key = xoq_enc_sig_dilithium_key_delete,
     },
 
-    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = {
+        .name = "SIG_RINGCT20",
+        .enc_na = xoq_enc_sig_ringct20_sign,
+        .dec_na = xoq_enc_sig_ringct20_verify,
+        .sign_with_key_list = xoq_enc_sig_ringct20_verify_with_list,
+        .init = xoq_enc_sig_ringct20_key_new,
+        .generate = xoq_enc_sig_ringct20_key_new_generate,
+        .delete_key = xoq_enc_sig_ringct20_key_delete,
+    },
 };
 /* clang-format on */
