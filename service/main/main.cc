@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include "xoq_service_entry.h"
+#include "xoq_service_install.h"
 
 int main(int argc, char **argv)
 {
@@ -13,8 +15,20 @@ int main(int argc, char **argv)
     if (argc < 2) {
         return XoqServiceEntry::run(argc, argv);
     }
-    if (strcmp(argv[1], "install") == 0 || strcmp(argv[1], "uninstall") == 0) {
-        fprintf(stderr, "%s: not built yet\n", argv[1]);
+    QString error;
+    if (strcmp(argv[1], "install") == 0) {
+        printf("Installing service...\n");
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        if (xoqServiceInstall(exe, xoqServiceInstallingUid(), &error) != 0) {
+            fprintf(stderr, "install: %s\n", qPrintable(error));
+            return 1;
+        }
+        printf("Successful set rights for service\n");
+    } else if (strcmp(argv[1], "uninstall") == 0) {
+        if (xoqServiceUninstall(&error) != 0) {
+            fprintf(stderr, "uninstall: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     return 0;
 }

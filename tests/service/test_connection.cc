@@ -68,8 +68,7 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
     ASSERT_TRUE(ui.waitState("session", "false"));
     ASSERT_TRUE(ui.waitState("stream", "false"));
     ASSERT_TRUE(ui.waitState("tunnel", "false"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_node->state().cookies.size() < cookies; },
-                                kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_node->state().cookies.size() < cookies; }, kWaitMs))
         << "the control server saw no logout";
     EXPECT_FALSE(m_tun->isCreated());
     // The tunnel's end switched the statistics off.
@@ -108,8 +107,8 @@ TEST_F(ConnectionTest, NoControlServerAnsweringEndsWithNoneAvailable)
     EXPECT_EQ(log.count("Handshake with CDB..."), 3);
     EXPECT_EQ(log.count("Trying out next CDB..."), 2);
     ASSERT_TRUE(ui.waitState("session", "false"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_machine.userRequestDisconnect()->active(); },
-                                kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_machine.userRequestDisconnect()->active(); }, kWaitMs));
     EXPECT_EQ(XoqDataLocal::instance()->cdbIndex, 0);
     // Every failed key exchange was reported on "connection" with the network code.
     const QList<QJsonObject> errors = ui.results("connection");

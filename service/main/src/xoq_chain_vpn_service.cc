@@ -124,8 +124,7 @@ void XoqChainVpnService::createCommands()
     m_cmdServerData = add(new XoqCmdServerData());
     m_cmdAndroidTunnel = add(new XoqCmdAndroidTunnel());
     connect(m_cmdStats, &XoqCmdStats::sigStreamOn, this, &XoqChainVpnService::sendTrafficStatsOn);
-    connect(m_cmdStats, &XoqCmdStats::sigStreamOff, this,
-            &XoqChainVpnService::sendTrafficStatsOff);
+    connect(m_cmdStats, &XoqCmdStats::sigStreamOff, this, &XoqChainVpnService::sendTrafficStatsOff);
 }
 
 void XoqChainVpnService::connectComponents()
@@ -137,8 +136,7 @@ void XoqChainVpnService::connectComponents()
     connect(m_session, &XoqSession::errorAuthorization, this, &XoqChainVpnService::sigErrorAuth);
     connect(m_session, &XoqSession::errorEncryptInitialization, this,
             &XoqChainVpnService::sendAuthorizeErrorMsgToServer);
-    connect(m_cmdConnect, &XoqCmdConnect::sigConnect, this,
-            &XoqChainVpnService::onConnectRequest);
+    connect(m_cmdConnect, &XoqCmdConnect::sigConnect, this, &XoqChainVpnService::onConnectRequest);
     connect(m_cmdAuth, &XoqCmdAuth::sigAuth, this, &XoqChainVpnService::onAuthRequest);
     connect(m_cmdServerData, &XoqCmdServerData::sigChangeServerData, this,
             &XoqChainVpnService::onServerChange);
@@ -221,7 +219,8 @@ int XoqChainVpnService::init()
         m_listener = nullptr;
         return 1;
     }
-    qDebug() << "Listen for UI on local socket " << "YaltoVPN";
+    qDebug() << "Listen for UI on local socket "
+             << "YaltoVPN";
     connect(m_listener, &QTcpServer::newConnection, this, &XoqChainVpnService::onNewConnection);
     qInfo() << "Initialization complete";
     return 0;
@@ -229,7 +228,8 @@ int XoqChainVpnService::init()
 
 void XoqChainVpnService::checkInstallation()
 {
-    qDebug() << "Checking installation of " << "YaltoVPN";
+    qDebug() << "Checking installation of "
+             << "YaltoVPN";
 }
 
 void XoqChainVpnService::onNewConnection()

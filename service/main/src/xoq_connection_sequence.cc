@@ -71,8 +71,7 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
     m_readBytes = m_writeBytes = m_readPackets = m_writePackets = 0;
 }
 
-void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address,
-                                       ushort port)
+void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address, ushort port)
 {
     m_user = user;
     m_password = password;
@@ -107,8 +106,9 @@ void XoqChainVpnService::onProvideSuccess(Chain::NetId, Chain::NetSrv::Uid, uint
 void XoqChainVpnService::onProvideError(Chain::NetId, Chain::NetSrv::Uid, uint, uint errorCode)
 {
     qWarning() << "Service providing error";
-    sendConnectionError(-int(errorCode), QString("Error %1: service can't be provided")
-                                             .arg(Xoq::Stream::ChChainNetSrv::errorName(errorCode)));
+    sendConnectionError(-int(errorCode),
+                        QString("Error %1: service can't be provided")
+                            .arg(Xoq::Stream::ChChainNetSrv::errorName(errorCode)));
     emit sigServiceError();
 }
 
@@ -518,8 +518,7 @@ void XoqChainVpnService::initStateMachine()
                       &XoqSession::usrDataChanged);
     st->addTransition(st->networkError(), st->handshakeRequest(), this, &Svc::streamReconnecting);
     st->addTransition(st->networkError(), st->disconnected(), this, &Svc::streamDisconnecting);
-    st->addTransition(st->netconfigProvided(), st->disconnected(), this,
-                      &Svc::streamDisconnecting);
+    st->addTransition(st->netconfigProvided(), st->disconnected(), this, &Svc::streamDisconnecting);
     st->addTransition(st->handshakeReply(), st->disconnected(), this, &Svc::streamDisconnecting);
     connect(st->handshakeRequest(), &QState::entered, this, &Svc::onHandshakeRequest);
     connect(st->handshakeReply(), &QState::entered, this, &Svc::onHandshakeReply);

@@ -10,6 +10,7 @@
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
 #include "xoq_logger.h"
+#include "xoq_service_install.h"
 #include "xoq_settings_store.h"
 #include "xoq_shared.h"
 #include "xoq_state_machine.h"
@@ -49,15 +50,18 @@ int XoqServiceEntry::run(int argc, char **argv)
         qInfo() << QString::fromLatin1(kServiceName) + " started";
         XoqStateMachine machine;
         XoqSharedScope<XoqStateMachine> machineScope(&machine);
-        const XoqServiceConfig config =
+        XoqServiceConfig config =
             XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
+        uid_t allowed;
+        if (xoqServiceAllowedUid(&allowed) == 0) {
+            config.allowedUid = allowed;
+        }
         auto service = std::make_unique<XoqChainVpnService>(config);
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;
         } else {
-            QObject::connect(&proc, &ServiceProcClass::stopService, &app,
-                             &QCoreApplication::quit);
+            QObject::connect(&proc, &ServiceProcClass::stopService, &app, &QCoreApplication::quit);
             ServiceProcClass::notifyReady();
             app.exec();
             qDebug() << "System service stopped";
