@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench fuzz release clean format format-check tidy
+.PHONY: all setup test tsan bench bench-tunnel demo fuzz release clean format format-check tidy
 
 all: release
 
@@ -28,6 +28,10 @@ bench: setup
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
+
+# The service and the test node in namespaces of their own, driven through the command channel.
+demo:
+	scripts/demo
 
 fuzz: setup
 	XOQ_SETUP_FUZZ=1 scripts/setup
