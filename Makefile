@@ -29,6 +29,16 @@ bench: setup
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
 
+# Our tunnel against OpenVPN BF-CBC between two namespaces (not part of `make test`; needs root).
+BENCH_OUT ?= build/bench-tunnel
+bench-tunnel: setup
+	XOQ_SETUP_BENCH_TUNNEL=1 scripts/setup
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target xoq_bench_tunnel_service yalto-testnode
+	rm -rf $(BENCH_OUT)
+	../shared/bench/tunnel-bench.sh $(BENCH_OUT) raw ovpn-bf \
+	  hook:yalto=$(CURDIR)/bench/tunnel-hook-yalto.sh
+
 # The service and the test node in namespaces of their own, driven through the command channel.
 demo:
 	scripts/demo

@@ -161,9 +161,8 @@ class Scenario(unittest.TestCase):
     # --- the scenarios ------------------------------------------------------------------------
     def test_connect_traffic_disconnect(self):
         ch = self.ch
-        start = ch.states()
-        self.assertEqual(start.pop("user_request_state"), "Disconnect")
-        self.assertEqual(set(start.values()) - {"false"}, set(), start)
+        self.assertEqual(ch.states(), {"session": "false", "stream": "false", "tunnel": "false",
+                                       "user_request_state": "Disconnect"})
         # As the window does: the node list first, so the service knows the node it connects to.
         ch.send("get servers list")
         listed = ch.expect(is_result("get servers list", "servers"), 10, "the node list")
@@ -342,9 +341,8 @@ class Scenario(unittest.TestCase):
             self.assertTrue(attacker.wait_closed(5), "the connection stayed open")
             self.assertEqual(attacker.seen, [])
         time.sleep(2)
-        got = self.ch.states()
-        self.assertEqual(got.pop("user_request_state"), "Disconnect")
-        self.assertEqual(set(got.values()) - {"false"}, set(), got)
+        self.assertEqual(self.ch.states(), {"session": "false", "stream": "false",
+                                            "tunnel": "false", "user_request_state": "Disconnect"})
         self.assertFalse([line for line in self.net.node_out.all if line.startswith("request ")],
                          "the node was contacted")
 
