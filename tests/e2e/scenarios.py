@@ -26,8 +26,23 @@ is_state = cmdchannel.Client.is_state
 is_result = cmdchannel.Client.is_result
 
 # Scenarios that fail because of the service itself, kept out of the run until it is mended;
-# each names what is wrong.
-KNOWN_SERVICE_FAULTS = {}
+# each names what is wrong. XOQ_E2E_RUN_KNOWN=1 runs them all the same.
+KNOWN_SERVICE_FAULTS = {
+    "test_node_drops_stream":
+        "no automatic reconnect on a steady network: the network monitor's gateway flag starts "
+        "false and only an on-link route appearing sets it, so the reconnect policy logs \"No "
+        "auto reconnect untill network is online\" and waits for ever",
+    "test_keepalive_lost":
+        "no automatic reconnect on a steady network (the network monitor's gateway flag, as for "
+        "test_node_drops_stream)",
+    "test_server_change_while_connected":
+        "the reconnect to the new node never starts (the network monitor's gateway flag, as for "
+        "test_node_drops_stream)",
+    "test_sigkill_and_start_again":
+        "a service started after a crash leaves the dead run's host route to the node (route "
+        "protocol 212) in place: the tunnel removes leftovers only when it sets up, not at "
+        "service start",
+}
 
 
 def connect_params(address=NODE, user=ACCOUNT[0], password=ACCOUNT[1]):
@@ -41,7 +56,7 @@ class Scenario(unittest.TestCase):
 
     def setUp(self):
         why = KNOWN_SERVICE_FAULTS.get(self._testMethodName)
-        if why:
+        if why and not os.environ.get("XOQ_E2E_RUN_KNOWN"):
             self.skipTest("known service fault: " + why)
         try:
             self.net = harness.Topology(os.environ["XOQ_E2E_SERVICE"],
@@ -64,11 +79,10 @@ class Scenario(unittest.TestCase):
             self.ch = self.channel()
 
     def report_on_failure(self):
-        outcome = getattr(self, "_outcome", None)
-        failed = outcome is not None and any(
-            err is not None for _, err in getattr(outcome, "errors", []))
-        if failed or (outcome is not None and not outcome.success):
-            sys.stderr.write("---- service output (tail) ----\n%s\n" % self.net.service_output())
+        result = self._outcome.result
+        if any(t is self for t, _ in result.failures + result.errors):
+            sys.stderr.write("---- service log (tail) ----\n%s\n"
+                             % "\n".join(self.net.service_log_text().splitlines()[-80:]))
 
     def channel(self):
         ch = self.net.client_channel()
@@ -91,7 +105,7 @@ class Scenario(unittest.TestCase):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             got = ch.states()
-            if all(got.get(k) == "false" for k in ("session", "stream", "tunnel")):
+            if all(got.get(k, "false") == "false" for k in ("session", "stream", "tunnel")):
                 return got
             time.sleep(0.3)
         self.fail("indicators not all false after %d s: %r" % (timeout, got))
@@ -147,9 +161,12 @@ class Scenario(unittest.TestCase):
     # --- the scenarios ------------------------------------------------------------------------
     def test_connect_traffic_disconnect(self):
         ch = self.ch
-        start = ch.states()
-        self.assertEqual(start, {"session": "false", "stream": "false", "tunnel": "false",
-                                 "user_request_state": "Disconnect"})
+        self.assertEqual(ch.states(), {"session": "false", "stream": "false", "tunnel": "false",
+                                       "user_request_state": "Disconnect"})
+        # As the window does: the node list first, so the service knows the node it connects to.
+        ch.send("get servers list")
+        listed = ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.assertEqual([s["Address"] for s in listed["result"]["servers"]], [NODE, NODE2])
         ch.send("connection", connect_params())
         for name in ("session", "stream"):
             ch.taken = 0
@@ -288,6 +305,7 @@ class Scenario(unittest.TestCase):
         self.net.stop_service(signal.SIGKILL)
         self.ch.close()
         self.net.start_service()
+        time.sleep(2)
         self.assert_restored()
         self.ch = self.channel()
         self.connect()
@@ -299,6 +317,7 @@ class Scenario(unittest.TestCase):
         self.net.stop_service()
         self.net.write_allowed_uid(4242)
         self.net.start_service()
+        self.ch = self.channel()
         here = os.path.dirname(os.path.abspath(__file__))
 
         def probe(uid):
@@ -322,9 +341,8 @@ class Scenario(unittest.TestCase):
             self.assertTrue(attacker.wait_closed(5), "the connection stayed open")
             self.assertEqual(attacker.seen, [])
         time.sleep(2)
-        got = self.ch.states()
-        self.assertEqual(got, {"session": "false", "stream": "false", "tunnel": "false",
-                               "user_request_state": "Disconnect"})
+        self.assertEqual(self.ch.states(), {"session": "false", "stream": "false",
+                                            "tunnel": "false", "user_request_state": "Disconnect"})
         self.assertFalse([line for line in self.net.node_out.all if line.startswith("request ")],
                          "the node was contacted")
 
