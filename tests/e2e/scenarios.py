@@ -28,20 +28,6 @@ is_result = cmdchannel.Client.is_result
 # Scenarios that fail because of the service itself, kept out of the run until it is mended;
 # each names what is wrong. XOQ_E2E_RUN_KNOWN=1 runs them all the same.
 KNOWN_SERVICE_FAULTS = {
-    "test_node_drops_stream":
-        "no automatic reconnect on a steady network: the network monitor's gateway flag starts "
-        "false and only an on-link route appearing sets it, so the reconnect policy logs \"No "
-        "auto reconnect untill network is online\" and waits for ever",
-    "test_keepalive_lost":
-        "no automatic reconnect on a steady network (the network monitor's gateway flag, as for "
-        "test_node_drops_stream)",
-    "test_server_change_while_connected":
-        "the reconnect to the new node never starts (the network monitor's gateway flag, as for "
-        "test_node_drops_stream)",
-    "test_sigkill_and_start_again":
-        "a service started after a crash leaves the dead run's host route to the node (route "
-        "protocol 212) in place: the tunnel removes leftovers only when it sets up, not at "
-        "service start",
 }
 
 
@@ -283,6 +269,9 @@ class Scenario(unittest.TestCase):
         self.assert_restored()
 
     def test_server_change_while_connected(self):
+        # The service names the new node from its node list, which the window loads first.
+        self.ch.send("get servers list")
+        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
         self.connect()
         self.ch.taken = len(self.ch.seen)
         self.ch.send("send server data", {"address": NODE2, "port": 80})

@@ -1,6 +1,7 @@
 // The monitor's signals and flags from route and link announcements.
 #include "../client/message_capture.h"
 #include "network_monitor_linux.h"
+#include "xoq_route_table_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,42 @@ TEST_F(NetworkMonitor, StopSilencesAgain)
     QSignalSpy defined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
     m_source->route(XoqNetEventSource::RouteAdded, onLink(2));
     EXPECT_EQ(defined.count(), 0);
+}
+
+// A network already up when monitoring starts announces nothing: the table itself must count,
+// or a later drop would wait for a network that is there.
+TEST(NetworkMonitorStart, ReadsTheGatewayFromTheTable)
+{
+    XoqRoute via = onLink(2);
+    via.gateway = 0xC6120001;
+    struct Case {
+        const char *name;
+        QList<XoqRoute> routes;
+        bool failListing;
+        bool defined;
+    } cases[] = {
+        {"no routes", {}, false, false},
+        {"an on-link route", {onLink(2)}, false, true},
+        {"only routes through a gateway", {via}, false, false},
+        {"only the tunnel's own route", {onLink(40)}, false, false},
+        {"the tunnel and a network", {onLink(40), onLink(2)}, false, true},
+        {"unreadable table", {onLink(2)}, true, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto table = std::make_unique<XoqRouteTableCapture>();
+        table->table = k.routes;
+        table->failListing = k.failListing;
+        XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceCapture>(),
+                                       std::move(table));
+        ASSERT_TRUE(QTest::qWaitFor([&monitor] { return monitor.isRegistered(); }, 5000));
+        monitor.sltSetTapIfIndex(40);
+        QSignalSpy defined(&monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
+        ASSERT_TRUE(monitor.monitoringStart());
+        EXPECT_EQ(monitor.isTunGatewayDefined(), k.defined);
+        // Knowing is not a change: nothing may start a reconnect from here.
+        EXPECT_EQ(defined.count(), 0);
+    }
 }
 
 } // namespace

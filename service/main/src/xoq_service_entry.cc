@@ -15,6 +15,7 @@
 #include "xoq_settings_store.h"
 #include "xoq_shared.h"
 #include "xoq_state_machine.h"
+#include "tuntap.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ int XoqServiceEntry::run(int argc, char **argv)
         } else {
             qInfo() << "Command channel allowed for root only";
         }
+        // A run that died (SIGKILL, power loss) left its routes and name servers behind; the
+        // first use of the tunnel's backends puts the machine back before anything listens.
+        TunTap::getInstance();
         auto service = std::make_unique<XoqChainVpnService>(config);
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";

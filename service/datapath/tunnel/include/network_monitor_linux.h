@@ -3,6 +3,7 @@
 
 #include "network_monitor.h"
 #include "xoq_net_event_source.h"
+#include "xoq_route_table.h"
 
 #include <QMutex>
 
@@ -20,7 +21,10 @@ class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     static XoqNetworkMonitorLinux *getInstance();
 
     // A monitor over source; the registration (source->start) runs on the global thread pool.
+    // With a table, starting reads whether a gateway is there already: announcements tell only
+    // of changes, and a network that was up before the start would otherwise never count.
     explicit XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource> source,
+                                    std::unique_ptr<XoqRouteTable> table = nullptr,
                                     QObject *parent = nullptr);
     ~XoqNetworkMonitorLinux() override;
 
@@ -38,12 +42,14 @@ class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     void onRoute(XoqNetEventSource::RouteChange change, const XoqRoute &route);
     void onLink(int ifIndex, const QString &name, bool usable, bool wasUsable, bool removed);
     bool isTunnelInterface(int ifIndex, const QString &name) const;
+    void readGatewayFromTable();
 
     QMutex m_mutex; // guards starting and stopping
     std::atomic<ulong> m_tapIfIndex{0};
     std::atomic<ulong> m_ifIndex{0};
     std::atomic<bool> m_registered{false};
     std::unique_ptr<XoqNetEventSource> m_source;
+    std::unique_ptr<XoqRouteTable> m_table;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "tuntap.h"
 #include "xoq_net_event_source_linux.h"
+#include "xoq_route_table_linux.h"
 #include "xoq_win32.h"
 
 #include <QDebug>
@@ -11,14 +12,15 @@
 
 XoqNetworkMonitorLinux *XoqNetworkMonitorLinux::getInstance()
 {
-    static XoqNetworkMonitorLinux *instance =
-        new XoqNetworkMonitorLinux(std::make_unique<XoqNetEventSourceLinux>());
+    static XoqNetworkMonitorLinux *instance = new XoqNetworkMonitorLinux(
+        std::make_unique<XoqNetEventSourceLinux>(), std::make_unique<XoqRouteTableLinux>());
     return instance;
 }
 
 XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource> source,
+                                               std::unique_ptr<XoqRouteTable> table,
                                                QObject *parent)
-    : XoqNetworkMonitorAbstract(parent), m_source(std::move(source))
+    : XoqNetworkMonitorAbstract(parent), m_source(std::move(source)), m_table(std::move(table))
 {
     connect(m_source.get(), &XoqNetEventSource::routeChanged, this,
             &XoqNetworkMonitorLinux::onRoute, Qt::DirectConnection);
@@ -51,8 +53,33 @@ bool XoqNetworkMonitorLinux::isTunDriverInstalled()
 bool XoqNetworkMonitorLinux::monitoringStart()
 {
     QMutexLocker lock(&m_mutex);
+    readGatewayFromTable();
     m_running = true;
     return true;
+}
+
+void XoqNetworkMonitorLinux::readGatewayFromTable()
+{
+    if (!m_table) {
+        return;
+    }
+    QString error;
+    const QList<XoqRoute> routes = m_table->routes(&error);
+    if (routes.isEmpty() && !error.isEmpty()) {
+        qWarning().noquote() << "Can't read the route table:" << error;
+        return;
+    }
+    bool found = false;
+    for (const XoqRoute &route : routes) {
+        char name[IF_NAMESIZE] = {0};
+        bool loopback = route.ifIndex > 0 &&
+                        if_indextoname(static_cast<unsigned>(route.ifIndex), name) != nullptr &&
+                        QLatin1String(name) == QLatin1String("lo");
+        if (route.gateway == 0 && !loopback && !isTunnelInterface(route.ifIndex, QString())) {
+            found = true;
+        }
+    }
+    m_tunGatewayDefined = found;
 }
 
 bool XoqNetworkMonitorLinux::monitoringStop()
