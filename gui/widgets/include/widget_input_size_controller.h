@@ -10,22 +10,21 @@
 
 class QWidget;
 
-class WidgetInputSizeController : public QObject
-{
+class WidgetInputSizeController : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit WidgetInputSizeController(QObject *parent = nullptr);
     ~WidgetInputSizeController() override;
 
     // The widget is not owned; one deleted meanwhile is skipped.
     void addWidget(QWidget *widget);
 
-public slots:
+  public slots:
     void setVisibleWidgets(bool a_visible);
     void setVisibilityWidgetDependingOnStateKeyboard();
 
-private:
+  private:
     QList<QPointer<QWidget>> m_widgets;
 };
 
