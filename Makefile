@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench fuzz release clean format format-check tidy
+.PHONY: all setup test tsan bench bench-tunnel demo fuzz release clean format format-check tidy
 
 all: release
 
@@ -28,6 +28,20 @@ bench: setup
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
+
+# Our tunnel against OpenVPN BF-CBC between two namespaces (not part of `make test`; needs root).
+BENCH_OUT ?= build/bench-tunnel
+bench-tunnel: setup
+	XOQ_SETUP_BENCH_TUNNEL=1 scripts/setup
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target xoq_bench_tunnel_service yalto-testnode
+	rm -rf $(BENCH_OUT)
+	../shared/bench/tunnel-bench.sh $(BENCH_OUT) raw ovpn-bf \
+	  hook:yalto=$(CURDIR)/bench/tunnel-hook-yalto.sh
+
+# The service and the test node in namespaces of their own, driven through the command channel.
+demo:
+	scripts/demo
 
 fuzz: setup
 	XOQ_SETUP_FUZZ=1 scripts/setup

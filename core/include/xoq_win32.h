@@ -57,6 +57,22 @@ const wchar_t *xoq_win32_profile_sid(const wchar_t *profile_path);
 const wchar_t *xoq_win32_tap_adapter_guid(void);
 const wchar_t *xoq_win32_tap_adapter_name(void);
 
+/* The registry roots xoq_win32_read_string answers for. */
+typedef enum xoq_win32_hkey { XOQ_WIN32_HKEY_LOCAL_MACHINE = 0 } xoq_win32_hkey_t;
+
+/* xoq_win32_read_string reads a string value from the few registry values the Linux layer keeps
+ * under HKEY_LOCAL_MACHINE (key and value names compared without regard to letter case):
+ *   "SOFTWARE\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders", "Common Documents":
+ *       the data root (xoq_win32_common_documents_w);
+ *   "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\<uid>", "ProfileImagePath":
+ *       the home folder of the password-database entry of that user id.
+ * Returns a new wide text (the caller frees it), or NULL with errno ENOENT when the value is not
+ * present (any other key or value, an unknown user, an empty answer or one longer than 129
+ * characters, which a registry read would not hold either), EINVAL for a NULL name or another
+ * root, ENOMEM when memory runs out. */
+wchar_t *xoq_win32_read_string(xoq_win32_hkey_t key, const wchar_t *subkey,
+                               const wchar_t *value) XOQ_WUR;
+
 /* xoq_console_setup does nothing on Linux: a terminal keeps its own font, palette and size. */
 void xoq_console_setup(const char *title, const wchar_t *face_name, int unused1, int unused2);
 

@@ -75,15 +75,15 @@ OAES_RET oaes_key_random_256(oaes_context *ctx) XOQ_WUR;
 
 /* oaes_encrypt_buffer writes the container of n input bytes to out. *len holds out's capacity on
  * entry and receives the container size; with out NULL it only reports the size (0). 2 without
- * a valid context, 3 for NULL input with n > 0, 6 for a NULL len, 7 without a key, 9 when the
- * capacity is too small. In CBC mode the context's IV advances. */
+ * a valid context, 3 for NULL input (n 0 too), 6 for a NULL len, 9 when the capacity is too
+ * small, 1 without a key (as for a failing block). In CBC mode the context's IV advances. */
 OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uint8_t *out,
                              size_t *len) XOQ_WUR;
 /* oaes_decrypt_buffer writes the plaintext of an n-byte container to out. *len holds the
  * capacity on entry (at least n - 32) and receives the plaintext length; out NULL: size query
- * (n - 32); out must not overlap in. 2, 3, 6, 7, 9 as above; 4 when n is below 32 or not a
- * multiple of 16; 10 for a bad
- * header or padding (out then holds unusable bytes). The removed padding bytes are zeroed. */
+ * (n - 32); out must not overlap in. 2, 3, 6, 9 as above, 7 without a key; 4 when n is below 32 or
+ * not a multiple of 16; 10 for a bad header or padding (out then holds unusable bytes). The removed
+ * padding bytes are zeroed. */
 OAES_RET oaes_decrypt_buffer(const oaes_context *ctx, const uint8_t *in, size_t n, uint8_t *out,
                              size_t *len) XOQ_WUR;
 

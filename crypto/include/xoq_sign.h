@@ -92,7 +92,7 @@ xoq_enc_key_t *xoq_sign_to_enc_key(const xoq_sign_t *sign) XOQ_WUR;
  *   -4  the block yields no signature bytes
  *       ("Incorrect signature, can't extract serialized signature's data "), or its reserved
  *       word is not zero ("Incorrect signature, reserved word is not zero")
- *   -5  the signature bytes do not deserialise
+ *   -5  the signature bytes do not deserialise (none at all included)
  *       ("Incorrect signature, can't deserialize signature's data")
  *   -6  the sign type is no signature scheme that can verify (0x0001, 0x0003, 0x0101, 0x0102)
  * Messages are warnings under "xoq_sign". */

@@ -5,12 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "sig_round_trip.h"
 #include "xoq_fuzz.h"
 #include "xoq_enc_sig_tesla.h"
-
-typedef void *(*reader_fn)(const void *, size_t);
-typedef void *(*writer_fn)(const void *, size_t *);
-typedef void (*free_fn)(void *);
 
 static const uint8_t kMsg[] = "fuzzed receipt";
 
@@ -33,30 +30,15 @@ static void make_fixed(void)
     }
 }
 
-static void *round_trip(const uint8_t *data, size_t size, reader_fn read, writer_fn write)
-{
-    void *obj = read(data, size);
-    if (!obj) {
-        return NULL;
-    }
-    size_t n = 0;
-    void *again = write(obj, &n);
-    if (!again || n != size || memcmp(again, data, size) != 0) {
-        abort();
-    }
-    free(again);
-    return obj;
-}
-
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     make_fixed();
-    void *priv = round_trip(data, size, xoq_enc_sig_tesla_read_private_key,
-                            xoq_enc_sig_tesla_write_private_key);
+    void *priv = xoq_fuzz_round_trip(data, size, xoq_enc_sig_tesla_read_private_key,
+                                     xoq_enc_sig_tesla_write_private_key);
     xoq_enc_sig_tesla_free_private_key(priv);
 
-    tesla_public_key_t *pub = round_trip(data, size, xoq_enc_sig_tesla_read_public_key,
-                                         xoq_enc_sig_tesla_write_public_key);
+    tesla_public_key_t *pub = xoq_fuzz_round_trip(data, size, xoq_enc_sig_tesla_read_public_key,
+                                                  xoq_enc_sig_tesla_write_public_key);
     if (pub) {
         /* Low bits of t vanish in the rounding, so a changed key may still accept: only the
          * run itself is checked here. */
@@ -64,8 +46,8 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         xoq_enc_sig_tesla_free_public_key(pub);
     }
 
-    tesla_signature_t *sig =
-        round_trip(data, size, xoq_enc_sig_tesla_read_signature, xoq_enc_sig_tesla_write_signature);
+    tesla_signature_t *sig = xoq_fuzz_round_trip(data, size, xoq_enc_sig_tesla_read_signature,
+                                                 xoq_enc_sig_tesla_write_signature);
     if (sig) {
         (void)!tesla_sign_verify(sig, kMsg, sizeof kMsg, &fixed_pub);
         xoq_enc_sig_tesla_free_signature(sig);

@@ -85,6 +85,15 @@ TEST_F(BugReportTest, ArchiveHoldsBothLogsAndTheDescription)
     EXPECT_FALSE(data.contains('\n'));
 }
 
+TEST_F(BugReportTest, ReportTextKeepsCharactersNoEightBitCodePageHolds)
+{
+    // Greek, CJK and an emoji: no single 8-bit code page holds all three
+    const char *text = "\xce\xb1\xce\xb2 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80";
+    XoqBugReport report(m_serviceLog);
+    ASSERT_TRUE(report.createZip(QString::fromUtf8(text)));
+    EXPECT_TRUE(entry(unpack(report.zipData), "data.txt").endsWith(text));
+}
+
 TEST_F(BugReportTest, PlantedLinkIsNotPacked)
 {
     write(m_serviceLog, "service line\n");

@@ -210,6 +210,57 @@ TEST(ProfileSid, IsTheUidOfTheEntryWithThatHomeForEachPath)
     EXPECT_EQ(xoq_win32_profile_sid(nullptr), nullptr);
 }
 
+TEST(ReadString, AnswersTheValuesTheLayerKeepsAndNotPresentOtherwise)
+{
+    const std::wstring shell =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    const std::wstring profiles = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
+    struct passwd *root = getpwuid(0);
+    ASSERT_NE(root, nullptr);
+    const std::wstring root_home = Wide()(root->pw_dir);
+    // the wide data root itself is checked above; here only that the registry read gives it
+    ASSERT_NE(xoq_win32_common_documents_w(), nullptr);
+    const std::wstring data_root = xoq_win32_common_documents_w();
+    struct Row {
+        const char *what;
+        std::wstring subkey, value;
+        const wchar_t *want; // nullptr: not present
+    } rows[] = {
+        {"data root", shell, L"Common Documents", data_root.c_str()},
+        {"names in other letter case",
+         L"software\\MICROSOFT\\windows\\CurrentVersion\\Explorer\\"
+         L"shell folders",
+         L"common documents", data_root.c_str()},
+        {"root's profile", profiles + L"0", L"ProfileImagePath", root_home.c_str()},
+        {"another value of the same key", shell, L"Personal", nullptr},
+        {"a user id nobody has", profiles + L"4000000000", L"ProfileImagePath", nullptr},
+        {"not a user id", profiles + L"0x1", L"ProfileImagePath", nullptr},
+        {"no user id", profiles, L"ProfileImagePath", nullptr},
+        {"a key the layer does not keep", L"SYSTEM\\CurrentControlSet", L"ComponentId", nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        errno = 0;
+        std::unique_ptr<wchar_t, decltype(&free)> text(
+            xoq_win32_read_string(XOQ_WIN32_HKEY_LOCAL_MACHINE, r.subkey.c_str(), r.value.c_str()),
+            free);
+        if (r.want) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::wstring(text.get()), r.want);
+        } else {
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(errno, ENOENT);
+        }
+    }
+    errno = 0;
+    EXPECT_EQ(xoq_win32_read_string(XOQ_WIN32_HKEY_LOCAL_MACHINE, nullptr, L"x"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(
+        xoq_win32_read_string(static_cast<xoq_win32_hkey_t>(1), shell.c_str(), L"Common Documents"),
+        nullptr);
+    EXPECT_EQ(errno, EINVAL);
+}
+
 TEST(TunAdapter, IsNamedExactlyWhenTheDriverOpens)
 {
     int fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC);

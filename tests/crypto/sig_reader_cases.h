@@ -21,6 +21,16 @@ inline void putLe(Bytes &b, size_t at, uint64_t v, int width)
     }
 }
 
+// The little-endian number of width bytes at p.
+inline uint64_t getLe(const uint8_t *p, int width)
+{
+    uint64_t v = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        v = v << 8 | p[i];
+    }
+    return v;
+}
+
 // Calls a writer that reports its size through the pointer, and keeps its bytes.
 template <typename Writer> Bytes take(Writer write)
 {

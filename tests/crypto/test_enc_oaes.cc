@@ -134,7 +134,9 @@ TEST(OaesContainer, MatchesOpenSslCbcWithTheFormatsHeaderAndPadding)
             const Bytes plain = pattern(n, 3), want = expectedContainer(key, iv, plain);
             ASSERT_EQ(xoq_enc_key_get_enc_size(k.get(), n), want.size());
             GuardedBuffer out(want.size());
-            ASSERT_EQ(k->enc_na(k.get(), plain.data(), n, out.data(), out.capacity()), want.size());
+            // an empty input still needs an address: a null one is refused whatever its length
+            const uint8_t *in = n ? plain.data() : reinterpret_cast<const uint8_t *>("");
+            ASSERT_EQ(k->enc_na(k.get(), in, n, out.data(), out.capacity()), want.size());
             EXPECT_TRUE(out.guardsIntact());
             EXPECT_EQ(out.bytes(want.size()), want);
 
@@ -294,6 +296,34 @@ TEST(OaesKey, GenerateRulesAndKeysWithoutMaterial)
         << "the raw kex bytes are the key";
     EXPECT_EQ(zeroIv->priv_size, 0u);
     EXPECT_EQ(zeroIv->inheritor_size, 328u);
+}
+
+TEST(OaesLibrary, EncryptBufferRefusals)
+{
+    std::unique_ptr<oaes_context, void (*)(oaes_context *)> ctx(
+        oaes_context_new(), [](oaes_context *c) { (void)oaes_context_free(&c); });
+    ASSERT_NE(ctx, nullptr);
+    const Bytes in = pattern(16, 1);
+    Bytes out(64, 0xEE);
+    size_t len = out.size();
+    // a context without a key must not hand out a container at all
+    EXPECT_EQ(oaes_encrypt_buffer(ctx.get(), in.data(), in.size(), out.data(), &len),
+              OAES_RET_ERROR);
+    ASSERT_EQ(oaes_key_import_raw(ctx.get(), pattern(16, 2).data(), 16), OAES_RET_SUCCESS);
+    struct Row {
+        const char *name;
+        const uint8_t *in;
+        size_t n;
+        OAES_RET want;
+    } rows[] = {
+        {"null input of length 0", nullptr, 0, OAES_RET_ARG2},
+        {"null input of length 16", nullptr, 16, OAES_RET_ARG2},
+        {"empty input", in.data(), 0, OAES_RET_SUCCESS},
+    };
+    for (const Row &r : rows) {
+        len = out.size();
+        EXPECT_EQ(oaes_encrypt_buffer(ctx.get(), r.in, r.n, out.data(), &len), r.want) << r.name;
+    }
 }
 
 TEST(OaesLibrary, BlobsHexDumpAndSizeQueries)

@@ -113,16 +113,17 @@ TEST_P(SymmetricRow, RoundTripAtEveryLength)
         const size_t n = kLengths[i];
         SCOPED_TRACE("length " + std::to_string(n));
         const Bytes plain = text(n);
+        // an empty plaintext still has an address: some rows refuse a null input of any length
+        const uint8_t *in = n ? plain.data() : reinterpret_cast<const uint8_t *>("");
         if (r.enc[i] == 0) {
             GuardedBuffer refused(64);
-            EXPECT_EQ(key->enc_na(key.get(), plain.data(), n, refused.data(), refused.capacity()),
-                      0u);
+            EXPECT_EQ(key->enc_na(key.get(), in, n, refused.data(), refused.capacity()), 0u);
             EXPECT_TRUE(refused.untouched());
             continue;
         }
         EXPECT_EQ(xoq_enc_key_get_enc_size(key.get(), n), r.enc[i]);
         GuardedBuffer ct(r.enc[i]);
-        ASSERT_EQ(key->enc_na(key.get(), plain.data(), n, ct.data(), ct.capacity()), r.enc[i]);
+        ASSERT_EQ(key->enc_na(key.get(), in, n, ct.data(), ct.capacity()), r.enc[i]);
         EXPECT_TRUE(ct.guardsIntact());
 
         GuardedBuffer back(r.need[i]);
@@ -131,7 +132,7 @@ TEST_P(SymmetricRow, RoundTripAtEveryLength)
         EXPECT_EQ(back.bytes(n), plain);
 
         void *heap = nullptr;
-        const size_t allocSize = key->enc(key.get(), plain.data(), n, &heap);
+        const size_t allocSize = key->enc(key.get(), in, n, &heap);
         EXPECT_EQ(allocSize, n ? r.enc[i] : r.allocEmpty);
         EXPECT_EQ(heap == nullptr, allocSize == 0);
         if (n != 0 && heap != nullptr) {

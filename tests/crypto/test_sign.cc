@@ -128,7 +128,7 @@ TEST_F(SignObject, VerifyResultsAndMessages)
              putLe32(b, 8, 0);
              b.resize(16 + 1196);
          },
-         -4, "Incorrect signature, can't extract serialized signature's data "},
+         -5, "Incorrect signature, can't deserialize signature's data"},
         {"multi-signature type", type(0x0F00), -6, nullptr},
         {"second multi-signature type", type(0x0F01), -6, nullptr},
         {"undefined type", type(0), -6, nullptr},

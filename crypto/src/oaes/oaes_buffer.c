@@ -38,7 +38,7 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
     if (!ctx || (ctx->mode != OAES_OPTION_ECB && ctx->mode != OAES_OPTION_CBC)) {
         return OAES_RET_ARG1;
     }
-    if (!in && n) {
+    if (!in) {
         return OAES_RET_ARG2;
     }
     if (!len) {
@@ -55,8 +55,9 @@ OAES_RET oaes_encrypt_buffer(oaes_context *ctx, const uint8_t *in, size_t n, uin
     if (capacity < needed) {
         return OAES_RET_BUF;
     }
+    /* without a key no block can be encrypted: the same answer as a failing block */
     if (!xoq_oaes_has_key(ctx)) {
-        return OAES_RET_NOKEY;
+        return OAES_RET_ERROR;
     }
     const int cbc = ctx->mode == OAES_OPTION_CBC;
     write_header(out, ctx->mode, pad > 0, ctx->iv);

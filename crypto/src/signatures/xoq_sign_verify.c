@@ -62,14 +62,15 @@ int xoq_sign_verify(const xoq_sign_t *sign, const void *data, size_t data_size)
     }
     size_t sig_size = 0;
     const uint8_t *sig = xoq_sign_get_sign(sign, &sig_size);
-    if (!sig || sig_size == 0) {
+    if (!sig) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING,
                       "Incorrect signature, can't extract serialized signature's data ");
         xoq_enc_key_delete(key);
         return -4;
     }
     size_t raw_size = sig_size;
-    void *raw = xoq_enc_key_deserialize_sign(key->type, sig, &raw_size);
+    /* no bytes deserialise into a signature, whatever the type would make of them */
+    void *raw = sig_size ? xoq_enc_key_deserialize_sign(key->type, sig, &raw_size) : NULL;
     int rc;
     if (!raw) {
         xoq_log_write(LOG_TAG, XOQ_LOG_WARNING,
