@@ -22,9 +22,9 @@ TEST(AppProperties, ResultTextFollowsWhetherTheServerGaveANumber)
 
 TEST(AppProperties, LanguagesInTheirFixedOrder)
 {
-    const QList<QLocale::Language> expected{QLocale::English, QLocale::Chinese, QLocale::Russian,
-                                            QLocale::Ukrainian, QLocale::French, QLocale::Korean,
-                                            QLocale::Thai, QLocale::Khmer};
+    const QList<QLocale::Language> expected{QLocale::English,   QLocale::Chinese, QLocale::Russian,
+                                            QLocale::Ukrainian, QLocale::French,  QLocale::Korean,
+                                            QLocale::Thai,      QLocale::Khmer};
     EXPECT_EQ(BrandAppProperties().languages(), expected);
     // The enumerators' numbers are what stored settings hold.
     EXPECT_EQ(int(expected.first()), 31);

@@ -37,7 +37,8 @@ TEST(ServiceStartJob, ReportsEachOutcomeWithItsReason)
         {"exits 0", shell(QStringLiteral("exit 0")), true, ""},
         {"exits 3", shell(QStringLiteral("echo refused >&2; exit 3")), false, "status 3: refused"},
         {"killed by a signal", shell(QStringLiteral("kill -9 $$")), false, "failed with status"},
-        {"never ends", shell(QStringLiteral("exec sleep 30"), 300), false, "did not end within 300"},
+        {"never ends", shell(QStringLiteral("exec sleep 30"), 300), false,
+         "did not end within 300"},
         {"no such program", missing, false, "cannot run /nonexistent/start-service"},
         {"no such daemon", daemonMissing, false, "cannot launch /nonexistent/start-service"},
     };

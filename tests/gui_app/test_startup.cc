@@ -32,14 +32,13 @@ class StartupTest : public ::testing::Test {
     // Another process, one that shares no code with ours, holds the lock until stopped.
     void holdLockElsewhere()
     {
-        m_holder.start(QStringLiteral(XOQ_PYTHON),
-                       {QStringLiteral("-c"),
-                        QStringLiteral("import fcntl, sys, time\n"
-                                       "f = open(sys.argv[1], 'w')\n"
-                                       "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                                       "print('locked', flush=True)\n"
-                                       "time.sleep(60)\n"),
-                        AppStartup::instanceLockPath()});
+        m_holder.start(QStringLiteral(XOQ_PYTHON), {QStringLiteral("-c"),
+                                                    QStringLiteral("import fcntl, sys, time\n"
+                                                                   "f = open(sys.argv[1], 'w')\n"
+                                                                   "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                                                   "print('locked', flush=True)\n"
+                                                                   "time.sleep(60)\n"),
+                                                    AppStartup::instanceLockPath()});
         ASSERT_TRUE(m_holder.waitForStarted(5000));
         ASSERT_TRUE(m_holder.waitForReadyRead(5000));
         ASSERT_EQ(m_holder.readAll().trimmed(), QByteArray("locked"));
@@ -129,8 +128,8 @@ TEST(StyleSheet, LoadsFromTheRootOrReportsWhyNot)
     {
         MessageCapture log;
         EXPECT_FALSE(AppStartup::loadStyleSheet(*app, dir.path()));
-        EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("File %1/main_desktop.css not exists")
-                                                    .arg(dir.path())));
+        EXPECT_TRUE(log.contains(
+            QtCriticalMsg, QStringLiteral("File %1/main_desktop.css not exists").arg(dir.path())));
     }
     QFile sheet(dir.filePath(QStringLiteral("main_desktop.css")));
     ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));

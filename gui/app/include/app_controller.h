@@ -27,9 +27,9 @@ class AppController : public QObject {
 
     // Intervals of the controller and its state actions; tests shorten them.
     struct Timings {
-        int serviceStartDelayMs = 500;   // no link by then: start the service
-        int serversListRetryMs = 5000;   // an empty or failed servers list is asked for again
-        int serviceReconnectMs = 1000;   // the link's own retry period
+        int serviceStartDelayMs = 500; // no link by then: start the service
+        int serversListRetryMs = 5000; // an empty or failed servers list is asked for again
+        int serviceReconnectMs = 1000; // the link's own retry period
     };
 
     ~AppController() override;

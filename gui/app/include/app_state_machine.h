@@ -47,6 +47,9 @@ class AppStateMachine : public QStateMachine {
     static void addReenterTransitionsToList(QState *a_trigger, const QList<QState *> &a_states,
                                             bool a_recursive);
 
+    // The toolkit's machine itself must be exclusive, so the two regions run in parallel inside
+    // this one unnamed state.
+    QState regions;
     // Declaration order is construction order; each state's parent comes before it, and the
     // members are destroyed in reverse, children first.
     QState guiRegion;

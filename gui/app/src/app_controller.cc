@@ -225,10 +225,9 @@ void AppController::connectCommands()
     connect(cc->statsCmd(), &XoqCmdStats::sigReadWriteBytesStat, info,
             [info](qlonglong readBytes, qlonglong writeBytes, qlonglong readPackage,
                    qlonglong writePackage) {
-                info->setStatistic(static_cast<qulonglong>(readBytes),
-                                   static_cast<qulonglong>(writeBytes),
-                                   static_cast<qulonglong>(readPackage),
-                                   static_cast<qulonglong>(writePackage));
+                info->setStatistic(
+                    static_cast<qulonglong>(readBytes), static_cast<qulonglong>(writeBytes),
+                    static_cast<qulonglong>(readPackage), static_cast<qulonglong>(writePackage));
             });
     connect(cc->lastConnectionDataCmd(), &XoqCmdLastConnectionData::sigLastConnectionData, info,
             &XoqServerConnectionInfo::setStartTime);

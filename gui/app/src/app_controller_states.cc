@@ -201,10 +201,8 @@ void AppController::addStateTransitions()
                                               &sm->guiStartedScreenPopupTurningOff);
     sm->guiStartedScreenPopupTurningOff.addTransition(
         m_mainWindow, &MainWindowBase::screenChangingFinished, &sm->guiStartedScreenPopupOff);
-    sm->guiStartedPopupOn.addTransition(this, &AppController::popupClosed,
-                                        &sm->guiStartedPopupOff);
-    sm->guiStartedPopupOff.addTransition(this, &AppController::popupOpened,
-                                         &sm->guiStartedPopupOn);
+    sm->guiStartedPopupOn.addTransition(this, &AppController::popupClosed, &sm->guiStartedPopupOff);
+    sm->guiStartedPopupOff.addTransition(this, &AppController::popupOpened, &sm->guiStartedPopupOn);
     sm->guiStartedBugReportOnInput.addTransition(this, &AppController::bugReportSendRequested,
                                                  &sm->guiStartedBugReportOnSending);
     sm->guiStartedBugReportOnSending.addTransition(XoqBugReportData::instance(),
@@ -258,7 +256,8 @@ void AppController::addStateTransitions()
     sm->serviceConnectedServerConnecting.addTransition(this, &AppController::connectionFailed,
                                                        &sm->serviceConnectedServerDisconnected);
     sm->serviceConnectedServerConnectingRequest.addTransition(
-        this, &AppController::connectionError, &sm->serviceConnectedServerConnectingErrorProcessing);
+        this, &AppController::connectionError,
+        &sm->serviceConnectedServerConnectingErrorProcessing);
     sm->serviceConnectedServerConnectingErrorProcessing.addTransition(
         &m_connectionController, &ConnectionController::connectionRequested,
         &sm->serviceConnectedServerConnectingRequest);
@@ -280,7 +279,7 @@ void AppController::addStateTransitions()
         &sm->serviceConnectedServerConnectingErrorProcessing);
     // A connection that falls on the service's side (the VPN dropped, the service gave up or was
     // restarted) must not go on showing as connected.
-    sm->serviceConnectedServerConnected.addTransition(
-        states, &XoqCmdStates::sigAllIndicatorStatesIsFalse,
-        &sm->serviceConnectedServerDisconnected);
+    sm->serviceConnectedServerConnected.addTransition(states,
+                                                      &XoqCmdStates::sigAllIndicatorStatesIsFalse,
+                                                      &sm->serviceConnectedServerDisconnected);
 }

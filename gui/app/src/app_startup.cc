@@ -20,10 +20,10 @@ namespace AppStartup {
 namespace {
 
 const char *const kFonts[] = {
-    "Roboto-Regular",   "Roboto-Bold",       "Roboto-Light",      "Roboto-Medium",
-    "Roboto-Thin",      "Ubuntu-Bold",       "Ubuntu-Light",      "Ubuntu-Medium",
-    "Ubuntu-Regular",   "Blinker-Black",     "Blinker-Bold",      "Blinker-ExtraBold",
-    "Blinker-ExtraLight", "Blinker-Light",   "Blinker-Regular",   "Blinker-SemiBold",
+    "Roboto-Regular",     "Roboto-Bold",   "Roboto-Light",    "Roboto-Medium",
+    "Roboto-Thin",        "Ubuntu-Bold",   "Ubuntu-Light",    "Ubuntu-Medium",
+    "Ubuntu-Regular",     "Blinker-Black", "Blinker-Bold",    "Blinker-ExtraBold",
+    "Blinker-ExtraLight", "Blinker-Light", "Blinker-Regular", "Blinker-SemiBold",
     "Blinker-Thin",
 };
 
@@ -74,7 +74,8 @@ bool isFirstInstance()
 void loadFonts()
 {
     for (const char *name : kFonts) {
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name)));
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name)));
     }
 }
 

@@ -8,12 +8,9 @@ AppStateMachine *g_instance = nullptr;
 } // namespace
 
 AppStateMachine::AppStateMachine(QObject *parent)
-    : QStateMachine(QState::ParallelStates, parent),
-      guiRegion(this),
-      guiStart(&guiRegion),
-      guiStarted(QState::ParallelStates, &guiRegion),
-      guiStartedMain(&guiStarted),
-      guiStartedMainLogin(&guiStartedMain),
+    : QStateMachine(parent), regions(QState::ParallelStates, this), guiRegion(&regions),
+      guiStart(&guiRegion), guiStarted(QState::ParallelStates, &guiRegion),
+      guiStartedMain(&guiStarted), guiStartedMainLogin(&guiStartedMain),
       guiStartedMainLoginSignIn(&guiStartedMainLogin),
       guiStartedMainLoginSignUp(&guiStartedMainLogin),
       guiStartedMainLoginSignUpInput(&guiStartedMainLoginSignUp),
@@ -23,39 +20,26 @@ AppStateMachine::AppStateMachine(QObject *parent)
       guiStartedMainLoginPasswordRecoveryInput(&guiStartedMainLoginPasswordRecovery),
       guiStartedMainLoginPasswordRecoverySending(&guiStartedMainLoginPasswordRecovery),
       guiStartedMainLoginPasswordRecoveryResult(&guiStartedMainLoginPasswordRecovery),
-      guiStartedMainDashboard(&guiStartedMain),
-      guiStartedPersonal(&guiStarted),
-      guiStartedPersonalOff(&guiStartedPersonal),
-      guiStartedPersonalOn(&guiStartedPersonal),
-      guiStartedPersonalOnSettings(&guiStartedPersonalOn),
-      guiStartedInformation(&guiStarted),
+      guiStartedMainDashboard(&guiStartedMain), guiStartedPersonal(&guiStarted),
+      guiStartedPersonalOff(&guiStartedPersonal), guiStartedPersonalOn(&guiStartedPersonal),
+      guiStartedPersonalOnSettings(&guiStartedPersonalOn), guiStartedInformation(&guiStarted),
       guiStartedInformationOff(&guiStartedInformation),
       guiStartedInformationOn(&guiStartedInformation),
       guiStartedInformationOnTermsOfUse(&guiStartedInformationOn),
       guiStartedInformationOnPrivacyPolicy(&guiStartedInformationOn),
-      guiStartedScreenPopup(&guiStarted),
-      guiStartedScreenPopupOff(&guiStartedScreenPopup),
+      guiStartedScreenPopup(&guiStarted), guiStartedScreenPopupOff(&guiStartedScreenPopup),
       guiStartedScreenPopupOn(&guiStartedScreenPopup),
-      guiStartedScreenPopupTurningOff(&guiStartedScreenPopup),
-      guiStartedPopup(&guiStarted),
-      guiStartedPopupOff(&guiStartedPopup),
-      guiStartedPopupOn(&guiStartedPopup),
-      guiStartedBugReport(&guiStarted),
-      guiStartedBugReportOff(&guiStartedBugReport),
+      guiStartedScreenPopupTurningOff(&guiStartedScreenPopup), guiStartedPopup(&guiStarted),
+      guiStartedPopupOff(&guiStartedPopup), guiStartedPopupOn(&guiStartedPopup),
+      guiStartedBugReport(&guiStarted), guiStartedBugReportOff(&guiStartedBugReport),
       guiStartedBugReportOn(&guiStartedBugReport),
       guiStartedBugReportOnInput(&guiStartedBugReportOn),
       guiStartedBugReportOnSending(&guiStartedBugReportOn),
-      guiStartedBugReportOnResult(&guiStartedBugReportOn),
-      guiStartedFAQ(&guiStarted),
-      guiStartedFAQOff(&guiStartedFAQ),
-      guiStartedFAQOn(&guiStartedFAQ),
-      serviceRegion(this),
-      serviceInit(&serviceRegion),
-      serviceDisconnected(&serviceRegion),
-      serviceStarting(&serviceRegion),
-      serviceConnecting(&serviceRegion),
-      serviceConnected(&serviceRegion),
-      serviceConnectedServersListLoading(&serviceConnected),
+      guiStartedBugReportOnResult(&guiStartedBugReportOn), guiStartedFAQ(&guiStarted),
+      guiStartedFAQOff(&guiStartedFAQ), guiStartedFAQOn(&guiStartedFAQ), serviceRegion(&regions),
+      serviceInit(&serviceRegion), serviceDisconnected(&serviceRegion),
+      serviceStarting(&serviceRegion), serviceConnecting(&serviceRegion),
+      serviceConnected(&serviceRegion), serviceConnectedServersListLoading(&serviceConnected),
       serviceConnectedServerDisconnected(&serviceConnected),
       serviceConnectedServerConnecting(&serviceConnected),
       serviceConnectedServerConnectingRequest(&serviceConnectedServerConnecting),
@@ -66,6 +50,7 @@ AppStateMachine::AppStateMachine(QObject *parent)
       serviceConnectedServerChanging(&serviceConnected)
 {
     g_instance = this;
+    setInitialState(&regions);
     guiRegion.setInitialState(&guiStart);
     guiStartedMain.setInitialState(&guiStartedMainLogin);
     guiStartedMainLogin.setInitialState(&guiStartedMainLoginSignIn);
@@ -92,13 +77,20 @@ AppStateMachine::AppStateMachine(QObject *parent)
     setStateName(&guiStartedMainLogin, QStringLiteral("gui_started_main_login"));
     setStateName(&guiStartedMainLoginSignIn, QStringLiteral("gui_started_main_login_signIn"));
     setStateName(&guiStartedMainLoginSignUp, QStringLiteral("gui_started_main_login_signUp"));
-    setStateName(&guiStartedMainLoginSignUpInput, QStringLiteral("gui_started_main_login_signUp_input"));
-    setStateName(&guiStartedMainLoginSignUpSending, QStringLiteral("gui_started_main_login_signUp_sending"));
-    setStateName(&guiStartedMainLoginSignUpResult, QStringLiteral("gui_started_main_login_signUp_result"));
-    setStateName(&guiStartedMainLoginPasswordRecovery, QStringLiteral("gui_started_main_login_passwordRecovery"));
-    setStateName(&guiStartedMainLoginPasswordRecoveryInput, QStringLiteral("gui_started_main_login_passwordRecovery_input"));
-    setStateName(&guiStartedMainLoginPasswordRecoverySending, QStringLiteral("gui_started_main_login_passwordRecovery_sending"));
-    setStateName(&guiStartedMainLoginPasswordRecoveryResult, QStringLiteral("gui_started_main_login_passwordRecovery_result"));
+    setStateName(&guiStartedMainLoginSignUpInput,
+                 QStringLiteral("gui_started_main_login_signUp_input"));
+    setStateName(&guiStartedMainLoginSignUpSending,
+                 QStringLiteral("gui_started_main_login_signUp_sending"));
+    setStateName(&guiStartedMainLoginSignUpResult,
+                 QStringLiteral("gui_started_main_login_signUp_result"));
+    setStateName(&guiStartedMainLoginPasswordRecovery,
+                 QStringLiteral("gui_started_main_login_passwordRecovery"));
+    setStateName(&guiStartedMainLoginPasswordRecoveryInput,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_input"));
+    setStateName(&guiStartedMainLoginPasswordRecoverySending,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_sending"));
+    setStateName(&guiStartedMainLoginPasswordRecoveryResult,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_result"));
     setStateName(&guiStartedMainDashboard, QStringLiteral("gui_started_main_dashboard"));
     setStateName(&guiStartedPersonal, QStringLiteral("gui_started_personal"));
     setStateName(&guiStartedPersonalOff, QStringLiteral("gui_started_personal_off"));
@@ -107,12 +99,15 @@ AppStateMachine::AppStateMachine(QObject *parent)
     setStateName(&guiStartedInformation, QStringLiteral("gui_started_information"));
     setStateName(&guiStartedInformationOff, QStringLiteral("gui_started_information_off"));
     setStateName(&guiStartedInformationOn, QStringLiteral("gui_started_information_on"));
-    setStateName(&guiStartedInformationOnTermsOfUse, QStringLiteral("gui_started_information_on_termsOfUse"));
-    setStateName(&guiStartedInformationOnPrivacyPolicy, QStringLiteral("gui_started_information_on_privacyPolicy"));
+    setStateName(&guiStartedInformationOnTermsOfUse,
+                 QStringLiteral("gui_started_information_on_termsOfUse"));
+    setStateName(&guiStartedInformationOnPrivacyPolicy,
+                 QStringLiteral("gui_started_information_on_privacyPolicy"));
     setStateName(&guiStartedScreenPopup, QStringLiteral("gui_started_screenPopup"));
     setStateName(&guiStartedScreenPopupOff, QStringLiteral("gui_started_screenPopup_off"));
     setStateName(&guiStartedScreenPopupOn, QStringLiteral("gui_started_screenPopup_on"));
-    setStateName(&guiStartedScreenPopupTurningOff, QStringLiteral("gui_started_screenPopup_turningOff"));
+    setStateName(&guiStartedScreenPopupTurningOff,
+                 QStringLiteral("gui_started_screenPopup_turningOff"));
     setStateName(&guiStartedPopup, QStringLiteral("gui_started_popup"));
     setStateName(&guiStartedPopupOff, QStringLiteral("gui_started_popup_off"));
     setStateName(&guiStartedPopupOn, QStringLiteral("gui_started_popup_on"));
@@ -130,15 +125,24 @@ AppStateMachine::AppStateMachine(QObject *parent)
     setStateName(&serviceStarting, QStringLiteral("service_starting"));
     setStateName(&serviceConnecting, QStringLiteral("service_connecting"));
     setStateName(&serviceConnected, QStringLiteral("service_connected"));
-    setStateName(&serviceConnectedServersListLoading, QStringLiteral("service_connected_serversListLoading"));
-    setStateName(&serviceConnectedServerDisconnected, QStringLiteral("service_connected_serverDisconnected"));
-    setStateName(&serviceConnectedServerConnecting, QStringLiteral("service_connected_serverConnecting"));
-    setStateName(&serviceConnectedServerConnectingRequest, QStringLiteral("service_connected_serverConnecting_request"));
-    setStateName(&serviceConnectedServerConnectingErrorProcessing, QStringLiteral("service_connected_serverConnecting_errorProcessing"));
-    setStateName(&serviceConnectedServerConnected, QStringLiteral("service_connected_serverConnected"));
-    setStateName(&serviceConnectedServerReconnecting, QStringLiteral("service_connected_serverReconnecting"));
-    setStateName(&serviceConnectedServerDisconnecting, QStringLiteral("service_connected_serverDisconnecting"));
-    setStateName(&serviceConnectedServerChanging, QStringLiteral("service_connected_serverChanging"));
+    setStateName(&serviceConnectedServersListLoading,
+                 QStringLiteral("service_connected_serversListLoading"));
+    setStateName(&serviceConnectedServerDisconnected,
+                 QStringLiteral("service_connected_serverDisconnected"));
+    setStateName(&serviceConnectedServerConnecting,
+                 QStringLiteral("service_connected_serverConnecting"));
+    setStateName(&serviceConnectedServerConnectingRequest,
+                 QStringLiteral("service_connected_serverConnecting_request"));
+    setStateName(&serviceConnectedServerConnectingErrorProcessing,
+                 QStringLiteral("service_connected_serverConnecting_errorProcessing"));
+    setStateName(&serviceConnectedServerConnected,
+                 QStringLiteral("service_connected_serverConnected"));
+    setStateName(&serviceConnectedServerReconnecting,
+                 QStringLiteral("service_connected_serverReconnecting"));
+    setStateName(&serviceConnectedServerDisconnecting,
+                 QStringLiteral("service_connected_serverDisconnecting"));
+    setStateName(&serviceConnectedServerChanging,
+                 QStringLiteral("service_connected_serverChanging"));
     start();
 }
 
@@ -208,7 +212,8 @@ QState *AppStateMachine::activeLayerState() const
 
 void AppStateMachine::addReenterTransitions(QState *a_trigger, QState *a_subtree, bool a_recursive)
 {
-    const QList<QState *> children = a_subtree->findChildren<QState *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QState *> children =
+        a_subtree->findChildren<QState *>(QString(), Qt::FindDirectChildrenOnly);
     if (a_recursive && !children.isEmpty()) {
         for (QState *child : children) {
             addReenterTransitions(a_trigger, child, a_recursive);
@@ -218,8 +223,8 @@ void AppStateMachine::addReenterTransitions(QState *a_trigger, QState *a_subtree
     a_subtree->addTransition(a_trigger, &QState::entered, a_subtree);
 }
 
-void AppStateMachine::addReenterTransitionsToList(QState *a_trigger, const QList<QState *> &a_states,
-                                                  bool a_recursive)
+void AppStateMachine::addReenterTransitionsToList(QState *a_trigger,
+                                                  const QList<QState *> &a_states, bool a_recursive)
 {
     for (QState *state : a_states) {
         addReenterTransitions(a_trigger, state, a_recursive);

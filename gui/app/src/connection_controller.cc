@@ -115,8 +115,7 @@ void ConnectionController::sendingGetNewsRequest()
     m_newsCmd->requestNews();
 }
 
-void ConnectionController::sendingSignUpRequest(QString a_site, QString a_email,
-                                                QString a_password)
+void ConnectionController::sendingSignUpRequest(QString a_site, QString a_email, QString a_password)
 {
     m_signUpCmd->sendSignUpRequest(a_site, a_email, a_password);
 }
