@@ -12,7 +12,7 @@ set(XOQ_SEAM_HEADER_DIRS
     ${PROJECT_SOURCE_DIR}/modules/common/include ${PROJECT_SOURCE_DIR}/modules/common/src)
 set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
-    xoq_cpu_monitor_set_stat_path)
+    xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault)
 
 # xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
 # The command line that checks the libraries for test-only symbols; PRESENT checks the opposite,
@@ -59,6 +59,11 @@ function(xoq_seamless_copy lib)
       set_property(TARGET ${copy} PROPERTY ${prop} ${value})
     endif()
   endforeach()
+  # sources generated at build time come with the target that makes them
+  get_target_property(deps ${lib} MANUALLY_ADDED_DEPENDENCIES)
+  if(deps)
+    add_dependencies(${copy} ${deps})
+  endif()
   get_target_property(links ${lib} LINK_LIBRARIES)
   if(NOT links)
     set(links "")

@@ -20,8 +20,9 @@ class XoqBugReport {
 
     // Builds the archive in a private folder of its own, which is removed again, and keeps its
     // bytes in zipData. Log files are taken only when they are regular files reached without a
-    // symbolic link. False when the archive could not be written or read back.
-    [[nodiscard]] bool createZip(const QString &text);
+    // symbolic link. workFolder: where that private folder is made; empty means the system's
+    // temporary folder. False when the archive could not be written or read back.
+    [[nodiscard]] bool createZip(const QString &text, const QString &workFolder = QString());
 
     QByteArray zipData;
 

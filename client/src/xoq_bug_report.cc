@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <memory>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -98,7 +100,7 @@ QString XoqBugReport::guiLogPath(const QString &serviceLogPath)
     return info.path() + "/" + name;
 }
 
-bool XoqBugReport::createZip(const QString &text)
+bool XoqBugReport::createZip(const QString &text, const QString &workFolder)
 {
     qDebug() << "XoqBugReport::createZip";
     const QString logPath =
@@ -118,7 +120,12 @@ bool XoqBugReport::createZip(const QString &text)
     }
     entries.append({"data.txt", dataText});
 
-    QTemporaryDir folder;
+    // An empty template would mean the current folder, so the default one is asked for instead.
+    const std::unique_ptr<QTemporaryDir> made =
+        workFolder.isEmpty()
+            ? std::make_unique<QTemporaryDir>()
+            : std::make_unique<QTemporaryDir>(workFolder + QStringLiteral("/bugreport-XXXXXX"));
+    QTemporaryDir &folder = *made;
     const QString archivePath = folder.filePath("temp_bugReportZip.zip");
     if (!folder.isValid() || !writeArchive(archivePath, entries)) {
         qDebug() << "Bug-report file not compress";

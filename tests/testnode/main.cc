@@ -5,7 +5,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <unistd.h>
+
+#include "node_stream.h"
 #include "test_node.h"
 
 namespace {
@@ -16,6 +20,7 @@ struct Options {
     QStringList accountFiles;
     QStringList faults;
     QStringList streamFaults;
+    bool commands = false;
 };
 
 bool readFile(const QString &path, QByteArray &out)
@@ -66,10 +71,13 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
                                     "Send IP packets of this size to every addressed client, as "
                                     "fast as its connection takes them.",
                                     "bytes", "0");
+    const QCommandLineOption commands(
+        "commands", "Take commands on standard input (stream-fault SPEC, fault SPEC, "
+                    "clear-faults, drop-streams), each answered \"ok\" or \"bad\".");
     parser.addOptions({address,   port,     siteAddress, sitePort,     cert,        key,
                        account,   accounts, news,        nodes,        fault,       clientIp,
                        gatewayIp, txHash,   nodeKey,     receiptEvery, streamFault, tun,
-                       tunPrefix, sink,     source});
+                       tunPrefix, sink,     source,      commands});
     parser.process(app);
 
     testnode::PeerConfig &c = options.config;
@@ -119,6 +127,7 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     options.accountFiles = parser.values(accounts);
     options.faults = parser.values(fault);
     options.streamFaults = parser.values(streamFault);
+    options.commands = parser.isSet(commands);
     return true;
 }
 
@@ -150,6 +159,54 @@ bool applyOptions(const Options &options, testnode::PeerState &state, QString *e
     return true;
 }
 
+// One command line from a scenario that changes the node's behaviour while clients are connected.
+bool runCommand(testnode::TestNode &node, const QString &line)
+{
+    const QString verb = line.section(' ', 0, 0);
+    const QString argument = line.section(' ', 1).trimmed();
+    if (verb == "stream-fault") {
+        return node.state().streamFaults.add(argument);
+    }
+    if (verb == "fault") {
+        return node.state().faults.add(argument);
+    }
+    if (verb == "clear-faults") {
+        node.state().streamFaults.clearAll();
+        node.state().faults.clearAll();
+        return true;
+    }
+    if (verb == "drop-streams") {
+        for (testnode::NodeStream *stream : node.node().streams()) {
+            stream->hangUp();
+        }
+        return true;
+    }
+    return false;
+}
+
+void takeCommands(testnode::TestNode &node)
+{
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &node);
+    auto *pending = new QByteArray;
+    QObject::connect(notifier, &QObject::destroyed, [pending] { delete pending; });
+    QObject::connect(notifier, &QSocketNotifier::activated, &node, [&node, notifier, pending] {
+        char buf[4096];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending->append(buf, int(n));
+        int end;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            printf("%s %s\n", runCommand(node, line) ? "ok" : "bad", qPrintable(line));
+            fflush(stdout);
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +227,9 @@ int main(int argc, char **argv)
         printf("request %s\n", qPrintable(route));
         fflush(stdout);
     });
+    if (options.commands) {
+        takeCommands(node);
+    }
     printf("control %s %u\n", qPrintable(node.address()), unsigned(node.port()));
     if (!options.config.certificateFile.isEmpty()) {
         printf("site %s %u\n", qPrintable(options.config.siteAddress.toString()),

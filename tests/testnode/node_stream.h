@@ -34,6 +34,8 @@ class NodeStream : public QObject {
     void sendPacket(const QByteArray &ipPacket);
     // Sends a receipt to sign for what was carried so far.
     void sendReceipt();
+    // Closes the connection now, as a node going away does.
+    void hangUp() { closeNow("when told to"); }
 
   signals:
     // An IP packet the client sent (op 0xBC with data), for the TUN or the echo.

@@ -3,7 +3,10 @@
 #include "xoq_enc_key_codec.h"
 #include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_picnic.h"
+#include "xoq_picnic.h"
 #include "xoq_enc_sig_tesla.h"
+#include "xoq_enc_sig_ringct20.h"
 
 /* clang-format off */
 static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -24,6 +27,15 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [XOQ_ENC_KEY_TYPE_SEED_OFB] = { .fixed_sizes = true, .priv_size = 16 },
 
     [XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM] = { .holds_pointers = true },
+
+    /* Plain records; anything shorter would be read past its end by the pair check. */
+    [XOQ_ENC_KEY_TYPE_PICNIC] = {
+        .fixed_sizes = true,
+        .priv_size = PICNIC_PRIVATE_RECORD_SIZE,
+        .pub_size = PICNIC_PUBLIC_RECORD_SIZE,
+        .inheritor_size = XOQ_ENC_SIG_PICNIC_INHERITOR_SIZE,
+        .refresh = xoq_enc_sig_picnic_refresh,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = {
         .holds_pointers = true,
@@ -73,7 +85,21 @@ static const xoq_enc_key_codec_t codec_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .sign_object_size = sizeof(dilithium_sig_obj_t),
     },
 
-    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .holds_pointers = true },
+    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = {
+        .holds_pointers = true,
+        .write_priv = xoq_enc_sig_ringct20_write_private_key,
+        .write_pub = xoq_enc_sig_ringct20_write_public_key,
+        .write_sign = xoq_enc_sig_ringct20_write_signature,
+        .read_priv = xoq_enc_sig_ringct20_read_private_key,
+        .read_pub = xoq_enc_sig_ringct20_read_public_key,
+        .read_sign = xoq_enc_sig_ringct20_read_signature,
+        .free_priv = xoq_enc_sig_ringct20_free_private_key,
+        .free_pub = xoq_enc_sig_ringct20_free_public_key,
+        .free_sign = xoq_enc_sig_ringct20_free_signature,
+        .priv_object_size = sizeof(ringct20_key_t),
+        .pub_object_size = sizeof(ringct20_key_t),
+        .sign_object_size = sizeof(ringct20_signature_t),
+    },
 };
 /* clang-format on */
 

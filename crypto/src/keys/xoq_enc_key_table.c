@@ -4,6 +4,7 @@
 #include "xoq_enc_key.h"
 
 #include "xoq_enc_bf.h"
+#include "xoq_enc_defeo.h"
 #include "xoq_enc_gost.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_msrln.h"
@@ -13,7 +14,9 @@
 #include "xoq_salsa2012.h"
 #include "xoq_enc_sig_bliss.h"
 #include "xoq_enc_sig_dilithium.h"
+#include "xoq_enc_sig_picnic.h"
 #include "xoq_enc_sig_tesla.h"
+#include "xoq_enc_sig_ringct20.h"
 
 /* clang-format off */
 const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
@@ -132,7 +135,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
 
     [9] = { .name = NULL }, /* unassigned */
 
-    [XOQ_ENC_KEY_TYPE_DEFEO] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_DEFEO] = {
+        .name = "DEFEO",
+        .bob_shared_key = xoq_enc_defeo_bob_shared_key,
+        .alice_shared_key = xoq_enc_defeo_alice_shared_key,
+        .init = xoq_enc_defeo_key_init,
+        .generate = xoq_enc_defeo_key_generate,
+        .delete_key = xoq_enc_defeo_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_MSRLN] = {
         .name = "MSRLN",
@@ -152,7 +162,16 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
     [17] = { .name = NULL },
     [18] = { .name = NULL },
 
-    [XOQ_ENC_KEY_TYPE_PICNIC] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_PICNIC] = {
+        .name = "PICNIC",
+        .enc_na = xoq_enc_sig_picnic_sign,
+        .dec_na = xoq_enc_sig_picnic_verify,
+        /* this row answers its largest signature size here */
+        .public_key_size = xoq_enc_picnic_sign_size,
+        .init = xoq_enc_sig_picnic_key_new,
+        .generate = xoq_enc_sig_picnic_key_new_generate,
+        .delete_key = xoq_enc_sig_picnic_key_delete,
+    },
 
     [XOQ_ENC_KEY_TYPE_SIG_BLISS] = {
         .name = "SIG_BLISS",
@@ -183,6 +202,14 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .delete_key = xoq_enc_sig_dilithium_key_delete,
     },
 
-    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = { .name = NULL },
+    [XOQ_ENC_KEY_TYPE_SIG_RINGCT20] = {
+        .name = "SIG_RINGCT20",
+        .enc_na = xoq_enc_sig_ringct20_sign,
+        .dec_na = xoq_enc_sig_ringct20_verify,
+        .sign_with_key_list = xoq_enc_sig_ringct20_verify_with_list,
+        .init = xoq_enc_sig_ringct20_key_new,
+        .generate = xoq_enc_sig_ringct20_key_new_generate,
+        .delete_key = xoq_enc_sig_ringct20_key_delete,
+    },
 };
 /* clang-format on */

@@ -44,6 +44,9 @@ class XoqTunAbstract : public QObject {
     virtual void workerStart();
     // A host route to a new node's address through the gateway in use before the tunnel.
     virtual void addUpstreamRoute(const QString &address) = 0;
+    // Puts the host route to the current node back through the gateway found again: a link that
+    // went down took it with it. Done before every automatic reconnect.
+    virtual void restoreUpstreamRoute() {}
 
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
     void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt);

@@ -50,6 +50,13 @@ class XoqTunLink {
     // addUpstreamRoute adds a host route to address through the old gateway while a device is
     // open; true when the route is there afterwards.
     virtual bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) = 0;
+    // restoreUpstreamRoute finds the default gateway again and re-adds the host route to the
+    // node; true when the route is there afterwards.
+    virtual bool restoreUpstreamRoute(XoqTunLinkState &state)
+    {
+        Q_UNUSED(state)
+        return false;
+    }
 
     // The network monitor: started once when the tunnel is made, and told the tunnel's
     // addresses each time its thread starts.

@@ -17,6 +17,7 @@ class XoqTunLinux : public XoqTunAbstract {
     ~XoqTunLinux() override;
 
     void addUpstreamRoute(const QString &address) override;
+    void restoreUpstreamRoute() override;
     QString upstreamResolvedAddress() const { return m_upstreamResolvedAddress; }
 
   public slots:

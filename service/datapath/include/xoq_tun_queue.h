@@ -30,6 +30,9 @@ class XoqTunQueue : public XoqTunAbstract {
 
     void addUpstreamRoute(const QString &address) override;
     QStringList upstreamRoutes() const { return m_routes; }
+    void restoreUpstreamRoute() override { ++m_restores; }
+    // How often the host route was put back.
+    int upstreamRestores() const { return m_restores; }
 
   public slots:
     void tunWriteData() override;
@@ -46,6 +49,7 @@ class XoqTunQueue : public XoqTunAbstract {
     Sink m_sink;
     QList<QByteArray> m_written;
     QStringList m_routes;
+    int m_restores = 0;
 };
 
 #endif

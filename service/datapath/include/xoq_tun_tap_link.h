@@ -18,6 +18,7 @@ class XoqTunTapLink : public XoqTunLink {
     bool connectSequence(XoqTunLinkState &state) override;
     void disconnectSequence(XoqTunLinkState &state) override;
     bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
+    bool restoreUpstreamRoute(XoqTunLinkState &state) override;
     void monitoringStart() override;
     void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,
                              const QString &tunnelGateway) override;

@@ -57,6 +57,12 @@ void XoqTunLinux::addUpstreamRoute(const QString &address)
     keepState();
 }
 
+void XoqTunLinux::restoreUpstreamRoute()
+{
+    m_link->restoreUpstreamRoute(m_state);
+    keepState();
+}
+
 void XoqTunLinux::workerPrepare()
 {
     qInfo() << "Prepare worker";

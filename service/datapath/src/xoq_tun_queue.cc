@@ -17,6 +17,8 @@ void XoqTunQueue::feed(const void *ip, size_t size)
     std::unique_ptr<Xoq::Stream::Packet> pkt =
         Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, ip, size);
     pkt->setSockId(m_tunSocket);
+    // Counted as the worker counts a read from the device.
+    emit bytesWrite(qulonglong(size));
     emit packetOut(pkt.release());
 }
 

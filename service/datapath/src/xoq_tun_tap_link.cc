@@ -58,6 +58,11 @@ bool XoqTunTapLink::addUpstreamRoute(XoqTunLinkState &state, const QString &addr
     return TunTap::getInstance().addUpstreamRoute(state, address);
 }
 
+bool XoqTunTapLink::restoreUpstreamRoute(XoqTunLinkState &state)
+{
+    return TunTap::getInstance().restoreUpstreamRoute(state);
+}
+
 void XoqTunTapLink::monitoringStart()
 {
     XoqNetworkMonitorLinux::getInstance()->monitoringStart();

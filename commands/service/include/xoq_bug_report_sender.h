@@ -1,0 +1,34 @@
+#ifndef XOQ_BUG_REPORT_SENDER_H
+#define XOQ_BUG_REPORT_SENDER_H
+// The service's handler of a bug-report request: builds the archive and hands it to the session.
+// The service runs as root with "/" or wherever it was started as its current folder, so the
+// archive is made in a private folder inside the service's own data folder, never there.
+
+#include <QObject>
+#include <QString>
+
+class XoqSession;
+
+class XoqBugReportSender : public QObject {
+    Q_OBJECT
+  public:
+    // The service's data folder: <data root>/YaltoVPN; empty when the data root is unusable.
+    static QString serviceDataFolder();
+
+    // The session must outlive this object. workFolder: where the archive is built; empty means
+    // serviceDataFolder(). logFilePath: the service's log of the day; empty means the current one.
+    XoqBugReportSender(XoqSession *session, QObject *parent = nullptr,
+                       const QString &workFolder = QString(),
+                       const QString &logFilePath = QString());
+
+  public slots:
+    // Builds the archive and sends it; nothing is sent when it cannot be built.
+    void send(QString message);
+
+  private:
+    XoqSession *const m_session;
+    const QString m_workFolder;
+    const QString m_logFilePath;
+};
+
+#endif

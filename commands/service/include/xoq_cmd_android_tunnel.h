@@ -1,0 +1,21 @@
+#ifndef XOQ_CMD_ANDROID_TUNNEL_H
+#define XOQ_CMD_ANDROID_TUNNEL_H
+// "create android tunnel": no request is answered; openTunnel keeps the form of the result that
+// the windowed program understands.
+
+#include "xoq_cmd_service_abstract.h"
+
+#include <QString>
+
+class XoqCmdAndroidTunnel : public XoqCmdServiceAbstract {
+    Q_OBJECT
+  public:
+    explicit XoqCmdAndroidTunnel(QObject *parent = nullptr);
+
+    void handle(const QJsonObject *payload) override;
+
+    // Sends {"address", "gateway", "socket"}.
+    void openTunnel(QString address, QString gateway, int socket);
+};
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef XOQ_CMD_SEND_BUG_REPORT_H
+#define XOQ_CMD_SEND_BUG_REPORT_H
+// "send bug report": the user's report with the logs, sent on by the session; the servers'
+// answer (the report's number) is relayed as this command's result.
+
+#include "xoq_cmd_service_abstract.h"
+
+#include <QString>
+
+class XoqCmdSendBugReport : public XoqCmdServiceAbstract {
+    Q_OBJECT
+  public:
+    explicit XoqCmdSendBugReport(QObject *parent = nullptr);
+
+    void handle(const QJsonObject *payload) override;
+
+  signals:
+    void sigBugReportSendRequest(QString message);
+    // The servers' answer; fed by the service object.
+    void sigSendCmdBugReportAnswer(QString number);
+
+  private:
+    void relay(const QString &number);
+
+    bool m_relayConnected = false;
+};
+
+#endif

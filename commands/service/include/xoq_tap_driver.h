@@ -1,0 +1,42 @@
+#ifndef XOQ_TAP_DRIVER_H
+#define XOQ_TAP_DRIVER_H
+// The work behind "tap driver" on Linux: the driver is the kernel's TUN driver, there when
+// /dev/net/tun opens, and installing it loads the tun module. The service object connects the
+// command's sigTapCheck to check() and sigTapInstall to install().
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class XoqCmdTunTap;
+
+class XoqTapDriver : public QObject {
+    Q_OBJECT
+  public:
+    using Check = std::function<bool()>;
+
+    // The network monitor's answer: whether /dev/net/tun opens.
+    static bool systemCheck();
+    // The module loader as an argument vector; no shell ever sees it.
+    static QStringList systemInstaller();
+
+    // Answers on the command, which must outlive this object. The installer's first element is
+    // the program, the rest its arguments.
+    XoqTapDriver(XoqCmdTunTap *command, QObject *parent = nullptr, Check check = systemCheck,
+                 QStringList installer = systemInstaller());
+
+  public slots:
+    // Answers "ok" when the driver is there, "error" when not.
+    void check();
+    // Starts the installer and returns at once; "ok" follows when it exits with 0. Any other end
+    // is logged and not answered.
+    void install();
+
+  private:
+    XoqCmdTunTap *const m_command;
+    const Check m_check;
+    const QStringList m_installer;
+};
+
+#endif

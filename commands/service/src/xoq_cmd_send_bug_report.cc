@@ -1,0 +1,34 @@
+#include "xoq_cmd_send_bug_report.h"
+
+#include "xoq_cmd_payload.h"
+#include "xoq_json_params.h"
+
+#include <QDebug>
+
+XoqCmdSendBugReport::XoqCmdSendBugReport(QObject *parent)
+    : XoqCmdServiceAbstract(CmdSendBugReport, parent)
+{
+}
+
+void XoqCmdSendBugReport::handle(const QJsonObject *payload)
+{
+    if (!m_relayConnected) {
+        m_relayConnected = true;
+        connect(this, &XoqCmdSendBugReport::sigSendCmdBugReportAnswer, this,
+                &XoqCmdSendBugReport::relay);
+    }
+    const QString message =
+        XoqCmdPayload::text(*payload, XoqJsonParams::toString(XoqJsonParams::Message));
+    qDebug() << "Received bug-report request";
+    if (message.isNull()) {
+        XoqCmdPayload::warnBadValue(*payload);
+        return;
+    }
+    emit sigBugReportSendRequest(message);
+}
+
+void XoqCmdSendBugReport::relay(const QString &number)
+{
+    const QJsonObject result{{QStringLiteral("bugreport_answer"), number}};
+    sendCmd(&result);
+}

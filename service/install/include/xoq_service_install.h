@@ -1,0 +1,42 @@
+#ifndef XOQ_SERVICE_INSTALL_H
+#define XOQ_SERVICE_INSTALL_H
+// Installing the service on a systemd machine: the unit YaltoVPNService.service, a polkit rule
+// that lets one user start, stop and restart that unit without a password, and the record of
+// that user, the one user besides root whom the service's command channel accepts.
+//
+// The files under /etc go below the root XOQ_ETC_ROOT names when that variable is set (tests and
+// packaging write into a folder of their own; systemctl is never run then); the record goes to
+// <data root>/YaltoVPN/allowed-user, the data root being the platform layer's (XOQ_DATA_ROOT).
+
+#include <QString>
+
+#include <sys/types.h>
+
+// The unit's name, as systemctl and the polkit rule name it.
+#define XOQ_SERVICE_UNIT_NAME "YaltoVPNService.service"
+// The record's file name in the service's data folder.
+#define XOQ_SERVICE_ALLOWED_USER_FILE "allowed-user"
+
+// Writes the unit (ExecStart exePath made absolute), the polkit rule for uid and the record of
+// uid, then enables the unit where systemd runs. 0, or -1 with the reason in *error (may be
+// null); whatever was written before a failure stays, and xoqServiceUninstall removes it.
+[[nodiscard]] int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error);
+
+// Disables the unit where systemd runs (stopping it) and removes the unit, the rule and the
+// record. Files already gone are no failure. 0, or -1 with the reason in *error (may be null).
+[[nodiscard]] int xoqServiceUninstall(QString *error);
+
+// The user recorded at installation. 0 with *uid set; negative when there is no record or it is
+// unusable (not a regular file, reached through a link, writable by others than its owner, owned
+// by someone else than root or this process, or not one decimal uid): then only root is allowed.
+[[nodiscard]] int xoqServiceAllowedUid(uid_t *uid);
+
+// The user an install run acts for: the one behind sudo (SUDO_UID) or pkexec (PKEXEC_UID) when
+// the process runs as root, else the real user.
+uid_t xoqServiceInstallingUid();
+
+// Where the unit and the rule are written (below XOQ_ETC_ROOT when set).
+QString xoqServiceUnitPath();
+QString xoqServicePolkitRulePath();
+
+#endif

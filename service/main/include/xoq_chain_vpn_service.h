@@ -1,0 +1,256 @@
+#ifndef XOQ_CHAIN_VPN_SERVICE_H
+#define XOQ_CHAIN_VPN_SERVICE_H
+// The one object of the service that owns and wires the VPN engine: the command channel with its
+// command objects, the state machine's transitions and entered handlers, the session with the
+// control servers and the node, the stream with its two channels and the tunnel, and the data
+// of the current connection. Everything here runs on the service's event-loop thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "xoq_ch_chain_net_srv.h"
+#include "xoq_cmd_abstract.h"
+#include "xoq_indicator.h"
+#include "xoq_server_info.h"
+#include "xoq_service_config.h"
+#include "xoq_tun_abstract.h"
+
+class QState;
+class QTcpServer;
+class QTimer;
+class XoqBugReportSender;
+class XoqCert;
+class XoqCmdAndroidTunnel;
+class XoqCmdAuth;
+class XoqCmdConnect;
+class XoqCmdConnection;
+class XoqCmdLastConnectionData;
+class XoqCmdNews;
+class XoqCmdPingServer;
+class XoqCmdSendBugReport;
+class XoqCmdServerData;
+class XoqCmdServersList;
+class XoqCmdSignUp;
+class XoqCmdStates;
+class XoqCmdStats;
+class XoqCmdTunTap;
+class XoqCmdUserData;
+class XoqJsonCmdController;
+class XoqNetworkMonitorAbstract;
+class XoqSession;
+class XoqStateMachine;
+class XoqStreamer;
+class XoqTapDriver;
+
+namespace Xoq {
+namespace Stream {
+class ChChainNetSrvVpn;
+}
+} // namespace Xoq
+
+class XoqChainVpnService : public QObject {
+    Q_OBJECT
+  public:
+    // The tunnel goes to the VPN channel; without one the service runs over the Linux TUN. The
+    // monitor tells whether the network is there for a reconnect; without one it is the
+    // process-wide monitor of the kernel's announcements.
+    explicit XoqChainVpnService(const XoqServiceConfig &config = XoqServiceConfig(),
+                                std::unique_ptr<XoqTunAbstract> tun = nullptr,
+                                XoqNetworkMonitorAbstract *monitor = nullptr,
+                                QObject *parent = nullptr);
+    ~XoqChainVpnService() override;
+
+    // Where the command channel listens once init() succeeded (the port chosen when the
+    // configured one is 0).
+    quint16 listenPort() const;
+    int connectionCount() const { return int(m_connections.size()); }
+    const XoqServiceConfig &config() const { return m_config; }
+
+    XoqSession *session() const { return m_session; }
+    XoqStreamer *streamer() const { return m_streamer; }
+    Xoq::Stream::ChChainNetSrv *serviceChannel() const { return m_chSrv; }
+    Xoq::Stream::ChChainNetSrvVpn *vpnChannel() const { return m_chVpn; }
+    XoqJsonCmdController *controller() const { return m_cmdController; }
+    XoqStateMachine *stateMachine() const { return m_stateMachine; }
+    XoqCert *nodeCert() const { return m_nodeCert.get(); }
+    quint16 reconnectCounter() const;
+    XoqServerInfoList nodeList() const { return m_nodeList; }
+    QString assignedAddress() const { return m_assignedAddress; }
+    QString assignedGateway() const { return m_assignedGateway; }
+    quint64 readBytes() const { return m_readBytes; }
+    quint64 writeBytes() const { return m_writeBytes; }
+    bool trafficStatsOn() const { return m_statsTimer != nullptr; }
+    XoqCmdServersList *serversListCmd() const { return m_cmdServersList; }
+
+    // The network id of a login's text: hexadecimal, "0x" allowed, at most 0x7FFFFFFF; else 0.
+    static Chain::NetId netIdFromText(QString text);
+
+  signals:
+    void sigServiceRequested();
+    void sigServiceStarted();
+    void sigServiceError();
+    void sigServiceStopped();
+    void sigErrorAuth();
+    void streamReconnecting();
+    void switchRequired();
+    void streamDisconnecting();
+    void streamReinit();
+    void sessionReconnecting();
+
+  public slots:
+    // Opens the command channel; 0 on success, non-zero when it cannot listen.
+    int init();
+    void destroy() {}
+    // Every connected windowed program gets the message (which must end in a newline).
+    void sendXoqCmdAll(QByteArray cmd);
+    // Only the connection named gets it; dropped when that connection is gone.
+    void sendXoqCmdTo(XoqCmdOrigin origin, QByteArray cmd);
+    void checkInstallation();
+    void onIndicatorStateChaned(const XoqIndicator &di);
+    void sendTrafficStatsOn();
+    void sendTrafficStatsOff();
+
+  private slots:
+    void sendAuthorizeErrorMsgToServer(QString msg);
+    void procCmdController(QByteArray a_cmd, XoqCmdOrigin origin);
+    void onReadBytes(int arg);
+    void onWriteBytes(int arg);
+    void onSigPacketRead();
+    void onSigPacketWrite();
+
+  private:
+    // The sub-states and user-request states the sequence looks at or hangs handlers on.
+    struct States {
+        QState *cdbLogouted = nullptr;
+        QState *networkErr = nullptr;
+        QState *logoutRequest = nullptr;
+        QState *cdbHsRequested = nullptr;
+        QState *cdbHsReplied = nullptr;
+        QState *cdbLogined = nullptr;
+        QState *disconnected = nullptr;
+        QState *handshakeRequest = nullptr;
+        QState *handshakeReply = nullptr;
+        QState *channelsOpen = nullptr;
+        QState *networkError = nullptr;
+        QState *serviceProvided = nullptr;
+        QState *netconfigProvided = nullptr;
+        QState *tunDisabled = nullptr;
+        QState *tunEnabled = nullptr;
+        QState *tunIdle = nullptr;
+        QState *requestConnect = nullptr;
+        QState *requestDisconnect = nullptr;
+    };
+
+    void createCommands();
+    void connectComponents();
+    void initStateMachine();
+    void onNewConnection();
+    void onConnectionClosed(XoqCmdConnection *connection);
+    void pushStats();
+    void onTapInstalled(int exitCode);
+
+    // The connection sequence.
+    bool userRequestIsDisconnect() const;
+    QString firstCdb() const;
+    void setUserData(const QString &user, const QString &password, const QString &address,
+                     quint16 port);
+    void sendConnectionError(int code, const QString &message);
+    void sendState(const QString &name, const QString &state);
+    void sendServerInfo(const XoqServerInfo &server);
+    QString nodePublicKeyText() const;
+    xoq_enc_key_t *nodeSignKey() const;
+    void onConnectRequest(QString user, QString password, QString address, ushort port);
+    void onAuthRequest(QString user, QString password, QString address, ushort port);
+    void onServerChange(QString address, ushort port);
+    void onProvideSuccess(Chain::NetId netId, Chain::NetSrv::Uid srvUid, uint usageId);
+    void onProvideError(Chain::NetId netId, Chain::NetSrv::Uid srvUid, uint usageId,
+                        uint errorCode);
+    void onNotifyStopped();
+    void onNetConfigReceived(QString address, QString gateway);
+    void onReceiptToSign(Chain::Receipt *receipt);
+    void onRotateCdbs();
+    void onUpdateNodesList(XoqServerInfoList nodes);
+    void onCdbHsRequested();
+    void onCdbHsReplied();
+    void onCdbLogined();
+    void continueAfterLogin();
+    void onNetworkErr();
+    void onCdbLogouted();
+    void onLogoutRequest();
+    void onHandshakeRequest();
+    void onHandshakeReply();
+    void onChannelsOpen();
+    void onServiceProvided();
+    void onNetconfigProvided();
+    void onNetconfigProvidedExited();
+    void onStreamDisconnected();
+    void onStreamNetworkError();
+    void onTunIdle();
+    void onServiceTimeout();
+    void onIsAlive();
+    void onKeepAliveDelay();
+    void onKeepAliveTimeout();
+    void reconnect();
+
+    const XoqServiceConfig m_config;
+    XoqNetworkMonitorAbstract *m_monitor = nullptr;
+    States m_states;
+    // Where the session goes after the login: the node of the user data.
+    QString m_userAddress;
+    quint16 m_userPort = 0;
+    XoqSession *m_session = nullptr;
+    XoqStateMachine *m_stateMachine = nullptr;
+    XoqStreamer *m_streamer = nullptr;
+    Xoq::Stream::ChChainNetSrvVpn *m_chVpn = nullptr;
+    Xoq::Stream::ChChainNetSrv *m_chSrv = nullptr;
+    std::unique_ptr<XoqCert> m_nodeCert;
+    int m_nodeKeyResult = 0;
+    Crypto::HashFast m_txCond;
+    Chain::NetId m_netId = 0;
+    Chain::NetSrv::Uid m_srvUid = 0;
+    QString m_token;
+    uint m_usageId = 0;
+    XoqServerInfoList m_nodeList;
+    QMetaObject::Connection m_monitorConnection;
+    QTcpServer *m_listener = nullptr;
+    QList<XoqCmdConnection *> m_connections;
+    QString m_user;
+    QString m_password;
+    QString m_serverAddress;
+    quint16 m_serverPort = 0;
+    QString m_assignedAddress;
+    QString m_assignedGateway;
+    quint64 m_readBytes = 0;
+    quint64 m_writeBytes = 0;
+    quint64 m_readPackets = 0;
+    quint64 m_writePackets = 0;
+    XoqJsonCmdController *m_cmdController = nullptr;
+    XoqCmdStates *m_cmdStates = nullptr;
+    XoqCmdConnect *m_cmdConnect = nullptr;
+    XoqCmdAuth *m_cmdAuth = nullptr;
+    XoqCmdUserData *m_cmdUserData = nullptr;
+    XoqCmdSendBugReport *m_cmdSendBugReport = nullptr;
+    XoqCmdSignUp *m_cmdSignUp = nullptr;
+    XoqCmdNews *m_cmdNews = nullptr;
+    XoqCmdLastConnectionData *m_cmdLastConnectionData = nullptr;
+    XoqCmdTunTap *m_cmdTunTap = nullptr;
+    XoqCmdPingServer *m_cmdPingServer = nullptr;
+    XoqCmdStats *m_cmdStats = nullptr;
+    XoqCmdServerData *m_cmdServerData = nullptr;
+    XoqCmdServersList *m_cmdServersList = nullptr;
+    XoqCmdAndroidTunnel *m_cmdAndroidTunnel = nullptr;
+    XoqTapDriver *m_tapDriver = nullptr;
+    XoqBugReportSender *m_bugReportSender = nullptr;
+    QTimer *m_statsTimer = nullptr;
+    QTimer *m_serviceTimeoutTimer = nullptr;
+    QTimer *m_keepAliveWatchdog = nullptr;
+    // The pause before the next keep-alive probe; one timer, so a reconnect never doubles it.
+    QTimer *m_keepAliveDelay = nullptr;
+};
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef XOQ_SERVICE_CONFIG_H
+#define XOQ_SERVICE_CONFIG_H
+// The service's time-outs, intervals and command-channel address, read once at start from its
+// settings file. The defaults are the product's; tests and deployments shorten or move them.
+
+#include <QString>
+
+#include <sys/types.h>
+
+class QSettings;
+
+struct XoqServiceConfig {
+    // Service request and address request each wait this long for the node's answer.
+    int serviceTimeoutMs = 10000;
+    // A working stream without a keep-alive answer for this long counts as lost.
+    int keepAliveMs = 10000;
+    // Pause between a keep-alive answer and the next probe.
+    int keepAliveIntervalMs = 10000;
+    // Request time-out of the session with the control servers and the node.
+    int sessionTimeoutMs = 10000;
+    // How long the servers-list command waits for the node list.
+    int nodeListTimeoutMs = 15000;
+    int statsIntervalMs = 500;
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    quint16 listenPort = 22142;
+    // Port of every control server; fixed by the provider's deployment.
+    quint16 cdbPort = 80;
+    // Besides root, the one user whose programs may use the command channel; none by default.
+    uid_t allowedUid = uid_t(-1);
+
+    // Missing or unusable values keep their defaults (a warning names the key).
+    static XoqServiceConfig fromSettings(const QSettings &settings);
+};
+
+#endif

@@ -1,0 +1,20 @@
+#ifndef XOQ_SERVICE_ENTRY_H
+#define XOQ_SERVICE_ENTRY_H
+// The service's main routine: logging, the settings, the service object and the event loop,
+// in the foreground as systemd runs it (Type=notify) or as root by hand.
+
+namespace XoqServiceEntry {
+
+// The exit code when the service cannot start (no settings folder, port taken).
+constexpr int kInitFailed = 100;
+
+// Runs the service until SIGTERM or SIGINT; 0 then, kInitFailed when it could not start.
+int run(int argc, char **argv);
+// Installs the service with the service manager for the invoking user, or takes it away; 0 on
+// success, 1 with the reason on standard error otherwise.
+int install(int argc, char **argv);
+int uninstall(int argc, char **argv);
+
+} // namespace XoqServiceEntry
+
+#endif

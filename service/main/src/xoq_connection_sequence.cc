@@ -1,0 +1,543 @@
+// The connection sequence: what the service does on the windowed program's requests, on the
+// channels' notices and when the indicators' sub-states are entered. The state machine's
+// transitions carry it from one step to the next; nothing here loops on its own.
+#include "xoq_chain_vpn_service.h"
+
+#include <QDebug>
+#include <QState>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "network_monitor.h"
+#include "xoq_indicator_session.h"
+#include "xoq_indicator_stream.h"
+#include "xoq_indicator_tunnel.h"
+#include "xoq_state_machine.h"
+#include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_data_local.h"
+#include "xoq_hash.h"
+#include "xoq_session.h"
+#include "xoq_streamer.h"
+#include "xoq_tun_abstract.h"
+
+namespace {
+
+constexpr quint16 kReconnectAttempts = 5;
+
+} // namespace
+
+Chain::NetId XoqChainVpnService::netIdFromText(QString text)
+{
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        text = text.mid(2);
+    }
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 16);
+    // Read as a signed 32-bit value on the wire's side: anything larger is no network id.
+    if (!ok || value > 0x7FFFFFFFull) {
+        return 0;
+    }
+    return Chain::NetId(value);
+}
+
+bool XoqChainVpnService::userRequestIsDisconnect() const
+{
+    return m_states.requestDisconnect && m_states.requestDisconnect->active();
+}
+
+QString XoqChainVpnService::firstCdb() const
+{
+    const QStringList &cdbs = XoqDataLocal::instance()->cdbServers;
+    return cdbs.isEmpty() ? QString() : cdbs.first();
+}
+
+// --- The windowed program's requests ---
+
+void XoqChainVpnService::onConnectRequest(QString user, QString password, QString address,
+                                          ushort port)
+{
+    const bool bothGiven = !user.isEmpty() && !password.isEmpty();
+    if (bothGiven || user != m_user || password != m_password) {
+        m_user = user;
+        m_password = password;
+        setUserData(user, password, address, port);
+    }
+    m_session->setUpstream(firstCdb(), m_config.cdbPort);
+    m_serverAddress = address;
+    m_serverPort = port;
+    m_readBytes = m_writeBytes = m_readPackets = m_writePackets = 0;
+}
+
+void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address, ushort port)
+{
+    m_user = user;
+    m_password = password;
+    m_serverAddress = address;
+    m_serverPort = port;
+    setUserData(user, password, address, port);
+    m_session->setUpstream(address, port);
+}
+
+void XoqChainVpnService::onServerChange(QString address, ushort port)
+{
+    m_serverAddress = address;
+    m_serverPort = port;
+    setUserData(m_user, m_password, address, port);
+    m_session->setUpstream(address, port);
+    // The host route is the tunnel's: without a device there is no route table of ours to add to.
+    if (m_chVpn->tun()->isCreated()) {
+        m_chVpn->tun()->addUpstreamRoute(address);
+    }
+    emit m_session->usrDataChanged(address, port);
+}
+
+// --- The channels' notices ---
+
+void XoqChainVpnService::onProvideSuccess(Chain::NetId, Chain::NetSrv::Uid, uint usageId)
+{
+    m_usageId = usageId;
+    qInfo() << "Service providing started";
+    emit sigServiceStarted();
+}
+
+void XoqChainVpnService::onProvideError(Chain::NetId, Chain::NetSrv::Uid, uint, uint errorCode)
+{
+    qWarning() << "Service providing error";
+    sendConnectionError(-int(errorCode),
+                        QString("Error %1: service can't be provided")
+                            .arg(Xoq::Stream::ChChainNetSrv::errorName(errorCode)));
+    emit sigServiceError();
+}
+
+void XoqChainVpnService::onNotifyStopped()
+{
+    qWarning() << "Service providing stopped";
+    emit sigServiceStopped();
+}
+
+void XoqChainVpnService::onNetConfigReceived(QString address, QString gateway)
+{
+    qInfo() << "Address" << address << "assigned (with gw " << gateway << " )";
+    m_assignedAddress = address;
+    m_assignedGateway = gateway;
+}
+
+// The channel passes on only records whose sizes agree with the bytes that came and whose
+// service uid is the requested one; signing checks the sizes again before it appends. A record
+// that cannot be signed is dropped: the node gets nothing rather than an unsigned record.
+void XoqChainVpnService::onReceiptToSign(Chain::Receipt *receipt)
+{
+    qInfo() << "Signing a receipt...";
+    std::unique_ptr<Chain::Receipt> holder(receipt);
+    if (!holder || !holder->receipt) {
+        qWarning() << "Requested to sign NULL receipt";
+        return;
+    }
+    xoq_enc_key_t *key = nodeSignKey();
+    if (!key) {
+        qWarning() << "Certificate is NULL how its possible??";
+        return;
+    }
+    if (!Xoq::Stream::ChChainNetSrv::signReceipt(*holder, key)) {
+        qWarning() << "Receipt not signed, dropped";
+        return;
+    }
+    m_chSrv->sendReceipt(holder.release());
+}
+
+// --- The servers-list command ---
+
+void XoqChainVpnService::onRotateCdbs()
+{
+    XoqDataLocal *local = XoqDataLocal::instance();
+    if (local->cdbIndex != -1) {
+        qInfo() << "Trying out next CDB...";
+        local->rotateCDBList();
+        return;
+    }
+    qCritical() << "No CDBs available!";
+    if (!(m_states.cdbLogined && m_states.cdbLogined->active())) {
+        emit sigServiceError();
+    }
+    local->cdbIndex = 0;
+}
+
+void XoqChainVpnService::onUpdateNodesList(XoqServerInfoList nodes)
+{
+    if (m_chVpn->tun()->isCreated()) {
+        sendServerInfo(m_chVpn->currentServer());
+    }
+    m_nodeList = nodes;
+}
+
+// --- The control-server login ---
+
+void XoqChainVpnService::onCdbHsRequested()
+{
+    qInfo() << "Handshake with CDB...";
+    m_session->requestServerPublicKey();
+}
+
+void XoqChainVpnService::onCdbHsReplied()
+{
+    qInfo() << "Enc initialized, trying to login...";
+    m_session->saveCdbSession();
+    m_session->authorizeRequest(m_user, m_password, firstCdb(), nodePublicKeyText());
+}
+
+void XoqChainVpnService::onCdbLogined()
+{
+    qInfo() << "Logined on CDB";
+    // The session reports the login at the cookie, before it has read the rest of the answer
+    // (network id, tx condition, token); go on once that answer has been read whole.
+    QTimer::singleShot(0, this, [this] {
+        if (m_states.cdbLogined && m_states.cdbLogined->active()) {
+            continueAfterLogin();
+        }
+    });
+}
+
+void XoqChainVpnService::continueAfterLogin()
+{
+    // A Disconnect that came while the login ran: log out again instead of going on to the node.
+    if (userRequestIsDisconnect()) {
+        qInfo() << "Disconnect requested during the login, logging out";
+        emit sigServiceStopped();
+        return;
+    }
+    const QString net = m_session->srvNet().isEmpty() ? XoqDataLocal::instance()->networkDefault
+                                                      : m_session->srvNet();
+    m_netId = netIdFromText(net);
+    Crypto::HashFast txCond;
+    const QByteArray txText = m_session->srvTxCond().toLatin1();
+    if (xoq_chain_str_to_hash_fast(txText.constData(), txCond.raw.data()) == 0) {
+        m_txCond = txCond;
+    }
+    m_srvUid = 1;
+    m_token = m_session->srvToken();
+    m_session->setUpstream(m_userAddress, m_userPort);
+    m_streamer->m_reconnectCounter = 0;
+    emit m_session->onAuthorized();
+}
+
+void XoqChainVpnService::onNetworkErr()
+{
+    // A Disconnect that came while a control server failed: no next server, back to logged out.
+    if (userRequestIsDisconnect()) {
+        emit sigServiceError();
+        return;
+    }
+    XoqDataLocal *local = XoqDataLocal::instance();
+    if (local->cdbIndex == -1) {
+        qCritical() << "No CDBs available!";
+        emit sigServiceError();
+        local->cdbIndex = 0;
+        return;
+    }
+    qInfo() << "Trying out next CDB...";
+    local->rotateCDBList();
+    m_session->setUpstream(firstCdb(), m_config.cdbPort);
+    emit sessionReconnecting();
+}
+
+void XoqChainVpnService::onCdbLogouted()
+{
+    // A Connect that came while a logout was pending found no edge out of the logout; start it
+    // now, once the machine has taken every transition the same signals caused.
+    QTimer::singleShot(0, this, [this] {
+        if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect()) {
+            qInfo() << "Connect requested during the logout, logging in again";
+            emit sessionReconnecting();
+        }
+    });
+}
+
+void XoqChainVpnService::onLogoutRequest()
+{
+    m_session->logoutRequest();
+    emit streamDisconnecting();
+    if (m_chVpn->tun()->isCreated()) {
+        m_chVpn->tunDestroy();
+    }
+}
+
+// --- The node stream ---
+
+void XoqChainVpnService::onHandshakeRequest()
+{
+    qInfo() << "Handshake with upstream node...";
+    m_session->requestServerPublicKey();
+}
+
+void XoqChainVpnService::onHandshakeReply()
+{
+    if (userRequestIsDisconnect()) {
+        emit streamDisconnecting();
+        return;
+    }
+    qInfo() << "Open channels...";
+    m_streamer->streamOpen(
+        QString("stream_ctl,channels=%1,enc_type=%2,enc_headers=%3").arg("RS").arg(2).arg(0),
+        QString());
+}
+
+void XoqChainVpnService::onChannelsOpen()
+{
+    qInfo() << "Requesting for service...";
+    m_serviceTimeoutTimer->start();
+    m_chSrv->sendRequest(m_netId, m_txCond, m_srvUid, m_token);
+}
+
+void XoqChainVpnService::onServiceProvided()
+{
+    qInfo() << "Requesting for netconfig...";
+    m_serviceTimeoutTimer->start();
+    m_chVpn->requestIP(m_usageId);
+}
+
+void XoqChainVpnService::onNetconfigProvided()
+{
+    m_serviceTimeoutTimer->stop();
+    m_chVpn->getAlive();
+    m_keepAliveWatchdog->start();
+    if (m_streamer->m_reconnectCounter != 0) {
+        sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
+    }
+    m_streamer->m_reconnectCounter = 1;
+    QObject::disconnect(m_monitorConnection);
+    m_monitorConnection = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
+                                  m_streamer, &XoqStreamer::sigNetworkMonitor);
+    m_chVpn->tunCreate();
+    m_chVpn->saveCurrentServer(m_nodeList);
+    sendServerInfo(m_chVpn->currentServer());
+}
+
+void XoqChainVpnService::onNetconfigProvidedExited()
+{
+    m_chVpn->netConfigClear();
+    m_streamer->streamClose();
+    m_keepAliveWatchdog->stop();
+    m_keepAliveDelay->stop();
+    QObject::disconnect(m_monitorConnection);
+}
+
+void XoqChainVpnService::onStreamDisconnected()
+{
+    // A time-out started for an earlier attempt must not fail the next one.
+    m_serviceTimeoutTimer->stop();
+    QObject::disconnect(m_monitorConnection);
+    m_chSrv->forgetRequest();
+    m_streamer->streamClose();
+}
+
+void XoqChainVpnService::onTunIdle()
+{
+    m_chVpn->tunStandby();
+}
+
+void XoqChainVpnService::onServiceTimeout()
+{
+    emit m_session->errorNetwork(QStringLiteral("Service or configuration providing timeout..."));
+}
+
+void XoqChainVpnService::onIsAlive()
+{
+    m_keepAliveWatchdog->stop();
+    m_keepAliveDelay->start();
+}
+
+void XoqChainVpnService::onKeepAliveDelay()
+{
+    m_keepAliveWatchdog->start();
+    m_chVpn->getAlive();
+}
+
+void XoqChainVpnService::onKeepAliveTimeout()
+{
+    if (!(m_states.netconfigProvided && m_states.netconfigProvided->active())) {
+        return;
+    }
+    qCritical() << "Not Alive";
+    emit m_streamer->errorNetwork(QStringLiteral("Keep alive timeout"));
+}
+
+// --- The reconnect policy ---
+
+void XoqChainVpnService::reconnect()
+{
+    // A link that went down took the host route to the node with it.
+    m_chVpn->tun()->restoreUpstreamRoute();
+    emit streamReconnecting();
+}
+
+void XoqChainVpnService::onStreamNetworkError()
+{
+    m_serviceTimeoutTimer->stop();
+    m_chSrv->forgetRequest();
+    if (userRequestIsDisconnect()) {
+        emit streamDisconnecting();
+        emit sigErrorAuth();
+        return;
+    }
+    quint16 &counter = m_streamer->m_reconnectCounter;
+    if (counter == 0) {
+        qInfo() << "Initial connect failed, disconnecting...";
+        emit streamDisconnecting();
+        emit sigServiceError();
+        return;
+    }
+    if (counter <= kReconnectAttempts) {
+        if (m_monitor->isTunGatewayDefined()) {
+            qInfo("Reconnecting, attempt %u", unsigned(counter));
+            ++counter;
+            reconnect();
+        } else {
+            QObject::disconnect(m_monitorConnection);
+            qInfo() << "No auto reconnect untill network is online";
+            m_monitorConnection =
+                connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this, [this] {
+                    QObject::disconnect(m_monitorConnection);
+                    if (m_states.networkError && m_states.networkError->active()) {
+                        reconnect();
+                    }
+                });
+            ++counter;
+        }
+        return;
+    }
+    if (m_nodeList.size() <= 1) {
+        qCritical() << "The server is not available. Please contact support";
+        emit streamDisconnecting();
+        return;
+    }
+    qCritical() << "We're out of reconnect attempts, try another server...";
+    std::srand(unsigned(std::time(nullptr)));
+    for (int i = 1; i < m_nodeList.size(); ++i) {
+        m_nodeList.swapItemsAt(i, std::rand() % (i + 1));
+    }
+    counter = 1;
+    const XoqServerInfo &first = m_nodeList.first();
+    setUserData(m_user, m_password, first.address, first.port);
+    m_session->setUpstream(first.address, first.port);
+    if (m_chVpn->tun()->isCreated()) {
+        m_chVpn->tun()->addUpstreamRoute(m_session->upstreamAddress());
+    }
+    reconnect();
+}
+
+// --- The transitions and entered handlers ---
+
+void XoqChainVpnService::initStateMachine()
+{
+    using Vpn = Xoq::Stream::ChChainNetSrvVpn;
+    using Svc = XoqChainVpnService;
+    const auto netError = qOverload<QString>(&XoqSession::errorNetwork);
+    const auto netErrorCode = qOverload<int, QString>(&XoqSession::errorNetwork);
+    XoqState *connectReq = m_stateMachine->userRequestConnect();
+    XoqState *disconnectReq = m_stateMachine->userRequestDisconnect();
+    m_states.requestConnect = connectReq;
+    m_states.requestDisconnect = disconnectReq;
+
+    XoqIndicatorSession *s = m_stateMachine->session();
+    m_states.cdbLogouted = s->cdbLogouted();
+    m_states.networkErr = s->networkErr();
+    m_states.logoutRequest = s->logoutRequest();
+    m_states.cdbHsRequested = s->cdbHSRequested();
+    m_states.cdbHsReplied = s->cdbHSReplied();
+    m_states.cdbLogined = s->cdbLogined();
+    s->addTransition(s->cdbLogouted(), s->cdbHSRequested(), connectReq, &QState::entered);
+    s->addTransition(s->cdbHSRequested(), s->cdbHSReplied(), m_session,
+                     &XoqSession::encryptInitialized);
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session,
+                     &XoqSession::errorEncryptInitialization);
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session, netError);
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session, netErrorCode);
+    s->addTransition(s->networkErr(), s->cdbHSRequested(), this, &Svc::sessionReconnecting);
+    s->addTransition(s->networkErr(), s->cdbLogouted(), this, &Svc::sigServiceError);
+    s->addTransition(s->cdbHSReplied(), s->networkErr(), m_session, netError);
+    s->addTransition(s->cdbHSReplied(), s->cdbLogined(), m_session, &XoqSession::authorized);
+    s->addTransition(s->cdbHSReplied(), s->cdbLogouted(), m_session,
+                     &XoqSession::errorAuthorization);
+    s->addTransition(s->cdbLogined(), s->logoutRequest(), disconnectReq, &QState::entered);
+    s->addTransition(s->logoutRequest(), s->cdbLogouted(), m_session, &XoqSession::logouted);
+    s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceStopped);
+    s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceError);
+    // A Connect that came while the logout ran has no Connect entered left to start it.
+    s->addTransition(s->cdbLogouted(), s->cdbHSRequested(), this, &Svc::sessionReconnecting);
+    connect(s->cdbHSRequested(), &QState::entered, this, &Svc::onCdbHsRequested);
+    connect(s->cdbHSReplied(), &QState::entered, this, &Svc::onCdbHsReplied);
+    connect(s->cdbLogined(), &QState::entered, this, &Svc::onCdbLogined);
+    connect(s->networkErr(), &QState::entered, this, &Svc::onNetworkErr);
+    connect(s->logoutRequest(), &QState::entered, this, &Svc::onLogoutRequest);
+    connect(s->cdbLogouted(), &QState::entered, this, &Svc::onCdbLogouted);
+
+    XoqIndicatorStream *st = m_stateMachine->stream();
+    m_states.disconnected = st->disconnected();
+    m_states.handshakeRequest = st->handshakeRequest();
+    m_states.handshakeReply = st->handshakeReply();
+    m_states.channelsOpen = st->channelsOpen();
+    m_states.networkError = st->networkError();
+    m_states.serviceProvided = st->serviceProvided();
+    m_states.netconfigProvided = st->netconfigProvided();
+    st->addTransition(st->disconnected(), st->handshakeRequest(), m_session,
+                      &XoqSession::onAuthorized);
+    st->addTransition(st->handshakeRequest(), st->handshakeReply(), m_session,
+                      &XoqSession::encryptInitialized);
+    st->addTransition(st->handshakeReply(), st->channelsOpen(), m_streamer,
+                      &XoqStreamer::streamOpened);
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session, netError);
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session, netErrorCode);
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session,
+                      &XoqSession::errorEncryptInitialization);
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+                      &XoqStreamer::sigStreamOpenNetworkError);
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+                      &XoqStreamer::sigStreamOpenBadResponseError);
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+                      &XoqStreamer::errorNetwork);
+    st->addTransition(st->channelsOpen(), st->serviceProvided(), this, &Svc::sigServiceStarted);
+    st->addTransition(st->channelsOpen(), st->disconnected(), this, &Svc::sigServiceStopped);
+    st->addTransition(st->channelsOpen(), st->disconnected(), this, &Svc::sigServiceError);
+    st->addTransition(st->channelsOpen(), st->disconnected(), disconnectReq, &QState::entered);
+    st->addTransition(st->channelsOpen(), st->networkError(), m_session, netError);
+    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn,
+                      &Vpn::netConfigReceived);
+    st->addTransition(st->serviceProvided(), st->networkError(), m_session, netError);
+    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn,
+                      &Vpn::netConfigReceivedSame);
+    st->addTransition(st->serviceProvided(), st->disconnected(), disconnectReq, &QState::entered);
+    st->addTransition(st->handshakeRequest(), st->disconnected(), disconnectReq, &QState::entered);
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer,
+                      &XoqStreamer::errorNetwork);
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer,
+                      &XoqStreamer::streamClosed);
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_session,
+                      &XoqSession::usrDataChanged);
+    st->addTransition(st->networkError(), st->handshakeRequest(), this, &Svc::streamReconnecting);
+    st->addTransition(st->networkError(), st->disconnected(), this, &Svc::streamDisconnecting);
+    st->addTransition(st->netconfigProvided(), st->disconnected(), this, &Svc::streamDisconnecting);
+    st->addTransition(st->handshakeReply(), st->disconnected(), this, &Svc::streamDisconnecting);
+    connect(st->handshakeRequest(), &QState::entered, this, &Svc::onHandshakeRequest);
+    connect(st->handshakeReply(), &QState::entered, this, &Svc::onHandshakeReply);
+    connect(st->channelsOpen(), &QState::entered, this, &Svc::onChannelsOpen);
+    connect(st->serviceProvided(), &QState::entered, this, &Svc::onServiceProvided);
+    connect(st->netconfigProvided(), &QState::entered, this, &Svc::onNetconfigProvided);
+    connect(st->netconfigProvided(), &QState::exited, this, &Svc::onNetconfigProvidedExited);
+    connect(st->disconnected(), &QState::entered, this, &Svc::onStreamDisconnected);
+    connect(st->networkError(), &QState::entered, this, &Svc::onStreamNetworkError);
+
+    XoqIndicatorTunnel *t = m_stateMachine->tunnel();
+    m_states.tunDisabled = t->tunDisabled();
+    m_states.tunEnabled = t->tunEnabled();
+    m_states.tunIdle = t->tunIdle();
+    t->addTransition(t->tunDisabled(), t->tunEnabled(), m_chVpn, &Vpn::tunCreated);
+    t->addTransition(t->tunEnabled(), t->tunIdle(), m_streamer, &XoqStreamer::errorNetwork);
+    t->addTransition(t->tunEnabled(), t->tunIdle(), m_session, &XoqSession::usrDataChanged);
+    t->addTransition(t->tunIdle(), t->tunEnabled(), m_chVpn, &Vpn::tunCreated);
+    t->addTransition(t->tunIdle(), t->tunDisabled(), m_chVpn, &Vpn::tunDestroyed);
+    t->addTransition(t->tunEnabled(), t->tunDisabled(), m_chVpn, &Vpn::tunDestroyed);
+    connect(t->tunIdle(), &QState::entered, this, &Svc::onTunIdle);
+}

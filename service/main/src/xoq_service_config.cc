@@ -1,0 +1,49 @@
+#include "xoq_service_config.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QSettings>
+
+namespace {
+
+// A positive whole number of the given upper bound, or the default.
+int readInt(const QSettings &settings, const char *key, int fallback, int max)
+{
+    const QVariant value = settings.value(QLatin1String(key));
+    if (!value.isValid()) {
+        return fallback;
+    }
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 0 || n > max) {
+        qWarning() << "Setting" << key << "is not usable, the default" << fallback << "stays";
+        return fallback;
+    }
+    return n;
+}
+
+} // namespace
+
+XoqServiceConfig XoqServiceConfig::fromSettings(const QSettings &settings)
+{
+    constexpr int kMaxMs = 24 * 3600 * 1000;
+    XoqServiceConfig c;
+    c.serviceTimeoutMs = readInt(settings, "service/timeout_ms", c.serviceTimeoutMs, kMaxMs);
+    c.keepAliveMs = readInt(settings, "service/keepalive_ms", c.keepAliveMs, kMaxMs);
+    c.keepAliveIntervalMs =
+        readInt(settings, "service/keepalive_interval_ms", c.keepAliveIntervalMs, kMaxMs);
+    c.sessionTimeoutMs = readInt(settings, "session/timeout_ms", c.sessionTimeoutMs, kMaxMs);
+    c.nodeListTimeoutMs = readInt(settings, "nodelist/timeout_ms", c.nodeListTimeoutMs, kMaxMs);
+    c.statsIntervalMs = readInt(settings, "stats/interval_ms", c.statsIntervalMs, kMaxMs);
+    c.listenPort = quint16(readInt(settings, "service/listen_port", c.listenPort, 65535));
+    c.cdbPort = quint16(readInt(settings, "session/cdb_port", c.cdbPort, 65535));
+    const QString address = settings.value("service/listen_address", c.listenAddress).toString();
+    // The channel trusts its peers by their loopback socket: it never listens anywhere else.
+    if (QHostAddress(address).isLoopback()) {
+        c.listenAddress = address;
+    } else {
+        qWarning() << "Setting service/listen_address is not a loopback address, the default"
+                   << c.listenAddress << "stays";
+    }
+    return c;
+}

@@ -1,0 +1,102 @@
+#include "xoq_service_entry.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSettings>
+
+#include <cstdio>
+#include <memory>
+
+#include "service_proc_class.h"
+#include "xoq_chain_vpn_service.h"
+#include "xoq_client_core.h"
+#include "xoq_service_install.h"
+#include "xoq_logger.h"
+#include "xoq_settings_store.h"
+#include "xoq_shared.h"
+#include "xoq_state_machine.h"
+
+namespace {
+
+const char kServiceName[] = "YaltoVPNService";
+
+void setUpLogging(QCoreApplication *app)
+{
+    auto *logger = new XoqLogger(app, QStringLiteral("Service"), 10);
+    logger->updateCurrentLogName();
+    logger->logDir = XoqLogger::defaultLogPath();
+    logger->setLogFile(QString("%1/%2").arg(logger->logDir, logger->currentLogName()));
+    logger->startRotationTimer();
+    logger->clearOldLogs();
+}
+
+} // namespace
+
+int XoqServiceEntry::run(int argc, char **argv)
+{
+    qputenv("QT_LOGGING_RULES", "qt.network.ssl.warning=false");
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QString::fromLatin1(kServiceName));
+    ServiceProcClass proc;
+    // The settings file and the log folder live in the data folder, made with its modes here.
+    const QString settingsPath = XoqSettingsStore::serviceFilePath();
+    if (settingsPath.isEmpty()) {
+        qCritical() << "Error: couldn't init the service!";
+        return kInitFailed;
+    }
+    int rc = 0;
+    {
+        XoqClientCore core(settingsPath);
+        setUpLogging(&app);
+        qInfo() << QString::fromLatin1(kServiceName) + " started";
+        XoqStateMachine machine;
+        XoqSharedScope<XoqStateMachine> machineScope(&machine);
+        XoqServiceConfig config =
+            XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
+        uid_t allowed = 0;
+        if (xoqServiceAllowedUid(&allowed) == 0) {
+            config.allowedUid = allowed;
+            qInfo() << "Command channel allowed for uid" << allowed;
+        } else {
+            qInfo() << "Command channel allowed for root only";
+        }
+        auto service = std::make_unique<XoqChainVpnService>(config);
+        if (service->init() != 0) {
+            qCritical() << "Error: couldn't init the service!";
+            rc = kInitFailed;
+        } else {
+            QObject::connect(&proc, &ServiceProcClass::stopService, &app, &QCoreApplication::quit);
+            ServiceProcClass::notifyReady();
+            app.exec();
+            qDebug() << "System service stopped";
+        }
+        // The engine goes while the client core and the machine it uses are still there.
+        service.reset();
+    }
+    return rc;
+}
+
+int XoqServiceEntry::install(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInfo() << "Installing service...";
+    QString error;
+    if (xoqServiceInstall(QCoreApplication::applicationFilePath(), xoqServiceInstallingUid(),
+                          &error) != 0) {
+        fprintf(stderr, "YaltoVPNService install: %s\n", qPrintable(error));
+        return 1;
+    }
+    qInfo() << "Successful set rights for service";
+    return 0;
+}
+
+int XoqServiceEntry::uninstall(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    if (xoqServiceUninstall(&error) != 0) {
+        fprintf(stderr, "YaltoVPNService uninstall: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,303 @@
+"""Network namespaces, the test node and the service for the end-to-end scenarios.
+
+Two namespaces of the test's own joined by a veth pair: "client" (198.18.0.2/24 on v0, default
+route via 198.18.0.1, a resolv.conf of its own) holds the service; "peer" (198.18.0.1/24 and
+198.18.0.3/24 on v1) holds the test node, listening on port 80 of both addresses as control server
+and VPN node, with a TUN of its own (198.19.0.1/16) and an echo service behind it. `ip netns exec`
+gives each process a private mount namespace in which the client namespace's resolv.conf is
+bind-mounted over /etc/resolv.conf. Nothing here touches the namespace the test runs in; both
+namespaces, the resolv.conf folder, the processes and the temporary folder go at the end.
+"""
+import glob
+import json
+import os
+import queue
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+import cmdchannel
+
+SKIP = 77
+NODE = "198.18.0.1"
+NODE2 = "198.18.0.3"
+CLIENT = "198.18.0.2"
+TUNNEL_GATEWAY = "198.19.0.1"
+TUNNEL_CLIENT = "198.19.0.2"
+ECHO_PORT = 7000
+ORIGINAL_RESOLV = "nameserver 198.18.0.53\noptions ndots:1\n"
+ACCOUNT = ("tester", "test-password-1")
+
+# The service's time-outs, short so that failures show within seconds.
+SETTINGS = {
+    "service": {"timeout_ms": 3000, "keepalive_ms": 2000, "keepalive_interval_ms": 1000},
+    "session": {"timeout_ms": 3000},
+    "nodelist": {"timeout_ms": 3000},
+    "stats": {"interval_ms": 300},
+}
+
+
+class Skip(Exception):
+    pass
+
+
+def run(argv, timeout=30, check=False):
+    r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                       timeout=timeout)
+    if check and r.returncode != 0:
+        raise AssertionError("%s failed (%d): %s" % (" ".join(argv), r.returncode, r.stdout))
+    return r
+
+
+class LineReader:
+    """The lines a child prints, collected by a thread so that waiting never blocks the test."""
+
+    def __init__(self, stream, echo_to=None):
+        self.lines = queue.Queue()
+        self.all = []
+        self.echo_to = echo_to
+
+        def pump():
+            for line in stream:
+                line = line.rstrip("\n")
+                self.all.append(line)
+                if self.echo_to:
+                    self.echo_to.write(line + "\n")
+                    self.echo_to.flush()
+                self.lines.put(line)
+        threading.Thread(target=pump, daemon=True).start()
+
+    def wait_for(self, prefix, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no line starting %r within %.0f s; got %r"
+                                     % (prefix, timeout, self.all[-10:]))
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line.startswith(prefix):
+                return line
+
+
+class Topology:
+    def __init__(self, service_exe, testnode_exe):
+        if os.geteuid() != 0:
+            raise Skip("needs root to make network namespaces; CI runs it as root")
+        if not os.access("/dev/net/tun", os.R_OK | os.W_OK):
+            raise Skip("no /dev/net/tun on this machine")
+        self.service_exe = service_exe
+        self.testnode_exe = testnode_exe
+        base = "xoqe%dn%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
+        self.client = base + "c"
+        self.peer = base + "p"
+        self.tmp = tempfile.mkdtemp(prefix="xoq-e2e-")
+        self.data_root = os.path.join(self.tmp, "root")
+        os.mkdir(self.data_root, 0o755)
+        self.procs = []
+        self.made = False
+        self.resolv_dir = "/etc/netns/" + self.client
+        self.node = None
+        self.node_out = None
+        self.service = None
+        self.service_log = os.path.join(self.tmp, "service.out")
+
+    # --- namespaces -----------------------------------------------------------------------
+    def up(self):
+        if run(["ip", "netns", "add", self.client]).returncode != 0:
+            raise Skip("network namespaces cannot be made here")
+        self.made = True
+        run(["ip", "netns", "add", self.peer], check=True)
+        os.makedirs(self.resolv_dir, exist_ok=True)
+        with open(os.path.join(self.resolv_dir, "resolv.conf"), "w") as f:
+            f.write(ORIGINAL_RESOLV)
+        c, p = self.client, self.peer
+        for cmd in (
+            ["-n", c, "link", "set", "lo", "up"],
+            ["-n", p, "link", "set", "lo", "up"],
+            ["-n", c, "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", p],
+            ["-n", c, "addr", "add", CLIENT + "/24", "dev", "v0"],
+            ["-n", c, "link", "set", "v0", "up"],
+            ["-n", p, "addr", "add", NODE + "/24", "dev", "v1"],
+            ["-n", p, "addr", "add", NODE2 + "/24", "dev", "v1"],
+            ["-n", p, "link", "set", "v1", "up"],
+            ["-n", c, "route", "add", "default", "via", NODE],
+        ):
+            run(["ip"] + cmd, check=True)
+        return self
+
+    def down(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.kill()
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        self.procs.clear()
+        if self.made:
+            run(["ip", "netns", "del", self.client])
+            run(["ip", "netns", "del", self.peer])
+        shutil.rmtree(self.resolv_dir, ignore_errors=True)
+        try:
+            os.rmdir("/etc/netns")
+        except OSError:
+            pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self.up()
+
+    def __exit__(self, *exc):
+        self.down()
+
+    def in_client(self, argv, timeout=30, check=False):
+        return run(["ip", "netns", "exec", self.client] + argv, timeout=timeout, check=check)
+
+    def routes(self):
+        out = run(["ip", "-n", self.client, "-4", "route", "show", "table", "main"]).stdout
+        return sorted(line.strip() for line in out.splitlines() if line.strip())
+
+    def links(self):
+        out = run(["ip", "-n", self.client, "-o", "link", "show"]).stdout
+        return sorted(line.split(":")[1].strip().split("@")[0] for line in out.splitlines())
+
+    def resolv(self):
+        with open(os.path.join(self.resolv_dir, "resolv.conf")) as f:
+            return f.read()
+
+    def route_get(self, address):
+        return run(["ip", "-n", self.client, "-4", "route", "get", address]).stdout
+
+    # --- the peer side --------------------------------------------------------------------
+    def start_node(self, extra=(), nodes=None):
+        if nodes is None:
+            nodes = [self.node_record(NODE, "Germany.Frankfurt", "GERMANY"),
+                     self.node_record(NODE2, "Netherlands.Amsterdam", "NETHERLANDS")]
+        nodes_file = os.path.join(self.tmp, "nodes.json")
+        with open(nodes_file, "w") as f:
+            json.dump(nodes, f)
+        argv = ["ip", "netns", "exec", self.peer, self.testnode_exe,
+                "--address", "0.0.0.0", "--port", "80", "--tun", "ytn0",
+                "--client-ip", TUNNEL_CLIENT, "--gateway-ip", TUNNEL_GATEWAY,
+                "--account", "%s:%s" % ACCOUNT, "--nodes", nodes_file, "--commands"] + list(extra)
+        self.node = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=open(os.path.join(self.tmp, "node.err"), "w"),
+                                     text=True, bufsize=1)
+        self.procs.append(self.node)
+        self.node_out = LineReader(self.node.stdout)
+        self.node_out.wait_for("control ", 20)
+        return self.node
+
+    def stop_node(self):
+        if self.node and self.node.poll() is None:
+            self.node.terminate()
+            self.node.wait(timeout=10)
+
+    @staticmethod
+    def node_record(address, name, location):
+        return {"Address": address, "Address6": "", "Port": 80, "Name": name, "Location": location}
+
+    def node_command(self, line):
+        """Tells the running node to change its behaviour; returns once it has."""
+        self.node.stdin.write(line + "\n")
+        self.node.stdin.flush()
+        answer = self.node_out.wait_for(("ok " + line, "bad " + line), 10)
+        if not answer.startswith("ok "):
+            raise AssertionError("the node refused " + line)
+
+    def start_echo(self):
+        here = os.path.dirname(os.path.abspath(__file__))
+        proc = subprocess.Popen(["ip", "netns", "exec", self.peer, "python3",
+                                 os.path.join(here, "echo_server.py"), str(ECHO_PORT)],
+                                stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.procs.append(proc)
+        LineReader(proc.stdout).wait_for("listening", 10)
+
+    # --- the service ----------------------------------------------------------------------
+    def write_settings(self, extra=None):
+        folder = os.path.join(self.data_root, "YaltoVPN", "settings")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        os.chmod(os.path.join(self.data_root, "YaltoVPN"), 0o755)
+        groups = json.loads(json.dumps(SETTINGS))
+        for key, value in (extra or {}).items():
+            group, name = key.split("/", 1)
+            groups.setdefault(group, {})[name] = value
+        path = os.path.join(folder, "YaltoVPNService.conf")
+        with open(path, "w") as f:
+            for group, values in groups.items():
+                f.write("[%s]\n" % group)
+                for name, value in values.items():
+                    f.write("%s=%s\n" % (name, value))
+                f.write("\n")
+        os.chmod(path, 0o600)
+
+    def write_allowed_uid(self, uid):
+        folder = os.path.join(self.data_root, "YaltoVPN")
+        os.makedirs(folder, mode=0o755, exist_ok=True)
+        with open(os.path.join(folder, "allowed-user"), "w") as f:
+            f.write("%d\n" % uid)
+
+    def start_service(self, wait=True):
+        env = dict(os.environ)
+        env["XOQ_DATA_ROOT"] = self.data_root
+        # No system bus: the resolver must not reach a resolver daemon outside the namespace.
+        env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        log = open(self.service_log, "a")
+        self.service = subprocess.Popen(["ip", "netns", "exec", self.client, self.service_exe],
+                                        env=env, stdout=log, stderr=subprocess.STDOUT,
+                                        cwd=self.tmp)
+        self.procs.append(self.service)
+        if wait:
+            self.wait_listening()
+        return self.service
+
+    def wait_listening(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.service.poll() is not None:
+                raise AssertionError("the service ended with %d:\n%s"
+                                     % (self.service.returncode, self.service_output()))
+            try:
+                cmdchannel.connect_in_netns(self.client, "127.0.0.1", 22142, 1).close()
+                return
+            except OSError:
+                time.sleep(0.1)
+        raise AssertionError("the service does not listen:\n" + self.service_output())
+
+    def stop_service(self, sig=signal.SIGTERM, timeout=20):
+        if self.service is None or self.service.poll() is not None:
+            return self.service.returncode if self.service else None
+        self.service.send_signal(sig)
+        try:
+            return self.service.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.service.kill()
+            self.service.wait(timeout=10)
+            raise AssertionError("the service did not stop within %d s" % timeout)
+
+    def client_channel(self):
+        return cmdchannel.Client(self.client)
+
+    def service_output(self, lines=60):
+        text = ""
+        try:
+            with open(self.service_log, errors="replace") as f:
+                text = f.read()
+        except OSError:
+            pass
+        return "\n".join(text.splitlines()[-lines:])
+
+    def service_log_text(self):
+        """Everything the service logged into its log folder."""
+        text = ""
+        for path in sorted(glob.glob(os.path.join(self.data_root, "YaltoVPN", "log", "*"))):
+            with open(path, errors="replace") as f:
+                text += f.read()
+        return text + self.service_output(10000)

@@ -1,0 +1,408 @@
+"""End-to-end scenarios: the service in a network namespace of its own, driven through its command
+channel, against the test node in another namespace.
+
+usage: scenarios.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skipped)
+       scenarios.py --list   names the scenarios
+
+XOQ_E2E_SERVICE and XOQ_E2E_TESTNODE name the two programs (the build sets them).
+"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cmdchannel  # noqa: E402
+import harness  # noqa: E402
+from harness import ACCOUNT, NODE, NODE2, TUNNEL_CLIENT, TUNNEL_GATEWAY, ECHO_PORT  # noqa: E402
+
+TUN = "xoqtun0"
+CONNECT_TIMEOUT = 30
+is_state = cmdchannel.Client.is_state
+is_result = cmdchannel.Client.is_result
+
+# Scenarios that fail because of the service itself, kept out of the run until it is mended;
+# each names what is wrong.
+KNOWN_SERVICE_FAULTS = {}
+
+
+def connect_params(address=NODE, user=ACCOUNT[0], password=ACCOUNT[1]):
+    return {"action": "Connect", "address": address, "port": 80, "user": user,
+            "password": password}
+
+
+class Scenario(unittest.TestCase):
+    node_extra = ()
+    start_service = True
+
+    def setUp(self):
+        why = KNOWN_SERVICE_FAULTS.get(self._testMethodName)
+        if why:
+            self.skipTest("known service fault: " + why)
+        try:
+            self.net = harness.Topology(os.environ["XOQ_E2E_SERVICE"],
+                                        os.environ["XOQ_E2E_TESTNODE"])
+        except harness.Skip as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.net.down)
+        try:
+            self.net.up()
+        except harness.Skip as e:
+            self.skipTest(str(e))
+        self.addCleanup(self.report_on_failure)
+        self.net.start_node(self.node_extra)
+        self.net.start_echo()
+        self.net.write_settings()
+        self.before_routes = self.net.routes()
+        self.before_links = self.net.links()
+        if self.start_service:
+            self.net.start_service()
+            self.ch = self.channel()
+
+    def report_on_failure(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and any(
+            err is not None for _, err in getattr(outcome, "errors", []))
+        if failed or (outcome is not None and not outcome.success):
+            sys.stderr.write("---- service output (tail) ----\n%s\n" % self.net.service_output())
+
+    def channel(self):
+        ch = self.net.client_channel()
+        self.addCleanup(ch.close)
+        return ch
+
+    # --- steps shared by the scenarios --------------------------------------------------------
+    def connect(self, ch=None, address=NODE):
+        ch = ch or self.ch
+        ch.send("connection", connect_params(address))
+        ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up")
+        self.assertIn("dev " + TUN, self.net.route_get(TUNNEL_GATEWAY))
+
+    def disconnect(self, ch=None):
+        ch = ch or self.ch
+        ch.send("connection", {"action": "Disconnect"})
+        self.wait_all_false(ch)
+
+    def wait_all_false(self, ch, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            got = ch.states()
+            if all(got.get(k) == "false" for k in ("session", "stream", "tunnel")):
+                return got
+            time.sleep(0.3)
+        self.fail("indicators not all false after %d s: %r" % (timeout, got))
+
+    def assert_restored(self):
+        self.assertEqual(self.net.routes(), self.before_routes)
+        self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
+        self.assertEqual(self.net.links(), self.before_links)
+
+    def echo(self, size, timeout=20):
+        """A TCP transfer to the echo service behind the node; the source address it saw."""
+        sock = cmdchannel.connect_in_netns(self.net.client, TUNNEL_GATEWAY, ECHO_PORT, timeout)
+        with sock:
+            sock.settimeout(timeout)
+            greeting = b""
+            while not greeting.endswith(b"\n"):
+                chunk = sock.recv(1)
+                self.assertTrue(chunk, "the echo service closed before greeting")
+                greeting += chunk
+            payload = os.urandom(size)
+            back = bytearray()
+            sent = 0
+            sock.setblocking(True)
+            while sent < size or len(back) < size:
+                if sent < size:
+                    sent += sock.send(payload[sent:sent + 16384])
+                sock.settimeout(0.05 if sent < size else timeout)
+                try:
+                    data = sock.recv(65536)
+                    if not data:
+                        break
+                    back += data
+                except socket.timeout:
+                    pass
+            self.assertEqual(bytes(back), payload, "the echo came back changed or short")
+            return greeting.decode().split()[-1]
+
+    def ping(self, count=3):
+        r = self.net.in_client(["ping", "-n", "-c", str(count), "-W", "2", "-i", "0.2",
+                                TUNNEL_GATEWAY], timeout=30)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIn("%d received" % count, r.stdout)
+
+    def assert_traffic_through_tunnel(self):
+        self.assertEqual(self.echo(50000), TUNNEL_CLIENT)
+
+    def assert_reconnected(self, ch):
+        ch.expect(is_state("server_change_state", "ServerChanged"), CONNECT_TIMEOUT,
+                  "the reconnect's ServerChanged")
+        ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up again")
+        self.assert_traffic_through_tunnel()
+
+    # --- the scenarios ------------------------------------------------------------------------
+    def test_connect_traffic_disconnect(self):
+        ch = self.ch
+        start = ch.states()
+        self.assertEqual(start, {"session": "false", "stream": "false", "tunnel": "false",
+                                 "user_request_state": "Disconnect"})
+        ch.send("connection", connect_params())
+        for name in ("session", "stream"):
+            ch.taken = 0
+            ch.expect(is_state(name, "false_to_true"), CONNECT_TIMEOUT, name + " false_to_true")
+            ch.expect(is_state(name, "true"), CONNECT_TIMEOUT, name + " true")
+        ch.taken = 0
+        ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel true")
+        ch.taken = 0
+        info = ch.expect(is_result("send server data", "address"), 10, "the server's data")
+        self.assertEqual(info["result"]["address"], NODE)
+        self.assertFalse(any(is_state("server_change_state")(m) for m in ch.seen),
+                         "a first connect is no server change")
+
+        self.assertIn("dev " + TUN, self.net.route_get(TUNNEL_GATEWAY))
+        self.assertIn("dev " + TUN, self.net.route_get("203.0.113.7"))
+        self.assertIn("dev v0", self.net.route_get(NODE))
+        self.assertEqual(ch.states()["user_request_state"], "Connect")
+
+        ch.send("stats", {"stream": True})
+        first = None
+        deadline = time.monotonic() + 5
+        while first is None and time.monotonic() < deadline:
+            ch.pump(0.3)
+            first = ch.stats()
+        self.assertIsNotNone(first, "no stats pushes")
+        self.ping(3)
+        size = 200000
+        self.assertEqual(self.echo(size), TUNNEL_CLIENT)
+
+        def counted(m):
+            r = m.get("result")
+            if m.get("command") != "stats" or not isinstance(r, dict) or "read_bytes" not in r:
+                return False
+            s = {k: int(v) for k, v in r.items()}
+            return (s["read_bytes"] - first["read_bytes"] >= size
+                    and s["write_bytes"] - first["write_bytes"] >= size
+                    and s["read_package"] - first["read_package"] >= 3
+                    and s["write_package"] - first["write_package"] >= 3)
+        ch.expect(counted, 10, "stats counting the ping and the transfer")
+
+        last = ch.states()
+        ch.send("get last connection data")
+        lc = ch.expect(is_result("get last connection data", "last_connection"), 5)
+        self.assertRegex(lc["result"]["last_connection"],
+                         r"^\w{3} \w{3} {1,2}\d{1,2} \d\d:\d\d:\d\d \d{4}$")
+        self.assertEqual(last["user_request_state"], "Connect")
+
+        self.disconnect()
+        self.assert_restored()
+        self.assertEqual(self.echo(1000), harness.CLIENT, "traffic still went into a tunnel")
+        self.assertEqual(ch.states()["user_request_state"], "Disconnect")
+        self.assertEqual(self.net.stop_service(), 0)
+
+    def test_login_refused(self):
+        ch = self.ch
+        ch.send("connection", connect_params(password="wrong-password"))
+        err = ch.expect(lambda m: m.get("command") == "connection"
+                        and "error" in (m.get("result") or {}), CONNECT_TIMEOUT, "the refusal")
+        self.assertEqual(err["result"]["error"]["code"], -31000)
+        got = self.wait_all_false(ch)
+        self.assertEqual(got["user_request_state"], "Disconnect")
+        self.assert_restored()
+
+    def test_all_control_servers_down(self):
+        self.net.stop_node()
+        ch = self.ch
+        ch.send("connection", connect_params())
+        ch.expect(lambda m: m.get("command") == "connection"
+                  and "error" in (m.get("result") or {}), CONNECT_TIMEOUT, "a network error")
+        deadline = time.monotonic() + CONNECT_TIMEOUT
+        while time.monotonic() < deadline:
+            got = ch.states()
+            if got["user_request_state"] == "Disconnect" and got["session"] == "false":
+                break
+            time.sleep(0.5)
+        self.assertEqual(got["user_request_state"], "Disconnect")
+        self.assertIn("No CDBs available!", self.net.service_log_text())
+        self.assert_restored()
+
+    def test_node_drops_stream(self):
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.net.node_command("drop-streams")
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       10, "the stream leaving true")
+        self.assert_reconnected(self.ch)
+        self.assertIn("Reconnecting, attempt 1", self.net.service_log_text())
+        self.disconnect()
+        self.assert_restored()
+
+    def test_keepalive_lost(self):
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.net.node_command("stream-fault no-keepalive")
+        self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+        self.net.node_command("clear-faults")
+        self.assert_reconnected(self.ch)
+        self.assertIn("Not Alive", self.net.service_log_text())
+        self.disconnect()
+        self.assert_restored()
+
+    def test_link_flap(self):
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.net.in_client(["ip", "link", "set", "v0", "down"], check=True)
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       15, "the stream leaving true")
+        time.sleep(1)
+        self.net.in_client(["ip", "link", "set", "v0", "up"], check=True)
+        # What a DHCP client would do once the link is back.
+        self.net.in_client(["ip", "route", "replace", "default", "via", NODE], check=True)
+        self.assert_reconnected(self.ch)
+        self.disconnect()
+        self.assert_restored()
+
+    def test_server_change_while_connected(self):
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.ch.send("send server data", {"address": NODE2, "port": 80})
+        self.ch.expect(is_state("server_change_state", "ServerChanged"), CONNECT_TIMEOUT,
+                       "ServerChanged")
+        self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up again")
+        self.ch.taken = 0
+        info = self.ch.expect(lambda m: is_result("send server data", "address")(m)
+                              and m["result"]["address"] == NODE2, 10, "the new server's data")
+        self.assertEqual(info["result"]["name"], "Netherlands.Amsterdam")
+        self.assertIn("dev v0", self.net.route_get(NODE2))
+        self.assertTrue(any(r.startswith(NODE2 + " ") for r in self.net.routes()),
+                        "no host route to the new node: %r" % self.net.routes())
+        self.assert_traffic_through_tunnel()
+        self.disconnect()
+        self.assert_restored()
+
+    def test_sigkill_and_start_again(self):
+        self.connect()
+        self.net.stop_service(signal.SIGKILL)
+        self.ch.close()
+        self.net.start_service()
+        self.assert_restored()
+        self.ch = self.channel()
+        self.connect()
+        self.assert_traffic_through_tunnel()
+        self.disconnect()
+        self.assert_restored()
+
+    def test_another_uid_refused(self):
+        self.net.stop_service()
+        self.net.write_allowed_uid(4242)
+        self.net.start_service()
+        here = os.path.dirname(os.path.abspath(__file__))
+
+        def probe(uid):
+            r = self.net.in_client(["setpriv", "--reuid", str(uid), "--regid", str(uid),
+                                    "--clear-groups", sys.executable,
+                                    os.path.join(here, "probe.py")], timeout=30)
+            return r.stdout.strip().splitlines()[-1] if r.stdout.strip() else r.stdout
+        self.assertEqual(probe(65534), "closed unanswered")
+        self.assertEqual(probe(4242), "answered")
+        self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
+
+    def test_http_post_executes_nothing(self):
+        body = ('x}\n\n{"command": "connection", "params": {"action": "Connect", '
+                '"address": "%s", "port": 80, "user": "%s", "password": "%s"}}\n\n'
+                % (NODE, ACCOUNT[0], ACCOUNT[1]))
+        request = ("POST / HTTP/1.1\r\nHost: 127.0.0.1:22142\r\nContent-Type: text/plain\r\n"
+                   "Content-Length: %d\r\n\r\n%s" % (len(body), body)).encode()
+        attacker = cmdchannel.Client(self.net.client)
+        with attacker:
+            attacker.send_raw(request)
+            self.assertTrue(attacker.wait_closed(5), "the connection stayed open")
+            self.assertEqual(attacker.seen, [])
+        time.sleep(2)
+        got = self.ch.states()
+        self.assertEqual(got, {"session": "false", "stream": "false", "tunnel": "false",
+                               "user_request_state": "Disconnect"})
+        self.assertFalse([line for line in self.net.node_out.all if line.startswith("request ")],
+                         "the node was contacted")
+
+
+class Harness(unittest.TestCase):
+    """The harness and the driver on their own, before any service: the namespaces, the node's
+    routes and faults, the echo service, the driver's framing."""
+
+    def test_cutter_and_encoder(self):
+        msg = cmdchannel.encode("stats", {"stream": True})
+        self.assertTrue(msg.endswith(b"}\n\n"))
+        self.assertEqual(msg.count(b"}\n\n"), 1)
+        self.assertTrue(msg.startswith(b'{\n    "command": "stats",\n    "params": {\n'))
+        cases = [
+            ([msg + msg], 2),
+            ([msg[:5], msg[5:40], msg[40:]], 1),
+            ([msg[:-1], msg[-1:]], 1),
+            ([msg + msg[:10], msg[10:]], 2),
+            ([b"no terminator"], 0),
+        ]
+        for chunks, expected in cases:
+            c = cmdchannel.Cutter()
+            got = []
+            for chunk in chunks:
+                got += c.feed(chunk)
+            self.assertEqual(len(got), expected, chunks)
+            for m in got:
+                self.assertEqual(m, msg[:-1])
+
+    def test_topology_node_and_echo(self):
+        try:
+            net = harness.Topology(os.environ.get("XOQ_E2E_SERVICE", "/bin/false"),
+                                   os.environ["XOQ_E2E_TESTNODE"])
+        except harness.Skip as e:
+            self.skipTest(str(e))
+        with net:
+            net.start_node()
+            net.start_echo()
+            for address in (NODE, NODE2):
+                r = net.in_client([sys.executable, "-c",
+                                   "import urllib.request as u;print(u.urlopen("
+                                   "'http://%s/server-info/version', timeout=5).read().decode())"
+                                   % address])
+                self.assertEqual(r.stdout.strip(), "6.2", r.stdout)
+            net.node_command("stream-fault no-keepalive")
+            net.node_command("clear-faults")
+            with self.assertRaises(AssertionError):
+                net.node_command("stream-fault nonsense")
+            sock = cmdchannel.connect_in_netns(net.client, TUNNEL_GATEWAY, ECHO_PORT, 5)
+            with sock:
+                sock.settimeout(5)
+                self.assertEqual(sock.recv(100), b"from %s\n" % harness.CLIENT.encode())
+                sock.sendall(b"abc")
+                self.assertEqual(sock.recv(100), b"abc")
+            client, peer = net.client, net.peer
+        self.assertFalse(os.path.exists("/run/netns/" + client))
+        self.assertFalse(os.path.exists("/run/netns/" + peer))
+        self.assertFalse(os.path.exists("/etc/netns/" + client))
+
+
+def main():
+    loader = unittest.TestLoader()
+    names = []
+    for cls in (Scenario, Harness):
+        names += ["%s.%s" % (cls.__name__, n) for n in loader.getTestCaseNames(cls)]
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(names))
+        return 0
+    if len(sys.argv) != 2 or sys.argv[1] not in names:
+        sys.stderr.write(__doc__)
+        return 2
+    suite = loader.loadTestsFromName(sys.argv[1], sys.modules[__name__])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if result.skipped and result.wasSuccessful() and not result.failures:
+        print("skipped: " + result.skipped[0][1])
+        return harness.SKIP
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

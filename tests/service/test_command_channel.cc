@@ -1,0 +1,107 @@
+// The service's side of the command channel: who gets which message, the framing on the wire,
+// the traffic statistics switch, and a port that is taken.
+#include "service_fixture.h"
+
+#include <QTcpServer>
+
+using namespace svctest;
+
+namespace {
+
+class CommandChannelTest : public ServiceTest {
+  protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        startNode();
+        startService();
+    }
+};
+
+} // namespace
+
+TEST_F(CommandChannelTest, GetStatesAnswersFromTheCache)
+{
+    UiClient &ui = client();
+    // The machine reports its first states once the event loop has run.
+    QTest::qWait(50);
+    ui.send("get states");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.states("user_request_state").size() == 1; }));
+    QStringList names;
+    for (const QJsonObject &r : ui.results("get states")) {
+        names << r.value("state_name").toString() + "=" + r.value("state").toString();
+    }
+    EXPECT_EQ(names.last(), "user_request_state=Disconnect");
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"session=false", "stream=false", "tunnel=false",
+                                  "user_request_state=Disconnect"}));
+}
+
+TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsker)
+{
+    UiClient &first = client();
+    UiClient &second = addClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 2; }, kWaitMs));
+    connectVpn(first);
+    ASSERT_TRUE(waitConnected(first));
+    ASSERT_TRUE(waitConnected(second));
+    // Every message on the wire ends in "}\n\n".
+    for (const QByteArray &m : second.raw()) {
+        EXPECT_TRUE(m.endsWith("}\n\n")) << m.constData();
+    }
+
+    second.send("get user data");
+    ASSERT_TRUE(second.waitFor([&] { return !second.results("get user data").isEmpty(); }));
+    EXPECT_EQ(second.results("get user data").first().value("user").toString(), kUser);
+    QTest::qWait(200);
+    EXPECT_TRUE(first.results("get user data").isEmpty());
+
+    // A client that goes leaves the other one served.
+    first.socket().disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 1; }, kWaitMs));
+    second.send("connection", QJsonObject{{"action", "Disconnect"}});
+    EXPECT_TRUE(second.waitState("session", "false"));
+}
+
+TEST_F(CommandChannelTest, AMessageWithoutItsNewlineIsNeverSent)
+{
+    UiClient &ui = client();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 1; }, kWaitMs));
+    LogCapture log;
+    m_service->sendXoqCmdAll("{\"command\": \"x\"}");
+    m_service->sendXoqCmdAll("{\n    \"command\": \"get news\"\n}\n");
+    ASSERT_TRUE(ui.waitFor([&] { return ui.raw().size() == 1; }));
+    EXPECT_EQ(ui.raw().first(), QByteArray("{\n    \"command\": \"get news\"\n}\n\n"));
+    EXPECT_TRUE(log.contains("Something wrong cmd must end with a character \\n Command not sent"));
+}
+
+TEST_F(CommandChannelTest, StatisticsSwitchedOnTwiceRunOneTimer)
+{
+    UiClient &ui = client();
+    LogCapture log;
+    ui.send("stats", QJsonObject{{"stream", true}});
+    ui.send("stats", QJsonObject{{"stream", true}});
+    ASSERT_TRUE(log.waitFor("traffic stats already works"));
+    EXPECT_TRUE(m_service->trafficStatsOn());
+    ASSERT_TRUE(ui.waitFor([&] { return ui.results("stats").size() >= 3; }));
+    const QJsonObject push = ui.results("stats").first();
+    EXPECT_EQ(push.value("read_bytes").toString(), "0");
+    EXPECT_EQ(push.keys(),
+              (QStringList{"read_bytes", "read_package", "write_bytes", "write_package"}));
+    ui.send("stats", QJsonObject{{"stream", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_service->trafficStatsOn(); }, kWaitMs));
+    ui.send("stats", QJsonObject{{"stream", false}});
+    EXPECT_TRUE(log.waitFor("Timer already deleted"));
+}
+
+TEST_F(CommandChannelTest, ATakenPortFailsInit)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.listenPort = holder.serverPort();
+    XoqChainVpnService second(config, std::make_unique<XoqTunQueue>(), &m_monitor);
+    LogCapture log;
+    EXPECT_NE(second.init(), 0);
+    EXPECT_TRUE(log.contains(QString("Can't listen on %1 port").arg(holder.serverPort())));
+}

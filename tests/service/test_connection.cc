@@ -1,0 +1,136 @@
+// The connection sequence end to end against the peer: login, node, service, address and
+// tunnel, the pushes a windowed program sees, and the ways it ends.
+#include "service_fixture.h"
+
+#include "xoq_ch_chain_net_srv_vpn.h"
+
+using namespace svctest;
+
+namespace {
+
+class ConnectionTest : public ServiceTest {};
+
+QByteArray ipPacket(int size, char fill)
+{
+    QByteArray p(size, fill);
+    p[0] = char(0x45);
+    return p;
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
+{
+    startNode([](testnode::PeerConfig &c) { c.txHash = "0xABCDEF"; });
+    startService();
+    UiClient &ui = client();
+    LogCapture log;
+    connectVpn(ui);
+    ASSERT_TRUE(waitConnected(ui)) << log.all().toStdString();
+
+    EXPECT_EQ(ui.states("session"), (QStringList{"false_to_true", "true"}));
+    EXPECT_EQ(ui.states("stream"), (QStringList{"false_to_true", "true"}));
+    EXPECT_EQ(ui.states("tunnel"), (QStringList{"true"}));
+    EXPECT_TRUE(ui.states("server_change_state").isEmpty());
+    EXPECT_EQ(m_service->assignedAddress(), "198.19.0.2");
+    EXPECT_EQ(m_service->assignedGateway(), "198.19.0.1");
+    EXPECT_EQ(m_service->reconnectCounter(), 1);
+    // The success notice's hash goes back to the control server it came from.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_node->state().txHashes.isEmpty(); }, kWaitMs));
+    // The first receipt comes right after the success notice and comes back signed.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_node->state().node.receiptsVerified >= 1; }, kWaitMs))
+        << log.all().toStdString();
+
+    // Packets go both ways through the queue and are counted.
+    ui.send("stats", QJsonObject{{"stream", true}});
+    m_tun->feed(ipPacket(100, 'a'));
+    m_tun->feed(ipPacket(300, 'b'));
+    QList<QByteArray> echoed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            echoed += m_tun->takeWritten();
+            return echoed.size() >= 2;
+        },
+        kWaitMs));
+    EXPECT_EQ(echoed[0], ipPacket(100, 'a'));
+    ASSERT_TRUE(ui.waitFor([&] {
+        const auto stats = ui.results("stats");
+        return !stats.isEmpty() && stats.last().value("write_bytes").toString() == "400" &&
+               stats.last().value("read_bytes").toString() == "400";
+    })) << log.all().toStdString();
+    const QJsonObject last = ui.results("stats").last();
+    EXPECT_EQ(last.value("write_package").toString(), "2");
+    EXPECT_EQ(last.value("read_package").toString(), "2");
+
+    const int cookies = m_node->state().cookies.size();
+    ui.send("connection", QJsonObject{{"action", "Disconnect"}});
+    ASSERT_TRUE(ui.waitState("session", "false"));
+    ASSERT_TRUE(ui.waitState("stream", "false"));
+    ASSERT_TRUE(ui.waitState("tunnel", "false"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_node->state().cookies.size() < cookies; }, kWaitMs))
+        << "the control server saw no logout";
+    EXPECT_FALSE(m_tun->isCreated());
+    // The tunnel's end switched the statistics off.
+    EXPECT_FALSE(m_service->trafficStatsOn());
+    EXPECT_FALSE(log.contains("Transition not allowed"));
+}
+
+TEST_F(ConnectionTest, LoginRefusedEndsLoggedOutWithTheServersText)
+{
+    startNode();
+    startService();
+    UiClient &ui = client();
+    connectVpn(ui, kUser, QStringLiteral("wrong password"));
+    ASSERT_TRUE(ui.waitFor([&] { return !ui.results("connection").isEmpty(); }));
+    const QJsonObject error = ui.results("connection").first().value("error").toObject();
+    EXPECT_EQ(error.value("code").toInt(), -31000);
+    EXPECT_FALSE(error.value("message").toString().isEmpty());
+    ASSERT_TRUE(ui.waitState("session", "false"));
+    EXPECT_EQ(ui.states("session"), (QStringList{"false_to_true", "false"}));
+    EXPECT_TRUE(ui.states("stream").isEmpty());
+    EXPECT_TRUE(m_machine.userRequestDisconnect()->active());
+}
+
+TEST_F(ConnectionTest, NoControlServerAnsweringEndsWithNoneAvailable)
+{
+    // Neither built-in address has a peer: the port below is closed on both.
+    startService(shortConfig(1));
+    UiClient &ui = client();
+    LogCapture log;
+    ui.send("connection", QJsonObject{{"action", "Connect"},
+                                      {"address", "127.0.0.6"},
+                                      {"port", 1},
+                                      {"user", kUser},
+                                      {"password", kPassword}});
+    ASSERT_TRUE(log.waitFor("No CDBs available!")) << log.all().toStdString();
+    EXPECT_EQ(log.count("Handshake with CDB..."), 3);
+    EXPECT_EQ(log.count("Trying out next CDB..."), 2);
+    ASSERT_TRUE(ui.waitState("session", "false"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_machine.userRequestDisconnect()->active(); }, kWaitMs));
+    EXPECT_EQ(XoqDataLocal::instance()->cdbIndex, 0);
+    // Every failed key exchange was reported on "connection" with the network code.
+    const QList<QJsonObject> errors = ui.results("connection");
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.first().value("error").toObject().value("code").toInt(), 6543);
+}
+
+TEST_F(ConnectionTest, NodeRefusingTheServiceReportsItsCodeAndLogsOut)
+{
+    startNode();
+    bool ok = false;
+    m_node->state().streamFaults.set(testnode::StreamFault::parse("service-error:1026", &ok));
+    ASSERT_TRUE(ok);
+    startService();
+    UiClient &ui = client();
+    connectVpn(ui);
+    ASSERT_TRUE(ui.waitFor([&] { return !ui.results("connection").isEmpty(); }));
+    const QJsonObject error = ui.results("connection").first().value("error").toObject();
+    EXPECT_EQ(error.value("code").toInt(), -1026);
+    EXPECT_EQ(error.value("message").toString(),
+              "Error TX_COND_NOT_ENOUGH: service can't be provided");
+    EXPECT_TRUE(ui.waitState("session", "false"));
+    EXPECT_TRUE(ui.waitState("stream", "false"));
+    EXPECT_TRUE(ui.states("tunnel").isEmpty());
+}

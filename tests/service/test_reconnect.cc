@@ -1,0 +1,150 @@
+// What the service does when a working connection breaks: the node drops the stream, the
+// keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
+#include "service_fixture.h"
+
+#include <QJsonArray>
+
+using namespace svctest;
+
+namespace {
+
+class ReconnectTest : public ServiceTest {
+  protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        startNode();
+        startService();
+        connectVpn(client());
+        ASSERT_TRUE(waitConnected(client()));
+    }
+    void streamFault(const char *text)
+    {
+        bool ok = false;
+        m_node->state().streamFaults.set(testnode::StreamFault::parse(text, &ok));
+        ASSERT_TRUE(ok) << text;
+    }
+    void routeFault(const QString &route, const char *text)
+    {
+        bool ok = false;
+        m_node->state().faults.set(route, testnode::Fault::parse(text, &ok));
+        ASSERT_TRUE(ok) << text;
+    }
+    int serverChanges() { return client().states("server_change_state").size(); }
+};
+
+} // namespace
+
+TEST_F(ReconnectTest, StreamDroppedByTheNodeReconnectsToTheSameNode)
+{
+    LogCapture log;
+    // Each new stream is closed after its first frames until the fault goes.
+    streamFault("drop:3");
+    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1")) << log.all().toStdString();
+    m_node->state().streamFaults.clearAll();
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; }));
+    EXPECT_EQ(client().states("server_change_state").first(), "ServerChanged");
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    EXPECT_EQ(m_service->reconnectCounter(), 1);
+    // The tunnel was parked, not destroyed, and the host route to the node put back.
+    EXPECT_TRUE(client().states("tunnel").contains("true_to_false"));
+    EXPECT_GE(m_tun->upstreamRestores(), 1);
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+}
+
+TEST_F(ReconnectTest, LostKeepAliveCountsAsABrokenStream)
+{
+    LogCapture log;
+    streamFault("no-keepalive");
+    ASSERT_TRUE(log.waitFor("Not Alive")) << log.all().toStdString();
+    m_node->state().streamFaults.clearAll();
+    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1"));
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; }));
+    ASSERT_TRUE(client().waitState("stream", "true"));
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    // A healthy stream goes on probing: no second loss within a few intervals.
+    QTest::qWait(2 * m_service->config().keepAliveMs);
+    EXPECT_EQ(log.count("Not Alive"), 1);
+}
+
+TEST_F(ReconnectTest, NoReconnectUntilTheNetworkIsBack)
+{
+    LogCapture log;
+    m_monitor.setOnline(false);
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("No auto reconnect untill network is online"))
+        << log.all().toStdString();
+    m_node->state().streamFaults.clearAll();
+    QTest::qWait(300);
+    EXPECT_FALSE(log.contains("Reconnecting, attempt"));
+    EXPECT_TRUE(client().waitState("stream", "false"));
+    const int restores = m_tun->upstreamRestores();
+    m_monitor.setOnline(true);
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; }));
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    EXPECT_GT(m_tun->upstreamRestores(), restores);
+}
+
+TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithOneNodeTheStreamStaysDown)
+{
+    LogCapture log;
+    // Every new stream is refused at its open; the first stream is dropped.
+    routeFault("stream_ctl", "status:500");
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("The server is not available. Please contact support"))
+        << log.all().toStdString();
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        EXPECT_EQ(log.count(QString("Reconnecting, attempt %1").arg(attempt)), 1) << attempt;
+    }
+    EXPECT_FALSE(log.contains("Reconnecting, attempt 6"));
+    EXPECT_TRUE(client().waitState("stream", "false"));
+    // The user still wants the connection and the login stands.
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    EXPECT_EQ(client().states("session").last(), "true");
+}
+
+TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)
+{
+    const QString node = m_node->address();
+    const int port = m_node->port();
+    // Two entries of the node list, both this peer.
+    m_node->state().faults.clearAll();
+    QJsonArray nodes;
+    for (const char *name : {"Frankfurt", "Berlin"}) {
+        nodes.append(QJsonObject{{"Address", node},
+                                 {"Address6", ""},
+                                 {"Port", port},
+                                 {"Name", name},
+                                 {"Location", "GERMANY"}});
+    }
+    routeFault(
+        "nodelist",
+        QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData());
+    client().send("get servers list");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->nodeList().size() == 2; }, kWaitMs));
+
+    LogCapture log;
+    routeFault("stream_ctl", "status:500");
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("We're out of reconnect attempts, try another server..."))
+        << log.all().toStdString();
+    m_node->state().faults.clearAll();
+    m_node->state().streamFaults.clearAll();
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; }));
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    EXPECT_TRUE(m_tun->upstreamRoutes().contains(node));
+    EXPECT_EQ(m_service->reconnectCounter(), 1);
+}
+
+TEST_F(ReconnectTest, ServerChangeWhileConnectedMovesTheStream)
+{
+    LogCapture log;
+    client().send("send server data",
+                  QJsonObject{{"address", m_node->address()}, {"port", int(m_node->port())}});
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; })) << log.all().toStdString();
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    const QStringList tunnel = client().states("tunnel");
+    EXPECT_EQ(tunnel.mid(tunnel.size() - 2), (QStringList{"true_to_false", "true"}));
+    EXPECT_TRUE(m_tun->upstreamRoutes().contains(m_node->address()));
+    EXPECT_EQ(client().states("stream").last(), "true");
+}
