@@ -5,7 +5,8 @@ window, "result" from the service.
 
 Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would. With
-FAKE_EMPTY_LIST=1 in its environment it has no servers to offer.
+FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
+connect request gets no answer, so it stays pending.
 """
 import asyncio
 import json
@@ -52,6 +53,8 @@ class Service:
         elif cmd == "get news":
             self.send(cmd, {"news_list": []})
         elif cmd == "connection" and params.get("action") == "Connect":
+            if os.environ.get("FAKE_SILENT_CONNECT") == "1":
+                return
             for name in INDICATORS:
                 self.push_state(name, "true")
         elif cmd == "connection" and params.get("action") == "Disconnect":

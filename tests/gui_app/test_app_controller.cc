@@ -256,6 +256,31 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     EXPECT_TRUE(app->stateMachine()->guiStart.active());
 }
 
+TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_SILENT_CONNECT"), QStringLiteral("1"));
+    m_service.setProcessEnvironment(env);
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnectingRequest));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Connect\""); }));
+
+    ConnectionController *cc = app->connectionController();
+    QSignalSpy requested(cc, &ConnectionController::connectionRequested);
+    cc->connectionRequest(*XoqServersData::instance()->currentServer(), QString(), QString());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Disconnect\""); }));
+    EXPECT_EQ(serviceLog().count("\"action\": \"Connect\""), 1);
+    EXPECT_TRUE(requested.isEmpty());
+    // The service lets its indicators fall on the withdrawal, and the attempt ends.
+    EXPECT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+}
+
 TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
 {
     // A port nobody listens on.
