@@ -24,6 +24,7 @@ class XoqServersData : public QAbstractListModel {
     QString currentServerName() const;
     int currentIndex() const { return m_currentIndex; }
     int serverCount() const { return m_servers.size(); }
+    const XoqServerInfoList &servers() const { return m_servers; }
     bool isCurrentServerAuto() const;
 
     // Flag picture of a server name already in upper case: the last dot-separated part that

@@ -135,7 +135,9 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
 
     m_service.goAway();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_disconnected.size() == 1; }, kWaitMs));
-    // One start on the drop, then refused attempts until the service is back.
+    // One start on the drop (it runs beside the event loop), then refused attempts until the
+    // service is back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_started.isEmpty(); }, kWaitMs));
     EXPECT_EQ(m_ctl.startCount, 1);
     EXPECT_EQ(m_started.size(), 1);
     EXPECT_TRUE(m_ctl.isReconnecting());

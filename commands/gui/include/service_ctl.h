@@ -29,15 +29,20 @@ class ServiceCtl : public XoqServiceClient {
     // Starts the service and waits for the start command, within its time limit; false with a
     // critical line when it could not be started.
     bool startService();
+    // The same without blocking the event loop: started() follows a start that worked, a
+    // critical line one that did not. A start still running is not run twice.
+    void startServiceAsync();
 
   protected:
     void procCmdController(QByteArray a_cmd) override;
 
   private:
     void onDisconnected();
+    void onStartFinished(bool ok, const QString &why);
 
     XoqJsonCmdController *m_cmdController;
     XoqServiceStartCommand m_startCommand;
+    XoqServiceStartJob m_startJob;
 };
 
 #endif

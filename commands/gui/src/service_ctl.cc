@@ -19,6 +19,8 @@ ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
     connect(this, &XoqServiceClient::ctlConnected, this,
             [] { qInfo() << "[ServiceCtl] Connected to ctl socket,request for status"; });
     connect(this, &XoqServiceClient::ctlDisconnected, this, &ServiceCtl::onDisconnected);
+    connect(&m_startJob, &XoqServiceStartJob::finished, this,
+            [this](bool ok, const QString &why) { onStartFinished(ok, why); });
 }
 
 void ServiceCtl::procCmdController(QByteArray a_cmd)
@@ -30,19 +32,31 @@ void ServiceCtl::onDisconnected()
 {
     qInfo() << "[ServiceCtl] Disconnected from backend";
     startReconnectingToService();
-    startService();
+    startServiceAsync();
 }
 
 bool ServiceCtl::startService()
 {
     qDebug() << "[ServiceCtl] startService()";
     QString why;
-    if (!XoqServiceStart::run(m_startCommand, &why)) {
+    const bool ok = XoqServiceStart::run(m_startCommand, &why);
+    onStartFinished(ok, why);
+    return ok;
+}
+
+void ServiceCtl::startServiceAsync()
+{
+    qDebug() << "[ServiceCtl] startService()";
+    m_startJob.start(m_startCommand);
+}
+
+void ServiceCtl::onStartFinished(bool ok, const QString &why)
+{
+    if (!ok) {
         qCritical() << "[ServiceCtl] YaltoVPNService not starting" << why;
-        return false;
+        return;
     }
     qDebug() << "[ServiceCtl] Start YaltoVPNService";
     ++startCount;
     emit started();
-    return true;
 }

@@ -4,8 +4,12 @@
 // launching the service binary that sits beside the program. Always an argument vector, never a
 // shell.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+class QProcess;
 
 struct XoqServiceStartCommand {
     QString program;
@@ -31,5 +35,32 @@ XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString 
 bool run(const XoqServiceStartCommand &cmd, QString *error);
 
 } // namespace XoqServiceStart
+
+// The same start without blocking the caller's thread: the window keeps drawing while systemd
+// takes its time. The command's time limit still holds.
+class XoqServiceStartJob : public QObject {
+    Q_OBJECT
+  public:
+    explicit XoqServiceStartJob(QObject *parent = nullptr);
+    ~XoqServiceStartJob() override;
+
+    // False when a start is still running (it is not started twice); otherwise finished follows,
+    // always from the event loop.
+    bool start(const XoqServiceStartCommand &cmd);
+    bool isRunning() const { return m_running; }
+
+  signals:
+    // ok as XoqServiceStart::run would answer, with its reason when not.
+    void finished(bool ok, QString error);
+
+  private:
+    void done(bool ok, const QString &error);
+    void dropProcess();
+
+    XoqServiceStartCommand m_cmd;
+    QProcess *m_proc = nullptr;
+    QTimer m_limit;
+    bool m_running = false;
+};
 
 #endif

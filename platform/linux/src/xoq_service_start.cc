@@ -17,6 +17,24 @@ bool runDetached(const XoqServiceStartCommand &cmd, QString *error)
     return false;
 }
 
+QString timeoutText(const XoqServiceStartCommand &cmd)
+{
+    return QStringLiteral("%1 did not end within %2 ms").arg(cmd.program).arg(cmd.timeoutMs);
+}
+
+bool exitedWell(const XoqServiceStartCommand &cmd, QProcess &proc, QString *error)
+{
+    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
+        *error = QStringLiteral("%1 failed with status %2: %3")
+                     .arg(cmd.program)
+                     .arg(proc.exitCode())
+                     .arg(why.left(200));
+        return false;
+    }
+    return true;
+}
+
 bool runWaited(const XoqServiceStartCommand &cmd, QString *error)
 {
     QProcess proc;
@@ -29,18 +47,10 @@ bool runWaited(const XoqServiceStartCommand &cmd, QString *error)
     if (!proc.waitForFinished(cmd.timeoutMs)) {
         proc.kill();
         proc.waitForFinished(-1);
-        *error = QStringLiteral("%1 did not end within %2 ms").arg(cmd.program).arg(cmd.timeoutMs);
+        *error = timeoutText(cmd);
         return false;
     }
-    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed();
-        *error = QStringLiteral("%1 failed with status %2: %3")
-                     .arg(cmd.program)
-                     .arg(proc.exitCode())
-                     .arg(why.left(200));
-        return false;
-    }
-    return true;
+    return exitedWell(cmd, proc, error);
 }
 
 } // namespace
@@ -72,3 +82,73 @@ bool run(const XoqServiceStartCommand &cmd, QString *error)
 }
 
 } // namespace XoqServiceStart
+
+XoqServiceStartJob::XoqServiceStartJob(QObject *parent) : QObject(parent)
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this,
+            [this] { done(false, XoqServiceStart::timeoutText(m_cmd)); });
+}
+
+XoqServiceStartJob::~XoqServiceStartJob()
+{
+    dropProcess();
+}
+
+bool XoqServiceStartJob::start(const XoqServiceStartCommand &cmd)
+{
+    if (m_running) {
+        return false;
+    }
+    m_running = true;
+    m_cmd = cmd;
+    if (cmd.detached) {
+        // Launching a daemon does not wait for it; the answer still comes from the event loop,
+        // so callers see one order whichever kind of command runs.
+        QString error;
+        const bool ok = XoqServiceStart::run(cmd, &error);
+        QTimer::singleShot(0, this, [this, ok, error] { done(ok, error); });
+        return true;
+    }
+    m_proc = new QProcess(this);
+    m_proc->setStandardOutputFile(QProcess::nullDevice());
+    connect(m_proc, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
+        if (err == QProcess::FailedToStart) {
+            done(false,
+                 QStringLiteral("cannot run %1: %2").arg(m_cmd.program, m_proc->errorString()));
+        }
+    });
+    connect(m_proc, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
+        QString error;
+        const bool ok = XoqServiceStart::exitedWell(m_cmd, *m_proc, &error);
+        done(ok, error);
+    });
+    m_limit.start(cmd.timeoutMs);
+    m_proc->start(cmd.program, cmd.arguments);
+    return true;
+}
+
+void XoqServiceStartJob::dropProcess()
+{
+    m_limit.stop();
+    if (!m_proc) {
+        return;
+    }
+    m_proc->disconnect(this);
+    if (m_proc->state() != QProcess::NotRunning) {
+        m_proc->kill();
+        m_proc->waitForFinished(1000);
+    }
+    m_proc->deleteLater();
+    m_proc = nullptr;
+}
+
+void XoqServiceStartJob::done(bool ok, const QString &error)
+{
+    if (!m_running) {
+        return;
+    }
+    dropProcess();
+    m_running = false;
+    emit finished(ok, error);
+}

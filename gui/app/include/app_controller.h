@@ -1,0 +1,126 @@
+#ifndef XOQ_APP_CONTROLLER_H
+#define XOQ_APP_CONTROLLER_H
+// The windowed program's application-wide controller. It owns the brand properties, the state
+// machine, the connection controller with its command objects, the link to the service and the
+// main window; its signals are the vocabulary between screens, the state machine and the
+// commands: a screen emits goToSettings, the machine moves, the new state's entry action shows
+// the settings screen.
+
+#include "app_properties.h"
+#include "app_state_machine.h"
+#include "connection_controller.h"
+#include "xoq_data_to_update.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class MainWindowBase;
+class ServiceCtl;
+class QState;
+
+class AppController : public QObject {
+    Q_OBJECT
+  public:
+    using MainWindowFactory = std::function<MainWindowBase *()>;
+
+    // Intervals of the controller and its state actions; tests shorten them.
+    struct Timings {
+        int serviceStartDelayMs = 500; // no link by then: start the service
+        int serversListRetryMs = 5000; // an empty or failed servers list is asked for again
+        int serviceReconnectMs = 1000; // the link's own retry period
+    };
+
+    ~AppController() override;
+
+    // Builds the whole interface on the first call.
+    static AppController *instance();
+    // Deletes the controller and its window while the application object still lives, so that
+    // sockets, timers and widgets never outlive it.
+    static void destroyInstance();
+    // How the main window is made; the default makes a window without screens. Takes effect for
+    // the next instance.
+    static void setMainWindowFactory(MainWindowFactory a_factory);
+    static void setTimings(const Timings &a_timings);
+    static const Timings &timings();
+
+    MainWindowBase *mainWindow() const { return m_mainWindow; }
+    const AppProperties &appProperties() const { return m_brandProperties; }
+    ServiceCtl *serviceCtl() const { return m_serviceCtl.get(); }
+    ConnectionController *connectionController() { return &m_connectionController; }
+    AppStateMachine *stateMachine() const { return m_stateMachine; }
+
+    QString lastServer() const { return m_lastServer; }
+    void setLastServer(const QString &a_server);
+    QString lastConnectionError() const { return m_lastConnectionError; }
+
+    void closeTopLayer(QState *a_layer);
+
+  public slots:
+    void sendCurrentBugReport();
+    void sendingGetNewsRequest();
+
+  signals:
+    void goBack();
+    void goToSettings();
+    void goToBugReport();
+    void goToFAQ();
+    void goToSignUp();
+    void goToAccount();
+    void goToConnection();
+    void goToPasswordRecovery();
+    void goToTermsOfUse();
+    void goToPrivacyPolicy();
+    void goToSignIn();
+    void sigUpdate(DataToUpdate);
+    void sigNews(QString a_buttonText);
+    void lastServerChanged(QString a_server);
+    void connectionRequested();
+    void disconnectionRequested();
+    void connectionError();
+    void connectionFailed();
+    void serverChangingRequested(QString);
+    void logInRequested();
+    void sigServersListUpdated();
+    void sigChangeServerFromRotator();
+    void bugReportSendRequested();
+    void signUpRequest();
+    void signUpAnswer(QString);
+    void setActiveScreen(QString a_name);
+    void popupOpened();
+    void popupClosed();
+    void showScreenPopupRequested();
+    void hideScreenPopupRequested();
+    void screenPopupHidden();
+    void sigMainPanelTitle(QString title);
+    void sigBackPanelTitle(QString title);
+    void serverConnectionStateChanged(ConnectionState a_state);
+    void sigNetworkUnavailable(QString message);
+    void serviceStart();
+    void closingFAQCaused();
+    void closingBugReportCaused();
+    void closingPopupCaused();
+    void closingInformationCaused();
+    void closingPersonalCaused();
+
+  private:
+    AppController();
+
+    void onServersListUpdate(const XoqServerInfoList &a_servers);
+    void onLogInRequested();
+    void connectCommands();
+    void connectStateEntryActions();
+    void addStateTransitions();
+    void retryServersList();
+
+    QString m_lastServer;
+    BrandAppProperties m_brandProperties;
+    AppStateMachine *m_stateMachine = nullptr;
+    MainWindowBase *m_mainWindow = nullptr;
+    ConnectionController m_connectionController;
+    std::unique_ptr<ServiceCtl> m_serviceCtl;
+    QString m_lastConnectionError;
+};
+
+#endif

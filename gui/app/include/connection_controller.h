@@ -1,0 +1,107 @@
+#ifndef XOQ_CONNECTION_CONTROLLER_H
+#define XOQ_CONNECTION_CONTROLLER_H
+// The windowed program's side of the command channel: makes and registers the command objects and
+// turns the application's requests (connect, disconnect, change server, bug report, news,
+// sign-up) into commands. Replies come back through the command objects' own signals.
+
+#include "xoq_server_connection_info.h"
+#include "xoq_server_info.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class XoqCmdAbstract;
+class XoqCmdAndroidTunnel;
+class XoqCmdAuth;
+class XoqCmdConnect;
+class XoqCmdLastConnectionData;
+class XoqCmdNews;
+class XoqCmdPingServer;
+class XoqCmdSendBugReport;
+class XoqCmdServerData;
+class XoqCmdServersList;
+class XoqCmdSignUp;
+class XoqCmdStates;
+class XoqCmdStats;
+class XoqCmdTunTap;
+class XoqCmdUserData;
+class XoqJsonCmdController;
+
+class ConnectionController : public QObject {
+    Q_OBJECT
+  public:
+    explicit ConnectionController(QObject *parent = nullptr);
+    ~ConnectionController() override;
+
+    // Makes the command controller and every command object, registered in the order the
+    // controller looks handlers up. Called once; returns the command controller.
+    XoqJsonCmdController *createCommands();
+
+    XoqCmdStates *statesCmd() const { return m_statesCmd; }
+    XoqCmdStats *statsCmd() const { return m_statsCmd; }
+    XoqCmdConnect *connectCmd() const { return m_connectCmd; }
+    XoqCmdUserData *userDataCmd() const { return m_userDataCmd; }
+    XoqCmdServerData *serverDataCmd() const { return m_serverDataCmd; }
+    XoqCmdAuth *authCmd() const { return m_authCmd; }
+    XoqCmdNews *newsCmd() const { return m_newsCmd; }
+    XoqCmdSignUp *signUpCmd() const { return m_signUpCmd; }
+    XoqCmdLastConnectionData *lastConnectionDataCmd() const { return m_lastConnectionDataCmd; }
+    XoqCmdTunTap *tunTapCmd() const { return m_tunTapCmd; }
+    XoqCmdPingServer *pingServerCmd() const { return m_pingServerCmd; }
+    XoqCmdServersList *serversListCmd() const { return m_serversListCmd; }
+    XoqCmdAndroidTunnel *androidTunnelCmd() const { return m_androidTunnelCmd; }
+    XoqCmdSendBugReport *sendBugReportCmd() const { return m_sendBugReportCmd; }
+    XoqJsonCmdController *cmdController() const { return m_cmdController.get(); }
+
+    XoqServerConnectionInfo *serverConnectionInfo() { return &m_connectionInfo; }
+
+    // True while the indicator is anything but "false": rising, up or falling.
+    bool isAuthorized() const;
+    bool isStreamOpened() const;
+    bool isTunnelCreated() const;
+
+    // Asks a listener of connectionParmsRequested to fill the values; true when it gave a start.
+    bool connectionParms(QDateTime &a_startTime, int &a_bytesReceived, int &a_bytesSent,
+                         int &a_packetsReceived, int &a_packetsSent);
+
+  signals:
+    void connectionRequested();
+    void connectionChanged();
+    void connectionInitialized();
+    void connectionParmsRequested(QDateTime &a_startTime, int &a_bytesReceived, int &a_bytesSent,
+                                  int &a_packetsReceived, int &a_packetsSent);
+
+  public slots:
+    void connectionRequest(XoqServerInfo dsi, QString a_user, QString a_ps);
+    void changingServerRequest(XoqServerInfo dsi);
+    void disconnectionRequest();
+    void sendingBugReportRequest(QString a_message);
+    void sendingGetNewsRequest();
+    void sendingSignUpRequest(QString a_site, QString a_email, QString a_password);
+
+  private:
+    template <typename Cmd> Cmd *makeCmd(Cmd *&a_member);
+
+    XoqCmdStates *m_statesCmd = nullptr;
+    XoqCmdStats *m_statsCmd = nullptr;
+    XoqCmdConnect *m_connectCmd = nullptr;
+    XoqCmdUserData *m_userDataCmd = nullptr;
+    XoqCmdServerData *m_serverDataCmd = nullptr;
+    XoqCmdAuth *m_authCmd = nullptr;
+    XoqCmdNews *m_newsCmd = nullptr;
+    XoqCmdSignUp *m_signUpCmd = nullptr;
+    XoqCmdLastConnectionData *m_lastConnectionDataCmd = nullptr;
+    XoqCmdTunTap *m_tunTapCmd = nullptr;
+    XoqCmdPingServer *m_pingServerCmd = nullptr;
+    XoqCmdServersList *m_serversListCmd = nullptr;
+    XoqCmdAndroidTunnel *m_androidTunnelCmd = nullptr;
+    XoqCmdSendBugReport *m_sendBugReportCmd = nullptr;
+    XoqServerConnectionInfo m_connectionInfo;
+    // Owned here so that an orderly exit leaves nothing behind; destroyed after the commands.
+    std::unique_ptr<XoqJsonCmdController> m_cmdController;
+    std::vector<std::unique_ptr<XoqCmdAbstract>> m_commands;
+};
+
+#endif

@@ -1,0 +1,270 @@
+#include "app_controller.h"
+
+#include "main_window_base.h"
+#include "service_ctl.h"
+#include "xoq_bug_report_data.h"
+#include "xoq_cmd_connect.h"
+#include "xoq_cmd_last_connection_data.h"
+#include "xoq_cmd_news.h"
+#include "xoq_cmd_server_data.h"
+#include "xoq_cmd_ping_server.h"
+#include "xoq_cmd_send_bug_report.h"
+#include "xoq_cmd_servers_list.h"
+#include "xoq_cmd_sign_up.h"
+#include "xoq_cmd_states.h"
+#include "xoq_cmd_stats.h"
+#include "xoq_cmd_tun_tap.h"
+#include "xoq_cmd_user_data.h"
+#include "xoq_data_local.h"
+#include "xoq_news.h"
+#include "xoq_servers_data.h"
+
+#include <QDebug>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+std::unique_ptr<AppController> &owner()
+{
+    static std::unique_ptr<AppController> s_owner;
+    return s_owner;
+}
+
+AppController::MainWindowFactory &windowFactory()
+{
+    static AppController::MainWindowFactory s_factory;
+    return s_factory;
+}
+
+AppController::Timings &currentTimings()
+{
+    static AppController::Timings s_timings;
+    return s_timings;
+}
+
+bool s_constructing = false;
+
+} // namespace
+
+AppController::AppController()
+    : m_brandProperties(nullptr), m_stateMachine(new AppStateMachine(this)),
+      m_connectionController(this)
+{
+    XoqJsonCmdController *cmdController = m_connectionController.createCommands();
+    m_serviceCtl = std::make_unique<ServiceCtl>(cmdController);
+    m_serviceCtl->setReconnectPeriod(currentTimings().serviceReconnectMs);
+    qDebug() << "Appcontroller created";
+    owner().reset(this);
+    m_stateMachine->start();
+
+    const MainWindowFactory &factory = windowFactory();
+    m_mainWindow = factory ? factory() : new MainWindowBase;
+
+    connectStateEntryActions();
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &AppController::goBack);
+    addStateTransitions();
+    connectCommands();
+}
+
+AppController::~AppController()
+{
+    // The machine goes first: its transitions listen to the members destroyed below.
+    delete m_stateMachine;
+    m_stateMachine = nullptr;
+    // Deleted at once: at an orderly exit the event loop that would run a deferred delete is over.
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    m_serviceCtl.reset();
+}
+
+AppController *AppController::instance()
+{
+    if (!owner()) {
+        // Nothing the constructor builds may ask for the controller before it is complete.
+        Q_ASSERT(!s_constructing);
+        s_constructing = true;
+        new AppController;
+        s_constructing = false;
+    }
+    return owner().get();
+}
+
+void AppController::destroyInstance()
+{
+    owner().reset();
+}
+
+void AppController::setMainWindowFactory(MainWindowFactory a_factory)
+{
+    windowFactory() = std::move(a_factory);
+}
+
+void AppController::setTimings(const Timings &a_timings)
+{
+    currentTimings() = a_timings;
+}
+
+const AppController::Timings &AppController::timings()
+{
+    return currentTimings();
+}
+
+void AppController::setLastServer(const QString &a_server)
+{
+    if (a_server == m_lastServer) {
+        return;
+    }
+    m_lastServer = a_server;
+    emit lastServerChanged(a_server);
+}
+
+void AppController::closeTopLayer(QState *a_layer)
+{
+    AppStateMachine *sm = m_stateMachine;
+    if (!a_layer) {
+        return;
+    }
+    if (a_layer == &sm->guiStartedFAQ) {
+        emit closingFAQCaused();
+    } else if (a_layer == &sm->guiStartedBugReport) {
+        emit closingBugReportCaused();
+    } else if (a_layer == &sm->guiStartedPopup || a_layer == &sm->guiStartedScreenPopup) {
+        emit closingPopupCaused();
+    } else if (a_layer == &sm->guiStartedInformation) {
+        emit closingInformationCaused();
+    } else if (a_layer == &sm->guiStartedPersonal) {
+        emit closingPersonalCaused();
+    } else if (a_layer == &sm->guiStartedMainLoginSignUp ||
+               a_layer == &sm->guiStartedMainLoginPasswordRecovery) {
+        emit goToSignIn();
+    }
+}
+
+void AppController::sendCurrentBugReport()
+{
+    m_connectionController.sendingBugReportRequest(XoqBugReportData::instance()->message());
+}
+
+void AppController::sendingGetNewsRequest()
+{
+    m_connectionController.sendingGetNewsRequest();
+}
+
+void AppController::onServersListUpdate(const XoqServerInfoList &a_servers)
+{
+    qDebug() << "Updating servers list";
+    XoqServersData *servers = XoqServersData::instance();
+    servers->clearServerList();
+    for (const XoqServerInfo &server : a_servers) {
+        qDebug() << "XoqServer address:" << server.address << " address6:" << server.address6
+                 << "port:" << server.port << "name:" << server.name
+                 << "location:" << XoqServerInfo::locationName(server.location);
+        servers->addServer(server);
+    }
+    emit sigServersListUpdated();
+}
+
+void AppController::onLogInRequested()
+{
+    const XoqDataLocal *data = XoqDataLocal::instance();
+    if (!data->login().isEmpty() && !data->password().isEmpty()) {
+        emit connectionRequested();
+    } else {
+        emit goToSignIn();
+    }
+}
+
+void AppController::retryServersList()
+{
+    // Never at once: an empty or failing list would otherwise be a hot loop with the service.
+    QTimer::singleShot(currentTimings().serversListRetryMs, m_connectionController.serversListCmd(),
+                       &XoqCmdServersList::sendCmdGetServersList);
+}
+
+void AppController::connectCommands()
+{
+    ConnectionController *cc = &m_connectionController;
+    ServiceCtl *ctl = m_serviceCtl.get();
+
+    connect(this, &AppController::goBack, this,
+            [this] { closeTopLayer(m_stateMachine->activeLayerState()); });
+    connect(this, &AppController::logInRequested, this, &AppController::onLogInRequested);
+
+    connect(ctl, &XoqServiceClient::ctlConnected, this, [cc] {
+        qDebug() << "ServiceCtl::ctlConnected";
+        cc->statesCmd()->requestStates();
+        cc->userDataCmd()->requestUserData();
+    });
+    // The command refuses an answer with an empty user or password, so a freshly started
+    // service never wipes the account the program already holds.
+    connect(cc->userDataCmd(), &XoqCmdUserData::sigUserData, this,
+            [](const QString &user, const QString &password, const QString &) {
+                XoqDataLocal::instance()->setLogin(user);
+                XoqDataLocal::instance()->setPassword(password);
+            });
+    connect(cc->serverDataCmd(), &XoqCmdServerData::sentCurrentServerInfo, this,
+            [](const XoqServerInfo &server) {
+                XoqServersData::instance()->setCurrentServerFromService(&server);
+            });
+    connect(cc->statesCmd(), &XoqCmdStates::sigTunnelCreated, this, [cc] {
+        cc->lastConnectionDataCmd()->sendCmd();
+        cc->statsCmd()->requestTrafficStats(true);
+    });
+    connect(cc->tunTapCmd(), &XoqCmdTunTap::sigTapOk, this, [ctl] {
+        ctl->tapStatus = true;
+        emit ctl->sigTunTapPresent();
+    });
+    connect(cc->tunTapCmd(), &XoqCmdTunTap::sigTapError, this, [ctl] {
+        ctl->tapStatus = false;
+        emit ctl->sigTunTapError();
+    });
+    XoqServerConnectionInfo *info = cc->serverConnectionInfo();
+    connect(cc->statsCmd(), &XoqCmdStats::sigReadWriteBytesStat, info,
+            [info](qlonglong readBytes, qlonglong writeBytes, qlonglong readPackage,
+                   qlonglong writePackage) {
+                info->setStatistic(
+                    static_cast<qulonglong>(readBytes), static_cast<qulonglong>(writeBytes),
+                    static_cast<qulonglong>(readPackage), static_cast<qulonglong>(writePackage));
+            });
+    connect(cc->lastConnectionDataCmd(), &XoqCmdLastConnectionData::sigLastConnectionData, info,
+            &XoqServerConnectionInfo::setStartTime);
+    connect(cc->statesCmd(), &XoqCmdStates::sigUserStateConnect, this,
+            [] { qDebug() << "User request state connect"; });
+    connect(cc->statesCmd(), &XoqCmdStates::sigUserStateDisconnect, this,
+            [] { qDebug() << "User request state disconnect"; });
+
+    XoqCmdServersList *list = cc->serversListCmd();
+    connect(list, &XoqCmdServersList::sigServersListUpdate, this,
+            &AppController::onServersListUpdate);
+    connect(list, &XoqCmdServersList::sigEmptyList, this, [this] {
+        qDebug() << "empty nodelist...";
+        retryServersList();
+    });
+    connect(list, &XoqCmdServersList::sigNetworkUnreachable, list,
+            &XoqCmdServersList::sigErrorNetwork);
+    connect(list, &XoqCmdServersList::sigErrorNetwork, this, [this](const QString &msg) {
+        qDebug() << "network error on nodelist request...";
+        qDebug() << msg;
+        retryServersList();
+    });
+    connect(cc->connectCmd(), &XoqCmdConnect::errorMessage, this, [this](const QString &message) {
+        m_lastConnectionError = message;
+        emit connectionError();
+    });
+
+    XoqNews *news = XoqNews::instance();
+    connect(cc->newsCmd(), &XoqCmdNews::sigGotNews, news, &XoqNews::addNewsByList);
+    connect(news, &XoqNews::haveNews, m_mainWindow, &MainWindowBase::showNews);
+    connect(news, &XoqNews::haveUpdate, this, &AppController::sigUpdate);
+    connect(m_mainWindow, &MainWindowBase::newsClosed, news, &XoqNews::giveNextNews);
+
+    connect(cc->sendBugReportCmd(), &XoqCmdSendBugReport::sigBugReportSent, this,
+            [](const QString &number) {
+                XoqBugReportData::instance()->setLastSentNumber(number);
+                XoqBugReportData::instance()->setMessage(QString());
+            });
+    connect(cc->signUpCmd(), &XoqCmdSignUp::sigSignUpAnswer, this, &AppController::signUpAnswer);
+}

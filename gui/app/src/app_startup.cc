@@ -1,0 +1,122 @@
+#include "app_startup.h"
+
+#include "xoq_logger.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace AppStartup {
+
+namespace {
+
+const char *const kFonts[] = {
+    "Roboto-Regular",     "Roboto-Bold",   "Roboto-Light",    "Roboto-Medium",
+    "Roboto-Thin",        "Ubuntu-Bold",   "Ubuntu-Light",    "Ubuntu-Medium",
+    "Ubuntu-Regular",     "Blinker-Black", "Blinker-Bold",    "Blinker-ExtraBold",
+    "Blinker-ExtraLight", "Blinker-Light", "Blinker-Regular", "Blinker-SemiBold",
+    "Blinker-Thin",
+};
+
+} // namespace
+
+QString instanceLockPath()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("YaltoVPN.lock"));
+    }
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("YaltoVPN-%1.lock").arg(static_cast<qulonglong>(getuid())));
+}
+
+InstanceLock acquireInstanceLock(QString *why)
+{
+    const QByteArray path = QFile::encodeName(instanceLockPath());
+    // Never closed: the lock lives exactly as long as the process.
+    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (why) {
+            *why = QStringLiteral("cannot open %1: %2")
+                       .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno)));
+        }
+        return InstanceLock::Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return InstanceLock::Acquired;
+    }
+    const int err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) {
+        return InstanceLock::HeldByOther;
+    }
+    if (why) {
+        *why = QStringLiteral("cannot lock %1: %2")
+                   .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(err)));
+    }
+    return InstanceLock::Unavailable;
+}
+
+bool isFirstInstance()
+{
+    return acquireInstanceLock() != InstanceLock::HeldByOther;
+}
+
+void loadFonts()
+{
+    for (const char *name : kFonts) {
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name)));
+    }
+}
+
+QString settingsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation))
+        .filePath(QCoreApplication::organizationName() + QLatin1Char('/') +
+                  QCoreApplication::applicationName() + QStringLiteral(".conf"));
+}
+
+void setIdentity(QApplication &app)
+{
+    app.setOrganizationName(QStringLiteral("Sarnel"));
+    app.setOrganizationDomain(QStringLiteral(XOQ_ORGANIZATION_DOMAIN));
+    app.setApplicationName(QStringLiteral("YaltoVPN"));
+    app.setApplicationVersion(QStringLiteral("6.2-0"));
+}
+
+void initLogger(QApplication &app)
+{
+    auto *logger = new XoqLogger(&app, QStringLiteral("GUI"), 10);
+    logger->updateCurrentLogName();
+    logger->logDir = XoqLogger::defaultLogPath();
+    logger->setLogFile(QStringLiteral("%1/%2").arg(logger->logDir, logger->currentLogName()));
+    logger->startRotationTimer();
+}
+
+bool loadStyleSheet(QApplication &app, const QString &root)
+{
+    const QString path = root + QLatin1Char('/') + QStringLiteral("main_%1.css").arg("desktop");
+    QFile file(path);
+    if (!file.exists()) {
+        qCritical().noquote() << "File " + path + " not exists";
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical().noquote() << "Can't load style sheet. " + file.errorString();
+        return false;
+    }
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+} // namespace AppStartup

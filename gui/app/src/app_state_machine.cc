@@ -1,0 +1,232 @@
+#include "app_state_machine.h"
+
+#include <QDebug>
+#include <QSignalTransition>
+
+namespace {
+AppStateMachine *g_instance = nullptr;
+} // namespace
+
+AppStateMachine::AppStateMachine(QObject *parent)
+    : QStateMachine(parent), regions(QState::ParallelStates, this), guiRegion(&regions),
+      guiStart(&guiRegion), guiStarted(QState::ParallelStates, &guiRegion),
+      guiStartedMain(&guiStarted), guiStartedMainLogin(&guiStartedMain),
+      guiStartedMainLoginSignIn(&guiStartedMainLogin),
+      guiStartedMainLoginSignUp(&guiStartedMainLogin),
+      guiStartedMainLoginSignUpInput(&guiStartedMainLoginSignUp),
+      guiStartedMainLoginSignUpSending(&guiStartedMainLoginSignUp),
+      guiStartedMainLoginSignUpResult(&guiStartedMainLoginSignUp),
+      guiStartedMainLoginPasswordRecovery(&guiStartedMainLogin),
+      guiStartedMainLoginPasswordRecoveryInput(&guiStartedMainLoginPasswordRecovery),
+      guiStartedMainLoginPasswordRecoverySending(&guiStartedMainLoginPasswordRecovery),
+      guiStartedMainLoginPasswordRecoveryResult(&guiStartedMainLoginPasswordRecovery),
+      guiStartedMainDashboard(&guiStartedMain), guiStartedPersonal(&guiStarted),
+      guiStartedPersonalOff(&guiStartedPersonal), guiStartedPersonalOn(&guiStartedPersonal),
+      guiStartedPersonalOnSettings(&guiStartedPersonalOn), guiStartedInformation(&guiStarted),
+      guiStartedInformationOff(&guiStartedInformation),
+      guiStartedInformationOn(&guiStartedInformation),
+      guiStartedInformationOnTermsOfUse(&guiStartedInformationOn),
+      guiStartedInformationOnPrivacyPolicy(&guiStartedInformationOn),
+      guiStartedScreenPopup(&guiStarted), guiStartedScreenPopupOff(&guiStartedScreenPopup),
+      guiStartedScreenPopupOn(&guiStartedScreenPopup),
+      guiStartedScreenPopupTurningOff(&guiStartedScreenPopup), guiStartedPopup(&guiStarted),
+      guiStartedPopupOff(&guiStartedPopup), guiStartedPopupOn(&guiStartedPopup),
+      guiStartedBugReport(&guiStarted), guiStartedBugReportOff(&guiStartedBugReport),
+      guiStartedBugReportOn(&guiStartedBugReport),
+      guiStartedBugReportOnInput(&guiStartedBugReportOn),
+      guiStartedBugReportOnSending(&guiStartedBugReportOn),
+      guiStartedBugReportOnResult(&guiStartedBugReportOn), guiStartedFAQ(&guiStarted),
+      guiStartedFAQOff(&guiStartedFAQ), guiStartedFAQOn(&guiStartedFAQ), serviceRegion(&regions),
+      serviceInit(&serviceRegion), serviceDisconnected(&serviceRegion),
+      serviceStarting(&serviceRegion), serviceConnecting(&serviceRegion),
+      serviceConnected(&serviceRegion), serviceConnectedServersListLoading(&serviceConnected),
+      serviceConnectedServerDisconnected(&serviceConnected),
+      serviceConnectedServerConnecting(&serviceConnected),
+      serviceConnectedServerConnectingRequest(&serviceConnectedServerConnecting),
+      serviceConnectedServerConnectingErrorProcessing(&serviceConnectedServerConnecting),
+      serviceConnectedServerConnected(&serviceConnected),
+      serviceConnectedServerReconnecting(&serviceConnected),
+      serviceConnectedServerDisconnecting(&serviceConnected),
+      serviceConnectedServerChanging(&serviceConnected)
+{
+    g_instance = this;
+    setInitialState(&regions);
+    guiRegion.setInitialState(&guiStart);
+    guiStartedMain.setInitialState(&guiStartedMainLogin);
+    guiStartedMainLogin.setInitialState(&guiStartedMainLoginSignIn);
+    guiStartedMainLoginSignUp.setInitialState(&guiStartedMainLoginSignUpInput);
+    guiStartedMainLoginPasswordRecovery.setInitialState(&guiStartedMainLoginPasswordRecoveryInput);
+    guiStartedPersonal.setInitialState(&guiStartedPersonalOff);
+    guiStartedPersonalOn.setInitialState(&guiStartedPersonalOnSettings);
+    guiStartedInformation.setInitialState(&guiStartedInformationOff);
+    guiStartedInformationOn.setInitialState(&guiStartedInformationOnTermsOfUse);
+    guiStartedScreenPopup.setInitialState(&guiStartedScreenPopupOff);
+    guiStartedPopup.setInitialState(&guiStartedPopupOff);
+    guiStartedBugReport.setInitialState(&guiStartedBugReportOff);
+    guiStartedBugReportOn.setInitialState(&guiStartedBugReportOnInput);
+    guiStartedFAQ.setInitialState(&guiStartedFAQOff);
+    serviceRegion.setInitialState(&serviceInit);
+    serviceConnected.setInitialState(&serviceConnectedServersListLoading);
+    serviceConnectedServerConnecting.setInitialState(&serviceConnectedServerConnectingRequest);
+    qDebug() << "AppStateMachine created";
+    setGlobalRestorePolicy(QState::RestoreProperties);
+    setStateName(&guiRegion, QStringLiteral("gui"));
+    setStateName(&guiStart, QStringLiteral("gui_start"));
+    setStateName(&guiStarted, QStringLiteral("gui_started"));
+    setStateName(&guiStartedMain, QStringLiteral("gui_started_main"));
+    setStateName(&guiStartedMainLogin, QStringLiteral("gui_started_main_login"));
+    setStateName(&guiStartedMainLoginSignIn, QStringLiteral("gui_started_main_login_signIn"));
+    setStateName(&guiStartedMainLoginSignUp, QStringLiteral("gui_started_main_login_signUp"));
+    setStateName(&guiStartedMainLoginSignUpInput,
+                 QStringLiteral("gui_started_main_login_signUp_input"));
+    setStateName(&guiStartedMainLoginSignUpSending,
+                 QStringLiteral("gui_started_main_login_signUp_sending"));
+    setStateName(&guiStartedMainLoginSignUpResult,
+                 QStringLiteral("gui_started_main_login_signUp_result"));
+    setStateName(&guiStartedMainLoginPasswordRecovery,
+                 QStringLiteral("gui_started_main_login_passwordRecovery"));
+    setStateName(&guiStartedMainLoginPasswordRecoveryInput,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_input"));
+    setStateName(&guiStartedMainLoginPasswordRecoverySending,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_sending"));
+    setStateName(&guiStartedMainLoginPasswordRecoveryResult,
+                 QStringLiteral("gui_started_main_login_passwordRecovery_result"));
+    setStateName(&guiStartedMainDashboard, QStringLiteral("gui_started_main_dashboard"));
+    setStateName(&guiStartedPersonal, QStringLiteral("gui_started_personal"));
+    setStateName(&guiStartedPersonalOff, QStringLiteral("gui_started_personal_off"));
+    setStateName(&guiStartedPersonalOn, QStringLiteral("gui_started_personal_on"));
+    setStateName(&guiStartedPersonalOnSettings, QStringLiteral("gui_started_personal_on_settings"));
+    setStateName(&guiStartedInformation, QStringLiteral("gui_started_information"));
+    setStateName(&guiStartedInformationOff, QStringLiteral("gui_started_information_off"));
+    setStateName(&guiStartedInformationOn, QStringLiteral("gui_started_information_on"));
+    setStateName(&guiStartedInformationOnTermsOfUse,
+                 QStringLiteral("gui_started_information_on_termsOfUse"));
+    setStateName(&guiStartedInformationOnPrivacyPolicy,
+                 QStringLiteral("gui_started_information_on_privacyPolicy"));
+    setStateName(&guiStartedScreenPopup, QStringLiteral("gui_started_screenPopup"));
+    setStateName(&guiStartedScreenPopupOff, QStringLiteral("gui_started_screenPopup_off"));
+    setStateName(&guiStartedScreenPopupOn, QStringLiteral("gui_started_screenPopup_on"));
+    setStateName(&guiStartedScreenPopupTurningOff,
+                 QStringLiteral("gui_started_screenPopup_turningOff"));
+    setStateName(&guiStartedPopup, QStringLiteral("gui_started_popup"));
+    setStateName(&guiStartedPopupOff, QStringLiteral("gui_started_popup_off"));
+    setStateName(&guiStartedPopupOn, QStringLiteral("gui_started_popup_on"));
+    setStateName(&guiStartedBugReport, QStringLiteral("gui_started_bugReport"));
+    setStateName(&guiStartedBugReportOff, QStringLiteral("gui_started_bugReport_off"));
+    setStateName(&guiStartedBugReportOn, QStringLiteral("gui_started_bugReport_on"));
+    setStateName(&guiStartedBugReportOnInput, QStringLiteral("gui_started_bugReport_on_input"));
+    setStateName(&guiStartedBugReportOnSending, QStringLiteral("gui_started_bugReport_on_sending"));
+    setStateName(&guiStartedBugReportOnResult, QStringLiteral("gui_started_bugReport_on_result"));
+    setStateName(&guiStartedFAQ, QStringLiteral("gui_started_FAQ"));
+    setStateName(&guiStartedFAQOff, QStringLiteral("gui_started_FAQ_off"));
+    setStateName(&guiStartedFAQOn, QStringLiteral("gui_started_FAQ_on"));
+    setStateName(&serviceInit, QStringLiteral("service_init"));
+    setStateName(&serviceDisconnected, QStringLiteral("service_disconnected"));
+    setStateName(&serviceStarting, QStringLiteral("service_starting"));
+    setStateName(&serviceConnecting, QStringLiteral("service_connecting"));
+    setStateName(&serviceConnected, QStringLiteral("service_connected"));
+    setStateName(&serviceConnectedServersListLoading,
+                 QStringLiteral("service_connected_serversListLoading"));
+    setStateName(&serviceConnectedServerDisconnected,
+                 QStringLiteral("service_connected_serverDisconnected"));
+    setStateName(&serviceConnectedServerConnecting,
+                 QStringLiteral("service_connected_serverConnecting"));
+    setStateName(&serviceConnectedServerConnectingRequest,
+                 QStringLiteral("service_connected_serverConnecting_request"));
+    setStateName(&serviceConnectedServerConnectingErrorProcessing,
+                 QStringLiteral("service_connected_serverConnecting_errorProcessing"));
+    setStateName(&serviceConnectedServerConnected,
+                 QStringLiteral("service_connected_serverConnected"));
+    setStateName(&serviceConnectedServerReconnecting,
+                 QStringLiteral("service_connected_serverReconnecting"));
+    setStateName(&serviceConnectedServerDisconnecting,
+                 QStringLiteral("service_connected_serverDisconnecting"));
+    setStateName(&serviceConnectedServerChanging,
+                 QStringLiteral("service_connected_serverChanging"));
+    start();
+}
+
+AppStateMachine::~AppStateMachine()
+{
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+AppStateMachine *AppStateMachine::instance()
+{
+    return g_instance;
+}
+
+void AppStateMachine::setStateName(QState *a_state, const QString &a_name)
+{
+    a_state->setObjectName(a_name);
+    QObject::connect(a_state, &QState::entered, a_state, [a_name] {
+        qDebug() << "======================== State " << a_name
+                 << " entered ========================";
+    });
+    QObject::connect(a_state, &QState::exited, a_state,
+                     [a_name] { qDebug() << "State " << a_name << " exited"; });
+}
+
+ConnectionState AppStateMachine::connectionState() const
+{
+    if (serviceConnectedServerChanging.active()) {
+        return ConnectionState::ServerChanging;
+    }
+    if (serviceConnectedServerConnecting.active()) {
+        return ConnectionState::Connecting;
+    }
+    if (serviceConnectedServerConnected.active()) {
+        return ConnectionState::Connected;
+    }
+    if (serviceConnectedServerReconnecting.active()) {
+        return ConnectionState::Reconnecting;
+    }
+    if (serviceConnectedServerDisconnecting.active()) {
+        return ConnectionState::Disconnecting;
+    }
+    return ConnectionState::Disconnected;
+}
+
+QState *AppStateMachine::activeLayerState() const
+{
+    // Topmost first: the FAQ can lie over the bug report, a popup over the settings.
+    const std::pair<const QState *, const QState *> layers[] = {
+        {&guiStartedFAQOn, &guiStartedFAQ},
+        {&guiStartedBugReportOn, &guiStartedBugReport},
+        {&guiStartedPopupOn, &guiStartedPopup},
+        {&guiStartedScreenPopupOn, &guiStartedScreenPopup},
+        {&guiStartedInformationOn, &guiStartedInformation},
+        {&guiStartedPersonalOn, &guiStartedPersonal},
+        {&guiStartedMainLoginSignUp, &guiStartedMainLoginSignUp},
+        {&guiStartedMainLoginPasswordRecovery, &guiStartedMainLoginPasswordRecovery},
+    };
+    for (const auto &layer : layers) {
+        if (layer.first->active()) {
+            return const_cast<QState *>(layer.second);
+        }
+    }
+    return nullptr;
+}
+
+void AppStateMachine::addReenterTransitions(QState *a_trigger, QState *a_subtree, bool a_recursive)
+{
+    const QList<QState *> children =
+        a_subtree->findChildren<QState *>(QString(), Qt::FindDirectChildrenOnly);
+    if (a_recursive && !children.isEmpty()) {
+        for (QState *child : children) {
+            addReenterTransitions(a_trigger, child, a_recursive);
+        }
+        return;
+    }
+    a_subtree->addTransition(a_trigger, &QState::entered, a_subtree);
+}
+
+void AppStateMachine::addReenterTransitionsToList(QState *a_trigger,
+                                                  const QList<QState *> &a_states, bool a_recursive)
+{
+    for (QState *state : a_states) {
+        addReenterTransitions(a_trigger, state, a_recursive);
+    }
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A stand-in for the VPN service on the command channel, written apart from the program's own
+command classes: indented JSON documents, each followed by one more newline; "params" from the
+window, "result" from the service.
+
+Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
+Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would. With
+FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
+connect request gets no answer, so it stays pending.
+"""
+import asyncio
+import json
+import os
+import sys
+
+INDICATORS = ("session", "stream", "tunnel")
+SERVERS = [
+    {"Address": "10.9.0.1", "Address6": "", "Port": 4433, "Name": "Alpha", "Location": "GERMANY"},
+    {"Address": "localhost", "Address6": "", "Port": 4434, "Name": "Beta", "Location": "FRANCE"},
+]
+
+
+class Service:
+    def __init__(self):
+        self.states = {name: "false" for name in INDICATORS}
+        self.writer = None
+
+    def send(self, command, result):
+        doc = json.dumps({"command": command, "result": result}, indent=4)
+        self.writer.write((doc + "\n\n").encode())
+
+    def push_state(self, name, state):
+        self.states[name] = state
+        self.send("get states", {"state_name": name, "state": state})
+
+    def all_states(self):
+        for name in INDICATORS:
+            self.send("get states", {"state_name": name, "state": self.states[name]})
+
+    def handle(self, msg):
+        cmd = msg.get("command")
+        params = msg.get("params") or {}
+        print("got", cmd, json.dumps(params, sort_keys=True), flush=True)
+        if cmd == "get states":
+            self.all_states()
+        elif cmd == "get user data":
+            self.send(cmd, {"user": "", "password": "", "address": "", "port": 0})
+        elif cmd == "tap driver":
+            self.send(cmd, {"value": "ok"})
+        elif cmd == "get servers list":
+            empty = os.environ.get("FAKE_EMPTY_LIST") == "1"
+            self.send(cmd, {"servers": [] if empty else SERVERS})
+        elif cmd == "get news":
+            self.send(cmd, {"news_list": []})
+        elif cmd == "connection" and params.get("action") == "Connect":
+            if os.environ.get("FAKE_SILENT_CONNECT") == "1":
+                return
+            for name in INDICATORS:
+                self.push_state(name, "true")
+        elif cmd == "connection" and params.get("action") == "Disconnect":
+            self.drop()
+
+    def drop(self):
+        for name in reversed(INDICATORS):
+            self.push_state(name, "false")
+
+    async def serve(self, reader, writer):
+        self.writer = writer
+        decoder = json.JSONDecoder()
+        buf = ""
+        while True:
+            data = await reader.read(65536)
+            if not data:
+                break
+            buf += data.decode()
+            while True:
+                buf = buf.lstrip()
+                if not buf:
+                    break
+                try:
+                    msg, end = decoder.raw_decode(buf)
+                except json.JSONDecodeError:
+                    break
+                buf = buf[end:]
+                self.handle(msg)
+            await writer.drain()
+        self.writer = None
+
+
+async def steer(service):
+    loop = asyncio.get_running_loop()
+    while True:
+        line = await loop.run_in_executor(None, sys.stdin.readline)
+        if not line:
+            return
+        if line.strip() == "drop" and service.writer:
+            service.drop()
+            await service.writer.drain()
+
+
+async def main():
+    service = Service()
+    server = await asyncio.start_server(service.serve, sys.argv[1], 0)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    await steer(service)
+    server.close()
+
+
+if __name__ == "__main__":
+    asyncio.run(main())

@@ -1,0 +1,318 @@
+// The controller and its state machine driven end to end by a fake service over the real
+// command channel, with a window that records which screens the entry actions bring up.
+#include "app_controller.h"
+#include "main_window_base.h"
+#include "service_ctl.h"
+#include "xoq_client_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecordingWindow : public MainWindowBase {
+  public:
+    QStringList shown;
+    void activateStartScreen() override { shown << QStringLiteral("start"); }
+    void activateSignInScreen() override { shown << QStringLiteral("signIn"); }
+    void activateMainScreen() override { shown << QStringLiteral("main"); }
+    void activateSettingsScreen() override { shown << QStringLiteral("settings"); }
+    void activateTermsOfUseScreen() override { shown << QStringLiteral("terms"); }
+    void activateFAQScreen() override { shown << QStringLiteral("faq"); }
+};
+
+const int kWaitMs = 10000;
+
+XoqServiceStartCommand shell(const QString &script)
+{
+    XoqServiceStartCommand cmd;
+    cmd.program = QStringLiteral("/bin/sh");
+    cmd.arguments = QStringList{QStringLiteral("-c"), script};
+    return cmd;
+}
+
+class ControllerTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+        AppController::setMainWindowFactory([this] { return m_window = new RecordingWindow; });
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        AppController::setTimings(AppController::Timings());
+        if (m_service.state() != QProcess::NotRunning) {
+            m_service.closeWriteChannel();
+            if (!m_service.waitForFinished(3000)) {
+                m_service.kill();
+                m_service.waitForFinished(3000);
+            }
+        }
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    // The fake service on a loopback address of this test's own.
+    quint16 startService()
+    {
+        m_service.start(QStringLiteral(XOQ_PYTHON),
+                        {QStringLiteral(XOQ_FAKE_SERVICE), QStringLiteral("127.0.0.1")});
+        EXPECT_TRUE(m_service.waitForStarted(5000));
+        EXPECT_TRUE(m_service.waitForReadyRead(5000));
+        return static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+    }
+    AppController *makeController(quint16 port, const XoqServiceStartCommand &start)
+    {
+        AppController *app = AppController::instance();
+        app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        app->serviceCtl()->setStartCommand(start);
+        return app;
+    }
+    bool waitActive(const QState &state)
+    {
+        return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
+    }
+    // What the fake service received, one "got <command> <params>" line each.
+    QByteArray serviceLog()
+    {
+        m_serviceOut += m_service.readAllStandardOutput();
+        return m_serviceOut;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
+    RecordingWindow *m_window = nullptr;
+    QProcess m_service;
+    QByteArray m_serviceOut;
+};
+
+TEST_F(ControllerTest, InstanceIsBuiltOnce)
+{
+    AppController *first = AppController::instance();
+    EXPECT_EQ(AppController::instance(), first);
+    EXPECT_EQ(first->mainWindow(), m_window);
+}
+
+TEST_F(ControllerTest, SetLastServerAnnouncesOnlyChanges)
+{
+    AppController *app = AppController::instance();
+    QSignalSpy changed(app, &AppController::lastServerChanged);
+    app->setLastServer(QStringLiteral("Alpha"));
+    app->setLastServer(QStringLiteral("Alpha"));
+    app->setLastServer(QStringLiteral("Beta"));
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[1][0].toString(), QStringLiteral("Beta"));
+}
+
+TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
+{
+    m_core->dataLocal().setLogin(QStringLiteral("user@example.org"));
+    m_core->dataLocal().setPassword(QStringLiteral("secret"));
+    const quint16 port = startService();
+    ASSERT_NE(port, 0);
+    AppController::Timings slow;
+    slow.serviceStartDelayMs = 60000;
+    AppController::setTimings(slow);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+
+    // Link, states, servers list: the gui leaves the start screen for sign-in.
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    EXPECT_EQ(m_window->shown.first(), QStringLiteral("start"));
+    EXPECT_TRUE(m_window->shown.contains(QStringLiteral("signIn")));
+    EXPECT_EQ(XoqServersData::instance()->serverCount(), 2);
+    // A fresh service answers an empty account; the one the window holds stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get user data"); }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_core->dataLocal().login(), QStringLiteral("user@example.org"));
+    EXPECT_EQ(m_core->dataLocal().password(), QStringLiteral("secret"));
+    // The driver is not known yet: the service is asked to check it.
+    EXPECT_TRUE(serviceLog().contains("got tap driver {\"action\": \"check\"}"));
+
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainDashboard));
+    EXPECT_EQ(m_window->shown.last(), QStringLiteral("main"));
+    EXPECT_TRUE(serviceLog().contains("\"address\": \"10.9.0.1\""));
+    EXPECT_TRUE(serviceLog().contains("\"user\": \"user@example.org\""));
+    EXPECT_EQ(app->lastServer(), QStringLiteral("Alpha"));
+    EXPECT_EQ(sm->connectionState(), ConnectionState::Connected);
+
+    // The VPN falls on the service's side: the window must not go on showing it connected.
+    m_service.write("drop\n");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    EXPECT_EQ(sm->connectionState(), ConnectionState::Disconnected);
+
+    QList<int> states;
+    for (const auto &args : reported) {
+        states << static_cast<int>(args[0].value<ConnectionState>());
+    }
+    const QList<int> expected{0, 1, 2, 3, 4, 2};
+    EXPECT_EQ(states, expected);
+}
+
+TEST_F(ControllerTest, UserDisconnectsThroughDisconnecting)
+{
+    const quint16 port = startService();
+    AppController::Timings slow;
+    slow.serviceStartDelayMs = 60000;
+    AppController::setTimings(slow);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+
+    QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+    emit app->disconnectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    EXPECT_TRUE(serviceLog().contains("got connection {\"action\": \"Disconnect\"}"));
+    ASSERT_GE(reported.size(), 2);
+    EXPECT_EQ(reported[0][0].value<ConnectionState>(), ConnectionState::Disconnecting);
+    EXPECT_EQ(reported.last()[0].value<ConnectionState>(), ConnectionState::Disconnected);
+}
+
+TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
+{
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    QSignalSpy failed(app, &AppController::connectionFailed);
+    XoqServersData::instance()->setCurrentServer(-1);
+    emit app->connectionRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    QTest::qWait(100);
+    EXPECT_FALSE(serviceLog().contains("got connection"));
+}
+
+TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
+{
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    EXPECT_EQ(sm->activeLayerState(), nullptr);
+
+    emit app->goToSettings();
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
+    emit app->goToFAQ();
+    ASSERT_TRUE(waitActive(sm->guiStartedFAQOn));
+    EXPECT_EQ(sm->activeLayerState(), &sm->guiStartedFAQ);
+
+    // Escape closes only the FAQ; the settings below are shown again, not the main screen.
+    m_window->shown.clear();
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
+    EXPECT_TRUE(sm->guiStartedPersonalOnSettings.active());
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")});
+
+    // Escape again closes the settings and the main screen comes back.
+    m_window->shown.clear();
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
+
+    // Nothing open: Escape does nothing.
+    QSignalSpy closing(app, &AppController::closingPersonalCaused);
+    emit app->goBack();
+    QTest::qWait(50);
+    EXPECT_TRUE(closing.isEmpty());
+}
+
+TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_EMPTY_LIST"), QStringLiteral("1"));
+    m_service.setProcessEnvironment(env);
+    const quint16 port = startService();
+    AppController::Timings timings;
+    timings.serviceStartDelayMs = 60000;
+    timings.serversListRetryMs = 60000;
+    AppController::setTimings(timings);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get servers list"); }));
+    // Long enough for a request loop without a pause to ask hundreds of times.
+    QTest::qWait(500);
+    EXPECT_EQ(serviceLog().count("got get servers list"), 1);
+    EXPECT_TRUE(app->stateMachine()->serviceConnectedServersListLoading.active());
+    EXPECT_TRUE(app->stateMachine()->guiStart.active());
+}
+
+TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_SILENT_CONNECT"), QStringLiteral("1"));
+    m_service.setProcessEnvironment(env);
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnectingRequest));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Connect\""); }));
+
+    ConnectionController *cc = app->connectionController();
+    QSignalSpy requested(cc, &ConnectionController::connectionRequested);
+    cc->connectionRequest(*XoqServersData::instance()->currentServer(), QString(), QString());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Disconnect\""); }));
+    EXPECT_EQ(serviceLog().count("\"action\": \"Connect\""), 1);
+    EXPECT_TRUE(requested.isEmpty());
+    // The service lets its indicators fall on the withdrawal, and the attempt ends.
+    EXPECT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+}
+
+TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
+{
+    // A port nobody listens on.
+    const quint16 port = startService();
+    m_service.kill();
+    m_service.waitForFinished(3000);
+    AppController::Timings quick;
+    quick.serviceStartDelayMs = 100;
+    AppController::setTimings(quick);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 0")));
+    AppStateMachine *sm = app->stateMachine();
+    QSignalSpy started(app->serviceCtl(), &ServiceCtl::started);
+    ASSERT_TRUE(waitActive(sm->serviceStarting));
+    ASSERT_TRUE(started.wait(kWaitMs));
+    ASSERT_TRUE(waitActive(sm->serviceConnecting));
+    EXPECT_FALSE(sm->serviceConnected.active());
+}
+
+TEST_F(ControllerTest, FailedStartWaitsInStarting)
+{
+    const quint16 port = startService();
+    m_service.kill();
+    m_service.waitForFinished(3000);
+    AppController::Timings quick;
+    quick.serviceStartDelayMs = 100;
+    AppController::setTimings(quick);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 4")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->serviceStarting));
+    QTest::qWait(500);
+    EXPECT_TRUE(sm->serviceStarting.active());
+    EXPECT_EQ(app->serviceCtl()->startCount, 0);
+}
+
+} // namespace

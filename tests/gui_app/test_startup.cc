@@ -1,0 +1,143 @@
+// The start-up steps: the per-user lock against a second process, the style sheet and how the
+// program ends when either stops it.
+#include "app_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "../client/message_capture.h"
+
+namespace {
+
+// A private runtime folder per test, as a login session would have.
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    void TearDown() override
+    {
+        stopHolder();
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    // Another process, one that shares no code with ours, holds the lock until stopped.
+    void holdLockElsewhere()
+    {
+        m_holder.start(QStringLiteral(XOQ_PYTHON), {QStringLiteral("-c"),
+                                                    QStringLiteral("import fcntl, sys, time\n"
+                                                                   "f = open(sys.argv[1], 'w')\n"
+                                                                   "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                                                   "print('locked', flush=True)\n"
+                                                                   "time.sleep(60)\n"),
+                                                    AppStartup::instanceLockPath()});
+        ASSERT_TRUE(m_holder.waitForStarted(5000));
+        ASSERT_TRUE(m_holder.waitForReadyRead(5000));
+        ASSERT_EQ(m_holder.readAll().trimmed(), QByteArray("locked"));
+    }
+    void stopHolder()
+    {
+        if (m_holder.state() != QProcess::NotRunning) {
+            m_holder.kill();
+            m_holder.waitForFinished(5000);
+        }
+    }
+
+    // The program itself, with this test's runtime, settings and home folders.
+    QProcess *runProgram()
+    {
+        auto *proc = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("suppressions=" XOQ_LSAN_SUPPRESSIONS));
+        proc->setProcessEnvironment(env);
+        proc->setProcessChannelMode(QProcess::MergedChannels);
+        proc->start(QStringLiteral(XOQ_GUI_PROGRAM), QStringList());
+        return proc;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldRuntime;
+    QProcess m_holder;
+};
+
+TEST_F(StartupTest, LockHeldByAnotherProcessMeansAnotherInstance)
+{
+    holdLockElsewhere();
+    EXPECT_EQ(AppStartup::acquireInstanceLock(), AppStartup::InstanceLock::HeldByOther);
+    EXPECT_FALSE(AppStartup::isFirstInstance());
+    // The kernel drops the lock with its holder, however that ends.
+    stopHolder();
+    EXPECT_EQ(AppStartup::acquireInstanceLock(), AppStartup::InstanceLock::Acquired);
+}
+
+TEST_F(StartupTest, AnotherSessionIsNotBlocked)
+{
+    holdLockElsewhere();
+    QTemporaryDir other;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(other.path()));
+    EXPECT_TRUE(AppStartup::isFirstInstance());
+}
+
+TEST_F(StartupTest, LockThatCannotBeMadeLetsTheProgramRun)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("missing/dir"))));
+    QString why;
+    EXPECT_EQ(AppStartup::acquireInstanceLock(&why), AppStartup::InstanceLock::Unavailable);
+    EXPECT_TRUE(why.contains(QStringLiteral("missing/dir"))) << why.toStdString();
+    EXPECT_TRUE(AppStartup::isFirstInstance());
+}
+
+TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)
+{
+    holdLockElsewhere();
+    std::unique_ptr<QProcess> proc(runProgram());
+    ASSERT_TRUE(proc->waitForFinished(20000));
+    EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc->exitCode(), 0);
+    EXPECT_EQ(proc->readAll(), QByteArray());
+}
+
+TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)
+{
+    // This build's program has no style sheet in its resources.
+    std::unique_ptr<QProcess> proc(runProgram());
+    ASSERT_TRUE(proc->waitForFinished(20000));
+    EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit) << "no crash, an orderly end";
+    EXPECT_EQ(proc->exitCode(), 1);
+    EXPECT_TRUE(proc->readAll().contains("File :/main_desktop.css not exists"));
+}
+
+TEST(StyleSheet, LoadsFromTheRootOrReportsWhyNot)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QTemporaryDir dir;
+    {
+        MessageCapture log;
+        EXPECT_FALSE(AppStartup::loadStyleSheet(*app, dir.path()));
+        EXPECT_TRUE(log.contains(
+            QtCriticalMsg, QStringLiteral("File %1/main_desktop.css not exists").arg(dir.path())));
+    }
+    QFile sheet(dir.filePath(QStringLiteral("main_desktop.css")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("#MainScreen { color: red; }\n");
+    sheet.close();
+    EXPECT_TRUE(AppStartup::loadStyleSheet(*app, dir.path()));
+    EXPECT_EQ(app->styleSheet(), QStringLiteral("#MainScreen { color: red; }\n"));
+    app->setStyleSheet(QString());
+}
+
+} // namespace
