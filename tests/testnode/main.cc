@@ -72,8 +72,9 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
                                     "fast as its connection takes them.",
                                     "bytes", "0");
     const QCommandLineOption commands(
-        "commands", "Take commands on standard input (stream-fault SPEC, fault SPEC, "
-                    "clear-faults, drop-streams), each answered \"ok\" or \"bad\".");
+        "commands",
+        "Take commands on standard input (stream-fault KIND[:ARG], fault ROUTE=KIND[:ARG], "
+        "clear-faults, drop-streams), each answered \"ok\" or \"bad\".");
     parser.addOptions({address,   port,     siteAddress, sitePort,     cert,        key,
                        account,   accounts, news,        nodes,        fault,       clientIp,
                        gatewayIp, txHash,   nodeKey,     receiptEvery, streamFault, tun,
