@@ -17,6 +17,7 @@
 #include "xoq_enc_key_serialize.h"
 #include "xoq_enc_sig_ringct20.h"
 #include "xoq_keccak.h"
+#include "ringct20_test_util.h"
 #include "xoq_ringct20.h"
 
 namespace {
@@ -48,13 +49,7 @@ struct Signature {
     uint8_t *bytes() { return sig.sig_data; }
 };
 
-struct Params {
-    ringct20_params_t p{};
-    explicit Params(uint32_t kind) { EXPECT_TRUE(ringct20_params_init(&p, kind)); }
-    ~Params() { ringct20_params_free(&p); }
-    Params(const Params &) = delete;
-    Params &operator=(const Params &) = delete;
-};
+using ringct20_test::Params;
 
 Bytes listOf(const std::vector<const KeyPair *> &keys, uint32_t kind)
 {

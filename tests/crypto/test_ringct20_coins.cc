@@ -12,6 +12,7 @@
 
 #include "c_log_capture.h"
 #include "random_sources.h"
+#include "ringct20_test_util.h"
 #include "xoq_ringct20.h"
 
 namespace {
@@ -22,14 +23,7 @@ constexpr uint32_t kQ = RINGCT20_Q;
 constexpr int kN = RINGCT20_N;
 using Polys = std::vector<ringct20_poly_t>;
 
-struct Params {
-    ringct20_params_t p{};
-    explicit Params(uint32_t kind) { EXPECT_TRUE(ringct20_params_init(&p, kind)); }
-    ~Params() { ringct20_params_free(&p); }
-    Params(const Params &) = delete;
-    Params &operator=(const Params &) = delete;
-    size_t k() const { return static_cast<size_t>(p.secret_count); }
-};
+using ringct20_test::Params;
 
 ringct20_poly_t randomPoly()
 {

@@ -26,11 +26,7 @@ const uint8_t kMsg[] = "usage receipt of a session";
 
 uint64_t getLe(const Bytes &b, size_t at, int width)
 {
-    uint64_t v = 0;
-    for (int i = 0; i < width; ++i) {
-        v |= static_cast<uint64_t>(b[at + i]) << 8 * i;
-    }
-    return v;
+    return sig_test::getLe(b.data() + at, width);
 }
 
 KeyPtr seededKey()
