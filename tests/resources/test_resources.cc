@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app_style_sheet_handler.h"
+#include "screenshot.h"
 
 namespace {
 
@@ -215,12 +216,8 @@ TEST(Resources, ScreenshotOfASampleForm)
         layout->addWidget(w);
     }
     screen.resize(320, 360);
-    screen.show();
-    const QImage shot = screen.grab().toImage();
-    const QString out = QString(XOQ_BINARY_DIR) + "/screenshots/resources_sample_form_" +
-                        QGuiApplication::platformName() + ".png";
-    QDir().mkpath(QFileInfo(out).path());
-    ASSERT_TRUE(shot.save(out)) << out.toStdString();
+    const QImage shot = xoq_test::saveScreenshot(&screen, "resources_sample_form");
+    ASSERT_FALSE(shot.isNull()) << xoq_test::screenshotPath("resources_sample_form").toStdString();
     // The sheet reached the widgets: the button wears the main gradient, the status its colour.
     const QPoint buttonLeft = button->geometry().center() - QPoint(button->width() / 2 - 4, 0);
     const QColor left(shot.pixel(buttonLeft));
