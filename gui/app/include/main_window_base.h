@@ -49,6 +49,7 @@ class MainWindowBase : public MultiScreenWindow {
     virtual void activateStartScreen() {}
     virtual void activateSignInScreen() {}
     virtual void activateSignUpScreen() {}
+    virtual void activatePasswordRecoveryScreen() {}
     virtual void activateSettingsScreen() {}
     virtual void activateBugReportScreen() {}
     virtual AdaptiveScreen *activateBugReportLoadingScreen() { return nullptr; }
