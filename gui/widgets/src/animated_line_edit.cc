@@ -60,11 +60,9 @@ void AnimatedLineEdit::setUpAnimations()
     QPropertyAnimation *color = makeAnimation(this, "labelColor", this);
 
     m_lowered->addTransition(this, &AnimatedLineEdit::focusIn, m_raised)->addAnimation(move);
-    m_raised->addTransition(this, &AnimatedLineEdit::focusOutEmpty, m_lowered)
-        ->addAnimation(move);
+    m_raised->addTransition(this, &AnimatedLineEdit::focusOutEmpty, m_lowered)->addAnimation(move);
     m_unfocused->addTransition(this, &AnimatedLineEdit::focusIn, m_focused)->addAnimation(color);
-    m_focused->addTransition(this, &AnimatedLineEdit::focusOut, m_unfocused)
-        ->addAnimation(color);
+    m_focused->addTransition(this, &AnimatedLineEdit::focusOut, m_unfocused)->addAnimation(color);
 }
 
 void AnimatedLineEdit::setObjectName(const QString &name)

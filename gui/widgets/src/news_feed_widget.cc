@@ -48,7 +48,8 @@ QString NewsFeedWidget::text() const
 bool NewsFeedWidget::isOpenableUrl(const QUrl &link)
 {
     const QString scheme = link.scheme();
-    return link.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+    return link.isValid() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
            !link.host().isEmpty();
 }
 
