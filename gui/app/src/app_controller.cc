@@ -96,6 +96,11 @@ AppController *AppController::instance()
     return owner().get();
 }
 
+AppController *AppController::existingInstance()
+{
+    return owner().get();
+}
+
 void AppController::destroyInstance()
 {
     owner().reset();
