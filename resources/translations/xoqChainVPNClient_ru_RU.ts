@@ -12,55 +12,55 @@
     <name>IndicatorsFrame</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Authorized</source>
-        <translation type="unfinished"></translation>
+        <translation>Авторизован</translation>
     </message>
     <message>
         <source>Stream Established</source>
-        <translation type="unfinished"></translation>
+        <translation>Поток установлен</translation>
     </message>
     <message>
         <source>Network Settings Present</source>
-        <translation type="unfinished"></translation>
+        <translation>Сетевые настройки применены</translation>
     </message>
 </context>
 <context>
     <name>InformationScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Политика конфиденциальности</translation>
     </message>
 </context>
 <context>
     <name>LoginScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Форма</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>Вход</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
 </context>
 <context>
