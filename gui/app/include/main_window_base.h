@@ -29,6 +29,7 @@ class MainWindowBase : public QMainWindow {
     virtual void activateStartScreen() {}
     virtual void activateSignInScreen() {}
     virtual void activateSignUpScreen() {}
+    virtual void activatePasswordRecoveryScreen() {}
     virtual void activateMainScreen() {}
     virtual void activateSettingsScreen() {}
     virtual void activateTermsOfUseScreen() {}
