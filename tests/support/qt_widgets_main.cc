@@ -6,14 +6,16 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-// Qt's platform plugins keep their screen objects until the process ends; that is theirs to
-// free, not a leak of the code under test.
+// Qt's platform plugins keep their screen objects until the process ends, and its gesture
+// manager loses the flick recognizer a scroller registers once the scroller goes: those are
+// Qt's to free, not leaks of the code under test.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:libqxcb.so\n"
            "leak:libQt5XcbQpa.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:QScroller::grabGesture\n";
 }
 
 int main(int argc, char **argv)
