@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-// Qt's platform plugins keep their screen objects until the process ends, and its gesture
-// manager loses the flick recognizer a scroller registers once the scroller goes: those are
-// Qt's to free, not leaks of the code under test.
+// Qt's platform plugins keep their screen objects until the process ends; that is theirs to
+// free, not a leak of the code under test. So are the gesture recognizers that QScroller hands to
+// Qt's gesture manager, which never frees them.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
