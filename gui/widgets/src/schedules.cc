@@ -36,8 +36,7 @@ qint32 Schedule::deltaTo(quint64 counter) const
 {
     // Only the low words count, so a counter that wrapped its low word since the last call still
     // gives the right (small) difference.
-    return static_cast<qint32>(static_cast<quint32>(counter) -
-                               static_cast<quint32>(m_lastCounter));
+    return static_cast<qint32>(static_cast<quint32>(counter) - static_cast<quint32>(m_lastCounter));
 }
 
 void Schedule::addValue(quint64 counter)
