@@ -2,7 +2,7 @@
 // and the application controller, which builds everything else.
 #include "app_controller.h"
 #include "app_startup.h"
-#include "main_window_base.h"
+#include "main_window.h"
 #include "xoq_client_core.h"
 
 #include <QApplication>
@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(
         QIcon(QStringLiteral(":/pics/%1.png").arg(QApplication::applicationName())));
 
+    AppController::setMainWindowFactory(&MainWindow::create);
     AppController::instance()->mainWindow()->show();
     qDebug() << "QApplication initialized";
     const int code = QApplication::exec();
