@@ -112,7 +112,7 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)
 
 TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)
 {
-    // This build's program has no style sheet in its resources.
+    // The program under test is built without its resources, so it has no style sheet.
     std::unique_ptr<QProcess> proc(runProgram());
     ASSERT_TRUE(proc->waitForFinished(20000));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit) << "no crash, an orderly end";
