@@ -2,7 +2,7 @@
 // and the application controller, which builds everything else.
 #include "app_controller.h"
 #include "app_startup.h"
-#include "main_window_base.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         if (lock == AppStartup::InstanceLock::Unavailable) {
             qWarning().noquote() << "Running without the single-instance guard:" << lockProblem;
         }
+        AppController::setMainWindowFactory(&MainWindow::create);
         AppController::instance()->mainWindow()->show();
         qDebug() << "QApplication initialized";
         return QApplication::exec();

@@ -19,6 +19,8 @@ class RecordingWindow : public MainWindowBase {
     QStringList shown;
     void activateStartScreen() override { shown << QStringLiteral("start"); }
     void activateSignInScreen() override { shown << QStringLiteral("signIn"); }
+    void activateSignUpScreen() override { shown << QStringLiteral("signUp"); }
+    void activatePasswordRecoveryScreen() override { shown << QStringLiteral("recovery"); }
     void activateMainScreen() override { shown << QStringLiteral("main"); }
     void activateSettingsScreen() override { shown << QStringLiteral("settings"); }
     void activateTermsOfUseScreen() override { shown << QStringLiteral("terms"); }
@@ -235,6 +237,29 @@ TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
     emit app->goBack();
     QTest::qWait(50);
     EXPECT_TRUE(closing.isEmpty());
+}
+
+TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
+{
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    const std::pair<void (AppController::*)(), const char *> ways[] = {
+        {&AppController::goToSignUp, "signUp"},
+        {&AppController::goToPasswordRecovery, "recovery"},
+    };
+    for (const auto &[way, screen] : ways) {
+        m_window->shown.clear();
+        emit(app->*way)();
+        QTest::qWait(50);
+        EXPECT_EQ(m_window->shown, QStringList{QString(screen)});
+        m_window->shown.clear();
+        emit app->goToSignIn();
+        ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn)) << screen;
+        QTest::qWait(50);
+        EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << screen;
+    }
 }
 
 TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)

@@ -52,7 +52,7 @@ class StartupTest : public ::testing::Test {
     }
 
     // The program itself, with this test's runtime, settings and home folders.
-    QProcess *runProgram()
+    QProcess *runProgram(const QString &a_program = QStringLiteral(XOQ_GUI_PROGRAM))
     {
         auto *proc = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,7 +64,7 @@ class StartupTest : public ::testing::Test {
                    QStringLiteral("suppressions=" XOQ_LSAN_SUPPRESSIONS));
         proc->setProcessEnvironment(env);
         proc->setProcessChannelMode(QProcess::MergedChannels);
-        proc->start(QStringLiteral(XOQ_GUI_PROGRAM), QStringList());
+        proc->start(a_program, QStringList());
         return proc;
     }
 
@@ -112,8 +112,7 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)
 
 TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)
 {
-    // The program under test is built without its resources, so it has no style sheet.
-    std::unique_ptr<QProcess> proc(runProgram());
+    std::unique_ptr<QProcess> proc(runProgram(QStringLiteral(XOQ_GUI_PROGRAM_WITHOUT_RESOURCES)));
     ASSERT_TRUE(proc->waitForFinished(20000));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit) << "no crash, an orderly end";
     EXPECT_EQ(proc->exitCode(), 1);

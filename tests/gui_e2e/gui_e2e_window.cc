@@ -7,7 +7,7 @@
 // files into $XOQ_GUI_E2E_DIR ("traffic" holds the bytes it sent through the tunnel).
 #include "app_controller.h"
 #include "app_startup.h"
-#include "main_window_base.h"
+#include "main_window.h"
 #include "screenshot.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
@@ -80,13 +80,15 @@ void shoot(QWidget *a_window, const char *a_name)
 {
     // Let a state's entry actions and the style settle before the picture is taken.
     QTest::qWait(200);
-    EXPECT_FALSE(xoq_test::saveScreenshot(a_window, QStringLiteral("gui_e2e_%1").arg(a_name))
-                     .isNull())
+    EXPECT_FALSE(
+        xoq_test::saveScreenshot(a_window, QStringLiteral("gui_e2e_%1").arg(a_name)).isNull())
         << a_name;
 }
 
 TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
 {
+    // The window main installs.
+    AppController::setMainWindowFactory(&MainWindow::create);
     AppController *app = AppController::instance();
     AppStateMachine *sm = app->stateMachine();
     StateTrace trace(sm);

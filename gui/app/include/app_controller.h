@@ -36,6 +36,9 @@ class AppController : public QObject {
 
     // Builds the whole interface on the first call.
     static AppController *instance();
+    // The controller if one is built (or being built), without building one: for a window or
+    // screen that may live without the controller, as in their own tests.
+    static AppController *existingInstance();
     // Deletes the controller and its window while the application object still lives, so that
     // sockets, timers and widgets never outlive it.
     static void destroyInstance();

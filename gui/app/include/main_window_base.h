@@ -1,52 +1,92 @@
 #ifndef XOQ_MAIN_WINDOW_BASE_H
 #define XOQ_MAIN_WINDOW_BASE_H
-// The main window as the application control sees it: the screen activators that the state
-// entry actions call, and the signals the state machine and the controller listen to. The screens
-// override the activators; the base shows nothing, so a program without screens still runs.
+// The main window as the application control sees it: a multi-screen window with a fixed,
+// density-scaled size, a tray icon with a "Disconnect" entry, the news banner, the current
+// GuiState, and the screen activators that the state entry actions call. The screens library
+// overrides the activators; the base shows nothing, so a program without screens still runs.
 
-#include <QMainWindow>
+#include "multi_screen_window.h"
+
+#include <QSize>
 #include <QString>
 
-class MainWindowBase : public QMainWindow {
+class AdaptiveScreen;
+class NewsFeedWidget;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+class MainWindowBase : public MultiScreenWindow {
     Q_OBJECT
   public:
+    // The screen the user is on; the navigation panel follows it.
     enum GuiState {
-        Initial = 0,
-        SignIn = 1,
-        Settings = 2,
-        Main = 3,
-        BugReport = 4,
-        FAQ = 5,
-        TermsOfUse = 6,
-        PrivacyPolicy = 7,
-        ServerChoice = 8,
+        GuiInitial = 0,
+        GuiSignIn = 1,
+        GuiSettings = 2,
+        GuiMain = 3,
+        GuiBugReport = 4,
+        GuiFAQ = 5,
+        GuiTermsOfUse = 6,
+        GuiPrivacyPolicy = 7,
+        GuiChooseServer = 8,
     };
     Q_ENUM(GuiState)
 
     explicit MainWindowBase(QWidget *parent = nullptr);
+    ~MainWindowBase() override;
+
+    GuiState currentGuiState() const { return m_currentGuiState; }
+    // Announces only a real change.
+    void setCurrentGuiState(GuiState a_state);
+
+    QSize fixedSize() const { return m_fixedSize; }
+    // Null once the window has been closed.
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QAction *disconnectAction() const { return m_disconnectAction; }
+    NewsFeedWidget *newsFeedWidget() const { return m_newsFeedWidget; }
 
     // Activators may be called again for the screen already shown (a re-entered state).
     virtual void activateStartScreen() {}
     virtual void activateSignInScreen() {}
     virtual void activateSignUpScreen() {}
-    virtual void activateMainScreen() {}
+    virtual void activatePasswordRecoveryScreen() {}
     virtual void activateSettingsScreen() {}
+    virtual void activateBugReportScreen() {}
+    virtual AdaptiveScreen *activateBugReportLoadingScreen() { return nullptr; }
+    virtual AdaptiveScreen *activateBugReportResultScreen() { return nullptr; }
+    virtual void activateFAQScreen() {}
+    virtual void activateScreenPopup() {}
     virtual void activateTermsOfUseScreen() {}
     virtual void activatePrivacyPolicyScreen() {}
-    virtual void activateScreenPopup() {}
-    virtual void activateBugReportScreen() {}
-    virtual void activateBugReportLoadingScreen() {}
-    virtual void activateBugReportResultScreen() {}
-    virtual void activateFAQScreen() {}
+    virtual void activateMainScreen() {}
 
   public slots:
+    // Rebuilds the language-dependent screens after the translation changed.
     virtual void refreshScreens() {}
+    // Shows the message in the news banner; while the banner is up a new message is dropped.
     virtual void showNews(const QString &a_message, const QString &a_url);
 
   signals:
     void currentGuiStateChanged(MainWindowBase::GuiState a_state);
-    void screenChangingFinished();
+    // The user closed the news banner: time for the next message.
     void newsClosed();
+
+  protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void buildTray();
+
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QAction *m_disconnectAction = nullptr;
+    QSize m_fixedSize;
+    GuiState m_currentGuiState = GuiInitial;
+    NewsFeedWidget *m_newsFeedWidget = nullptr;
 };
 
 #endif

@@ -92,6 +92,11 @@ AppController *AppController::instance()
     return owner().get();
 }
 
+AppController *AppController::existingInstance()
+{
+    return owner().get();
+}
+
 void AppController::destroyInstance()
 {
     owner().reset();

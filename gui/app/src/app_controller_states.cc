@@ -39,6 +39,8 @@ void AppController::connectStateEntryActions()
         }
     });
     onEntry(sm->guiStartedMainLoginSignUpInput, [win] { win->activateSignUpScreen(); });
+    onEntry(sm->guiStartedMainLoginPasswordRecoveryInput,
+            [win] { win->activatePasswordRecoveryScreen(); });
     onEntry(sm->guiStartedMainLoginSignUpSending, [cc] {
         const XoqSignUpData *signUp = XoqSignUpData::instance();
         cc->sendingSignUpRequest(XoqDataLocal::instance()->urlSite, signUp->email(),

@@ -1,9 +1,121 @@
 #include "main_window_base.h"
 
-MainWindowBase::MainWindowBase(QWidget *parent) : QMainWindow(parent) {}
+#include "app_controller.h"
+#include "news_feed_widget.h"
+#include "screen_size.h"
+#include "ui_scaling.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QSystemTrayIcon>
+
+namespace {
+// How long the banner's text takes to run across once.
+const int kNewsTickerMs = 16000;
+} // namespace
+
+MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, parent)
+{
+    // By name too, so queued receivers and spies of currentGuiStateChanged can carry the state.
+    qRegisterMetaType<MainWindowBase::GuiState>("MainWindowBase::GuiState");
+    buildTray();
+    m_fixedSize = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
+    setFixedSize(m_fixedSize);
+
+    m_newsFeedWidget = new NewsFeedWidget(QString(), QString(), kNewsTickerMs, this);
+    m_newsFeedWidget->setObjectName(QStringLiteral("newsFeedWidget"));
+    m_newsFeedWidget->hide();
+    connect(m_newsFeedWidget, &NewsFeedWidget::newsClosed, this, &MainWindowBase::newsClosed);
+    show();
+}
+
+MainWindowBase::~MainWindowBase()
+{
+    delete m_trayIcon;
+}
+
+void MainWindowBase::buildTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    m_disconnectAction = m_trayMenu->addAction(QStringLiteral("Disconnect"));
+    if (AppController *controller = AppController::existingInstance()) {
+        connect(m_disconnectAction, &QAction::triggered, controller,
+                &AppController::disconnectionRequested);
+        QAction *action = m_disconnectAction;
+        connect(
+            controller, &AppController::serverConnectionStateChanged, action,
+            [action](ConnectionState a_state) {
+                action->setEnabled(a_state == ConnectionState::Connected);
+            },
+            Qt::DirectConnection);
+    }
+    m_trayMenu->addSeparator();
+
+    m_trayIcon = new QSystemTrayIcon;
+    m_trayIcon->setIcon(QIcon(QStringLiteral(":/pics/%1.png").arg(QStringLiteral("YaltoVPN"))));
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->show();
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason a_reason) {
+                if (a_reason != QSystemTrayIcon::Context) {
+                    setVisible(!isVisible());
+                }
+            });
+}
+
+void MainWindowBase::setCurrentGuiState(GuiState a_state)
+{
+    if (a_state != m_currentGuiState) {
+        m_currentGuiState = a_state;
+        emit currentGuiStateChanged(a_state);
+    }
+}
 
 void MainWindowBase::showNews(const QString &a_message, const QString &a_url)
 {
-    Q_UNUSED(a_message)
-    Q_UNUSED(a_url)
+    // One message at a time: the next one is asked for when the user closes this one.
+    if (!m_newsFeedWidget->isHidden()) {
+        return;
+    }
+    m_newsFeedWidget->setText(a_message);
+    m_newsFeedWidget->url = a_url;
+    m_newsFeedWidget->show();
+}
+
+void MainWindowBase::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Back) {
+        if (AppController *controller = AppController::existingInstance()) {
+            emit controller->goBack();
+        }
+        return;
+    }
+    MultiScreenWindow::keyReleaseEvent(event);
+}
+
+void MainWindowBase::resizeEvent(QResizeEvent *event)
+{
+    if (m_fixedSize.isValid() && event->size() != m_fixedSize) {
+        event->ignore();
+        resize(m_fixedSize);
+        return;
+    }
+    event->accept();
+}
+
+void MainWindowBase::closeEvent(QCloseEvent *event)
+{
+    // Deleted rather than hidden, so the icon leaves the tray at once.
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
+    if (isVisible()) {
+        hide();
+    }
+    event->accept();
 }

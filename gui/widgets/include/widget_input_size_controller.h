@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+class CustomLineEditBase;
+class CustomTextEdit;
 class QWidget;
 
 class WidgetInputSizeController : public QObject {
@@ -19,6 +21,9 @@ class WidgetInputSizeController : public QObject {
 
     // The widget is not owned; one deleted meanwhile is skipped.
     void addWidget(QWidget *widget);
+    // The widgets are shown while the input has the focus and hidden when it loses it.
+    void addInput(CustomTextEdit *input);
+    void addInput(CustomLineEditBase *input);
 
   public slots:
     void setVisibleWidgets(bool a_visible);

@@ -4,6 +4,9 @@
 #include <QInputMethod>
 #include <QWidget>
 
+#include "custom_line_edit_base.h"
+#include "custom_text_edit.h"
+
 WidgetInputSizeController::WidgetInputSizeController(QObject *parent) : QObject(parent)
 {
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
@@ -18,6 +21,18 @@ WidgetInputSizeController::~WidgetInputSizeController()
 void WidgetInputSizeController::addWidget(QWidget *widget)
 {
     m_widgets.append(widget);
+}
+
+void WidgetInputSizeController::addInput(CustomTextEdit *input)
+{
+    connect(input, &CustomTextEdit::focusChanged, this,
+            &WidgetInputSizeController::setVisibleWidgets);
+}
+
+void WidgetInputSizeController::addInput(CustomLineEditBase *input)
+{
+    connect(input, &CustomLineEditBase::focusChanged, this,
+            &WidgetInputSizeController::setVisibleWidgets);
 }
 
 void WidgetInputSizeController::setVisibleWidgets(bool a_visible)

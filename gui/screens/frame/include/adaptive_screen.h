@@ -1,0 +1,30 @@
+#ifndef XOQ_ADAPTIVE_SCREEN_H
+#define XOQ_ADAPTIVE_SCREEN_H
+
+// A screen or navigation panel: an adaptive widget with a name. The name keys the multi-screens'
+// sub-screen maps and the initialiser registry. Every concrete class declares
+//     static const QString SCREEN_NAME;
+// (its value from ScreenNames) and returns it from screenName(). A class that takes part in the
+// registry calls initScreen<Self>(this) as the last step of its constructor, so the
+// initialisers of one object run from base to derived.
+
+#include "adaptive_widget.h"
+#include "screen_initializers.h"
+
+#include <QString>
+
+class AdaptiveScreen : public AdaptiveWidget {
+    Q_OBJECT
+  public:
+    explicit AdaptiveScreen(QWidget *parent = nullptr);
+
+    virtual QString screenName() const = 0;
+
+    // Runs the initialiser registered under T's screen name with the screen, if there is one.
+    template <class T> static void initScreen(T *a_screen)
+    {
+        ScreenInitializers::run(T::SCREEN_NAME, a_screen);
+    }
+};
+
+#endif

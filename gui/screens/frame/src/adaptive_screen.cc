@@ -1,0 +1,3 @@
+#include "adaptive_screen.h"
+
+AdaptiveScreen::AdaptiveScreen(QWidget *parent) : AdaptiveWidget(parent) {}

@@ -1,0 +1,39 @@
+#include "login_screen_layout.h"
+
+#include "app_controller.h"
+#include "gui_constants.h"
+#include "main_window_base.h"
+#include "screen_size.h"
+#include "ui_login_screen_layout.h"
+
+const QString LoginScreenLayout::SCREEN_NAME = ScreenNames::LOGIN_LAYOUT;
+
+LoginScreenLayout::LoginScreenLayout(QWidget *parent) : MultiScreenAbstract(parent)
+{
+    QWidget *page = addVariantPage();
+    Ui::LoginScreenLayout ui;
+    ui.setupUi(page);
+    setupVariantPage(page);
+    initScreen<LoginScreenLayout>(this);
+}
+
+void LoginScreenLayout::setupVariantPage(QWidget *a_page)
+{
+    a_page->setObjectName(QStringLiteral("LoginScreenLayout"));
+    setupChangingWidget(a_page);
+}
+
+LoginNavigationPanel *LoginScreenLayout::loginNavigationPanel(QWidget *a_page) const
+{
+    Q_UNUSED(a_page)
+    return nullptr;
+}
+
+void initLoginScreenLayout(LoginScreenLayout *a_screen)
+{
+    logInitialized(a_screen);
+    AppController *controller = AppController::instance();
+    QObject::connect(a_screen, &MultiScreenAbstract::animationFinished, controller->mainWindow(),
+                     &MultiScreenWindow::screenChangingFinished);
+    QObject::connect(a_screen, &LoginScreenLayout::goBack, controller, &AppController::goBack);
+}

@@ -1,0 +1,22 @@
+#ifndef XOQ_CLICKABLE_LABEL_H
+#define XOQ_CLICKABLE_LABEL_H
+
+// A label that acts as a button: a mouse press emits clicked() and goes no further, so text
+// selection or links of the label never see it.
+
+#include <QLabel>
+
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit ClickableLabel(QWidget *parent = nullptr);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+#endif

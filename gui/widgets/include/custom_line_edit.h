@@ -1,0 +1,21 @@
+#ifndef XOQ_CUSTOM_LINE_EDIT_H
+#define XOQ_CUSTOM_LINE_EDIT_H
+
+// A line edit whose right-hand button clears it; the button is there only while the edit (or
+// the button itself) has the focus.
+
+#include "custom_line_edit_base.h"
+
+class CustomLineEdit : public CustomLineEditBase {
+    Q_OBJECT
+
+  public:
+    explicit CustomLineEdit(QWidget *parent = nullptr);
+
+  protected:
+    void initButton() override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};
+
+#endif

@@ -1,0 +1,143 @@
+#include "clickable_running_label.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+
+namespace {
+
+// The gap between the end of one copy and the start of the next, in pixels.
+constexpr int kTickerGap = 50;
+constexpr int kDefaultDuration = 1000;
+
+} // namespace
+
+ClickableRunningLabel::ClickableRunningLabel(const QString &text, QWidget *parent)
+    : ClickableLabel(parent), m_text(text)
+{
+    // News comes from the network: never let it render as rich text (images, links).
+    setTextFormat(Qt::PlainText);
+    QLabel::setText(text);
+    setAlignment(Qt::AlignHCenter);
+}
+
+void ClickableRunningLabel::setText(const QString &text)
+{
+    stopRunning();
+    m_text = text;
+    QLabel::setText(text);
+    checkRunning();
+}
+
+QString ClickableRunningLabel::fullText() const
+{
+    return m_text;
+}
+
+void ClickableRunningLabel::setDuration(int ms)
+{
+    m_duration = ms <= 0 ? kDefaultDuration : ms;
+}
+
+int ClickableRunningLabel::duration() const
+{
+    return m_duration;
+}
+
+bool ClickableRunningLabel::isRunning() const
+{
+    return m_runningLayout != nullptr;
+}
+
+int ClickableRunningLabel::textWidth() const
+{
+    return m_textWidth;
+}
+
+void ClickableRunningLabel::closeEvent(QCloseEvent *event)
+{
+    stopRunning();
+    QWidget::closeEvent(event);
+}
+
+void ClickableRunningLabel::showEvent(QShowEvent *event)
+{
+    ClickableLabel::showEvent(event);
+    checkRunning();
+}
+
+void ClickableRunningLabel::hideEvent(QHideEvent *event)
+{
+    ClickableLabel::hideEvent(event);
+    stopRunning();
+}
+
+void ClickableRunningLabel::checkRunning()
+{
+    m_textWidth = QFontMetrics(font()).horizontalAdvance(m_text);
+    if (width() < m_textWidth) {
+        startRunning();
+    } else {
+        stopRunning();
+    }
+}
+
+void ClickableRunningLabel::startRunning()
+{
+    if (isRunning()) {
+        return;
+    }
+    // The label keeps the room it has: without its own text its size hint would shrink it.
+    m_restingMinimumWidth = minimumWidth();
+    setMinimumWidth(width());
+    m_runningLayout = new QHBoxLayout;
+    m_firstCopy = new QLabel(m_text, this);
+    m_secondCopy = new QLabel(m_text, this);
+    for (QLabel *copy : {m_firstCopy, m_secondCopy}) {
+        copy->setTextFormat(Qt::PlainText);
+        m_runningLayout->addWidget(copy);
+    }
+    m_runningLayout->setContentsMargins(0, 0, 0, 0);
+    m_runningLayout->setSpacing(0);
+    setLayout(m_runningLayout);
+    QLabel::setText(QString());
+    m_runningLayout->activate();
+
+    const int step = m_textWidth + kTickerGap;
+    const QRect first = m_firstCopy->geometry();
+    const QRect second = m_secondCopy->geometry();
+    m_firstAnimation = new QPropertyAnimation(m_firstCopy, "geometry", this);
+    m_firstAnimation->setLoopCount(-1);
+    m_firstAnimation->setStartValue(QRect(first.x(), first.y(), step, first.height()));
+    m_firstAnimation->setEndValue(QRect(first.x() - step, first.y(), step, first.height()));
+    m_firstAnimation->setDuration(m_duration);
+    m_secondAnimation = new QPropertyAnimation(m_secondCopy, "geometry", this);
+    m_secondAnimation->setLoopCount(-1);
+    m_secondAnimation->setStartValue(QRect(first.x() + step, second.y(), step, second.height()));
+    m_secondAnimation->setEndValue(QRect(first.x(), first.y(), step, second.height()));
+    m_secondAnimation->setDuration(m_duration);
+    m_firstAnimation->start();
+    m_secondAnimation->start();
+}
+
+void ClickableRunningLabel::stopRunning()
+{
+    if (!isRunning()) {
+        return;
+    }
+    QLabel::setText(m_firstCopy->text());
+    m_firstAnimation->stop();
+    m_secondAnimation->stop();
+    delete m_firstAnimation;
+    delete m_secondAnimation;
+    delete m_firstCopy;
+    delete m_secondCopy;
+    delete m_runningLayout;
+    m_firstAnimation = nullptr;
+    m_secondAnimation = nullptr;
+    m_firstCopy = nullptr;
+    m_secondCopy = nullptr;
+    m_runningLayout = nullptr;
+    setMinimumWidth(m_restingMinimumWidth);
+}
