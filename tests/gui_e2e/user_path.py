@@ -85,6 +85,18 @@ def send_traffic(net):
     return ECHO_BYTES
 
 
+def files_holding(secret, folders):
+    found = []
+    for folder in folders:
+        for root, _, names in os.walk(folder):
+            for name in names:
+                path = os.path.join(root, name)
+                with open(path, "rb") as f:
+                    if secret in f.read():
+                        found.append(path)
+    return found
+
+
 def walk(net, window_exe):
     net.start_node()
     net.start_echo()
@@ -104,7 +116,7 @@ def walk(net, window_exe):
                               bufsize=1, cwd=net.tmp, start_new_session=True)
     out = harness.LineReader(window.stdout, echo_to=sys.stdout)
     try:
-        follow(net, window, out, handshake, before_routes, before_links)
+        follow(net, window, out, home, handshake, before_routes, before_links)
     finally:
         # xvfb-run's X server and the program run in the window's own session; none may outlive
         # the test.
@@ -113,7 +125,7 @@ def walk(net, window_exe):
             window.wait(timeout=10)
 
 
-def follow(net, window, out, handshake, before_routes, before_links):
+def follow(net, window, out, home, handshake, before_routes, before_links):
     try:
         line = out.wait_for("gui-e2e: connected", STEP_TIMEOUT)
         address = line.split()[-1]
@@ -135,6 +147,11 @@ def follow(net, window, out, handshake, before_routes, before_links):
     except (AssertionError, subprocess.TimeoutExpired) as e:
         raise Failure(str(e))
     check(code == 0, "the window's program ended with %d" % code)
+    check(os.path.exists(os.path.join(home, ".config", "Sarnel", "YaltoVPN.conf")),
+          "the window saved no settings at its end")
+    leaked = files_holding(harness.ACCOUNT[1].encode(),
+                           (home, os.path.join(net.data_root, "YaltoVPN", "log")))
+    check(not leaked, "the password stands in the clear in %s" % ", ".join(leaked))
     # The window is gone, the service stays, disconnected.
     check(net.service.poll() is None, "the service ended with the window")
     ch = cmdchannel.Client(net.client)
