@@ -290,4 +290,39 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1; }, 3000));
 }
 
+// What the user sees: the window with each layout in view, under the real style sheet.
+TEST_F(MainWindowAlone, ShotsOfTheLayouts)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    MainWindow window;
+    auto settle = [&window] {
+        return QTest::qWaitFor(
+            [&window] {
+                for (auto *w : window.findChildren<AnimationChangingWidget *>()) {
+                    if (w->animation()->state() == QAbstractAnimation::Running) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            3000);
+    };
+    struct Shot {
+        void (MainWindow::*activate)();
+        const char *name;
+    };
+    const Shot shots[] = {
+        {&MainWindow::activateStartScreen, "main_window_start"},
+        {&MainWindow::activateSignInScreen, "main_window_login_layout"},
+        {&MainWindow::activateMainScreen, "main_window_main_layout"},
+        {&MainWindow::activateTermsOfUseScreen, "main_window_terms"},
+    };
+    for (const Shot &s : shots) {
+        (window.*s.activate)();
+        EXPECT_TRUE(settle()) << s.name;
+        EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
+    }
+    qApp->setStyleSheet(QString());
+}
+
 } // namespace

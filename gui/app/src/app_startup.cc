@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "app_controller.h"
+#include "app_style_sheet_handler.h"
 #include "xoq_client_core.h"
 #include "xoq_logger.h"
 
@@ -109,16 +110,13 @@ void initLogger(QApplication &app)
 bool loadStyleSheet(QApplication &app, const QString &root)
 {
     const QString path = root + QLatin1Char('/') + QStringLiteral("main_%1.css").arg("desktop");
-    QFile file(path);
-    if (!file.exists()) {
-        qCritical().noquote() << "File " + path + " not exists";
+    try {
+        // The handler logs why a sheet cannot be read; point sizes come back as pixels of this
+        // screen, so the window keeps its size at any density.
+        app.setStyleSheet(AppStyleSheetHandler::readStyleSheet(path));
+    } catch (const QString &) {
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCritical().noquote() << "Can't load style sheet. " + file.errorString();
-        return false;
-    }
-    app.setStyleSheet(QString::fromUtf8(file.readAll()));
     return true;
 }
 
