@@ -10,8 +10,12 @@
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
+#include "main_screen.h"
 #include "main_window.h"
 #include "navigation_panel.h"
+#include "password_recovery_screen.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
 #include "news_feed_widget.h"
 #include "screen_initializers.h"
 #include "screen_size.h"
@@ -22,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -33,11 +40,159 @@
 
 namespace {
 
+// The dashboard reads the client core's data, so even a window without a controller gets one.
 class MainWindowAlone : public ::testing::Test {
   protected:
-    void SetUp() override { ScreenInitializers::clear(); }
-    void TearDown() override { ScreenInitializers::clear(); }
+    void SetUp() override
+    {
+        ScreenInitializers::clear();
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+    }
+    void TearDown() override
+    {
+        ScreenInitializers::clear();
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
 };
+
+class MessageLog {
+  public:
+    MessageLog() { s_lines.clear(), m_old = qInstallMessageHandler(&MessageLog::record); }
+    ~MessageLog() { qInstallMessageHandler(m_old); }
+    static bool contains(const QString &a_text)
+    {
+        return std::any_of(s_lines.cbegin(), s_lines.cend(),
+                           [&](const QString &l) { return l.contains(a_text); });
+    }
+
+  private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &a_message)
+    {
+        s_lines << a_message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_old = nullptr;
+};
+
+TEST_F(MainWindowAlone, TheShippedStyleSheetParses)
+{
+    MessageLog log;
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    {
+        MainWindow window;
+        window.activateSignInScreen();
+        window.activateMainScreen();
+        QApplication::processEvents();
+    }
+    qApp->setStyleSheet(QString());
+    EXPECT_FALSE(MessageLog::contains("Could not parse"));
+}
+
+TEST_F(MainWindowAlone, TheDashboardTakesTheSecondPlaceOfTheMainLayout)
+{
+    MainWindow window;
+    window.activateTermsOfUseScreen();
+    window.activateFAQScreen();
+    window.activateMainScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    auto *dashboard = layout->findSubScreen<MainScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(layout->changingWidget()->indexOf(dashboard), 1);
+    EXPECT_EQ(layout->currentScreen(), dashboard);
+    window.activateMainScreen();
+    EXPECT_EQ(layout->findSubScreen<MainScreen>(), dashboard);
+}
+
+TEST_F(MainWindowAlone, OnAnEmptyLayoutTheDashboardIsItsOnlyPage)
+{
+    MainWindow window;
+    window.mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    window.activateMainScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    EXPECT_EQ(layout->changingWidget()->count(), 1);
+    EXPECT_EQ(layout->currentScreenName(), "Main");
+}
+
+// A language change replaces every language-dependent screen: the one in view with a slide,
+// the others in place; the old ones are freed (the sanitizers see any that stay reachable).
+TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateSignUpScreen();
+    window.activatePasswordRecoveryScreen();
+    window.activateBugReportScreen();
+    window.activateBugReportLoadingScreen();
+    window.activateBugReportResultScreen();
+    window.activateMainScreen();
+    window.activateFAQScreen();
+    window.activateTermsOfUseScreen();
+    MultiScreenAbstract *central = window.mainScreen();
+    struct Watched {
+        QString name;
+        QPointer<AdaptiveScreen> before;
+    };
+    const QList<Watched> replaced = {
+        {"SignIn", central->findSubScreen<SignInScreen>()},
+        {"SignUp", central->findSubScreen<SignUpScreen>()},
+        {"PasswordRecovery", central->findSubScreen<PasswordRecoveryScreen>()},
+        {"FAQ", central->findSubScreen<FAQScreen>()},
+        {"BugReportWithoutEmail", central->findSubScreen<BugReportWithoutEmailScreen>()},
+        {"BugReportLoading", central->findSubScreen<BugReportLoadingScreen>()},
+        {"BugReportResult", central->findSubScreen<BugReportResultScreen>()},
+        {"Main", central->findSubScreen<MainScreen>()},
+    };
+    QPointer<InformationScreen> info = central->findSubScreen<InformationScreen>();
+    QPointer<MainScreenLayout> layout = central->findSubScreen<MainScreenLayout>();
+
+    window.refreshScreens();
+    // The password-recovery screen is the login layout's current page: it goes after that
+    // layout's slide, though the layout is not in view.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto changing = window.findChildren<AnimationChangingWidget *>();
+            return std::none_of(changing.cbegin(), changing.cend(), [](auto *w) {
+                return w->animation()->state() == QAbstractAnimation::Running;
+            });
+        },
+        3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const Watched &w : replaced) {
+        EXPECT_TRUE(w.before.isNull()) << w.name.toStdString();
+    }
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(layout->currentScreen(), info.data());
+    EXPECT_NE(central->findSubScreen<SignInScreen>(), nullptr);
+    EXPECT_NE(central->findSubScreen<MainScreen>(), nullptr);
+    EXPECT_EQ(layout->changingWidget()->indexOf(central->findSubScreen<MainScreen>()), 1);
+}
+
+// The screen in view is replaced by a slide; the old one goes once the slide has ended.
+TEST_F(MainWindowAlone, RefreshSlidesFromTheScreenInViewToItsFreshCopy)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateFAQScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    QPointer<FAQScreen> old = layout->findSubScreen<FAQScreen>();
+    ASSERT_EQ(layout->currentScreen(), old.data());
+    QSignalSpy slid(layout, &MultiScreenAbstract::animationFinished);
+    window.refreshScreens();
+    FAQScreen *fresh = layout->findSubScreen<FAQScreen>();
+    EXPECT_NE(fresh, old.data());
+    EXPECT_EQ(layout->currentScreen(), fresh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slid.count() >= 1; }, 3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(layout->screensToRemove().isEmpty());
+}
 
 TEST_F(MainWindowAlone, HasTheScaledFixedSizeAndSnapsBackFromAResize)
 {

@@ -24,6 +24,7 @@ class MainWindow : public MainWindowBase {
     void activateStartScreen() override;
     void activateSignInScreen() override;
     void activateSignUpScreen() override;
+    void activatePasswordRecoveryScreen() override;
     void activateSettingsScreen() override;
     void activateBugReportScreen() override;
     BugReportLoadingScreen *activateBugReportLoadingScreen() override;

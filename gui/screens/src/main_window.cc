@@ -8,7 +8,12 @@
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
+#include "main_screen.h"
 #include "navigation_panel.h"
+#include "password_recovery_screen.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
+#include "start_screen.h"
 #include "screen_initializers_setup.h"
 
 #include <QDebug>
@@ -34,19 +39,27 @@ void emitActiveScreen(const QString &a_name)
 
 MainWindow::MainWindow(QWidget *parent) : MainWindowBase(parent) {}
 
-void MainWindow::activateStartScreen() {}
+void MainWindow::activateStartScreen()
+{
+    mainScreen()->showSubScreen<StartScreen>(-1);
+}
 
 void MainWindow::activateSignInScreen()
 {
     setCurrentGuiState(GuiSignIn);
-    mainScreen()->showSubScreen<LoginScreenLayout>(-1);
+    showInLayout<LoginScreenLayout, SignInScreen>(mainScreen(), -1);
     emit enteredScreen(tr("Login"));
 }
 
 void MainWindow::activateSignUpScreen()
 {
-    mainScreen()->showSubScreen<LoginScreenLayout>(-1);
+    showInLayout<LoginScreenLayout, SignUpScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("SignUpScreen"));
+}
+
+void MainWindow::activatePasswordRecoveryScreen()
+{
+    showInLayout<LoginScreenLayout, PasswordRecoveryScreen>(mainScreen(), -1);
 }
 
 void MainWindow::activateSettingsScreen()
@@ -118,7 +131,8 @@ void MainWindow::showLegalText(GuiState a_state, QString (AppProperties::*a_text
 void MainWindow::activateMainScreen()
 {
     setCurrentGuiState(GuiMain);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    // Right after the first page, where the layout's back navigation expects it.
+    showInLayout<MainScreenLayout, MainScreen>(mainScreen(), 1);
     emitActiveScreen(QStringLiteral("Main"));
 }
 
@@ -148,10 +162,14 @@ void MainWindow::setNavigationBackButtonMode(int a_mode)
 void MainWindow::refreshScreens()
 {
     MultiScreenAbstract *central = mainScreen();
+    central->recreateSubScreen<SignInScreen>();
     central->recreateSubScreen<FAQScreen>();
     central->recreateSubScreen<BugReportWithoutEmailScreen>();
     central->recreateSubScreen<BugReportLoadingScreen>();
     central->recreateSubScreen<BugReportResultScreen>();
+    central->recreateSubScreen<PasswordRecoveryScreen>();
+    central->recreateSubScreen<SignUpScreen>();
+    central->recreateSubScreen<MainScreen>();
 }
 
 MainWindowBase *MainWindow::create()

@@ -7,10 +7,15 @@
 #include "gui_constants.h"
 #include "login_navigation_panel.h"
 #include "login_screen_layout.h"
+#include "main_screen.h"
 #include "main_screen_layout.h"
 #include "navigation_panel_back_base.h"
 #include "navigation_panel_main.h"
+#include "password_recovery_screen.h"
 #include "privacy_policy_screen.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
+#include "start_screen.h"
 #include "terms_of_use_screen.h"
 #include "screen_initializers.h"
 
@@ -19,6 +24,10 @@
 void setUpScreenInitializers()
 {
     qDebug() << "Screen ititializers seted up";
+    ScreenInitializers::add(ScreenNames::START, &initStartScreen);
+    ScreenInitializers::add(ScreenNames::SIGN_IN, &initSignInScreen);
+    ScreenInitializers::add(ScreenNames::SIGN_UP, &initSignUpScreen);
+    ScreenInitializers::add(ScreenNames::PASSWORD_RECOVERY, &initPasswordRecoveryScreen);
     ScreenInitializers::add(ScreenNames::BUG_REPORT_WITHOUT_EMAIL,
                             &initBugReportWithoutEmailScreen);
     ScreenInitializers::add(ScreenNames::BUG_REPORT_WITH_EMAIL, &initBugReportWithEmailScreen);
@@ -28,6 +37,7 @@ void setUpScreenInitializers()
     ScreenInitializers::add(ScreenNames::PRIVACY_POLICY, &initPrivacyPolicyScreen);
     ScreenInitializers::add(ScreenNames::FAQ, &initFAQScreen);
     ScreenInitializers::add(ScreenNames::MAIN_LAYOUT, &initMainScreenLayout);
+    ScreenInitializers::add(ScreenNames::MAIN, &initMainScreen);
     ScreenInitializers::add(ScreenNames::NAVIGATION_PANEL_MAIN, &initNavigationPanelMain);
     ScreenInitializers::add(ScreenNames::NAVIGATION_PANEL_BACK_BASE, &initNavigationPanelBackBase);
     ScreenInitializers::add(ScreenNames::LOGIN_NAVIGATION_PANEL, &initLoginNavigationPanel);

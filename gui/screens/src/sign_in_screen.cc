@@ -71,8 +71,7 @@ template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 
 } // namespace
 
-SignInScreen::SignInScreen(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui::SignInScreen)
+SignInScreen::SignInScreen(QWidget *parent) : AdaptiveScreen(parent), m_ui(new Ui::SignInScreen)
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);
@@ -131,9 +130,9 @@ void SignInScreen::setState(ConnectionState state)
         showStatus(tr(view.text), false);
     }
     m_btnConnect->setEnabled(view.canConnect);
-    for (QWidget *input : {static_cast<QWidget *>(m_edtEmail),
-                           static_cast<QWidget *>(m_edtPassword),
-                           static_cast<QWidget *>(m_cbbServer)}) {
+    for (QWidget *input :
+         {static_cast<QWidget *>(m_edtEmail), static_cast<QWidget *>(m_edtPassword),
+          static_cast<QWidget *>(m_cbbServer)}) {
         input->setEnabled(view.canEdit);
     }
 }
