@@ -14,6 +14,7 @@
 #include "main_window.h"
 #include "navigation_panel.h"
 #include "password_recovery_screen.h"
+#include "popup_screen_base.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "news_feed_widget.h"
@@ -108,6 +109,26 @@ TEST_F(MainWindowAlone, TheDashboardTakesTheSecondPlaceOfTheMainLayout)
     EXPECT_EQ(layout->currentScreen(), dashboard);
     window.activateMainScreen();
     EXPECT_EQ(layout->findSubScreen<MainScreen>(), dashboard);
+}
+
+TEST_F(MainWindowAlone, TheServerListPopupOpensInTheMainLayout)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateMainScreen();
+    window.activateScreenPopup();
+    window.activateScreenPopup();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    auto *popup = layout->findSubScreen<ComboBoxPopupScreen>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(layout->currentScreen(), popup);
+    EXPECT_EQ(window.mainScreen()->currentScreen(), layout);
+    EXPECT_EQ(window.currentGuiState(), MainWindowBase::GuiChooseServer);
+    int popups = 0;
+    for (AdaptiveScreen *s : layout->subScreens()) {
+        popups += qobject_cast<ComboBoxPopupScreen *>(s) ? 1 : 0;
+    }
+    EXPECT_EQ(popups, 1);
 }
 
 TEST_F(MainWindowAlone, OnAnEmptyLayoutTheDashboardIsItsOnlyPage)

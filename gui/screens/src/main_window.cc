@@ -11,6 +11,7 @@
 #include "main_screen.h"
 #include "navigation_panel.h"
 #include "password_recovery_screen.h"
+#include "popup_screen_base.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "start_screen.h"
@@ -98,7 +99,7 @@ void MainWindow::activateFAQScreen()
 
 void MainWindow::activateScreenPopup()
 {
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, ComboBoxPopupScreen>(mainScreen(), -1);
     setCurrentGuiState(GuiChooseServer);
 }
 

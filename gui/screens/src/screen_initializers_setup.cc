@@ -12,7 +12,9 @@
 #include "navigation_panel_back_base.h"
 #include "navigation_panel_main.h"
 #include "password_recovery_screen.h"
+#include "popup_screen_base.h"
 #include "privacy_policy_screen.h"
+#include "screen_with_custom_popups_abstract.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "start_screen.h"
@@ -40,6 +42,11 @@ void setUpScreenInitializers()
     ScreenInitializers::add(ScreenNames::MAIN, &initMainScreen);
     ScreenInitializers::add(ScreenNames::NAVIGATION_PANEL_MAIN, &initNavigationPanelMain);
     ScreenInitializers::add(ScreenNames::NAVIGATION_PANEL_BACK_BASE, &initNavigationPanelBackBase);
+    ScreenInitializers::add(ScreenNames::SCREEN_WITH_CUSTOM_POPUPS_ABSTRACT,
+                            &initScreenWithCustomPopupsAbstract);
+    ScreenInitializers::add(ScreenNames::SCREEN_WITH_SCREEN_POPUPS_ABSTRACT,
+                            &initScreenWithScreenPopupsAbstract);
+    ScreenInitializers::add(ScreenNames::COMBO_BOX_POPUP, &initComboBoxPopupScreen);
     ScreenInitializers::add(ScreenNames::LOGIN_NAVIGATION_PANEL, &initLoginNavigationPanel);
     ScreenInitializers::add(ScreenNames::LOGIN_LAYOUT, &initLoginScreenLayout);
 }
