@@ -82,19 +82,34 @@ TEST_F(MessageBox, EveryWayOutReportsInOrder)
         bool result;
     } cases[] = {
         {"default button",
-         [](CustomMessageBox *box) { QTest::mouseClick(clickable(box, "btnDefault"), Qt::LeftButton); },
+         [](CustomMessageBox *box) {
+             QTest::mouseClick(clickable(box, "btnDefault"), Qt::LeftButton);
+         },
          {"closed", "accepted"},
          {"doDefaultAction"},
          true},
         {"escape button",
-         [](CustomMessageBox *box) { QTest::mouseClick(clickable(box, "btnEscape"), Qt::LeftButton); },
+         [](CustomMessageBox *box) {
+             QTest::mouseClick(clickable(box, "btnEscape"), Qt::LeftButton);
+         },
          {"closed", "rejected"},
          {"doEscapeAction"},
          false},
-        {"close", [](CustomMessageBox *box) { box->close(); }, {"closed", "rejected"},
-         {"doEscapeAction"}, false},
-        {"accept()", [](CustomMessageBox *box) { box->accept(); }, {"closed", "accepted"}, {}, true},
-        {"reject()", [](CustomMessageBox *box) { box->reject(); }, {"closed", "rejected"}, {}, false},
+        {"close",
+         [](CustomMessageBox *box) { box->close(); },
+         {"closed", "rejected"},
+         {"doEscapeAction"},
+         false},
+        {"accept()",
+         [](CustomMessageBox *box) { box->accept(); },
+         {"closed", "accepted"},
+         {},
+         true},
+        {"reject()",
+         [](CustomMessageBox *box) { box->reject(); },
+         {"closed", "rejected"},
+         {},
+         false},
     };
     for (const auto &c : cases) {
         m_box->resetResult();
@@ -192,9 +207,9 @@ TEST(CustomMessageBox, ScreenshotOverAWindow)
     central->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(central);
     window.resize(480, 320);
-    auto *box = new CustomMessageBox("Change the server?", "Change", "Cancel",
-                                     "You are connected. Changing the server reconnects you.",
-                                     central);
+    auto *box =
+        new CustomMessageBox("Change the server?", "Change", "Cancel",
+                             "You are connected. Changing the server reconnects you.", central);
     box->setWindowType(Qt::Dialog);
     window.show();
     box->resize(300, 150);
