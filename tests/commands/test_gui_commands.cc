@@ -209,10 +209,13 @@ TEST_F(Commands, BugReportNumberOnlyWhenSaved)
     deliver("send bug report", {{"bugreport_answer", "Bug report #4711 saved successfully"}});
     deliver("send bug report", {{"bugreport_answer", "Bug report #4711 rejected"}});
     deliver("send bug report", {});
-    ASSERT_EQ(sent.size(), 3);
+    // An error reply ends the sending as well: nothing else would.
+    deliver("send bug report", error(5, "could not pack the logs"));
+    ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0][0].toString(), "4711");
     EXPECT_EQ(sent[1][0].toString(), "");
     EXPECT_EQ(sent[2][0].toString(), "");
+    EXPECT_EQ(sent[3][0].toString(), "");
 }
 
 TEST_F(Commands, NewsBecomesMapsOfTexts)

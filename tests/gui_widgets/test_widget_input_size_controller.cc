@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include "custom_line_edit_base.h"
+#include "custom_text_edit.h"
+
 TEST(WidgetInputSizeController, ShowsAndHidesItsWidgets)
 {
     QWidget window;
@@ -28,4 +31,25 @@ TEST(WidgetInputSizeController, ShowsAndHidesItsWidgets)
     controller.setVisibleWidgets(false);
     controller.setVisibilityWidgetDependingOnStateKeyboard();
     EXPECT_FALSE(first->isVisible());
+}
+
+TEST(WidgetInputSizeController, InputsFocusDrivesTheWidgets)
+{
+    QWidget window;
+    auto *hint = new QWidget(&window);
+    auto *line = new CustomLineEditBase(&window);
+    auto *text = new CustomTextEdit(&window);
+    WidgetInputSizeController controller(&window);
+    controller.addWidget(hint);
+    controller.addInput(line);
+    controller.addInput(text);
+    window.show();
+    emit line->focusChanged(false);
+    EXPECT_FALSE(hint->isVisible());
+    emit text->focusChanged(true);
+    EXPECT_TRUE(hint->isVisible());
+    emit text->focusChanged(false);
+    EXPECT_FALSE(hint->isVisible());
+    emit line->focusChanged(true);
+    EXPECT_TRUE(hint->isVisible());
 }

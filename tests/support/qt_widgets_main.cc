@@ -7,13 +7,15 @@
 #include <QStyleFactory>
 
 // Qt's platform plugins keep their screen objects until the process ends; that is theirs to
-// free, not a leak of the code under test.
+// free, not a leak of the code under test. So are the gesture recognizers that QScroller hands to
+// Qt's gesture manager, which never frees them.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:libqxcb.so\n"
            "leak:libQt5XcbQpa.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:QScroller::grabGesture\n";
 }
 
 int main(int argc, char **argv)

@@ -13,7 +13,7 @@ class XoqCmdSendBugReport : public XoqCmdClientAbstract {
     void sendBugReport(const QString &message);
 
   signals:
-    // The report's number; empty when the report was not saved.
+    // The report's number; empty when the report was not saved, an error reply included.
     void sigBugReportSent(QString bugReportNumber);
 
   protected:

@@ -31,4 +31,6 @@ void XoqCmdSendBugReport::handleResult(const QJsonObject &result)
 void XoqCmdSendBugReport::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
+    // The report was not stored; the form waits for an answer either way, so it gets one.
+    emit sigBugReportSent(QString());
 }

@@ -53,11 +53,14 @@ class AnimatedLineEdit : public QLineEdit {
 
   private:
     void setUpAnimations();
+    void placeLoweredLabel();
+    void startMachine();
     void readStyles();
     void readFontSize(const QString &block, QState *state);
 
     QLabel m_label;
     QStateMachine m_machine;
+    QState *m_both;
     QState *m_textGroup;
     QState *m_raised;
     QState *m_lowered;

@@ -30,7 +30,12 @@ class ClickableRunningLabel : public ClickableLabel {
     bool isRunning() const;
     int textWidth() const;
 
+    // What the whole text needs, also while the label's own text is empty for the ticker.
+    QSize sizeHint() const override;
+
   protected:
+    // A new width may make the text fit, or no longer fit.
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -43,7 +48,6 @@ class ClickableRunningLabel : public ClickableLabel {
     QString m_text;
     int m_duration = 0;
     int m_textWidth = 0;
-    int m_restingMinimumWidth = 0;
     QHBoxLayout *m_runningLayout = nullptr;
     QLabel *m_firstCopy = nullptr;
     QLabel *m_secondCopy = nullptr;

@@ -19,10 +19,10 @@ class CustomLineEditBase : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool visibleIcon READ visibleIcon WRITE setVisibleIcon)
     Q_PROPERTY(bool visibleButton READ visibleButton WRITE setVisibleButton)
-    Q_PROPERTY(bool usingCustomPlaceholder READ usingCustomPlaceholder WRITE
-                   setUsingCustomPlaceholder)
-    Q_PROPERTY(Qt::Alignment placeholderAlignment READ placeholderAlignment WRITE
-                   setPlaceholderAlignment)
+    Q_PROPERTY(
+        bool usingCustomPlaceholder READ usingCustomPlaceholder WRITE setUsingCustomPlaceholder)
+    Q_PROPERTY(
+        Qt::Alignment placeholderAlignment READ placeholderAlignment WRITE setPlaceholderAlignment)
 
   public:
     explicit CustomLineEditBase(QWidget *parent = nullptr);

@@ -15,8 +15,8 @@ class QLabel;
 
 class CustomTextEdit : public QTextEdit {
     Q_OBJECT
-    Q_PROPERTY(bool usingCustomPlaceholder READ usingCustomPlaceholder WRITE
-                   setUsingCustomPlaceholder)
+    Q_PROPERTY(
+        bool usingCustomPlaceholder READ usingCustomPlaceholder WRITE setUsingCustomPlaceholder)
     Q_PROPERTY(bool autoChangingSize READ autoChangingSize WRITE setAutoChangingSize)
     // "40px": the height for one line.
     Q_PROPERTY(QString normalHeight READ normalHeightText WRITE setNormalHeight)

@@ -26,15 +26,24 @@ QPropertyAnimation *makeAnimation(QObject *target, const QByteArray &property, Q
 } // namespace
 
 AnimatedLineEdit::AnimatedLineEdit(QWidget *parent)
-    : QLineEdit(parent), m_label("text", this), m_machine(QState::ParallelStates, this),
-      m_textGroup(new QState(&m_machine)), m_raised(new QState(m_textGroup)),
-      m_lowered(new QState(m_textGroup)), m_focusGroup(new QState(&m_machine)),
-      m_focused(new QState(m_focusGroup)), m_unfocused(new QState(m_focusGroup))
+    : QLineEdit(parent), m_label("text", this), m_machine(this),
+      m_both(new QState(QState::ParallelStates, &m_machine)), m_textGroup(new QState(m_both)),
+      m_raised(new QState(m_textGroup)), m_lowered(new QState(m_textGroup)),
+      m_focusGroup(new QState(m_both)), m_focused(new QState(m_focusGroup)),
+      m_unfocused(new QState(m_focusGroup))
 {
+    // Qt's machine itself runs exclusive states only: the two groups run side by side inside
+    // one parallel state.
+    m_machine.setInitialState(m_both);
     m_label.setObjectName("label");
     m_label.setAlignment(Qt::AlignTop);
     setAlignment(Qt::AlignBottom);
     setUpAnimations();
+    connect(&m_machine, &QStateMachine::stopped, this, [this] {
+        if (isVisible()) {
+            startMachine();
+        }
+    });
     connect(
         this, &AnimatedLineEdit::focusOut, this,
         [this] {
@@ -60,11 +69,9 @@ void AnimatedLineEdit::setUpAnimations()
     QPropertyAnimation *color = makeAnimation(this, "labelColor", this);
 
     m_lowered->addTransition(this, &AnimatedLineEdit::focusIn, m_raised)->addAnimation(move);
-    m_raised->addTransition(this, &AnimatedLineEdit::focusOutEmpty, m_lowered)
-        ->addAnimation(move);
+    m_raised->addTransition(this, &AnimatedLineEdit::focusOutEmpty, m_lowered)->addAnimation(move);
     m_unfocused->addTransition(this, &AnimatedLineEdit::focusIn, m_focused)->addAnimation(color);
-    m_focused->addTransition(this, &AnimatedLineEdit::focusOut, m_unfocused)
-        ->addAnimation(color);
+    m_focused->addTransition(this, &AnimatedLineEdit::focusOut, m_unfocused)->addAnimation(color);
 }
 
 void AnimatedLineEdit::setObjectName(const QString &name)
@@ -140,15 +147,31 @@ void AnimatedLineEdit::focusOutEvent(QFocusEvent *event)
 void AnimatedLineEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    m_lowered->assignProperty(&m_label, "pos", QPoint(0, height() - m_label.height()));
+    placeLoweredLabel();
 }
 
 void AnimatedLineEdit::showEvent(QShowEvent *event)
 {
+    // The label has been given its own size by now, which the lowered place depends on.
+    placeLoweredLabel();
+    startMachine();
+    QLineEdit::showEvent(event);
+}
+
+void AnimatedLineEdit::placeLoweredLabel()
+{
+    m_lowered->assignProperty(&m_label, "pos", QPoint(0, height() - m_label.height()));
+}
+
+void AnimatedLineEdit::startMachine()
+{
+    // Stopping takes effect later: a machine still stopping is started again once it stopped.
+    if (m_machine.isRunning()) {
+        return;
+    }
     m_labelFontSize = m_label.font().pixelSize();
     m_textGroup->setInitialState(text().isEmpty() ? m_lowered : m_raised);
     m_machine.start();
-    QLineEdit::showEvent(event);
 }
 
 void AnimatedLineEdit::hideEvent(QHideEvent *event)

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 
 namespace {
 
@@ -55,6 +56,25 @@ int ClickableRunningLabel::textWidth() const
     return m_textWidth;
 }
 
+QSize ClickableRunningLabel::sizeHint() const
+{
+    const QSize own = ClickableLabel::sizeHint();
+    if (!isRunning()) {
+        return own;
+    }
+    const QMargins margins = contentsMargins();
+    const int frame = 2 * margin() + margins.left() + margins.right();
+    return QSize(m_textWidth + frame, qMax(own.height(), m_firstCopy->sizeHint().height()));
+}
+
+void ClickableRunningLabel::resizeEvent(QResizeEvent *event)
+{
+    ClickableLabel::resizeEvent(event);
+    if (isVisible() && event->size().width() != event->oldSize().width()) {
+        checkRunning();
+    }
+}
+
 void ClickableRunningLabel::closeEvent(QCloseEvent *event)
 {
     stopRunning();
@@ -89,8 +109,6 @@ void ClickableRunningLabel::startRunning()
         return;
     }
     // The label keeps the room it has: without its own text its size hint would shrink it.
-    m_restingMinimumWidth = minimumWidth();
-    setMinimumWidth(width());
     m_runningLayout = new QHBoxLayout;
     m_firstCopy = new QLabel(m_text, this);
     m_secondCopy = new QLabel(m_text, this);
@@ -139,5 +157,4 @@ void ClickableRunningLabel::stopRunning()
     m_firstCopy = nullptr;
     m_secondCopy = nullptr;
     m_runningLayout = nullptr;
-    setMinimumWidth(m_restingMinimumWidth);
 }

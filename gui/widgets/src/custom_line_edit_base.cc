@@ -62,7 +62,8 @@ void CustomLineEditBase::setVisibleButton(bool visible)
             m_button->setObjectName("control");
             connect(m_button, SIGNAL(resized()), this, SLOT(adjustTextMargins()),
                     Qt::DirectConnection);
-            m_layout->addWidget(m_button, 0);
+            // At the right end of its cell, which is wider than the button when nothing stretches.
+            m_layout->addWidget(m_button, 0, Qt::AlignRight | Qt::AlignVCenter);
             initButton();
         }
         m_button->show();

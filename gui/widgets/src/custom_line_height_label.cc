@@ -8,8 +8,9 @@ void CustomLineHeightLabel::setObjectName(const QString &name)
 {
     QLabel::setObjectName(name);
     const QString block = AppStyleSheetHandler::getStyleSheetBlock("#" + name);
-    m_lineHeight =
-        block.isEmpty() ? QString() : AppStyleSheetHandler::getStyleSheetProperty(block, "line-height");
+    m_lineHeight = block.isEmpty()
+                       ? QString()
+                       : AppStyleSheetHandler::getStyleSheetProperty(block, "line-height");
 }
 
 void CustomLineHeightLabel::setText(const QString &text)

@@ -160,8 +160,8 @@ int CustomTextEdit::heightForDocument(int normalHeight, double lineHeight, int m
     return height;
 }
 
-int CustomTextEdit::heightForLines(int normalHeight, double lineHeight, int maxLines,
-                                   int textWidth, int width)
+int CustomTextEdit::heightForLines(int normalHeight, double lineHeight, int maxLines, int textWidth,
+                                   int width)
 {
     // Before the first layout the edit may be narrower than one letter.
     if (width <= 0) {
@@ -236,7 +236,8 @@ void CustomTextEdit::resizeEvent(QResizeEvent *event)
 
 void CustomTextEdit::adjustHeightToDocument(double documentHeight)
 {
-    applyHeight(heightForDocument(m_normalHeight, m_lineHeight, m_maximimLineCount, documentHeight));
+    applyHeight(
+        heightForDocument(m_normalHeight, m_lineHeight, m_maximimLineCount, documentHeight));
 }
 
 void CustomTextEdit::fitHeightToText(const QFont &font, const QString &text)

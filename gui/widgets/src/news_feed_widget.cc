@@ -48,7 +48,8 @@ QString NewsFeedWidget::text() const
 bool NewsFeedWidget::isOpenableUrl(const QUrl &link)
 {
     const QString scheme = link.scheme();
-    return link.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+    return link.isValid() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
            !link.host().isEmpty();
 }
 
@@ -69,7 +70,8 @@ void NewsFeedWidget::placeAtBottom()
     if (m_leftSpacer || m_middleSpacer) {
         return;
     }
-    const int spacing = (width() - m_runningLabel->width() - m_closeLabel->width()) / 2;
+    // Before the first layout the labels may together be wider than the banner.
+    const int spacing = qMax(0, (width() - m_runningLabel->width() - m_closeLabel->width()) / 2);
     m_leftSpacer = new QSpacerItem(spacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_middleSpacer = new QSpacerItem(*m_leftSpacer);
     m_layout->insertItem(0, m_leftSpacer);

@@ -1,0 +1,49 @@
+#include "bug_report_result_screen.h"
+
+#include "app_controller.h"
+#include "gui_constants.h"
+#include "ui_bug_report_result_screen.h"
+#include "xoq_bug_report_data.h"
+
+const QString BugReportResultScreen::SCREEN_NAME = ScreenNames::BUG_REPORT_RESULT;
+
+BugReportResultScreen::BugReportResultScreen(QWidget *parent)
+    : AdaptiveScreen(parent), m_ui(new Ui_BugReportResultScreen)
+{
+    QWidget *page = addVariantPage();
+    m_ui->setupUi(page);
+    m_ui->lblVersion->setVersionText(m_ui->lblVersion->text());
+    BugReportResultScreen::setupVariantPage(page);
+    initScreen(this);
+}
+
+BugReportResultScreen::~BugReportResultScreen()
+{
+    delete m_ui;
+}
+
+void BugReportResultScreen::setupVariantPage(QWidget *a_page)
+{
+    Q_UNUSED(a_page)
+    m_ui->layBugReportScreen->setAlignment(m_ui->frmBugReport, Qt::AlignHCenter);
+    m_ui->verticalLayout_3->setAlignment(m_ui->btnClose, Qt::AlignHCenter);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &BugReportResultScreen::goBack);
+}
+
+void BugReportResultScreen::setStatusMessage(QString a_message)
+{
+    m_ui->lblStatusMessage->setText(a_message);
+}
+
+void initBugReportResultScreen(BugReportResultScreen *a_screen)
+{
+    AppController *app = AppController::instance();
+    XoqBugReportData *data = XoqBugReportData::instance();
+    const AppProperties::BugReportProperties &texts = app->appProperties().bugReportProperties();
+    a_screen->setStatusMessage(texts.resultText(data->lastSentNumber()));
+    QObject::connect(data, &XoqBugReportData::lastSentNumberChanged, a_screen,
+                     [a_screen, &texts](const QString &a_number) {
+                         a_screen->setStatusMessage(texts.resultText(a_number));
+                     });
+    QObject::connect(a_screen, &BugReportResultScreen::goBack, app, &AppController::goBack);
+}

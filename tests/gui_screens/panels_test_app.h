@@ -1,0 +1,46 @@
+#ifndef XOQ_TESTS_PANELS_TEST_APP_H
+#define XOQ_TESTS_PANELS_TEST_APP_H
+// The application controller as the panels' and bug-report screens' initialisers need it: the
+// client core in a folder of the test's own, a window the test chooses, a service link that
+// leads nowhere and a start command that starts nothing, so only the test's own feeds happen.
+
+#include "app_controller.h"
+#include "main_window_base.h"
+#include "screen_initializers.h"
+#include "service_ctl.h"
+#include "test_client_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <memory>
+
+class PanelsTestApp : public ::testing::Test {
+  protected:
+    // Builds the controller with the window the factory makes, then leaves in the registry only
+    // what the test registers itself.
+    AppController *makeApp(AppController::MainWindowFactory a_factory)
+    {
+        m_core = std::make_unique<TestClientCore>();
+        AppController::setMainWindowFactory(std::move(a_factory));
+        AppController *app = AppController::instance();
+        // Port 9 (discard) has no listener on loopback here, so no command reaches a real service.
+        app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        XoqServiceStartCommand start;
+        start.program = QStringLiteral("/bin/true");
+        app->serviceCtl()->setStartCommand(start);
+        ScreenInitializers::clear();
+        return app;
+    }
+    void TearDown() override
+    {
+        ScreenInitializers::clear();
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        m_core.reset();
+    }
+
+    std::unique_ptr<TestClientCore> m_core;
+};
+
+#endif

@@ -1,0 +1,299 @@
+// The news banner: which links it opens, its close label, where it stands, and the ticker that
+// runs a text too wide for it.
+#include "news_feed_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "../support/screenshot.h"
+#include "app_style_sheet_handler.h"
+#include "clickable_label.h"
+#include "clickable_running_label.h"
+
+namespace {
+
+// Stands in for the desktop's handlers: records every link handed on, for any scheme.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr const char *kSchemes[] = {"https",      "http", "file",   "smb",
+                                               "javascript", "ftp",  "mailto", "yaltovpn"};
+
+    UrlCatcher()
+    {
+        for (const char *scheme : kSchemes) {
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+        }
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : kSchemes) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    }
+
+    QList<QUrl> m_opened;
+
+  public slots:
+    void open(const QUrl &url) { m_opened.append(url); }
+};
+
+void press(QWidget *widget)
+{
+    QTest::mousePress(widget, Qt::LeftButton);
+}
+
+TEST(NewsFeedWidget, OpensOnlyWebLinks)
+{
+    const struct {
+        const char *url;
+        bool opened;
+    } cases[] = {
+        {"https://news.example.org/item?id=7", true},
+        {"http://news.example.org/", true},
+        {"HTTPS://news.example.org/", true}, // schemes are case-insensitive
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"file://localhost/home/user/.ssh/id_rsa", false},
+        {"smb://server/share", false},
+        {"javascript:alert(1)", false},
+        {"ftp://files.example.org/x", false},
+        {"mailto:someone@example.org", false},
+        {"yaltovpn://connect", false},
+        {"https://", false},              // no host
+        {"https:///etc/passwd", false},   // no host
+        {"news.example.org/item", false}, // relative
+        {"https://exa mple.org/", false}, // invalid in strict parsing
+        {"https://news.example.org/%zz", false},
+    };
+    UrlCatcher catcher;
+    NewsFeedWidget banner("News", QString(), 16000);
+    auto *text = banner.findChild<ClickableRunningLabel *>("lblTextNews");
+    ASSERT_NE(text, nullptr);
+    for (const auto &c : cases) {
+        catcher.m_opened.clear();
+        banner.url = c.url;
+        press(text);
+        ASSERT_EQ(catcher.m_opened.size(), c.opened ? 1 : 0) << c.url;
+        if (c.opened) {
+            EXPECT_EQ(catcher.m_opened.first(), QUrl(c.url)) << c.url;
+        }
+    }
+}
+
+TEST(NewsFeedWidget, CloseLabelHidesAndTells)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *banner = new NewsFeedWidget("News", "https://example.org/", 16000, &window);
+    window.show();
+    QSignalSpy closed(banner, &NewsFeedWidget::newsClosed);
+    auto *close = banner->findChild<ClickableLabel *>("lblCloseNews");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(banner->isVisible());
+    press(close);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(NewsFeedWidget, StandsAtTheBottomAndMakesItsSpacersOnce)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *banner = new NewsFeedWidget("Short", QString(), 16000, &window);
+    banner->setMinimumHeight(30);
+    window.show();
+    banner->resize(400, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(banner->geometry(), QRect(0, 270, 400, 30));
+    QLayout *row = banner->layout();
+    ASSERT_EQ(row->count(), 4);
+    EXPECT_NE(row->itemAt(0)->spacerItem(), nullptr);
+    EXPECT_EQ(row->itemAt(1)->widget()->objectName(), "lblTextNews");
+    EXPECT_NE(row->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(row->itemAt(3)->widget()->objectName(), "lblCloseNews");
+    EXPECT_EQ(row->itemAt(0)->sizeHint(), row->itemAt(2)->sizeHint());
+
+    banner->resize(300, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(row->count(), 4) << "later resizes only move the banner";
+    EXPECT_EQ(banner->geometry(), QRect(0, 270, 300, 30));
+
+    // Without a parent nothing is moved.
+    NewsFeedWidget alone("x", QString(), 16000);
+    alone.resize(100, 40);
+    alone.show();
+    QApplication::processEvents();
+    EXPECT_EQ(alone.layout()->count(), 2);
+}
+
+TEST(ClickableRunningLabel, DurationFallsBackToOneSecond)
+{
+    const struct {
+        int set;
+        int duration;
+    } cases[] = {{0, 1000}, {-5, 1000}, {1, 1}, {16000, 16000}};
+    ClickableRunningLabel label("x");
+    for (const auto &c : cases) {
+        label.setDuration(c.set);
+        EXPECT_EQ(label.duration(), c.duration) << c.set;
+    }
+}
+
+QList<QLabel *> copiesOf(ClickableRunningLabel &label)
+{
+    return label.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+class Ticker : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_label.setDuration(4000);
+        m_label.setFixedWidth(120);
+        m_label.show();
+        QApplication::processEvents();
+    }
+
+    const QString m_wide = "A news text far too long to stand in one hundred and twenty pixels";
+    ClickableRunningLabel m_label;
+};
+
+TEST_F(Ticker, NarrowTextStandsStill)
+{
+    m_label.setText("Hi");
+    EXPECT_FALSE(m_label.isRunning());
+    EXPECT_EQ(m_label.text(), "Hi");
+    EXPECT_TRUE(copiesOf(m_label).isEmpty());
+    EXPECT_TRUE(m_label.alignment() & Qt::AlignHCenter);
+}
+
+TEST_F(Ticker, WideTextRunsInTwoCopies)
+{
+    m_label.setText(m_wide);
+    ASSERT_TRUE(m_label.isRunning());
+    EXPECT_TRUE(m_label.text().isEmpty());
+    EXPECT_EQ(m_label.fullText(), m_wide);
+    const QList<QLabel *> copies = copiesOf(m_label);
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0]->text(), m_wide);
+    EXPECT_EQ(copies[1]->text(), m_wide);
+    const int step = m_label.textWidth() + 50;
+    EXPECT_GT(m_label.textWidth(), 120);
+
+    const QList<QPropertyAnimation *> animations = m_label.findChildren<QPropertyAnimation *>();
+    ASSERT_EQ(animations.size(), 2);
+    for (QPropertyAnimation *animation : animations) {
+        EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(animation->loopCount(), -1);
+        EXPECT_EQ(animation->duration(), 4000);
+        EXPECT_EQ(animation->propertyName(), "geometry");
+        const QRect from = animation->startValue().toRect();
+        const QRect to = animation->endValue().toRect();
+        // Each copy moves one step to the left, the second into the first one's place.
+        EXPECT_EQ(from.x() - to.x(), step);
+        EXPECT_EQ(from.width(), step);
+    }
+    // The label asks for the room of the whole text while its own text is empty.
+    EXPECT_GE(m_label.sizeHint().width(), m_label.textWidth());
+}
+
+TEST_F(Ticker, HidingStopsAndShowingRunsAgain)
+{
+    m_label.setText(m_wide);
+    ASSERT_TRUE(m_label.isRunning());
+    m_label.hide();
+    EXPECT_FALSE(m_label.isRunning());
+    EXPECT_EQ(m_label.text(), m_wide) << "the label's own text is back";
+    EXPECT_TRUE(copiesOf(m_label).isEmpty());
+    EXPECT_TRUE(m_label.findChildren<QPropertyAnimation *>().isEmpty());
+    EXPECT_EQ(m_label.layout(), nullptr);
+    m_label.show();
+    EXPECT_TRUE(m_label.isRunning());
+    m_label.close();
+    EXPECT_FALSE(m_label.isRunning());
+}
+
+TEST_F(Ticker, NewTextReplacesTheRunningOne)
+{
+    m_label.setText(m_wide);
+    const QString newer = "Newer news, which is again far too long to stand in this label";
+    m_label.setText(newer);
+    ASSERT_TRUE(m_label.isRunning());
+    for (QLabel *copy : copiesOf(m_label)) {
+        EXPECT_EQ(copy->text(), newer);
+    }
+    EXPECT_TRUE(m_label.text().isEmpty());
+    m_label.setText("Hi");
+    EXPECT_FALSE(m_label.isRunning());
+    EXPECT_EQ(m_label.text(), "Hi");
+}
+
+TEST(ClickableRunningLabel, TextFromTheNetworkStaysPlain)
+{
+    ClickableRunningLabel label("<img src=\"file:///etc/hostname\"> news");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    NewsFeedWidget banner(QString(), QString(), 16000);
+    banner.setText("<b>bold</b>");
+    EXPECT_EQ(banner.text(), "<b>bold</b>");
+    EXPECT_EQ(banner.findChild<ClickableRunningLabel *>("lblTextNews")->textFormat(),
+              Qt::PlainText);
+}
+
+// Records presses that get past the label.
+class PressWatcher : public QWidget {
+  public:
+    int m_presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent *) override { ++m_presses; }
+};
+
+TEST(ClickableLabel, PressClicksOnceAndGoesNoFurther)
+{
+    PressWatcher parent;
+    auto *label = new ClickableLabel(&parent);
+    label->setText("Sign in");
+    label->resize(80, 20);
+    parent.show();
+    QSignalSpy clicked(label, &ClickableLabel::clicked);
+    press(label);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(parent.m_presses, 0);
+}
+
+// The banner as the window shows it: a short news item standing still, and a long one running.
+TEST(NewsFeedWidget, ScreenshotBanner)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    QWidget window;
+    window.setObjectName("MainWindow");
+    window.resize(480, 160);
+    auto *shortNews =
+        new NewsFeedWidget("New servers in three more countries", QString(), 16000, &window);
+    window.show();
+    shortNews->resize(480, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(xoq_test::saveScreenshot(&window, "news_banner_short").isNull());
+    EXPECT_FALSE(shortNews->findChild<ClickableRunningLabel *>("lblTextNews")->isRunning());
+
+    shortNews->setText("Our network now reaches three more countries, with faster servers in "
+                       "every one of them, a new protocol version and a refreshed window");
+    QApplication::processEvents();
+    EXPECT_TRUE(shortNews->findChild<ClickableRunningLabel *>("lblTextNews")->isRunning());
+    EXPECT_FALSE(xoq_test::saveScreenshot(&window, "news_banner_running").isNull());
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace
+
+#include "test_news_feed_widget.moc"
