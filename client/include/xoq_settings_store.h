@@ -1,6 +1,7 @@
 #ifndef XOQ_SETTINGS_STORE_H
 #define XOQ_SETTINGS_STORE_H
 
+#include <QDataStream>
 #include <QLocale>
 #include <QSettings>
 #include <QString>
@@ -9,6 +10,11 @@
 #include <memory>
 
 #include "xoq_key.h"
+
+// Reads a stored number the way the settings keep it: one byte array of the stream's standard
+// form (a 32-bit length, then the bytes) holding the number's decimal text. Anything else, an
+// empty or cut-off array among it, gives 0.
+QDataStream &readLanguageFromStream(QDataStream &a_stream, int &a_value);
 
 // A program's settings file with its encrypted values. The values of the account and the forms
 // are stored encrypted with an IAES key made from the plain per-installation "key" (40

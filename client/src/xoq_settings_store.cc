@@ -200,13 +200,23 @@ template <typename T> bool XoqSettingsStore::loadStreamed(const QString &key, T 
     return true;
 }
 
-bool XoqSettingsStore::loadValueSetting(const QString &key, qint32 &value) const
+QDataStream &readLanguageFromStream(QDataStream &a_stream, int &a_value)
 {
     QByteArray digits;
-    if (!loadStreamed(key, digits)) {
+    a_stream >> digits;
+    a_value = digits.toInt(nullptr, 10);
+    return a_stream;
+}
+
+bool XoqSettingsStore::loadValueSetting(const QString &key, qint32 &value) const
+{
+    QByteArray bytes;
+    if (!loadEncryptedSetting(key, bytes)) {
         return false;
     }
-    value = digits.toInt(nullptr, 10);
+    QDataStream stream(bytes);
+    stream.setVersion(kStreamVersion);
+    readLanguageFromStream(stream, value);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The start-up steps: the per-user lock against a second process, the style sheet and how the
 // program ends when either stops it.
 #include "app_startup.h"
+#include "app_style_sheet_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,15 @@ TEST(StyleSheet, LoadsFromTheRootOrReportsWhyNot)
     sheet.close();
     EXPECT_TRUE(AppStartup::loadStyleSheet(*app, dir.path()));
     EXPECT_EQ(app->styleSheet(), QStringLiteral("#MainScreen { color: red; }\n"));
+
+    // Point sizes become pixels of the screen, as every other reader of the sheet sees them.
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray scaled = "#MainScreen { font-size: 12pt; padding: 7pt+; }\n";
+    sheet.write(scaled);
+    sheet.close();
+    EXPECT_TRUE(AppStartup::loadStyleSheet(*app, dir.path()));
+    EXPECT_EQ(app->styleSheet(), AppStyleSheetHandler::scaleStyleSheet(QString::fromUtf8(scaled)));
+    EXPECT_FALSE(app->styleSheet().contains("pt"));
     app->setStyleSheet(QString());
 }
 

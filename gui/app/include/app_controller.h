@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AppLanguageController;
 class MainWindowBase;
 class ServiceCtl;
 class QState;
@@ -53,6 +54,7 @@ class AppController : public QObject {
     ServiceCtl *serviceCtl() const { return m_serviceCtl.get(); }
     ConnectionController *connectionController() { return &m_connectionController; }
     AppStateMachine *stateMachine() const { return m_stateMachine; }
+    AppLanguageController *languageController() const { return m_languageController; }
 
     QString lastServer() const { return m_lastServer; }
     void setLastServer(const QString &a_server);
@@ -120,6 +122,7 @@ class AppController : public QObject {
     QString m_lastServer;
     BrandAppProperties m_brandProperties;
     AppStateMachine *m_stateMachine = nullptr;
+    AppLanguageController *m_languageController = nullptr;
     MainWindowBase *m_mainWindow = nullptr;
     ConnectionController m_connectionController;
     std::unique_ptr<ServiceCtl> m_serviceCtl;

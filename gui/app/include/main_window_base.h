@@ -11,6 +11,7 @@
 #include <QString>
 
 class AdaptiveScreen;
+class NewsFeedWidget;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -44,6 +45,7 @@ class MainWindowBase : public MultiScreenWindow {
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QAction *disconnectAction() const { return m_disconnectAction; }
+    NewsFeedWidget *newsFeedWidget() const { return m_newsFeedWidget; }
 
     // Activators may be called again for the screen already shown (a re-entered state).
     virtual void activateStartScreen() {}
@@ -84,6 +86,7 @@ class MainWindowBase : public MultiScreenWindow {
     QAction *m_disconnectAction = nullptr;
     QSize m_fixedSize;
     GuiState m_currentGuiState = GuiInitial;
+    NewsFeedWidget *m_newsFeedWidget = nullptr;
 };
 
 #endif

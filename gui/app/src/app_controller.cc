@@ -1,4 +1,5 @@
 #include "app_controller.h"
+#include "app_language_controller.h"
 
 #include "main_window_base.h"
 #include "service_ctl.h"
@@ -57,9 +58,12 @@ AppController::AppController()
     qDebug() << "Appcontroller created";
     owner().reset(this);
     m_stateMachine->start();
+    m_languageController = new AppLanguageController(m_brandProperties.languages(), this);
 
     const MainWindowFactory &factory = windowFactory();
     m_mainWindow = factory ? factory() : new MainWindowBase;
+    connect(m_languageController, &AppLanguageController::appRetranslated, m_mainWindow,
+            &MainWindowBase::refreshScreens);
 
     connectStateEntryActions();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow);

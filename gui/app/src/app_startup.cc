@@ -1,5 +1,8 @@
 #include "app_startup.h"
 
+#include "app_controller.h"
+#include "app_style_sheet_handler.h"
+#include "xoq_client_core.h"
 #include "xoq_logger.h"
 
 #include <QApplication>
@@ -7,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -106,17 +110,34 @@ void initLogger(QApplication &app)
 bool loadStyleSheet(QApplication &app, const QString &root)
 {
     const QString path = root + QLatin1Char('/') + QStringLiteral("main_%1.css").arg("desktop");
-    QFile file(path);
-    if (!file.exists()) {
-        qCritical().noquote() << "File " + path + " not exists";
+    try {
+        // The handler logs why a sheet cannot be read; point sizes come back as pixels of this
+        // screen, so the window keeps its size at any density.
+        app.setStyleSheet(AppStyleSheetHandler::readStyleSheet(path));
+    } catch (const QString &) {
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCritical().noquote() << "Can't load style sheet. " + file.errorString();
-        return false;
-    }
-    app.setStyleSheet(QString::fromUtf8(file.readAll()));
     return true;
+}
+
+int runProgram(QApplication &app, const std::function<int()> &a_body)
+{
+    setIdentity(app);
+    loadFonts();
+    // The data objects live here, after the application object: they save themselves (an unsent
+    // bug report among them) while it still exists.
+    XoqClientCore core(settingsPath());
+    XoqClientForms forms(&core.dataLocal());
+    initLogger(app);
+    if (!loadStyleSheet(app, QStringLiteral(":"))) {
+        return 1;
+    }
+    QApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/pics/%1.png").arg(QApplication::applicationName())));
+    const int code = a_body();
+    // The controller holds sockets and widgets: it goes while the application object lives.
+    AppController::destroyInstance();
+    return code;
 }
 
 } // namespace AppStartup

@@ -1,6 +1,7 @@
 #include "main_window_base.h"
 
 #include "app_controller.h"
+#include "news_feed_widget.h"
 #include "screen_size.h"
 #include "ui_scaling.h"
 
@@ -13,11 +14,23 @@
 #include <QResizeEvent>
 #include <QSystemTrayIcon>
 
+namespace {
+// How long the banner's text takes to run across once.
+const int kNewsTickerMs = 16000;
+} // namespace
+
 MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, parent)
 {
+    // By name too, so queued receivers and spies of currentGuiStateChanged can carry the state.
+    qRegisterMetaType<MainWindowBase::GuiState>("MainWindowBase::GuiState");
     buildTray();
     m_fixedSize = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
     setFixedSize(m_fixedSize);
+
+    m_newsFeedWidget = new NewsFeedWidget(QString(), QString(), kNewsTickerMs, this);
+    m_newsFeedWidget->setObjectName(QStringLiteral("newsFeedWidget"));
+    m_newsFeedWidget->hide();
+    connect(m_newsFeedWidget, &NewsFeedWidget::newsClosed, this, &MainWindowBase::newsClosed);
     show();
 }
 
@@ -66,8 +79,13 @@ void MainWindowBase::setCurrentGuiState(GuiState a_state)
 
 void MainWindowBase::showNews(const QString &a_message, const QString &a_url)
 {
-    Q_UNUSED(a_message)
-    Q_UNUSED(a_url)
+    // One message at a time: the next one is asked for when the user closes this one.
+    if (!m_newsFeedWidget->isHidden()) {
+        return;
+    }
+    m_newsFeedWidget->setText(a_message);
+    m_newsFeedWidget->url = a_url;
+    m_newsFeedWidget->show();
 }
 
 void MainWindowBase::keyReleaseEvent(QKeyEvent *event)

@@ -1,0 +1,30 @@
+#ifndef XOQ_STATISTIC_WIDGET_FULL_INFORMATION_H
+#define XOQ_STATISTIC_WIDGET_FULL_INFORMATION_H
+
+// The connection statistics as one column: login time, uptime, both speeds and both packet
+// counts.
+
+#include <QFrame>
+
+#include "statistic_widget_base.h"
+
+class Ui_StatisticWidgetFullInformation;
+
+class StatisticWidgetFullInformation : public QFrame, public StatisticWidgetBase {
+  public:
+    explicit StatisticWidgetFullInformation(QWidget *parent = nullptr);
+    ~StatisticWidgetFullInformation() override;
+
+    // Only the packet counts have a row; the byte counts are not shown.
+    void setStatistic(quint64 bytesReceived, quint64 bytesSent, quint64 packetsReceived,
+                      quint64 packetsSent) override;
+    void setUploadSpeed(const QString &text) override;
+    void setDownloadSpeed(const QString &text) override;
+    void setLoginTime(const QString &text) override;
+    void setTimeConnected(const QString &text) override;
+
+  private:
+    Ui_StatisticWidgetFullInformation *m_ui;
+};
+
+#endif

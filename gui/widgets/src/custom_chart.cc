@@ -1,0 +1,56 @@
+#include "custom_chart.h"
+
+#include <QGraphicsScene>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "app_style_sheet_handler.h"
+#include "custom_graphics_view.h"
+
+CustomChart::CustomChart(QWidget *parent)
+    : QFrame(parent), m_scene(new QGraphicsScene), m_view(new CustomGraphicsView(this))
+{
+    m_view->setObjectName("graphicsView");
+    m_view->setScene(m_scene);
+    for (const auto &block : Schedules::styleBlocks()) {
+        setStyleProperties(block.second,
+                           AppStyleSheetHandler::getStyleSheetBlock(block.first, "active"));
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+}
+
+CustomChart::~CustomChart()
+{
+    // The scene has no parent; the view only points at it.
+    m_view->setScene(nullptr);
+    delete m_scene;
+}
+
+void CustomChart::setStyleProperties(const QString &name, const QString &block)
+{
+    m_styles.insert(name, Schedules::parseStyleBlock(block));
+    m_chart.setStyle(m_styles);
+}
+
+void CustomChart::setStyleMap(const ChartStyleMap &styles)
+{
+    m_styles = styles;
+    m_chart.setStyle(m_styles);
+}
+
+void CustomChart::addSpeeds(quint64 bytesReceived, quint64 bytesSent)
+{
+    m_chart.addDownloadValue(bytesReceived);
+    m_chart.addUploadValue(bytesSent);
+    m_chart.draw(m_scene);
+    m_scene->update();
+}
+
+void CustomChart::resizeEvent(QResizeEvent *event)
+{
+    m_chart.setSize(width() - 2, height() - 2);
+    QFrame::resizeEvent(event);
+}

@@ -1,0 +1,212 @@
+#include "schedules.h"
+
+#include <QBrush>
+#include <QGraphicsScene>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+
+#include "utils.h"
+
+namespace {
+
+QPen chartPen(const QColor &color, double width)
+{
+    return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QColor opaque(const QColor &color)
+{
+    return color.isValid() ? QColor(color.red(), color.green(), color.blue()) : color;
+}
+
+} // namespace
+
+Schedule::Schedule(Clock clock) : m_clock(std::move(clock)), m_lastSecond(m_clock())
+{
+    m_samples.push_front({m_lastSecond, 0});
+}
+
+time_t Schedule::systemClock()
+{
+    return time(nullptr);
+}
+
+qint32 Schedule::deltaTo(quint64 counter) const
+{
+    // Only the low words count, so a counter that wrapped its low word since the last call still
+    // gives the right (small) difference.
+    return static_cast<qint32>(static_cast<quint32>(counter) - static_cast<quint32>(m_lastCounter));
+}
+
+void Schedule::addValue(quint64 counter)
+{
+    const time_t now = m_clock();
+    const qint32 delta = deltaTo(counter);
+    if (now != m_lastSecond) {
+        m_accumulator = delta;
+        // A gap of several seconds spreads the bytes over them; a clock that went back gives a
+        // negative rate, which the drawing keeps on the bottom edge.
+        const qint64 value = static_cast<qint64>(delta) / static_cast<qint64>(now - m_lastSecond);
+        m_lastSecond = now;
+        m_samples.push_front({now, static_cast<qint32>(value)});
+    } else {
+        // The first counter in the series' first second only sets the baseline.
+        if (m_samples.size() >= 2) {
+            m_accumulator = static_cast<qint32>(static_cast<quint32>(m_accumulator) +
+                                                static_cast<quint32>(delta));
+        }
+        if (!m_samples.empty()) {
+            m_samples.pop_front();
+        }
+        m_samples.push_front({now, m_accumulator});
+    }
+    m_lastCounter = counter;
+    while (m_samples.size() > kMaxSamples) {
+        m_samples.pop_back();
+    }
+}
+
+int Schedule::maxValue() const
+{
+    if (m_samples.empty()) {
+        return 0;
+    }
+    return std::max_element(m_samples.begin(), m_samples.end(),
+                            [](const Sample &a, const Sample &b) { return a.value < b.value; })
+        ->value;
+}
+
+void Schedule::draw(QGraphicsScene *scene, const QPen &pen, const QColor &fill, int width,
+                    int height, int max) const
+{
+    const qint64 n = static_cast<qint64>(m_samples.size());
+    if (n == 0) {
+        return;
+    }
+    const qint64 divisor = max == 0 ? 1 : max;
+    const auto y = [&](qint64 value) {
+        return static_cast<qreal>(height - (value * height) / divisor);
+    };
+    const auto x = [&](qint64 i) { return static_cast<qreal>(((n - 1 - i) * width) / n); };
+
+    QPainterPath path;
+    path.moveTo(width, y(m_samples[0].value));
+    for (qint64 i = 1; i < n; ++i) {
+        path.lineTo(x(i), y(std::max<qint64>(m_samples[i].value, 0)));
+    }
+    for (qint64 j = n - 2; j >= 1; --j) {
+        path.lineTo(x(j), y(m_samples[j].value));
+    }
+    path.closeSubpath();
+    scene->addPath(path, pen, QBrush(fill));
+}
+
+void Schedule::clear()
+{
+    m_samples.clear();
+}
+
+Schedules::Schedules(const Schedule::Clock &clock) : m_download(clock), m_upload(clock) {}
+
+void Schedules::setStyle(const ChartStyleMap &styles)
+{
+    const auto text = [&](const char *block, const char *property) {
+        return styles.value(block).value(property).toString();
+    };
+    const auto number = [&](const char *block, const char *property) {
+        return styles.value(block).value(property).toDouble();
+    };
+    m_downloadColor = QColor(text("shChartDownload", "color"));
+    m_downloadWidth = number("shChartDownload", "depth");
+    m_downloadFill = parseRgba(text("shChartDownload", "background-color"));
+    m_uploadColor = QColor(text("shChartUpload", "color"));
+    m_uploadWidth = number("shChartUpload", "depth");
+    m_uploadFill = parseRgba(text("shChartUpload", "background-color"));
+    // The sheet writes the grid colour as "#rrggbb"; the four-number form alone would turn that
+    // into an invalid colour and a black grid.
+    const QString grid = text("shGrid", "color");
+    m_gridColor = parseRgba(grid);
+    if (!m_gridColor.isValid()) {
+        m_gridColor = QColor(grid);
+    }
+    m_gridWidth = number("shGrid", "depth");
+    m_horizontalLines = styles.value("graphicsLines").value("horizontalLines").toInt();
+    m_verticalLines = styles.value("graphicsLines").value("verticalLines").toInt();
+}
+
+void Schedules::setSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+void Schedules::addDownloadValue(quint64 bytesReceived)
+{
+    m_download.addValue(bytesReceived);
+}
+
+void Schedules::addUploadValue(quint64 bytesSent)
+{
+    m_upload.addValue(bytesSent);
+}
+
+void Schedules::draw(QGraphicsScene *scene)
+{
+    scene->clear();
+    drawGrid(scene);
+    if (m_upload.samples().size() <= 1) {
+        return;
+    }
+    const int max = std::max(m_download.maxValue(), m_upload.maxValue());
+    m_download.draw(scene, chartPen(m_downloadColor, m_downloadWidth), m_downloadFill, m_width,
+                    m_height, max);
+    m_upload.draw(scene, chartPen(opaque(m_uploadColor), m_uploadWidth), m_uploadFill, m_width,
+                  m_height, max);
+}
+
+void Schedules::drawGrid(QGraphicsScene *scene) const
+{
+    QPainterPath path;
+    for (int i = 1; i < m_horizontalLines; ++i) {
+        const int x = i * m_width / m_horizontalLines;
+        path.moveTo(x, 0);
+        path.lineTo(x, m_height);
+    }
+    for (int i = 1; i < m_verticalLines; ++i) {
+        const int y = i * m_height / m_verticalLines;
+        path.moveTo(0, y);
+        path.lineTo(m_width, y);
+    }
+    scene->setBackgroundBrush(QBrush(Qt::transparent));
+    scene->addPath(path, chartPen(opaque(m_gridColor), m_gridWidth), Qt::NoBrush);
+}
+
+QMap<QString, QVariant> Schedules::parseStyleBlock(const QString &block)
+{
+    QMap<QString, QVariant> properties;
+    for (const QString &item : block.split(';', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(':');
+        if (parts.size() < 2) {
+            continue;
+        }
+        properties.insert(parts[0], parts[1]);
+    }
+    return properties;
+}
+
+const QList<QPair<QString, QString>> &Schedules::styleBlocks()
+{
+    static const QList<QPair<QString, QString>> blocks = {
+        {"#shChartDownload", "shChartDownload"},
+        {"#shChartUpload", "shChartUpload"},
+        {"#shGrid", "shGrid"},
+        {"#graphicsLines", "graphicsLines"},
+    };
+    return blocks;
+}
+
+QColor Schedules::parseRgba(const QString &text)
+{
+    return Utils::colorFromNumbers(text);
+}

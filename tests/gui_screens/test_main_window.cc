@@ -1,0 +1,363 @@
+// The program's window: its fixed size, the tray icon and its menu, the news banner, the GuiState
+// the activators set, and where the activators put their screens. Built alone (no controller, an
+// empty registry) and inside a controller as the program builds it.
+#include "app_controller.h"
+#include "app_style_sheet_handler.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
+#include "bug_report_screen_base.h"
+#include "faq_screen.h"
+#include "information_screen.h"
+#include "login_screen_layout.h"
+#include "main_screen_layout.h"
+#include "main_window.h"
+#include "navigation_panel.h"
+#include "news_feed_widget.h"
+#include "screen_initializers.h"
+#include "screen_size.h"
+#include "screenshot.h"
+#include "service_ctl.h"
+#include "ui_scaling.h"
+#include "xoq_client_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class MainWindowAlone : public ::testing::Test {
+  protected:
+    void SetUp() override { ScreenInitializers::clear(); }
+    void TearDown() override { ScreenInitializers::clear(); }
+};
+
+TEST_F(MainWindowAlone, HasTheScaledFixedSizeAndSnapsBackFromAResize)
+{
+    MainWindow window;
+    const QSize fixed = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
+    EXPECT_EQ(window.fixedSize(), fixed);
+    EXPECT_EQ(window.minimumSize(), fixed);
+    EXPECT_EQ(window.maximumSize(), fixed);
+    EXPECT_TRUE(window.isVisible());
+    for (const QSize &asked : {QSize(200, 150), fixed + QSize(1, 0), fixed * 2}) {
+        window.resize(asked);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), fixed) << asked.width() << "x" << asked.height();
+    }
+}
+
+TEST_F(MainWindowAlone, ActivatorsChangeTheStateOnceAndCreateTheirLayoutOnce)
+{
+    MainWindow window;
+    QSignalSpy state(&window, &MainWindowBase::currentGuiStateChanged);
+    QSignalSpy entered(&window, &MainWindow::enteredScreen);
+    EXPECT_EQ(window.currentGuiState(), MainWindowBase::GuiInitial);
+
+    window.activateSignInScreen();
+    window.activateSignInScreen();
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_EQ(window.currentGuiState(), MainWindowBase::GuiSignIn);
+    EXPECT_EQ(entered.count(), 2);
+    EXPECT_EQ(entered[0][0].toString(), "Login");
+    auto *login = window.mainScreen()->findSubScreen<LoginScreenLayout>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
+    EXPECT_EQ(window.mainScreen()->currentScreen(), login);
+
+    // Sign-up keeps the sign-in state.
+    window.activateSignUpScreen();
+    EXPECT_EQ(window.currentGuiState(), MainWindowBase::GuiSignIn);
+    EXPECT_EQ(state.count(), 1);
+}
+
+TEST_F(MainWindowAlone, EachActivatorSetsItsGuiState)
+{
+    struct Case {
+        void (MainWindow::*activate)();
+        MainWindowBase::GuiState state;
+    };
+    const Case cases[] = {
+        {&MainWindow::activateSignInScreen, MainWindowBase::GuiSignIn},
+        {&MainWindow::activateSettingsScreen, MainWindowBase::GuiSettings},
+        {&MainWindow::activateMainScreen, MainWindowBase::GuiMain},
+        {&MainWindow::activateBugReportScreen, MainWindowBase::GuiBugReport},
+        {&MainWindow::activateFAQScreen, MainWindowBase::GuiFAQ},
+        {&MainWindow::activateTermsOfUseScreen, MainWindowBase::GuiTermsOfUse},
+        {&MainWindow::activatePrivacyPolicyScreen, MainWindowBase::GuiPrivacyPolicy},
+        {&MainWindow::activateScreenPopup, MainWindowBase::GuiChooseServer},
+    };
+    MainWindow window;
+    for (const Case &c : cases) {
+        QSignalSpy state(&window, &MainWindowBase::currentGuiStateChanged);
+        (window.*c.activate)();
+        EXPECT_EQ(window.currentGuiState(), c.state);
+        ASSERT_EQ(state.count(), 1) << c.state;
+        EXPECT_EQ(state[0][0].value<MainWindowBase::GuiState>(), c.state);
+    }
+}
+
+TEST_F(MainWindowAlone, TermsAndPrivacyShareOneInformationScreenWithoutCaption)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateTermsOfUseScreen();
+    window.activatePrivacyPolicyScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    int infos = 0;
+    for (AdaptiveScreen *s : layout->subScreens()) {
+        infos += qobject_cast<InformationScreen *>(s) ? 1 : 0;
+    }
+    EXPECT_EQ(infos, 1);
+    auto *info = layout->findSubScreen<InformationScreen>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(layout->currentScreen(), info);
+    // Opened from the login layout (the sign-up screen links to both), it still comes into view.
+    EXPECT_EQ(window.mainScreen()->currentScreen(), layout);
+    EXPECT_TRUE(info->findChild<QLabel *>("lblCaption")->isHidden());
+    // The way out of it is the panel's back button.
+    NavigationPanel *panel = window.mainNavigationPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget *back = panel->findChild<QWidget *>("btnBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isHidden());
+}
+
+TEST_F(MainWindowAlone, BugReportAndFAQScreensGoIntoTheMainLayout)
+{
+    MainWindow window;
+    EXPECT_EQ(window.mainNavigationPanel(), nullptr);
+    window.activateBugReportScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(window.mainNavigationPanel(), layout->navigationPanel());
+    auto *input = layout->findSubScreen<BugReportWithoutEmailScreen>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(layout->currentScreen(), input);
+    BugReportLoadingScreen *loading = window.activateBugReportLoadingScreen();
+    EXPECT_EQ(loading, layout->findSubScreen<BugReportLoadingScreen>());
+    EXPECT_EQ(layout->currentScreen(), loading);
+    BugReportResultScreen *result = window.activateBugReportResultScreen();
+    EXPECT_EQ(window.activateBugReportResultScreen(), result);
+    EXPECT_EQ(layout->currentScreen(), result);
+    window.activateFAQScreen();
+    auto *faq = layout->findSubScreen<FAQScreen>();
+    ASSERT_NE(faq, nullptr);
+    EXPECT_EQ(layout->currentScreen(), faq);
+    EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
+}
+
+TEST_F(MainWindowAlone, TrayIconTogglesTheWindowForEveryReasonButTheContextMenu)
+{
+    MainWindow window;
+    ASSERT_NE(window.trayIcon(), nullptr);
+    EXPECT_EQ(window.trayIcon()->contextMenu(), window.trayMenu());
+    EXPECT_EQ(window.trayMenu()->objectName(), "trayMenu");
+    EXPECT_EQ(window.disconnectAction()->text(), "Disconnect");
+    EXPECT_TRUE(window.disconnectAction()->isEnabled());
+    EXPECT_FALSE(window.trayIcon()->icon().isNull());
+    struct Step {
+        QSystemTrayIcon::ActivationReason reason;
+        bool visibleAfter;
+    };
+    const Step steps[] = {
+        {QSystemTrayIcon::Trigger, false},     {QSystemTrayIcon::DoubleClick, true},
+        {QSystemTrayIcon::MiddleClick, false}, {QSystemTrayIcon::Context, false},
+        {QSystemTrayIcon::Unknown, true},      {QSystemTrayIcon::Context, true},
+    };
+    for (const Step &s : steps) {
+        emit window.trayIcon()->activated(s.reason);
+        EXPECT_EQ(window.isVisible(), s.visibleAfter) << s.reason;
+    }
+}
+
+TEST_F(MainWindowAlone, ClosingTakesTheIconOutOfTheTrayAndHides)
+{
+    MainWindow window;
+    window.close();
+    EXPECT_EQ(window.trayIcon(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowAlone, ASecondNewsWhileTheBannerIsUpIsDropped)
+{
+    MainWindow window;
+    NewsFeedWidget *banner = window.newsFeedWidget();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->objectName(), "newsFeedWidget");
+    EXPECT_TRUE(banner->isHidden());
+    window.showNews("first", "https://first.example/");
+    window.showNews("second", "https://second.example/");
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->text(), "first");
+    EXPECT_EQ(banner->url, "https://first.example/");
+
+    // Closed by the user: the window passes it on, and the next message shows.
+    QSignalSpy closed(&window, &MainWindowBase::newsClosed);
+    emit banner->newsClosed();
+    EXPECT_EQ(closed.count(), 1);
+    banner->hide();
+    window.showNews("third", "https://third.example/");
+    EXPECT_EQ(banner->text(), "third");
+}
+
+XoqServiceStartCommand doNothing()
+{
+    XoqServiceStartCommand cmd;
+    cmd.program = QStringLiteral("/bin/true");
+    return cmd;
+}
+
+// The window as the program makes it: through the controller's factory, with the registry set
+// up, a service that is never there and a start command that does nothing.
+class MainWindowInController : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        m_app->serviceCtl()->setStartCommand(doNothing());
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
+        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
+        ASSERT_NE(m_window, nullptr);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
+    AppController *m_app = nullptr;
+    MainWindow *m_window = nullptr;
+};
+
+TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
+{
+    struct Step {
+        ConnectionState state;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {ConnectionState::Disconnected, false}, {ConnectionState::Connecting, false},
+        {ConnectionState::Connected, true},     {ConnectionState::Reconnecting, false},
+        {ConnectionState::Connected, true},     {ConnectionState::Disconnecting, false},
+    };
+    for (const Step &s : steps) {
+        emit m_app->serverConnectionStateChanged(s.state);
+        EXPECT_EQ(m_window->disconnectAction()->isEnabled(), s.enabled) << int(s.state);
+    }
+    QSignalSpy asked(m_app, &AppController::disconnectionRequested);
+    m_window->disconnectAction()->trigger();
+    EXPECT_EQ(asked.count(), 1);
+}
+
+TEST_F(MainWindowInController, TermsThenPrivacyShowsThePrivacyText)
+{
+    m_window->activateSignInScreen();
+    m_window->activateTermsOfUseScreen();
+    auto *info = m_window->mainScreen()->findSubScreen<InformationScreen>();
+    ASSERT_NE(info, nullptr);
+    auto *text = info->findChild<QLabel *>("lblText");
+    EXPECT_EQ(text->text(), m_app->appProperties().termsText());
+    m_window->activatePrivacyPolicyScreen();
+    EXPECT_EQ(m_window->mainScreen()->findSubScreen<InformationScreen>(), info);
+    EXPECT_EQ(text->text(), m_app->appProperties().privacyText());
+    EXPECT_NE(m_app->appProperties().termsText(), m_app->appProperties().privacyText());
+}
+
+TEST_F(MainWindowInController, ActivatorsTellTheControllerWhichScreenIsActive)
+{
+    struct Case {
+        void (MainWindow::*activate)();
+        QString active;
+    };
+    const Case cases[] = {
+        {&MainWindow::activateSignUpScreen, "SignUpScreen"},
+        {&MainWindow::activateMainScreen, "Main"},
+        {&MainWindow::activateFAQScreen, "FAQ"},
+        {&MainWindow::activateBugReportScreen, "BugReport"},
+    };
+    for (const Case &c : cases) {
+        QSignalSpy active(m_app, &AppController::setActiveScreen);
+        (m_window->*c.activate)();
+        ASSERT_EQ(active.count(), 1) << c.active.toStdString();
+        EXPECT_EQ(active[0][0].toString(), c.active);
+    }
+    QSignalSpy title(m_app, &AppController::sigBackPanelTitle);
+    m_window->activateBugReportScreen();
+    ASSERT_EQ(title.count(), 1);
+    EXPECT_EQ(title[0][0].toString(), "Bug report");
+}
+
+TEST_F(MainWindowInController, BackKeyGoesBack)
+{
+    QSignalSpy back(m_app, &AppController::goBack);
+    QTest::keyRelease(m_window, Qt::Key_Back);
+    QTest::keyRelease(m_window, Qt::Key_A);
+    EXPECT_EQ(back.count(), 1);
+}
+
+TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
+{
+    m_window->activateSignInScreen();
+    m_window->activateMainScreen();
+    QSignalSpy changed(m_window, &MultiScreenWindow::screenChangingFinished);
+    // Inside the main layout only: the layout's own slide reaches the window through its
+    // initialiser.
+    m_window->activateTermsOfUseScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1; }, 3000));
+}
+
+// What the user sees: the window with each layout in view, under the real style sheet.
+TEST_F(MainWindowInController, ShotsOfTheLayouts)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    MainWindow &window = *m_window;
+    auto settle = [&window] {
+        return QTest::qWaitFor(
+            [&window] {
+                for (auto *w : window.findChildren<AnimationChangingWidget *>()) {
+                    if (w->animation()->state() == QAbstractAnimation::Running) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            3000);
+    };
+    struct Shot {
+        void (MainWindow::*activate)();
+        const char *name;
+    };
+    const Shot shots[] = {
+        {&MainWindow::activateStartScreen, "main_window_start"},
+        {&MainWindow::activateSignInScreen, "main_window_login_layout"},
+        {&MainWindow::activateMainScreen, "main_window_main_layout"},
+        {&MainWindow::activateTermsOfUseScreen, "main_window_terms"},
+    };
+    for (const Shot &s : shots) {
+        (window.*s.activate)();
+        EXPECT_TRUE(settle()) << s.name;
+        EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
+    }
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace
