@@ -3,10 +3,15 @@
 // empty registry) and inside a controller as the program builds it.
 #include "app_controller.h"
 #include "app_style_sheet_handler.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
+#include "bug_report_screen_base.h"
+#include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
+#include "navigation_panel.h"
 #include "news_feed_widget.h"
 #include "screen_initializers.h"
 #include "screen_size.h"
@@ -118,6 +123,36 @@ TEST_F(MainWindowAlone, TermsAndPrivacyShareOneInformationScreenWithoutCaption)
     // Opened from the login layout (the sign-up screen links to both), it still comes into view.
     EXPECT_EQ(window.mainScreen()->currentScreen(), layout);
     EXPECT_TRUE(info->findChild<QLabel *>("lblCaption")->isHidden());
+    // The way out of it is the panel's back button.
+    NavigationPanel *panel = window.mainNavigationPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget *back = panel->findChild<QWidget *>("btnBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isHidden());
+}
+
+TEST_F(MainWindowAlone, BugReportAndFAQScreensGoIntoTheMainLayout)
+{
+    MainWindow window;
+    EXPECT_EQ(window.mainNavigationPanel(), nullptr);
+    window.activateBugReportScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(window.mainNavigationPanel(), layout->navigationPanel());
+    auto *input = layout->findSubScreen<BugReportWithoutEmailScreen>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(layout->currentScreen(), input);
+    BugReportLoadingScreen *loading = window.activateBugReportLoadingScreen();
+    EXPECT_EQ(loading, layout->findSubScreen<BugReportLoadingScreen>());
+    EXPECT_EQ(layout->currentScreen(), loading);
+    BugReportResultScreen *result = window.activateBugReportResultScreen();
+    EXPECT_EQ(window.activateBugReportResultScreen(), result);
+    EXPECT_EQ(layout->currentScreen(), result);
+    window.activateFAQScreen();
+    auto *faq = layout->findSubScreen<FAQScreen>();
+    ASSERT_NE(faq, nullptr);
+    EXPECT_EQ(layout->currentScreen(), faq);
+    EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
 }
 
 TEST_F(MainWindowAlone, TrayIconTogglesTheWindowForEveryReasonButTheContextMenu)
@@ -291,10 +326,10 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
 }
 
 // What the user sees: the window with each layout in view, under the real style sheet.
-TEST_F(MainWindowAlone, ShotsOfTheLayouts)
+TEST_F(MainWindowInController, ShotsOfTheLayouts)
 {
     qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-    MainWindow window;
+    MainWindow &window = *m_window;
     auto settle = [&window] {
         return QTest::qWaitFor(
             [&window] {

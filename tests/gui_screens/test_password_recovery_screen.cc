@@ -29,8 +29,10 @@ class ResetSite {
   public:
     bool start(const TestCertificateAuthority &a_ca)
     {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
-            QStringLiteral("fixtures/password_recovery/reset_site.py"));
+        const QString script =
+            QFileInfo(QStringLiteral(__FILE__))
+                .dir()
+                .filePath(QStringLiteral("fixtures/password_recovery/reset_site.py"));
         m_process.start(QStringLiteral("python3"),
                         {script, a_ca.certificateFile(), a_ca.keyFile()});
         if (!m_process.waitForStarted(5000)) {
@@ -70,8 +72,8 @@ class ResetSite {
             }
         }
         ADD_FAILURE() << "the site never said " << a_line.toStdString() << "; state "
-                      << m_process.state() << ", errors: "
-                      << m_process.readAllStandardError().toStdString();
+                      << m_process.state()
+                      << ", errors: " << m_process.readAllStandardError().toStdString();
         return false;
     }
 

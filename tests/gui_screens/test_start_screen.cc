@@ -59,9 +59,8 @@ TEST(StartScreen, VersionLineAndScreenshots)
         EXPECT_EQ(screen.objectName(), QString());
         ASSERT_NE(screen.findChild<QWidget *>("StartScreen"), nullptr);
         const QString version = screen.findChild<QLabel *>("lblVersion")->text();
-        EXPECT_TRUE(QRegularExpression("^Version 6\\.2-0 \\d{4}-\\d{2}-\\d{2}$")
-                        .match(version)
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression("^Version 6\\.2-0 \\d{4}-\\d{2}-\\d{2}$").match(version).hasMatch())
             << version.toStdString();
         screen.resize(379, 370);
         xoq_test::saveScreenshot(&screen, "start_connecting");

@@ -1,9 +1,14 @@
 #include "main_window.h"
 
 #include "app_controller.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
+#include "bug_report_screen_base.h"
+#include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
+#include "navigation_panel.h"
 #include "screen_initializers_setup.h"
 
 #include <QDebug>
@@ -54,27 +59,27 @@ void MainWindow::activateSettingsScreen()
 void MainWindow::activateBugReportScreen()
 {
     setCurrentGuiState(GuiBugReport);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, BugReportWithoutEmailScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("BugReport"));
     if (AppController *controller = AppController::existingInstance()) {
         emit controller->sigBackPanelTitle(QStringLiteral("Bug report"));
     }
 }
 
-AdaptiveScreen *MainWindow::activateBugReportLoadingScreen()
+BugReportLoadingScreen *MainWindow::activateBugReportLoadingScreen()
 {
-    return mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    return showInLayout<MainScreenLayout, BugReportLoadingScreen>(mainScreen(), -1);
 }
 
-AdaptiveScreen *MainWindow::activateBugReportResultScreen()
+BugReportResultScreen *MainWindow::activateBugReportResultScreen()
 {
-    return mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    return showInLayout<MainScreenLayout, BugReportResultScreen>(mainScreen(), -1);
 }
 
 void MainWindow::activateFAQScreen()
 {
     setCurrentGuiState(GuiFAQ);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, FAQScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("FAQ"));
 }
 
@@ -133,10 +138,21 @@ NavigationPanel *MainWindow::mainNavigationPanel()
 
 void MainWindow::setNavigationBackButtonMode(int a_mode)
 {
-    Q_UNUSED(a_mode)
+    if (auto *layout = qobject_cast<MainScreenLayout *>(mainScreen()->currentScreen())) {
+        if (NavigationPanel *panel = layout->navigationPanel()) {
+            panel->setBackButtonMode(a_mode);
+        }
+    }
 }
 
-void MainWindow::refreshScreens() {}
+void MainWindow::refreshScreens()
+{
+    MultiScreenAbstract *central = mainScreen();
+    central->recreateSubScreen<FAQScreen>();
+    central->recreateSubScreen<BugReportWithoutEmailScreen>();
+    central->recreateSubScreen<BugReportLoadingScreen>();
+    central->recreateSubScreen<BugReportResultScreen>();
+}
 
 MainWindowBase *MainWindow::create()
 {

@@ -74,8 +74,7 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(QWidget *parent)
     : AdaptiveScreen(parent), m_captionForgotPassword(tr("Forgot password?")),
       m_captionCheckEmail(tr("Check email")), m_captionConnecting(tr("Connecting...")),
       m_captionBack(tr("Back")), m_captionSendEmail(tr("Send email")),
-      m_networkAccessManager(new QNetworkAccessManager(this)),
-      m_ui(new Ui::PasswordRecoveryScreen)
+      m_networkAccessManager(new QNetworkAccessManager(this)), m_ui(new Ui::PasswordRecoveryScreen)
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);
@@ -94,7 +93,8 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
     auto *caption = a_page->findChild<QLabel *>(m_lblCaptionName);
     auto *emailBottom = a_page->findChild<QWidget *>(m_wgtEmailBottomName);
 
-    m_edtEmail->setValidator(new QRegularExpressionValidator(Utils::emailRegularExpression(), this));
+    m_edtEmail->setValidator(
+        new QRegularExpressionValidator(Utils::emailRegularExpression(), this));
     caption->setText(m_captionForgotPassword);
     m_lblStatusMessage->setText(kIntroText);
 

@@ -56,7 +56,8 @@ void SignUpScreen::setupVariantPage(QWidget *a_page)
     m_edtRptPassword = a_page->findChild<PasswordLineEdit *>(m_edtRptPasswordName);
     a_page->findChild<QLabel *>(m_lblThankYouName)->hide();
 
-    m_edtEmail->setValidator(new QRegularExpressionValidator(Utils::emailRegularExpression(), this));
+    m_edtEmail->setValidator(
+        new QRegularExpressionValidator(Utils::emailRegularExpression(), this));
     m_edtEmail->setPlaceholderText(tr("Email"));
     m_edtPassword->setPlaceholderText(tr("Password"));
     m_edtRptPassword->setPlaceholderText(tr("Repeat password"));
@@ -135,12 +136,13 @@ void SignUpScreen::connectStateSignals()
         m_btnSignUp->setText(m_captionSignUp);
         setFormEnabled(true);
     });
-    connect(this, &SignUpScreen::agreeChanged, this, [this, btnAgree] { setWrong(btnAgree, false); });
+    connect(this, &SignUpScreen::agreeChanged, this,
+            [this, btnAgree] { setWrong(btnAgree, false); });
     connect(this, &SignUpScreen::fieldEdited, this, [this] {
         emit setStateStutusMessageNormal();
-        for (QWidget *edit : {static_cast<QWidget *>(m_edtEmail),
-                              static_cast<QWidget *>(m_edtPassword),
-                              static_cast<QWidget *>(m_edtRptPassword)}) {
+        for (QWidget *edit :
+             {static_cast<QWidget *>(m_edtEmail), static_cast<QWidget *>(m_edtPassword),
+              static_cast<QWidget *>(m_edtRptPassword)}) {
             setWrong(edit, false);
         }
     });
@@ -148,25 +150,23 @@ void SignUpScreen::connectStateSignals()
         setStatusText(TEXT_CREATE_ACCOUNT);
         setWrong(status, false);
     });
-    connect(this, &SignUpScreen::setStateFinalScreen, this,
-            [this, mainFrame, account, thankYou] {
-                mainFrame->hide();
-                account->hide();
-                thankYou->show();
-                m_btnSignUp->setText(m_captionFinal);
-                // The caption now leads to sign-in, so the button must take clicks again.
-                applyToAllVariants(m_btnSignUpName, WidgetProperties::ENABLED, true);
-            });
-    connect(this, &SignUpScreen::setStateNormalScreen, this,
-            [this, mainFrame, account, thankYou] {
-                mainFrame->show();
-                account->show();
-                thankYou->hide();
-                m_btnSignUp->setText(m_captionSignUp);
-                // A later visit may create another account: the form takes input again.
-                setFormEnabled(true);
-                emit fieldEdited();
-            });
+    connect(this, &SignUpScreen::setStateFinalScreen, this, [this, mainFrame, account, thankYou] {
+        mainFrame->hide();
+        account->hide();
+        thankYou->show();
+        m_btnSignUp->setText(m_captionFinal);
+        // The caption now leads to sign-in, so the button must take clicks again.
+        applyToAllVariants(m_btnSignUpName, WidgetProperties::ENABLED, true);
+    });
+    connect(this, &SignUpScreen::setStateNormalScreen, this, [this, mainFrame, account, thankYou] {
+        mainFrame->show();
+        account->show();
+        thankYou->hide();
+        m_btnSignUp->setText(m_captionSignUp);
+        // A later visit may create another account: the form takes input again.
+        setFormEnabled(true);
+        emit fieldEdited();
+    });
 }
 
 void SignUpScreen::setWrong(QWidget *a_widget, bool a_wrong)
@@ -212,8 +212,8 @@ bool SignUpScreen::checkEmail()
 {
     QString text = m_edtEmail->text();
     int position = 0;
-    const bool acceptable = m_edtEmail->validator()->validate(text, position) ==
-                            QValidator::Acceptable;
+    const bool acceptable =
+        m_edtEmail->validator()->validate(text, position) == QValidator::Acceptable;
     if (!acceptable) {
         emit wrongEmail();
     }
