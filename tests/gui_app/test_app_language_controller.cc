@@ -83,8 +83,7 @@ TEST(LanguageControllerStart, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
         {"French chosen, system now Ukrainian", 37, 96, "uk_UA.UTF-8", 129, -1, 129,
          "Підключитися"},
         {"French chosen, system now German", 37, 96, "de_DE.UTF-8", 31, -1, 42, "Connect"},
-        {"French chosen, system never stored", 37, -1, "ko_KR.UTF-8", 37, 37, 66,
-         "Se connecter"},
+        {"French chosen, system never stored", 37, -1, "ko_KR.UTF-8", 37, 37, 66, "Se connecter"},
         {"unoffered choice applied as stored", 42, 31, "en_US.UTF-8", 42, 42, 31, "Connect"},
         {"damaged choice counts as none", -2, 96, "ru_RU.UTF-8", 96, -2, 96, "Подключиться"},
         {"system language without a file", -1, -1, "th_TH.UTF-8", 120, -1, 120, "Connect"},
@@ -108,7 +107,7 @@ TEST(LanguageControllerStart, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
         EXPECT_EQ(seen.value("current"), QString::number(c.current));
         EXPECT_EQ(seen.value("text"), QString::fromUtf8(c.text));
         // The damaged value is left where it is: it reads as 0, which is no language.
-        const QString languageAfter = c.languageAfter == -1 ? QStringLiteral("none")
+        const QString languageAfter = c.languageAfter == -1   ? QStringLiteral("none")
                                       : c.languageAfter == -2 ? QStringLiteral("0")
                                                               : QString::number(c.languageAfter);
         EXPECT_EQ(seen.value("language"), languageAfter);
@@ -166,8 +165,8 @@ TEST_F(LanguageControllerTest, RowsInRangeAreChosenOthersIgnored)
         int row;
         QLocale::Language expected; // AnyLanguage: ignored, English stays
     } cases[] = {
-        {4, QLocale::French},      {2, QLocale::Russian},      {3, QLocale::Ukrainian},
-        {1, QLocale::Chinese},     {7, QLocale::Khmer},        {0, QLocale::English},
+        {4, QLocale::French},       {2, QLocale::Russian},     {3, QLocale::Ukrainian},
+        {1, QLocale::Chinese},      {7, QLocale::Khmer},       {0, QLocale::English},
         {-1, QLocale::AnyLanguage}, {8, QLocale::AnyLanguage}, {1000, QLocale::AnyLanguage},
     };
     for (const auto &c : cases) {
@@ -225,7 +224,7 @@ TEST(ReadLanguageFromStream, ReadsTheDecimalTextOfOneByteArray)
         {streamedBytes(""), 0},
         {streamedBytes("Fr"), 0},
         {streamedBytes("37x"), 0},
-        {QByteArray::fromHex("ffffffff"), 0},     // the null array
+        {QByteArray::fromHex("ffffffff"), 0},        // the null array
         {QByteArray::fromHex("00000005") + "12", 0}, // cut off
         {QByteArray(), 0},
     };
@@ -262,8 +261,8 @@ TEST(Translations, QtFindsTheFileOfEveryOfferedLanguage)
     for (QLocale::Language language : kOffered) {
         SCOPED_TRACE(QLocale::languageToString(language).toStdString());
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QLocale(language), "xoqChainVPNClient", "_",
-                                    ":/translations/", ".qm"));
+        ASSERT_TRUE(
+            translator.load(QLocale(language), "xoqChainVPNClient", "_", ":/translations/", ".qm"));
         EXPECT_EQ(translator.filePath(), ":/translations/" + files.value(language));
     }
     QTranslator german;

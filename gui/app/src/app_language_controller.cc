@@ -43,9 +43,8 @@ void AppLanguageController::applyLanguage(QLocale::Language a_language)
     m_currentLanguage = a_language;
     // The locale's own interface names are tried in turn ("zh_CN", then "zh"); a language with
     // no file leaves the translator empty, and the source texts are English.
-    m_translator.load(QLocale(a_language), QStringLiteral("xoqChainVPNClient"),
-                      QStringLiteral("_"), QStringLiteral(":/translations/"),
-                      QStringLiteral(".qm"));
+    m_translator.load(QLocale(a_language), QStringLiteral("xoqChainVPNClient"), QStringLiteral("_"),
+                      QStringLiteral(":/translations/"), QStringLiteral(".qm"));
     // Taken out first so that every change does not stack the same translator once more.
     QCoreApplication::removeTranslator(&m_translator);
     QCoreApplication::installTranslator(&m_translator);

@@ -4,6 +4,7 @@
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "screen_initializers.h"
+#include "settings_screen.h"
 
 #include <QDebug>
 
@@ -12,4 +13,5 @@ void setUpScreenInitializers()
     qDebug() << "Screen ititializers seted up";
     ScreenInitializers::add(ScreenNames::MAIN_LAYOUT, &initMainScreenLayout);
     ScreenInitializers::add(ScreenNames::LOGIN_LAYOUT, &initLoginScreenLayout);
+    ScreenInitializers::add(ScreenNames::SETTINGS, &initSettingsScreen);
 }
