@@ -10,16 +10,20 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
-#include "main_window_base.h"
+#include "main_screen_layout.h"
+#include "main_window.h"
+#include "popup_screen_base.h"
 #include "screen_initializers.h"
 #include "screenshot.h"
 #include "service_ctl.h"
+#include "utils.h"
 #include "version_label.h"
 #include "xoq_client_core.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHostAddress>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -52,6 +56,7 @@ class SettingsScreenTest : public ::testing::Test {
         qApp->setStyleSheet(QString());
     }
 
+  public:
     template <class T> static T *child(QWidget *a_screen, const char *a_name)
     {
         T *found = a_screen->findChild<T *>(QString::fromLatin1(a_name));
@@ -68,6 +73,7 @@ class SettingsScreenTest : public ::testing::Test {
         return button ? button->text() : QString();
     }
 
+  protected:
     QTemporaryDir m_dir;
     std::unique_ptr<XoqClientCore> m_core;
     std::unique_ptr<AppLanguageController> m_languages;
@@ -159,8 +165,8 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
         QLocale::Language language;
         int row;
     } cases[] = {
-        {QLocale::French, 4},  {QLocale::English, 0}, {QLocale::Khmer, 7},
-        {QLocale::Chinese, 1}, {QLocale::German, -1}, {QLocale::Korean, 5},
+        {QLocale::French, 4},       {QLocale::English, 0}, {QLocale::Khmer, 7},
+        {QLocale::Chinese, 1},      {QLocale::German, -1}, {QLocale::Korean, 5},
         {QLocale::AnyLanguage, -1},
     };
     for (const auto &c : cases) {
@@ -206,6 +212,101 @@ TEST_F(SettingsScreenTest, SettingsScreenScreenshot)
         EXPECT_FALSE(xoq_test::saveScreenshot(&screen, name).isNull());
     }
     m_languages->setCurrentLanguage(QLocale::English);
+}
+
+// The screen as the program wires it: the controller with the real window, a service that is
+// never there and a start command that does nothing.
+class SettingsScreenWired : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        XoqServiceStartCommand nothing;
+        nothing.program = QStringLiteral("/bin/true");
+        m_app->serviceCtl()->setStartCommand(nothing);
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
+        ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,
+                                &initScreenWithCustomPopupsAbstract);
+        ScreenInitializers::add(ScreenWithScreenPopupsAbstract::SCREEN_NAME,
+                                &initScreenWithScreenPopupsAbstract);
+        ScreenInitializers::add(SettingsScreen::SCREEN_NAME, &initSettingsScreen);
+        m_app->languageController()->setCurrentLanguage(QLocale::English);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
+    AppController *m_app = nullptr;
+};
+
+TEST_F(SettingsScreenWired, OffersTheLanguagesAndMarksTheCurrentOne)
+{
+    AppLanguageController *languages = m_app->languageController();
+    languages->setCurrentLanguage(QLocale::Ukrainian);
+    SettingsScreen screen;
+    ScreenComboBox *list = SettingsScreenTest::combo(&screen);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model(), languages->languagesModel());
+    EXPECT_EQ(list->count(), kOffered.size());
+    EXPECT_EQ(list->currentIndex(), kOffered.indexOf(QLocale::Ukrainian));
+    EXPECT_EQ(list->currentText(), Utils::languageNativeName(QLocale::Ukrainian));
+
+    // A choice in the list reaches the language controller, which stores and applies it.
+    emit list->popup()->activated(kOffered.indexOf(QLocale::French));
+    EXPECT_EQ(languages->currentLanguage(), QLocale::French);
+    qint32 stored = 0;
+    ASSERT_TRUE(m_core->dataLocal().loadValueSetting(QStringLiteral("language"), stored));
+    EXPECT_EQ(stored, QLocale::French);
+    languages->setCurrentLanguage(QLocale::English);
+}
+
+TEST_F(SettingsScreenWired, LinksReachTheController)
+{
+    SettingsScreen screen;
+    screen.show();
+    QSignalSpy terms(m_app, &AppController::goToTermsOfUse);
+    QSignalSpy privacy(m_app, &AppController::goToPrivacyPolicy);
+    QSignalSpy faq(m_app, &AppController::goToFAQ);
+    QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(&screen, "btnTermsOfUse"),
+                      Qt::LeftButton);
+    QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(&screen, "btnPrivacyPolicy"),
+                      Qt::LeftButton);
+    emit screen.goToFAQ();
+    EXPECT_EQ(terms.count(), 1);
+    EXPECT_EQ(privacy.count(), 1);
+    EXPECT_EQ(faq.count(), 1);
+}
+
+TEST_F(SettingsScreenWired, ListOpensOnTheMainLayoutsPopupScreen)
+{
+    SettingsScreen screen;
+    ScreenComboBoxPopup *popup = SettingsScreenTest::combo(&screen)->popup();
+    ASSERT_NE(popup, nullptr);
+    auto *stage = qobject_cast<ComboBoxPopupScreen *>(popup->parentWidget());
+    ASSERT_NE(stage, nullptr) << "the list stays where the form made it";
+    auto *layout = m_app->mainWindow()->mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->findSubScreen<ComboBoxPopupScreen>(), stage);
+
+    // Each opening reaches the controller once.
+    QSignalSpy shown(m_app, &AppController::showScreenPopupRequested);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SettingsScreenTest::combo(&screen)->showPopup();
+        EXPECT_EQ(shown.count(), opening);
+        popup->allowClosingAndHide();
+    }
 }
 
 } // namespace

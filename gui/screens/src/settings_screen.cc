@@ -49,7 +49,9 @@ void SettingsScreen::setAppLanguage(QLocale::Language a_appLanguage)
     const QString name = Utils::languageNativeName(a_appLanguage);
     // An empty name must select nothing, even should a row be empty too.
     const int row =
-        name.isEmpty() ? -1 : m_ui->cbbLanguage->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        name.isEmpty()
+            ? -1
+            : m_ui->cbbLanguage->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_ui->cbbLanguage->setCurrentIndex(row);
 }
 
