@@ -39,7 +39,9 @@ bench-tunnel: setup
 	../shared/bench/tunnel-bench.sh $(BENCH_OUT) raw ovpn-bf \
 	  hook:yalto=$(CURDIR)/bench/tunnel-hook-yalto.sh
 
-# The service and the test node in namespaces of their own, driven through the command channel.
+# The service and the test node in namespaces of their own, driven through the command channel;
+# then, where DISPLAY is set, the window YaltoVPN connected to the test node until you quit it.
+# XOQ_DEMO_WINDOW=xvfb checks the window headless under xvfb-run, XOQ_DEMO_WINDOW=no skips it.
 demo:
 	scripts/demo
 

@@ -3,11 +3,9 @@
 #include "app_controller.h"
 #include "app_startup.h"
 #include "main_window.h"
-#include "xoq_client_core.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -18,28 +16,13 @@ int main(int argc, char **argv)
     }
     qputenv("QT_LOGGING_RULES", "qt.network.ssl.warning=false");
     QApplication app(argc, argv);
-    AppStartup::setIdentity(app);
-    AppStartup::loadFonts();
-    // The data objects live on the stack, after the application object: they save themselves
-    // (an unsent bug report among them) while it still exists.
-    XoqClientCore core(AppStartup::settingsPath());
-    XoqClientForms forms(&core.dataLocal());
-    AppStartup::initLogger(app);
-    if (lock == AppStartup::InstanceLock::Unavailable) {
-        qWarning().noquote() << "Running without the single-instance guard:" << lockProblem;
-    }
-    if (!AppStartup::loadStyleSheet(app, QStringLiteral(":"))) {
-        return 1;
-    }
-    QApplication::setWindowIcon(
-        QIcon(QStringLiteral(":/pics/%1.png").arg(QApplication::applicationName())));
-
-    AppController::setMainWindowFactory(&MainWindow::create);
-    AppController::instance()->mainWindow()->show();
-    qDebug() << "QApplication initialized";
-    const int code = QApplication::exec();
-
-    // The controller holds sockets and widgets: it goes while the application object lives.
-    AppController::destroyInstance();
-    return code;
+    return AppStartup::runProgram(app, [&lock, &lockProblem] {
+        if (lock == AppStartup::InstanceLock::Unavailable) {
+            qWarning().noquote() << "Running without the single-instance guard:" << lockProblem;
+        }
+        AppController::setMainWindowFactory(&MainWindow::create);
+        AppController::instance()->mainWindow()->show();
+        qDebug() << "QApplication initialized";
+        return QApplication::exec();
+    });
 }

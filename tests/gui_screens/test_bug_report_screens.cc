@@ -90,6 +90,23 @@ TEST(BugReportScreen, MessageRules)
     }
 }
 
+TEST(BugReportScreen, StoredTextNeverSitsUnderThePlaceholder)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    {
+        BugReportWithoutEmailScreen screen;
+        screen.show();
+        QLabel *placeholder = editor(&screen)->findChild<QLabel *>("placeholder");
+        ASSERT_NE(placeholder, nullptr) << "the sheet switches the custom placeholder on";
+        EXPECT_TRUE(placeholder->isVisible());
+        screen.setMessage("from last time");
+        EXPECT_FALSE(placeholder->isVisible());
+        screen.setMessage("");
+        EXPECT_TRUE(placeholder->isVisible());
+    }
+    qApp->setStyleSheet(QString());
+}
+
 TEST(BugReportScreen, TypedBackslashVanishesAndTheCursorGoesToTheEnd)
 {
     BugReportWithoutEmailScreen screen;
@@ -228,11 +245,36 @@ TEST(BugReportLoadingScreen, SpinnerRunsOnlyWhileShown)
     EXPECT_EQ(cancelled.size(), 1);
 }
 
+// With the program's sheet (which gives the status lines their line height) both screens fit
+// in the window with room to spare.
+TEST(BugReportLoadingScreen, LoadingAndResultFitInTheWindow)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    BugReportLoadingScreen loading;
+    BugReportResultScreen result;
+    result.setStatusMessage("Error. Please resend\n the bug report");
+    for (QWidget *screen : {static_cast<QWidget *>(&loading), static_cast<QWidget *>(&result)}) {
+        EXPECT_LT(screen->minimumSizeHint().height(), 500) << screen->metaObject()->className();
+        EXPECT_LT(screen->minimumSizeHint().width(), 500) << screen->metaObject()->className();
+    }
+    qApp->setStyleSheet(QString());
+}
+
 QString shownText(QWidget *a_screen)
 {
     return QTextDocumentFragment::fromHtml(child<QLabel>(a_screen, "lblStatusMessage")->text())
         .toPlainText()
         .simplified();
+}
+
+TEST(BugReportResultScreen, StatusIsShownAsWrittenWithItsLineBreaks)
+{
+    BugReportResultScreen result;
+    result.setStatusMessage("<b>not bold</b> &amp;\n second line");
+    const QString html = child<QLabel>(&result, "lblStatusMessage")->text();
+    const QString shown = QTextDocumentFragment::fromHtml(html).toPlainText();
+    EXPECT_TRUE(shown.contains("<b>not bold</b> &amp;")) << shown.toStdString();
+    EXPECT_EQ(shown.count('\n') + shown.count(QChar::LineSeparator), 1) << shown.toStdString();
 }
 
 class WiredBugReport : public PanelsTestApp {

@@ -3,10 +3,20 @@
 // empty registry) and inside a controller as the program builds it.
 #include "app_controller.h"
 #include "app_style_sheet_handler.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
+#include "bug_report_screen_base.h"
+#include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
+#include "main_screen.h"
 #include "main_window.h"
+#include "navigation_panel.h"
+#include "password_recovery_screen.h"
+#include "popup_screen_base.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
 #include "news_feed_widget.h"
 #include "screen_initializers.h"
 #include "screen_size.h"
@@ -17,10 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -28,11 +41,179 @@
 
 namespace {
 
+// The dashboard reads the client core's data, so even a window without a controller gets one.
 class MainWindowAlone : public ::testing::Test {
   protected:
-    void SetUp() override { ScreenInitializers::clear(); }
-    void TearDown() override { ScreenInitializers::clear(); }
+    void SetUp() override
+    {
+        ScreenInitializers::clear();
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+    }
+    void TearDown() override
+    {
+        ScreenInitializers::clear();
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
 };
+
+class MessageLog {
+  public:
+    MessageLog() { s_lines.clear(), m_old = qInstallMessageHandler(&MessageLog::record); }
+    ~MessageLog() { qInstallMessageHandler(m_old); }
+    static bool contains(const QString &a_text)
+    {
+        return std::any_of(s_lines.cbegin(), s_lines.cend(),
+                           [&](const QString &l) { return l.contains(a_text); });
+    }
+
+  private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &a_message)
+    {
+        s_lines << a_message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_old = nullptr;
+};
+
+TEST_F(MainWindowAlone, TheShippedStyleSheetParses)
+{
+    MessageLog log;
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    {
+        MainWindow window;
+        window.activateSignInScreen();
+        window.activateMainScreen();
+        QApplication::processEvents();
+    }
+    qApp->setStyleSheet(QString());
+    EXPECT_FALSE(MessageLog::contains("Could not parse"));
+}
+
+TEST_F(MainWindowAlone, TheDashboardTakesTheSecondPlaceOfTheMainLayout)
+{
+    MainWindow window;
+    window.activateTermsOfUseScreen();
+    window.activateFAQScreen();
+    window.activateMainScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    auto *dashboard = layout->findSubScreen<MainScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(layout->changingWidget()->indexOf(dashboard), 1);
+    EXPECT_EQ(layout->currentScreen(), dashboard);
+    window.activateMainScreen();
+    EXPECT_EQ(layout->findSubScreen<MainScreen>(), dashboard);
+}
+
+TEST_F(MainWindowAlone, TheServerListPopupOpensInTheMainLayout)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateMainScreen();
+    window.activateScreenPopup();
+    window.activateScreenPopup();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    auto *popup = layout->findSubScreen<ComboBoxPopupScreen>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(layout->currentScreen(), popup);
+    EXPECT_EQ(window.mainScreen()->currentScreen(), layout);
+    EXPECT_EQ(window.currentGuiState(), MainWindowBase::GuiChooseServer);
+    int popups = 0;
+    for (AdaptiveScreen *s : layout->subScreens()) {
+        popups += qobject_cast<ComboBoxPopupScreen *>(s) ? 1 : 0;
+    }
+    EXPECT_EQ(popups, 1);
+}
+
+TEST_F(MainWindowAlone, OnAnEmptyLayoutTheDashboardIsItsOnlyPage)
+{
+    MainWindow window;
+    window.mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    window.activateMainScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    EXPECT_EQ(layout->changingWidget()->count(), 1);
+    EXPECT_EQ(layout->currentScreenName(), "Main");
+}
+
+// A language change replaces every language-dependent screen: the one in view with a slide,
+// the others in place; the old ones are freed (the sanitizers see any that stay reachable).
+TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateSignUpScreen();
+    window.activatePasswordRecoveryScreen();
+    window.activateBugReportScreen();
+    window.activateBugReportLoadingScreen();
+    window.activateBugReportResultScreen();
+    window.activateMainScreen();
+    window.activateFAQScreen();
+    window.activateTermsOfUseScreen();
+    MultiScreenAbstract *central = window.mainScreen();
+    struct Watched {
+        QString name;
+        QPointer<AdaptiveScreen> before;
+    };
+    const QList<Watched> replaced = {
+        {"SignIn", central->findSubScreen<SignInScreen>()},
+        {"SignUp", central->findSubScreen<SignUpScreen>()},
+        {"PasswordRecovery", central->findSubScreen<PasswordRecoveryScreen>()},
+        {"FAQ", central->findSubScreen<FAQScreen>()},
+        {"BugReportWithoutEmail", central->findSubScreen<BugReportWithoutEmailScreen>()},
+        {"BugReportLoading", central->findSubScreen<BugReportLoadingScreen>()},
+        {"BugReportResult", central->findSubScreen<BugReportResultScreen>()},
+        {"Main", central->findSubScreen<MainScreen>()},
+    };
+    QPointer<InformationScreen> info = central->findSubScreen<InformationScreen>();
+    QPointer<MainScreenLayout> layout = central->findSubScreen<MainScreenLayout>();
+
+    window.refreshScreens();
+    // The password-recovery screen is the login layout's current page: it goes after that
+    // layout's slide, though the layout is not in view.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto changing = window.findChildren<AnimationChangingWidget *>();
+            return std::none_of(changing.cbegin(), changing.cend(), [](auto *w) {
+                return w->animation()->state() == QAbstractAnimation::Running;
+            });
+        },
+        3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const Watched &w : replaced) {
+        EXPECT_TRUE(w.before.isNull()) << w.name.toStdString();
+    }
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(layout->currentScreen(), info.data());
+    EXPECT_NE(central->findSubScreen<SignInScreen>(), nullptr);
+    EXPECT_NE(central->findSubScreen<MainScreen>(), nullptr);
+    EXPECT_EQ(layout->changingWidget()->indexOf(central->findSubScreen<MainScreen>()), 1);
+}
+
+// The screen in view is replaced by a slide; the old one goes once the slide has ended.
+TEST_F(MainWindowAlone, RefreshSlidesFromTheScreenInViewToItsFreshCopy)
+{
+    MainWindow window;
+    window.activateSignInScreen();
+    window.activateFAQScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    QPointer<FAQScreen> old = layout->findSubScreen<FAQScreen>();
+    ASSERT_EQ(layout->currentScreen(), old.data());
+    QSignalSpy slid(layout, &MultiScreenAbstract::animationFinished);
+    window.refreshScreens();
+    FAQScreen *fresh = layout->findSubScreen<FAQScreen>();
+    EXPECT_NE(fresh, old.data());
+    EXPECT_EQ(layout->currentScreen(), fresh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slid.count() >= 1; }, 3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(layout->screensToRemove().isEmpty());
+}
 
 TEST_F(MainWindowAlone, HasTheScaledFixedSizeAndSnapsBackFromAResize)
 {
@@ -118,6 +299,36 @@ TEST_F(MainWindowAlone, TermsAndPrivacyShareOneInformationScreenWithoutCaption)
     // Opened from the login layout (the sign-up screen links to both), it still comes into view.
     EXPECT_EQ(window.mainScreen()->currentScreen(), layout);
     EXPECT_TRUE(info->findChild<QLabel *>("lblCaption")->isHidden());
+    // The way out of it is the panel's back button.
+    NavigationPanel *panel = window.mainNavigationPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget *back = panel->findChild<QWidget *>("btnBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isHidden());
+}
+
+TEST_F(MainWindowAlone, BugReportAndFAQScreensGoIntoTheMainLayout)
+{
+    MainWindow window;
+    EXPECT_EQ(window.mainNavigationPanel(), nullptr);
+    window.activateBugReportScreen();
+    auto *layout = window.mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(window.mainNavigationPanel(), layout->navigationPanel());
+    auto *input = layout->findSubScreen<BugReportWithoutEmailScreen>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(layout->currentScreen(), input);
+    BugReportLoadingScreen *loading = window.activateBugReportLoadingScreen();
+    EXPECT_EQ(loading, layout->findSubScreen<BugReportLoadingScreen>());
+    EXPECT_EQ(layout->currentScreen(), loading);
+    BugReportResultScreen *result = window.activateBugReportResultScreen();
+    EXPECT_EQ(window.activateBugReportResultScreen(), result);
+    EXPECT_EQ(layout->currentScreen(), result);
+    window.activateFAQScreen();
+    auto *faq = layout->findSubScreen<FAQScreen>();
+    ASSERT_NE(faq, nullptr);
+    EXPECT_EQ(layout->currentScreen(), faq);
+    EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
 }
 
 TEST_F(MainWindowAlone, TrayIconTogglesTheWindowForEveryReasonButTheContextMenu)
@@ -291,10 +502,10 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
 }
 
 // What the user sees: the window with each layout in view, under the real style sheet.
-TEST_F(MainWindowAlone, ShotsOfTheLayouts)
+TEST_F(MainWindowInController, ShotsOfTheLayouts)
 {
     qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-    MainWindow window;
+    MainWindow &window = *m_window;
     auto settle = [&window] {
         return QTest::qWaitFor(
             [&window] {

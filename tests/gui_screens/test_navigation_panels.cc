@@ -94,6 +94,15 @@ TEST(NavigationPanelMain, EachStateGivesItsLookAndOthersKeepTheLastOne)
     }
 }
 
+TEST(NavigationPanelMain, TitlesAreShownAsPlainText)
+{
+    NavigationPanel panel;
+    EXPECT_EQ(child<QLabel>(&panel, "lblLastScreen")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(child<QLabel>(&panel, "lblCaption")->textFormat(), Qt::PlainText);
+    NavigationPanelBack back;
+    EXPECT_EQ(child<QLabel>(&back, "lblTitle")->textFormat(), Qt::PlainText);
+}
+
 TEST(NavigationPanelMain, UpdatePanelAppliesTheStoredStateAgain)
 {
     NavigationPanel panel;

@@ -2,9 +2,11 @@
 // shown without a slide, and their initialisers' connections to the window and the controller.
 #include "app_controller.h"
 #include "information_screen.h"
+#include "login_navigation_panel.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
+#include "navigation_panel.h"
 #include "screen_initializers.h"
 #include "screen_initializers_setup.h"
 #include "service_ctl.h"
@@ -57,6 +59,21 @@ TEST_F(ScreenLayouts, FormsCarryTheNamesTheStyleSheetSelects)
     checkForm<MainScreenLayout>("MainScreenLayout", Qt::ClickFocus);
     EXPECT_EQ(LoginScreenLayout().screenName(), "LoginLayout");
     EXPECT_EQ(MainScreenLayout().screenName(), "MainLayout");
+}
+
+TEST_F(ScreenLayouts, PanelFindersLookOnThePageAndGiveNullWithoutAPanel)
+{
+    MainScreenLayout main;
+    LoginScreenLayout login;
+    NavigationPanel *panel = main.navigationPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), "wgtNavigationPanel");
+    EXPECT_EQ(main.navigationPanel(main.variantForSize(0)), panel);
+    ASSERT_NE(login.loginNavigationPanel(), nullptr);
+    EXPECT_EQ(login.loginNavigationPanel()->objectName(), "wgtNavigationPanel");
+    QWidget bare;
+    EXPECT_EQ(main.navigationPanel(&bare), nullptr);
+    EXPECT_EQ(login.loginNavigationPanel(&bare), nullptr);
 }
 
 TEST_F(ScreenLayouts, TheFirstScreenOfAFreshLayoutAppearsWithoutASlide)

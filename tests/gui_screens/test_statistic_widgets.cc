@@ -47,9 +47,8 @@ TEST(StatisticTabs, EachTabHasItsOwnTitles)
 {
     StatisticWidgetDownloadTab download;
     EXPECT_EQ(download.screenName(), "StatisticWidgetDownloadTab");
-    EXPECT_EQ(titles(&download),
-              (QStringList{"Download speed", "Bytes received", "Packets received",
-                           "Time connected"}));
+    EXPECT_EQ(titles(&download), (QStringList{"Download speed", "Bytes received",
+                                              "Packets received", "Time connected"}));
     EXPECT_EQ(values(&download), (QStringList{"...Mbps", "...", "...", "hh:mm:ss"}));
     StatisticWidgetUploadTab upload;
     EXPECT_EQ(upload.screenName(), "StatisticWidgetUploadTab");

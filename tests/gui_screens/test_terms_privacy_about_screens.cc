@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -151,11 +152,13 @@ TEST(TermsPrivacyAboutScreenshot, Pages)
     }
     {
         QWidget parent;
-        parent.resize(320, 160);
-        new FAQWidget({"Why is it slow?", "Choose a node nearer to you."}, &parent);
-        auto *open =
-            new FAQWidget({"Is my password stored?", "Only encrypted, on this computer."}, &parent);
-        open->move(0, 60);
+        auto *list = new QVBoxLayout(&parent);
+        list->addWidget(new FAQWidget({"Why is it slow?", "Choose a node nearer to you."}));
+        auto *open = new FAQWidget({"Is my password stored?", "Only encrypted, on this computer."});
+        list->addWidget(open);
+        list->addStretch();
+        parent.resize(400, 200);
+        parent.show();
         QTest::mouseClick(open, Qt::LeftButton);
         EXPECT_FALSE(xoq_test::saveScreenshot(&parent, "faq_widgets").isNull());
     }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QApplication;
 
 namespace AppStartup {
@@ -39,6 +41,13 @@ bool loadStyleSheet(QApplication &app, const QString &root);
 
 // Organisation, domain, name and version, before anything reads settings or logs.
 void setIdentity(QApplication &app);
+
+// Everything the program does once its application object exists: identity, fonts, the data
+// objects, the logger, the style sheet and the window icon; then a_body (the event loop, or a test
+// of the whole program) runs while they live. The controller goes after a_body, while the
+// application object and the data objects still live; the data objects then save themselves.
+// a_body's result, or 1 when the style sheet cannot be loaded.
+int runProgram(QApplication &app, const std::function<int()> &a_body);
 
 } // namespace AppStartup
 

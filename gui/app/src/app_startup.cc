@@ -1,6 +1,8 @@
 #include "app_startup.h"
 
+#include "app_controller.h"
 #include "app_style_sheet_handler.h"
+#include "xoq_client_core.h"
 #include "xoq_logger.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -115,6 +118,26 @@ bool loadStyleSheet(QApplication &app, const QString &root)
         return false;
     }
     return true;
+}
+
+int runProgram(QApplication &app, const std::function<int()> &a_body)
+{
+    setIdentity(app);
+    loadFonts();
+    // The data objects live here, after the application object: they save themselves (an unsent
+    // bug report among them) while it still exists.
+    XoqClientCore core(settingsPath());
+    XoqClientForms forms(&core.dataLocal());
+    initLogger(app);
+    if (!loadStyleSheet(app, QStringLiteral(":"))) {
+        return 1;
+    }
+    QApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/pics/%1.png").arg(QApplication::applicationName())));
+    const int code = a_body();
+    // The controller holds sockets and widgets: it goes while the application object lives.
+    AppController::destroyInstance();
+    return code;
 }
 
 } // namespace AppStartup

@@ -6,6 +6,8 @@
 // right layout and brings it to the front.
 
 #include "app_properties.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
 #include "main_window_base.h"
 
 #include <QString>
@@ -22,10 +24,11 @@ class MainWindow : public MainWindowBase {
     void activateStartScreen() override;
     void activateSignInScreen() override;
     void activateSignUpScreen() override;
+    void activatePasswordRecoveryScreen() override;
     void activateSettingsScreen() override;
     void activateBugReportScreen() override;
-    AdaptiveScreen *activateBugReportLoadingScreen() override;
-    AdaptiveScreen *activateBugReportResultScreen() override;
+    BugReportLoadingScreen *activateBugReportLoadingScreen() override;
+    BugReportResultScreen *activateBugReportResultScreen() override;
     void activateFAQScreen() override;
     void activateScreenPopup() override;
     void activateTermsOfUseScreen() override;

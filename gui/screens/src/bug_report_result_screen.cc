@@ -32,7 +32,9 @@ void BugReportResultScreen::setupVariantPage(QWidget *a_page)
 
 void BugReportResultScreen::setStatusMessage(QString a_message)
 {
-    m_ui->lblStatusMessage->setText(a_message);
+    // The label takes rich text: the message is shown as written, its line breaks kept.
+    m_ui->lblStatusMessage->setText(
+        a_message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
 void initBugReportResultScreen(BugReportResultScreen *a_screen)

@@ -2,8 +2,8 @@
 
 #include "app_controller.h"
 #include "gui_constants.h"
+#include "login_navigation_panel.h"
 #include "main_window_base.h"
-#include "screen_size.h"
 #include "ui_login_screen_layout.h"
 
 const QString LoginScreenLayout::SCREEN_NAME = ScreenNames::LOGIN_LAYOUT;
@@ -25,8 +25,8 @@ void LoginScreenLayout::setupVariantPage(QWidget *a_page)
 
 LoginNavigationPanel *LoginScreenLayout::loginNavigationPanel(QWidget *a_page) const
 {
-    Q_UNUSED(a_page)
-    return nullptr;
+    QWidget *page = a_page ? a_page : variantForSize(0);
+    return page ? page->findChild<LoginNavigationPanel *>() : nullptr;
 }
 
 void initLoginScreenLayout(LoginScreenLayout *a_screen)

@@ -3,7 +3,7 @@
 #include "app_controller.h"
 #include "gui_constants.h"
 #include "main_window_base.h"
-#include "screen_size.h"
+#include "navigation_panel.h"
 #include "ui_main_screen_layout.h"
 
 const QString MainScreenLayout::SCREEN_NAME = ScreenNames::MAIN_LAYOUT;
@@ -24,8 +24,8 @@ void MainScreenLayout::setupVariantPage(QWidget *a_page)
 
 NavigationPanel *MainScreenLayout::navigationPanel(QWidget *a_page) const
 {
-    Q_UNUSED(a_page)
-    return nullptr;
+    QWidget *page = a_page ? a_page : variantForSize(0);
+    return page ? page->findChild<NavigationPanel *>() : nullptr;
 }
 
 void initMainScreenLayout(MainScreenLayout *a_screen)

@@ -1,9 +1,20 @@
 #include "main_window.h"
 
 #include "app_controller.h"
+#include "bug_report_loading_screen.h"
+#include "bug_report_result_screen.h"
+#include "bug_report_screen_base.h"
+#include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
+#include "main_screen.h"
+#include "navigation_panel.h"
+#include "password_recovery_screen.h"
+#include "popup_screen_base.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
+#include "start_screen.h"
 #include "screen_initializers_setup.h"
 
 #include <QDebug>
@@ -29,19 +40,27 @@ void emitActiveScreen(const QString &a_name)
 
 MainWindow::MainWindow(QWidget *parent) : MainWindowBase(parent) {}
 
-void MainWindow::activateStartScreen() {}
+void MainWindow::activateStartScreen()
+{
+    mainScreen()->showSubScreen<StartScreen>(-1);
+}
 
 void MainWindow::activateSignInScreen()
 {
     setCurrentGuiState(GuiSignIn);
-    mainScreen()->showSubScreen<LoginScreenLayout>(-1);
+    showInLayout<LoginScreenLayout, SignInScreen>(mainScreen(), -1);
     emit enteredScreen(tr("Login"));
 }
 
 void MainWindow::activateSignUpScreen()
 {
-    mainScreen()->showSubScreen<LoginScreenLayout>(-1);
+    showInLayout<LoginScreenLayout, SignUpScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("SignUpScreen"));
+}
+
+void MainWindow::activatePasswordRecoveryScreen()
+{
+    showInLayout<LoginScreenLayout, PasswordRecoveryScreen>(mainScreen(), -1);
 }
 
 void MainWindow::activateSettingsScreen()
@@ -54,33 +73,33 @@ void MainWindow::activateSettingsScreen()
 void MainWindow::activateBugReportScreen()
 {
     setCurrentGuiState(GuiBugReport);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, BugReportWithoutEmailScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("BugReport"));
     if (AppController *controller = AppController::existingInstance()) {
         emit controller->sigBackPanelTitle(QStringLiteral("Bug report"));
     }
 }
 
-AdaptiveScreen *MainWindow::activateBugReportLoadingScreen()
+BugReportLoadingScreen *MainWindow::activateBugReportLoadingScreen()
 {
-    return mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    return showInLayout<MainScreenLayout, BugReportLoadingScreen>(mainScreen(), -1);
 }
 
-AdaptiveScreen *MainWindow::activateBugReportResultScreen()
+BugReportResultScreen *MainWindow::activateBugReportResultScreen()
 {
-    return mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    return showInLayout<MainScreenLayout, BugReportResultScreen>(mainScreen(), -1);
 }
 
 void MainWindow::activateFAQScreen()
 {
     setCurrentGuiState(GuiFAQ);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, FAQScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("FAQ"));
 }
 
 void MainWindow::activateScreenPopup()
 {
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, ComboBoxPopupScreen>(mainScreen(), -1);
     setCurrentGuiState(GuiChooseServer);
 }
 
@@ -113,7 +132,8 @@ void MainWindow::showLegalText(GuiState a_state, QString (AppProperties::*a_text
 void MainWindow::activateMainScreen()
 {
     setCurrentGuiState(GuiMain);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    // Right after the first page, where the layout's back navigation expects it.
+    showInLayout<MainScreenLayout, MainScreen>(mainScreen(), 1);
     emitActiveScreen(QStringLiteral("Main"));
 }
 
@@ -133,10 +153,25 @@ NavigationPanel *MainWindow::mainNavigationPanel()
 
 void MainWindow::setNavigationBackButtonMode(int a_mode)
 {
-    Q_UNUSED(a_mode)
+    if (auto *layout = qobject_cast<MainScreenLayout *>(mainScreen()->currentScreen())) {
+        if (NavigationPanel *panel = layout->navigationPanel()) {
+            panel->setBackButtonMode(a_mode);
+        }
+    }
 }
 
-void MainWindow::refreshScreens() {}
+void MainWindow::refreshScreens()
+{
+    MultiScreenAbstract *central = mainScreen();
+    central->recreateSubScreen<SignInScreen>();
+    central->recreateSubScreen<FAQScreen>();
+    central->recreateSubScreen<BugReportWithoutEmailScreen>();
+    central->recreateSubScreen<BugReportLoadingScreen>();
+    central->recreateSubScreen<BugReportResultScreen>();
+    central->recreateSubScreen<PasswordRecoveryScreen>();
+    central->recreateSubScreen<SignUpScreen>();
+    central->recreateSubScreen<MainScreen>();
+}
 
 MainWindowBase *MainWindow::create()
 {

@@ -8,8 +8,9 @@ const QString StatisticWidgetDownloadTab::SCREEN_NAME = ScreenNames::STATISTIC_W
 const QString StatisticWidgetUploadTab::SCREEN_NAME = ScreenNames::STATISTIC_WIDGET_UPLOAD_TAB;
 
 StatisticWidgetDownloadTab::StatisticWidgetDownloadTab(QWidget *parent)
-    : AdaptiveScreen(parent), m_speedTitle(tr("Download speed")), m_bytesTitle(tr("Bytes received")),
-      m_packetsTitle(tr("Packets received")), m_timeTitle(tr("Time connected"))
+    : AdaptiveScreen(parent), m_speedTitle(tr("Download speed")),
+      m_bytesTitle(tr("Bytes received")), m_packetsTitle(tr("Packets received")),
+      m_timeTitle(tr("Time connected"))
 {
     QWidget *page = addVariantPage();
     m_ui = new Ui_StatisticWidgetTab;

@@ -69,12 +69,12 @@ void CustomLineEditBase::setVisibleButton(bool visible)
         m_button->show();
     } else if (m_button) {
         // The resize to nothing takes the right margin back to 0 through resized(). The button
-        // may be switched off from its own clicked() handler, so it goes later.
+        // may be switched off from its own clicked() handler, so it goes later; it is not hidden,
+        // which would hand its focus to a neighbour before the edit takes it back.
         ResizablePushButton *button = m_button;
         button->resize(0, 0);
         m_button = nullptr;
         m_layout->removeWidget(button);
-        button->hide();
         button->deleteLater();
         adjustTextMargins();
     }

@@ -56,6 +56,12 @@ void CustomTextEdit::setUsingCustomPlaceholder(bool use)
         // Moves what Qt holds as placeholder into the label.
         setPlaceholderText(QTextEdit::placeholderText());
         m_placeholder->setVisible(!hasFocus() && toPlainText().isEmpty());
+        // Text put in by code (a stored draft) must not sit under the placeholder either.
+        connect(this, &QTextEdit::textChanged, m_placeholder, [this] {
+            if (!hasFocus()) {
+                m_placeholder->setVisible(toPlainText().isEmpty());
+            }
+        });
         return;
     }
     if (m_placeholder) {

@@ -68,7 +68,10 @@ void MultiScreenAbstract::registerSubScreen(const QString &a_name, AdaptiveScree
 {
     m_subScreens.insert(a_name, a_screen);
     if (m_changingWidget) {
-        m_changingWidget->insertWidget(a_index, a_screen);
+        // A position past the last page (the dashboard's place in a layout still empty) means
+        // the end rather than a hole in the page list.
+        const int index = a_index > m_changingWidget->count() ? -1 : a_index;
+        m_changingWidget->insertWidget(index, a_screen);
     }
 }
 

@@ -1,0 +1,79 @@
+#ifndef XOQ_SIGN_IN_SCREEN_H
+#define XOQ_SIGN_IN_SCREEN_H
+
+// Where a connection starts: the account's e-mail and password, the server to use and the
+// Connect button, with one status line that follows the connection and shows its errors, and
+// the ways to create an account or recover a password. The screen holds no connection logic:
+// it reports what the user asks for and shows what the program reports back.
+
+#include "app_state_machine.h"
+#include "adaptive_screen.h"
+
+#include <QString>
+#include <memory>
+
+class CustomLineEdit;
+class PasswordLineEdit;
+class QAbstractItemModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class SignInScreen;
+}
+
+class SignInScreen : public AdaptiveScreen {
+    Q_OBJECT
+  public:
+    static const QString SCREEN_NAME;
+
+    explicit SignInScreen(QWidget *parent = nullptr);
+    ~SignInScreen() override;
+
+    QString screenName() const override { return SCREEN_NAME; }
+
+    // The list the server choice offers; its rows are what serverChanged reports.
+    void setServersModel(QAbstractItemModel *a_model);
+
+  signals:
+    void connectionRequested();
+    void serverChanged(int index);
+    void loginEdited(QString a_login);
+    void passwordEdited(QString a_password);
+    void goToSignUp();
+    void goToPasswordRecovery();
+
+  public slots:
+    void setState(ConnectionState state);
+    void setCurrentServerName(QString serverName);
+    // Shown as plain text and marked until the user acts or a new connection step begins.
+    void setErrorMessage(QString message);
+    // The stored account, shown in the fields without announcing an edit.
+    void setLogin(const QString &a_login);
+    void setPassword(const QString &a_password);
+
+  protected:
+    void setupVariantPage(QWidget *a_page) override;
+
+  private:
+    void requestConnection();
+    void clearError();
+    void showStatus(const QString &a_text, bool a_wrong);
+
+    CustomLineEdit *m_edtEmail = nullptr;
+    PasswordLineEdit *m_edtPassword = nullptr;
+    QComboBox *m_cbbServer = nullptr;
+    QPushButton *m_btnConnect = nullptr;
+    QLabel *m_lblStatusMessage = nullptr;
+    ConnectionState m_state = ConnectionState::ServiceConnecting;
+    bool m_errorShown = false;
+    std::unique_ptr<Ui::SignInScreen> m_ui;
+};
+
+// Follows the connection states, the current server and the connection errors; the choice,
+// the typed account and the requests go to the servers list, the local data and the
+// controller.
+void initSignInScreen(SignInScreen *a_screen);
+
+#endif

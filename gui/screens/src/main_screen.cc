@@ -1,0 +1,361 @@
+#include "main_screen.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGraphicsScene>
+
+#include "app_controller.h"
+#include "app_style_sheet_handler.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
+#include "custom_graphics_view.h"
+#include "service_ctl.h"
+#include "statistic_widget_base.h"
+#include "gui_constants.h"
+#include "ui_MainScreen.h"
+#include "utils.h"
+#include "xoq_cmd_states.h"
+#include "xoq_servers_data.h"
+
+namespace {
+
+constexpr int kConnected = static_cast<int>(ConnectionState::Connected);
+constexpr int kDisconnected = static_cast<int>(ConnectionState::Disconnected);
+
+} // namespace
+
+const QString MainScreenBase::SCREEN_NAME = ScreenNames::MAIN;
+
+MainScreenBase::MainScreenBase(QWidget *parent) : AdaptiveScreen(parent)
+{
+    setObjectName(SCREEN_NAME);
+    QWidget *page = addVariantPage();
+    m_ui = new Ui_MainScreen;
+    m_ui->setupUi(page);
+    setupVariantPage(page);
+    initScreen<MainScreenBase>(this);
+    m_connectionTimer.setInterval(m_timerInterval);
+    connect(
+        &m_connectionTimer, &QTimer::timeout, &m_connectionTimer,
+        [this] { updateConnectionTime(); }, Qt::DirectConnection);
+    connect(m_ui->btnConnection, &QPushButton::clicked, this,
+            &MainScreenBase::disconnectionRequested);
+}
+
+MainScreenBase::~MainScreenBase()
+{
+    // The scene takes itself off the view as it goes.
+    delete m_scene;
+    delete m_ui;
+}
+
+QString MainScreenBase::screenName() const
+{
+    return SCREEN_NAME;
+}
+
+void MainScreenBase::setupVariantPage(QWidget *) {}
+
+void MainScreenBase::setCurrentServer(QString a_currentServer)
+{
+    qDebug() << "MainScreen::setCurrentServer:" << a_currentServer;
+    if (a_currentServer == m_currentServerName) {
+        return;
+    }
+    m_currentServerName = a_currentServer;
+    m_ui->lblStatusMessage->setText(statusText());
+}
+
+void MainScreenBase::setAuthorized(bool a_authorized)
+{
+    m_ui->chbAuthorized->setChecked(a_authorized);
+}
+
+void MainScreenBase::setStreamOpened(bool a_streamOpened)
+{
+    m_ui->chbStreamOpened->setChecked(a_streamOpened);
+}
+
+void MainScreenBase::setVirtualNetwork(bool a_virtualNetwork)
+{
+    m_ui->chbVirtualNetwork->setChecked(a_virtualNetwork);
+}
+
+void MainScreenBase::setSentReceivedIndicators(qulonglong a_bytesReceived, qulonglong a_bytesSent,
+                                               qulonglong a_packetsReceived,
+                                               qulonglong a_packetsSent, QString a_uploadSpeed,
+                                               QString a_downloadSpeed)
+{
+    m_uploadSpeed = a_uploadSpeed;
+    m_downloadSpeed = a_downloadSpeed;
+    m_bytesReceived = a_bytesReceived;
+    m_bytesSent = a_bytesSent;
+    m_packetsReceived = a_packetsReceived;
+    m_packetsSent = a_packetsSent;
+    updateStatisticLabels();
+    if (!m_chartReady) {
+        return;
+    }
+    m_chart.addDownloadValue(a_bytesReceived);
+    m_chart.addUploadValue(a_bytesSent);
+    m_chart.draw(m_scene);
+    m_scene->update();
+}
+
+void MainScreenBase::startConnectionTimer(QDateTime a_startTime)
+{
+    m_startTime = a_startTime;
+    updateConnectionTime();
+    m_connectionTimer.start();
+}
+
+void MainScreenBase::stopConnectionTimer()
+{
+    m_startTime = QDateTime();
+    updateConnectionTime();
+    m_connectionTimer.stop();
+}
+
+void MainScreenBase::clearSchedule()
+{
+    if (!m_chartReady) {
+        return;
+    }
+    m_chart.download().clear();
+    m_chart.upload().clear();
+    m_chart.draw(m_scene);
+}
+
+void MainScreenBase::setConnectionState(int state)
+{
+    applyServerChoiceVisibility(state);
+    if (m_stateApplied && state == m_connectionState) {
+        return;
+    }
+    m_stateApplied = true;
+    m_connectionState = state;
+    m_ui->btnConnection->setText(state == kDisconnected ? QObject::tr("Connected")
+                                                        : QObject::tr("Disconected"));
+    m_ui->lblStatusMessage->setText(statusText());
+    setEnabled(state == kConnected);
+    if (state == kDisconnected) {
+        stopConnectionTimer();
+    }
+}
+
+QString MainScreenBase::statusText() const
+{
+    switch (static_cast<ConnectionState>(m_connectionState)) {
+    case ConnectionState::Disconnected:
+        return tr("Disconnected");
+    case ConnectionState::Connecting:
+        return tr("Connecting...");
+    case ConnectionState::Connected:
+        return tr("Connected to %1").arg(m_currentServerName);
+    case ConnectionState::Disconnecting:
+        return tr("Disconnecting...");
+    case ConnectionState::ServerChanging:
+        return tr("Changing server...");
+    default:
+        return QString();
+    }
+}
+
+void MainScreenBase::updateConnectionTime()
+{
+    m_ui->lblConnectedTime->setText(
+        StatisticWidgetBase::durationText(m_startTime, m_placeholderText));
+}
+
+void MainScreenBase::setUploadShown(bool shown)
+{
+    if (shown == m_uploadShown) {
+        return;
+    }
+    m_uploadShown = shown;
+    m_ui->btnDownload->setChecked(!shown);
+    m_ui->btnDownload->setEnabled(shown);
+    m_ui->btnUpload->setChecked(shown);
+    m_ui->btnUpload->setEnabled(!shown);
+    m_ui->lblSpeedTitle->setText(speedCaption());
+    m_ui->lblBytesTitle->setText(bytesCaption());
+    m_ui->lblPacketsTitle->setText(packetsCaption());
+    updateStatisticLabels();
+}
+
+void MainScreenBase::updateStatisticLabels()
+{
+    m_ui->lblSpeed->setText(m_uploadShown ? m_uploadSpeed : m_downloadSpeed);
+    m_ui->lblBytes->setText(Utils::formatByteSize(m_uploadShown ? m_bytesSent : m_bytesReceived));
+    m_ui->lblPackets->setText(QString::number(m_uploadShown ? m_packetsSent : m_packetsReceived));
+}
+
+QString MainScreenBase::speedCaption() const
+{
+    return (m_uploadShown ? m_uploadCaption : m_downloadCaption) + " speed";
+}
+
+QString MainScreenBase::bytesCaption() const
+{
+    return "Bytes " + (m_uploadShown ? m_sentCaption : m_receivedCaption);
+}
+
+QString MainScreenBase::packetsCaption() const
+{
+    return "Packets " + (m_uploadShown ? m_sentCaption : m_receivedCaption);
+}
+
+void MainScreenBase::setupServerList()
+{
+    if (m_serversModel == nullptr) {
+        m_serversModel = XoqServersData::instance();
+    }
+    m_ui->cbbServer->setModel(m_serversModel);
+}
+
+void MainScreenBase::setupDashboard(CustomGraphicsView *view)
+{
+    m_chartReady = true;
+    m_scene = new QGraphicsScene;
+    view->setScene(m_scene);
+    connect(m_ui->cbbServer, SIGNAL(activated(const QString &)), this,
+            SIGNAL(serverChangingRequested(const QString &)));
+    connect(
+        m_ui->btnDownload, &QPushButton::clicked, m_ui->btnDownload,
+        [this] { setUploadShown(false); }, Qt::DirectConnection);
+    connect(
+        m_ui->btnUpload, &QPushButton::clicked, m_ui->btnUpload, [this] { setUploadShown(true); },
+        Qt::DirectConnection);
+    for (const auto &block : Schedules::styleBlocks()) {
+        setChartStyleProperties(block.second,
+                                AppStyleSheetHandler::getStyleSheetBlock(block.first, "active"));
+    }
+    // The counters so far are the chart's baseline: its first point shows the rate of the next
+    // second, not everything counted since the connection started.
+    m_chart.addDownloadValue(m_bytesReceived);
+    m_chart.addUploadValue(m_bytesSent);
+    // The chart is drawn at the size of the view's visible area, which only its resizes tell.
+    view->viewport()->installEventFilter(this);
+    redrawChart();
+}
+
+void MainScreenBase::setChartStyleProperties(const QString &name, const QString &block)
+{
+    m_chartStyles.insert(name, Schedules::parseStyleBlock(block));
+    m_chart.setStyle(m_chartStyles);
+}
+
+void MainScreenBase::setChartStyleMap(const ChartStyleMap &styles)
+{
+    m_chartStyles = styles;
+    m_chart.setStyle(m_chartStyles);
+}
+
+bool MainScreenBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_ui->graphicsView->viewport()) {
+        redrawChart();
+    }
+    return AdaptiveScreen::eventFilter(watched, event);
+}
+
+void MainScreenBase::redrawChart()
+{
+    if (!m_chartReady) {
+        return;
+    }
+    // One pixel inside the visible area, so the newest point and the bottom edge stay in sight.
+    const QWidget *area = m_ui->graphicsView->viewport();
+    m_chart.setSize(area->width() - 1, area->height() - 1);
+    m_chart.draw(m_scene);
+}
+
+void MainScreenBase::setServerChoiceFollowsState(bool follows)
+{
+    m_serverChoiceFollowsState = follows;
+    applyServerChoiceVisibility(m_connectionState);
+}
+
+void MainScreenBase::applyServerChoiceVisibility(int state)
+{
+    if (m_serverChoiceFollowsState) {
+        m_ui->cbbServer->setVisible(state == kConnected);
+    }
+}
+
+MainScreen::MainScreen(QWidget *parent) : MainScreenBase(parent)
+{
+    ComboBoxPopup *popup = ui()->cbbServer->popup();
+    // Styled by the application sheet under this name; a sheet of its own ("{}") would only be
+    // one Qt cannot parse and warns about on every polish.
+    popup->setObjectName("cbbServer_popup_dashboard");
+    setupServerList();
+    setupDashboard(ui()->graphicsView);
+    // The list opens over the combo box, not below it.
+    ComboBox *combo = ui()->cbbServer;
+    connect(
+        popup, &ComboBoxPopup::opened, popup,
+        [combo, popup] {
+            QWidget *window = CustomPopup::mainWindowOf(combo);
+            // Without a main window the popup is a window of its own, placed on the screen.
+            popup->move(window != nullptr ? combo->mapTo(window, QPoint(0, 0))
+                                          : combo->mapToGlobal(QPoint(0, 0)));
+        },
+        Qt::DirectConnection);
+    setServerChoiceFollowsState(true);
+}
+
+void initMainScreen(MainScreenBase *a_screen)
+{
+    logInitialized(a_screen);
+    AppController *app = AppController::instance();
+    ConnectionController *connection = app->connectionController();
+    XoqServerConnectionInfo *info = connection->serverConnectionInfo();
+    XoqServersData *servers = XoqServersData::instance();
+    XoqCmdStates *states = connection->statesCmd();
+
+    QObject::connect(app, &AppController::serverConnectionStateChanged, a_screen,
+                     [a_screen](ConnectionState state) {
+                         a_screen->setConnectionState(static_cast<int>(state));
+                     });
+    a_screen->setConnectionState(static_cast<int>(app->stateMachine()->connectionState()));
+    a_screen->setCurrentServer(servers->currentServerName());
+    a_screen->setAuthorized(connection->isAuthorized());
+    a_screen->setStreamOpened(connection->isStreamOpened());
+    a_screen->setVirtualNetwork(connection->isTunnelCreated());
+    a_screen->startConnectionTimer(info->startTime());
+    a_screen->setSentReceivedIndicators(info->bytesReceived(), info->bytesSent(),
+                                        info->packetsReceived(), info->packetsSent(),
+                                        info->uploadSpeed(), info->downloadSpeed());
+
+    QObject::connect(states, &XoqCmdStates::sigAuthorized, a_screen,
+                     [a_screen] { a_screen->setAuthorized(true); });
+    QObject::connect(states, &XoqCmdStates::sigStreamOpened, a_screen,
+                     [a_screen] { a_screen->setStreamOpened(true); });
+    QObject::connect(states, &XoqCmdStates::sigTunnelCreated, a_screen,
+                     [a_screen] { a_screen->setVirtualNetwork(true); });
+    QObject::connect(states, &XoqCmdStates::sigUnauthorized, a_screen,
+                     [a_screen] { a_screen->setAuthorized(false); });
+    QObject::connect(states, &XoqCmdStates::sigStreamClosed, a_screen,
+                     [a_screen] { a_screen->setStreamOpened(false); });
+    QObject::connect(states, &XoqCmdStates::sigTunnelDestroyed, a_screen,
+                     [a_screen] { a_screen->setVirtualNetwork(false); });
+    QObject::connect(app->serviceCtl(), &XoqServiceClient::ctlDisconnected, a_screen, [a_screen] {
+        a_screen->setAuthorized(false);
+        a_screen->setStreamOpened(false);
+        a_screen->setVirtualNetwork(false);
+    });
+    QObject::connect(info, &XoqServerConnectionInfo::statisticSet, a_screen,
+                     &MainScreenBase::setSentReceivedIndicators);
+    QObject::connect(info, &XoqServerConnectionInfo::startTimeChanged, a_screen,
+                     &MainScreenBase::startConnectionTimer);
+    QObject::connect(a_screen, &MainScreenBase::serverChangingRequested, a_screen,
+                     [app, servers](const QString &serverName) {
+                         servers->setCurrentServer(serverName);
+                         emit app->serverChangingRequested(serverName);
+                     });
+    QObject::connect(a_screen, SIGNAL(disconnectionRequested()), app,
+                     SIGNAL(disconnectionRequested()));
+    QObject::connect(servers, &XoqServersData::currentServerNameChanged, a_screen,
+                     &MainScreenBase::setCurrentServer);
+}

@@ -1,0 +1,48 @@
+#include "start_screen.h"
+
+#include "app_controller.h"
+#include "gui_constants.h"
+#include "screen_initializers.h"
+#include "ui_start_screen.h"
+#include "xoq_cmd_servers_list.h"
+
+const QString StartScreen::SCREEN_NAME = ScreenNames::START;
+
+StartScreen::StartScreen(QWidget *parent) : AdaptiveScreen(parent), m_ui(new Ui::StartScreen)
+{
+    QWidget *page = addVariantPage(0);
+    m_ui->setupUi(page);
+    m_ui->lblVersion->setVersionText(tr("Version %1 %2"));
+    setupVariantPage(page);
+    initScreen(this);
+}
+
+StartScreen::~StartScreen() = default;
+
+void StartScreen::setupVariantPage(QWidget *) {}
+
+void StartScreen::setState(ConnectionState a_state)
+{
+    m_ui->lblSystemStatus->setText(a_state == ConnectionState::ServersListLoading
+                                       ? tr("Loading servers list...")
+                                       : tr("Connecting to service..."));
+}
+
+void StartScreen::setStatusText(const QString &a_text)
+{
+    m_ui->lblSystemStatus->setText(a_text);
+}
+
+void initStartScreen(StartScreen *a_screen)
+{
+    AppController *controller = AppController::instance();
+    XoqCmdServersList *serversList = controller->connectionController()->serversListCmd();
+    a_screen->setState(controller->stateMachine()->connectionState());
+    QObject::connect(controller, &AppController::serverConnectionStateChanged, a_screen,
+                     &StartScreen::setState);
+    QObject::connect(serversList, &XoqCmdServersList::sigNetworkUnreachable, a_screen,
+                     &StartScreen::setStatusText);
+    QObject::connect(serversList, &XoqCmdServersList::sigServersListUpdate, a_screen,
+                     [a_screen] { a_screen->setState(ConnectionState::ServersListLoading); });
+    logInitialized(a_screen);
+}

@@ -1,0 +1,134 @@
+#include "custom_message_box.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+
+#include "ui_custom_message_box.h"
+
+CustomMessageBox::CustomMessageBox(QWidget *parent)
+    : CustomMessageBox(QString(), QCoreApplication::translate("CustomMessageBox", "Yes"),
+                       QCoreApplication::translate("CustomMessageBox", "No"), QString(), parent)
+{
+}
+
+CustomMessageBox::CustomMessageBox(const QString &title, const QString &defaultButtonText,
+                                   const QString &escapeButtonText, const QString &text,
+                                   QWidget *parent)
+    : CustomPopup(parent), m_form(std::make_unique<Ui::CustomMessageBox>())
+{
+    QWidget *page = addVariantPage();
+    m_form->setupUi(page);
+    setupVariantPage(page);
+    m_form->lblTitle->setText(title);
+    setButtonText(m_form->btnDefault, defaultButtonText);
+    setButtonText(m_form->btnEscape, escapeButtonText);
+    m_form->lblText->setText(text);
+}
+
+CustomMessageBox::~CustomMessageBox() = default;
+
+void CustomMessageBox::setupVariantPage(QWidget *a_page)
+{
+    Q_UNUSED(a_page)
+    connect(m_form->btnDefault, SIGNAL(clicked()), this, SLOT(onClickedDefaultButton()));
+    connect(m_form->btnEscape, SIGNAL(clicked()), this, SLOT(onClickedEscapeButton()));
+}
+
+void CustomMessageBox::setTitle(const QString &title)
+{
+    m_form->lblTitle->setText(title);
+}
+
+void CustomMessageBox::setText(const QString &text)
+{
+    m_form->lblText->setVisible(!text.isEmpty());
+    m_form->lblText->setText(text);
+}
+
+void CustomMessageBox::setDefaultButtonText(const QString &text)
+{
+    setButtonText(m_form->btnDefault, text);
+}
+
+void CustomMessageBox::setEscapeButtonText(const QString &text)
+{
+    setButtonText(m_form->btnEscape, text);
+}
+
+bool CustomMessageBox::result() const
+{
+    return m_result;
+}
+
+void CustomMessageBox::resetResult()
+{
+    m_result = false;
+}
+
+void CustomMessageBox::accept()
+{
+    hide();
+    m_result = true;
+    emit accepted();
+}
+
+void CustomMessageBox::reject()
+{
+    hide();
+    emit rejected();
+}
+
+void CustomMessageBox::doDefaultAction()
+{
+    qDebug() << "doDefaultAction";
+    accept();
+}
+
+void CustomMessageBox::doEscapeAction()
+{
+    qDebug() << "doEscapeAction";
+    reject();
+}
+
+void CustomMessageBox::closeEvent(QCloseEvent *event)
+{
+    doEscapeAction();
+    CustomPopup::closeEvent(event);
+}
+
+void CustomMessageBox::onClickedDefaultButton()
+{
+    doDefaultAction();
+}
+
+void CustomMessageBox::onClickedEscapeButton()
+{
+    doEscapeAction();
+}
+
+void CustomMessageBox::hideButton(QPushButton *button)
+{
+    button->hide();
+    m_form->horizontalSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_form->horizontalLayout_2->invalidate();
+}
+
+void CustomMessageBox::showButton(QPushButton *button)
+{
+    button->show();
+    const bool both = !m_form->btnDefault->isHidden() && !m_form->btnEscape->isHidden();
+    m_form->horizontalSpacer->changeSize(0, 0, both ? QSizePolicy::Expanding : QSizePolicy::Minimum,
+                                         QSizePolicy::Minimum);
+    m_form->horizontalLayout_2->invalidate();
+}
+
+void CustomMessageBox::setButtonText(QPushButton *button, const QString &text)
+{
+    if (text.isEmpty()) {
+        hideButton(button);
+    } else {
+        showButton(button);
+    }
+    button->setText(text);
+}

@@ -1,0 +1,196 @@
+"""The user's path through the real window: the test node and the real service in namespaces of
+the test's own (tests/e2e's harness), then the window-side program in the client's namespace under
+xvfb-run (xcb, Fusion, 96 dpi, a HOME and XDG_RUNTIME_DIR of its own). While the window shows the
+connection, this driver sends a ping and a TCP echo through the tunnel and tells the window how
+many bytes went, so the window can check that its counters follow.
+
+usage: user_path.py     exit 0 passed, 1 failed, 77 skipped
+
+XOQ_E2E_SERVICE, XOQ_E2E_TESTNODE and XOQ_GUI_E2E_WINDOW name the programs (the build sets them).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import cmdchannel  # noqa: E402
+import harness  # noqa: E402
+
+XVFB_SERVER_ARGS = "-screen 0 1280x1024x24 -dpi 96"
+ECHO_BYTES = 200000
+STEP_TIMEOUT = 60
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def window_env(net, home, runtime, handshake):
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": home,
+        "XDG_RUNTIME_DIR": runtime,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XOQ_DATA_ROOT": net.data_root,
+        "XOQ_GUI_E2E_DIR": handshake,
+        "XOQ_GUI_E2E_USER": harness.ACCOUNT[0],
+        "XOQ_GUI_E2E_PASSWORD": harness.ACCOUNT[1],
+        "QT_QPA_PLATFORM": "xcb",
+        # No session bus: nothing of the desktop the test runs under may reach the window.
+        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "no-bus"),
+        "LANG": "C.UTF-8",
+    }
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    # Qt's xcb plugin keeps its screen objects until the process ends: theirs, not a leak of ours.
+    env["LSAN_OPTIONS"] = ":".join(filter(None, (
+        os.environ.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(HERE, "xcb.supp"),
+        "print_suppressions=0")))
+    return env
+
+
+def send_traffic(net):
+    """A ping and a TCP echo through the tunnel, as a user's programs would; the bytes sent."""
+    r = net.in_client(["ping", "-n", "-c", "3", "-W", "2", "-i", "0.2", harness.TUNNEL_GATEWAY])
+    check(r.returncode == 0 and "3 received" in r.stdout, "ping through the tunnel: " + r.stdout)
+    sock = cmdchannel.connect_in_netns(net.client, harness.TUNNEL_GATEWAY, harness.ECHO_PORT, 10)
+    with sock:
+        sock.settimeout(10)
+        greeting = b""
+        while not greeting.endswith(b"\n"):
+            chunk = sock.recv(1)
+            check(chunk, "the echo service closed before its greeting")
+            greeting += chunk
+        check(greeting.split()[-1].decode() == harness.TUNNEL_CLIENT,
+              "the echo came from %r, not through the tunnel" % greeting)
+        payload = os.urandom(ECHO_BYTES)
+        sock.sendall(payload)
+        back = b""
+        while len(back) < len(payload):
+            data = sock.recv(65536)
+            check(data, "the echo ended after %d bytes" % len(back))
+            back += data
+        check(back == payload, "the echo came back changed")
+    return ECHO_BYTES
+
+
+def files_holding(secret, folders):
+    found = []
+    for folder in folders:
+        for root, _, names in os.walk(folder):
+            for name in names:
+                path = os.path.join(root, name)
+                with open(path, "rb") as f:
+                    if secret in f.read():
+                        found.append(path)
+    return found
+
+
+def walk(net, window_exe):
+    net.start_node()
+    net.start_echo()
+    net.write_settings()
+    net.start_service()
+    before_routes, before_links = net.routes(), net.links()
+
+    home = os.path.join(net.tmp, "home")
+    runtime = os.path.join(net.tmp, "run")
+    handshake = os.path.join(net.tmp, "handshake")
+    for folder in (home, runtime, handshake):
+        os.mkdir(folder, 0o700)
+    argv = ["ip", "netns", "exec", net.client, "xvfb-run", "-a", "-s", XVFB_SERVER_ARGS,
+            window_exe]
+    window = subprocess.Popen(argv, env=window_env(net, home, runtime, handshake),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              bufsize=1, cwd=net.tmp, start_new_session=True)
+    out = harness.LineReader(window.stdout, echo_to=sys.stdout)
+    try:
+        follow(net, window, out, home, handshake, before_routes, before_links)
+    finally:
+        # xvfb-run's X server and the program run in the window's own session; none may outlive
+        # the test.
+        if window.poll() is None:
+            os.killpg(window.pid, signal.SIGKILL)
+            window.wait(timeout=10)
+
+
+def follow(net, window, out, home, handshake, before_routes, before_links):
+    try:
+        line = out.wait_for("gui-e2e: connected", STEP_TIMEOUT)
+        address = line.split()[-1]
+        check(any(r.startswith(address + " ") for r in net.routes()),
+              "no host route to the chosen node %s: %r" % (address, net.routes()))
+        check("dev xoqtun0" in net.route_get(harness.TUNNEL_GATEWAY),
+              "the tunnel carries no traffic while the window shows it connected")
+        sent = send_traffic(net)
+        with open(os.path.join(handshake, "traffic.tmp"), "w") as f:
+            f.write("%d\n" % sent)
+        os.rename(os.path.join(handshake, "traffic.tmp"), os.path.join(handshake, "traffic"))
+
+        out.wait_for("gui-e2e: disconnected", STEP_TIMEOUT)
+        check(net.routes() == before_routes, "routes not restored: %r" % net.routes())
+        check(net.resolv() == harness.ORIGINAL_RESOLV, "resolv.conf not restored")
+        check(net.links() == before_links, "links left behind: %r" % net.links())
+        out.wait_for("gui-e2e: quit", STEP_TIMEOUT)
+        code = window.wait(timeout=STEP_TIMEOUT)
+    except (AssertionError, subprocess.TimeoutExpired) as e:
+        raise Failure(str(e))
+    check(code == 0, "the window's program ended with %d" % code)
+    check(os.path.exists(os.path.join(home, ".config", "Sarnel", "YaltoVPN.conf")),
+          "the window saved no settings at its end")
+    leaked = files_holding(harness.ACCOUNT[1].encode(),
+                           (home, os.path.join(net.data_root, "YaltoVPN", "log")))
+    check(not leaked, "the password stands in the clear in %s" % ", ".join(leaked))
+    # The window is gone, the service stays, disconnected.
+    check(net.service.poll() is None, "the service ended with the window")
+    ch = cmdchannel.Client(net.client)
+    try:
+        states = ch.states()
+    finally:
+        ch.close()
+    check(states.get("user_request_state") == "Disconnect", "service states: %r" % states)
+    check(net.stop_service() == 0, "the service did not end cleanly")
+
+
+def main():
+    window_exe = os.environ["XOQ_GUI_E2E_WINDOW"]
+    if shutil.which("xvfb-run") is None:
+        print("skipped: xvfb-run is not installed (scripts/setup installs xvfb)")
+        return harness.SKIP
+    try:
+        net = harness.Topology(os.environ["XOQ_E2E_SERVICE"], os.environ["XOQ_E2E_TESTNODE"])
+    except harness.Skip as e:
+        print("skipped: " + str(e))
+        return harness.SKIP
+    try:
+        try:
+            net.up()
+        except harness.Skip as e:
+            print("skipped: " + str(e))
+            return harness.SKIP
+        started = time.monotonic()
+        walk(net, window_exe)
+        print("user path passed in %.1f s" % (time.monotonic() - started))
+        return 0
+    except Failure as e:
+        print("FAILED: %s" % e)
+        print("---- service and window logs (tail) ----\n"
+              + "\n".join(net.service_log_text().splitlines()[-80:]))
+        return 1
+    finally:
+        net.down()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

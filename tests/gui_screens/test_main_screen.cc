@@ -1,0 +1,337 @@
+// The dashboard built alone (no initialiser registered, so nothing wires it): what each
+// connection state shows, the tabs and figures, the connection clock and the chart, with the
+// application's own style sheet.
+#include "main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "../support/screenshot.h"
+#include "app_style_sheet_handler.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
+#include "custom_graphics_view.h"
+#include "custom_placement_button.h"
+#include "xoq_client_core.h"
+#include "xoq_servers_data.h"
+
+namespace {
+
+// The named widget below the screen, by the object name the style sheet knows it by.
+template <class W> W *child(QWidget *a_screen, const char *a_name)
+{
+    W *widget = a_screen->findChild<W *>(a_name);
+    EXPECT_NE(widget, nullptr) << a_name;
+    return widget;
+}
+
+class Dashboard : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath("gui.conf"));
+        m_core->serversData().addServer(0, "Alpha", "198.18.0.1", 4433);
+        m_core->serversData().addServer(1, "Beta", "198.18.0.2", 4433);
+        m_screen = std::make_unique<MainScreen>();
+        m_screen->resize(517, 469);
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_core.reset();
+    }
+    template <class W> W *widget(const char *a_name) { return child<W>(m_screen.get(), a_name); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<MainScreen> m_screen;
+};
+
+TEST_F(Dashboard, NewDashboardShowsTheFormAndTheDownloadFigures)
+{
+    EXPECT_EQ(m_screen->objectName(), "Main");
+    EXPECT_EQ(m_screen->screenName(), "Main");
+    EXPECT_EQ(widget<QLabel>("lblCaptionStatus")->text(), "Connection status:");
+    EXPECT_EQ(widget<QLabel>("lblStatusMessage")->text(), "Connect to AP-0");
+    EXPECT_FALSE(m_screen->uploadShown());
+    EXPECT_TRUE(m_screen->downloadShown());
+    EXPECT_TRUE(widget<QPushButton>("btnDownload")->isChecked());
+    EXPECT_FALSE(widget<QPushButton>("btnUpload")->isChecked());
+    EXPECT_EQ(widget<QLabel>("lblSpeedTitle")->text(), "Download speed");
+    EXPECT_EQ(widget<QLabel>("lblBytesTitle")->text(), "Bytes received");
+    EXPECT_EQ(widget<QLabel>("lblPacketsTitle")->text(), "Packets received");
+    EXPECT_EQ(widget<QLabel>("lblConnectedTimeTitle")->text(), "Time connected");
+    for (QCheckBox *box : {widget<QCheckBox>("chbAuthorized"), widget<QCheckBox>("chbStreamOpened"),
+                           widget<QCheckBox>("chbVirtualNetwork")}) {
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    }
+    // The server choice is shown only while connected; the list is the client core's.
+    EXPECT_TRUE(widget<ComboBox>("cbbServer")->isHidden());
+    EXPECT_EQ(widget<ComboBox>("cbbServer")->objectName(), "cbbServer");
+    EXPECT_EQ(widget<ComboBox>("cbbServer")->model(), XoqServersData::instance());
+    EXPECT_EQ(widget<ComboBox>("cbbServer")->popup()->objectName(), "cbbServer_popup_dashboard");
+    EXPECT_EQ(widget<CustomGraphicsView>("graphicsView")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(widget<CustomGraphicsView>("graphicsView")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(Dashboard, EachConnectionStateShowsItsLine)
+{
+    struct Case {
+        int state;
+        const char *status;
+        const char *button;
+        bool usable; // enabled screen and visible server choice
+        bool clockRuns;
+    };
+    const Case cases[] = {
+        {0, "", "Disconected", false, true},
+        {1, "", "Disconected", false, true},
+        {2, "Disconnected", "Connected", false, false},
+        {3, "Connecting...", "Disconected", false, true},
+        {4, "Connected to Alpha", "Disconected", true, true},
+        {5, "", "Disconected", false, true},
+        {6, "Disconnecting...", "Disconected", false, true},
+        {7, "Changing server...", "Disconected", false, true},
+        {42, "", "Disconected", false, true},
+    };
+    for (const Case &c : cases) {
+        MainScreen screen;
+        screen.setCurrentServer("Alpha");
+        screen.startConnectionTimer(QDateTime::currentDateTime().addSecs(-90061));
+        screen.setConnectionState(c.state);
+        EXPECT_EQ(child<QLabel>(&screen, "lblStatusMessage")->text(), c.status) << c.state;
+        EXPECT_EQ(child<CustomPlacementButton>(&screen, "btnConnection")->text(), c.button)
+            << c.state;
+        EXPECT_EQ(screen.isEnabled(), c.usable) << c.state;
+        EXPECT_EQ(!child<ComboBox>(&screen, "cbbServer")->isHidden(), c.usable) << c.state;
+        EXPECT_EQ(screen.connectionTimer().isActive(), c.clockRuns) << c.state;
+        if (c.clockRuns) {
+            EXPECT_TRUE(child<QLabel>(&screen, "lblConnectedTime")->text().startsWith("1 01:01:0"))
+                << c.state;
+        } else {
+            EXPECT_EQ(child<QLabel>(&screen, "lblConnectedTime")->text(), "...") << c.state;
+            EXPECT_TRUE(screen.startTime().isNull());
+        }
+    }
+}
+
+TEST_F(Dashboard, RepeatedStateOnlyReappliesTheServerChoice)
+{
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(4);
+    widget<QLabel>("lblStatusMessage")->setText("marker");
+    widget<ComboBox>("cbbServer")->hide();
+    m_screen->setConnectionState(4);
+    EXPECT_EQ(widget<QLabel>("lblStatusMessage")->text(), "marker");
+    EXPECT_FALSE(widget<ComboBox>("cbbServer")->isHidden());
+
+    // The same server name leaves the status line alone; another one rewrites it.
+    m_screen->setCurrentServer("Alpha");
+    EXPECT_EQ(widget<QLabel>("lblStatusMessage")->text(), "marker");
+    m_screen->setCurrentServer("Beta");
+    EXPECT_EQ(widget<QLabel>("lblStatusMessage")->text(), "Connected to Beta");
+}
+
+TEST_F(Dashboard, TabsSwapTheFiguresShown)
+{
+    m_screen->show();
+    m_screen->setSentReceivedIndicators(2048, 5000, 7, 9, "1.00 Kbps", "2.00 Mbps");
+    EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "2.00 Mbps");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "7");
+
+    QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
+    EXPECT_TRUE(m_screen->uploadShown());
+    EXPECT_EQ(widget<QLabel>("lblSpeedTitle")->text(), "Upload speed");
+    EXPECT_EQ(widget<QLabel>("lblBytesTitle")->text(), "Bytes sent");
+    EXPECT_EQ(widget<QLabel>("lblPacketsTitle")->text(), "Packets sent");
+    EXPECT_EQ(m_screen->speedCaption(), "Upload speed");
+    EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "1.00 Kbps");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.883 Kb");
+    EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "9");
+    EXPECT_TRUE(widget<QPushButton>("btnUpload")->isChecked());
+    EXPECT_FALSE(widget<QPushButton>("btnUpload")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("btnDownload")->isChecked());
+    EXPECT_TRUE(widget<QPushButton>("btnDownload")->isEnabled());
+    // The shown tab's button is dead; later figures follow the shown direction.
+    QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
+    EXPECT_TRUE(m_screen->uploadShown());
+    m_screen->setSentReceivedIndicators(4096, 1048576, 8, 10, "3.00 Kbps", "4.00 Mbps");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "1.000 Mb");
+    EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "10");
+
+    QTest::mouseClick(widget<QPushButton>("btnDownload"), Qt::LeftButton);
+    EXPECT_FALSE(m_screen->uploadShown());
+    EXPECT_EQ(widget<QLabel>("lblBytesTitle")->text(), "Bytes received");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.000 Kb");
+    EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "4.00 Mbps");
+    EXPECT_FALSE(widget<QPushButton>("btnDownload")->isEnabled());
+}
+
+TEST_F(Dashboard, ConnectionClock)
+{
+    struct Case {
+        const char *what;
+        QDateTime start;
+        QString shown; // a prefix: the second may turn during the test
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const Case cases[] = {
+        {"no start", QDateTime(), "..."},
+        {"a minute", now.addSecs(-59), "00:00:59"},
+        {"a day and more", now.addSecs(-90061), "1 01:01:0"},
+        {"in the future", now.addSecs(600), "..."},
+    };
+    for (const Case &c : cases) {
+        m_screen->startConnectionTimer(c.start);
+        EXPECT_TRUE(m_screen->connectionTimer().isActive()) << c.what;
+        EXPECT_TRUE(widget<QLabel>("lblConnectedTime")->text().startsWith(c.shown))
+            << c.what << ": " << widget<QLabel>("lblConnectedTime")->text().toStdString();
+    }
+    EXPECT_EQ(m_screen->connectionTimer().interval(), 1000);
+    m_screen->stopConnectionTimer();
+    EXPECT_FALSE(m_screen->connectionTimer().isActive());
+    EXPECT_EQ(widget<QLabel>("lblConnectedTime")->text(), "...");
+
+    // Every tick rewrites the time.
+    m_screen->connectionTimer().setInterval(10);
+    m_screen->startConnectionTimer(now.addSecs(-59));
+    widget<QLabel>("lblConnectedTime")->setText("marker");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return widget<QLabel>("lblConnectedTime")->text() != "marker"; }));
+}
+
+TEST_F(Dashboard, ButtonAndServerChoiceSendRequests)
+{
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(4);
+    m_screen->show();
+    QSignalSpy disconnect(m_screen.get(), &MainScreenBase::disconnectionRequested);
+    QSignalSpy change(m_screen.get(), &MainScreenBase::serverChangingRequested);
+    QTest::mouseClick(widget<CustomPlacementButton>("btnConnection"), Qt::LeftButton);
+    EXPECT_EQ(disconnect.count(), 1);
+    QMetaObject::invokeMethod(widget<ComboBox>("cbbServer"), "activated", Q_ARG(QString, "Beta"));
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(change[0][0].toString(), "Beta");
+
+    // A disabled screen sends nothing.
+    m_screen->setConnectionState(3);
+    QTest::mouseClick(widget<CustomPlacementButton>("btnConnection"), Qt::LeftButton);
+    EXPECT_EQ(disconnect.count(), 1);
+}
+
+TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
+{
+    m_screen->show();
+    QApplication::processEvents();
+    QGraphicsScene *scene = m_screen->scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(widget<CustomGraphicsView>("graphicsView")->scene(), scene);
+    // The sheet's grid: 12 vertical and 7 horizontal lines in its own colour, across the view.
+    const QWidget *area = widget<CustomGraphicsView>("graphicsView")->viewport();
+    ASSERT_GT(area->width(), 100);
+    EXPECT_EQ(m_screen->chart().paddedWidth(), area->width() + 2);
+    EXPECT_EQ(m_screen->chart().paddedHeight(), area->height() + 2);
+    const auto items = scene->items();
+    ASSERT_EQ(items.size(), 1);
+    const auto *grid = qgraphicsitem_cast<QGraphicsPathItem *>(items[0]);
+    EXPECT_EQ(grid->path().elementCount(), 2 * (12 + 7));
+    EXPECT_EQ(grid->pen().color(), QColor(0xEC, 0xEC, 0xEC));
+
+    // A bigger view redraws at once at its new size.
+    widget<CustomGraphicsView>("graphicsView")
+        ->setMinimumSize(area->width() + 40, area->height() + 20);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() == area->width() + 2; }));
+    EXPECT_EQ(qgraphicsitem_cast<QGraphicsPathItem *>(scene->items()[0])->path().elementAt(1).y,
+              area->height() - 1);
+
+    // Clearing empties both series and redraws the grid alone.
+    m_screen->clearSchedule();
+    EXPECT_TRUE(m_screen->chart().download().samples().empty());
+    EXPECT_TRUE(m_screen->chart().upload().samples().empty());
+    EXPECT_EQ(scene->items().size(), 1);
+}
+
+// A minute of made-up traffic on a clock the test steps, drawn into the dashboard's own chart.
+void feedTraffic(MainScreen &screen)
+{
+    auto now = std::make_shared<time_t>(1700000000);
+    const QSize area = screen.findChild<CustomGraphicsView *>("graphicsView")->viewport()->size();
+    screen.chart() = Schedules([now] { return *now; });
+    screen.chart().setSize(area.width() - 1, area.height() - 1);
+    screen.setChartStyleMap(screen.chartStyles());
+    quint64 down = 0;
+    quint64 up = 0;
+    for (int i = 0; i < 60; ++i) {
+        ++*now;
+        down += static_cast<quint64>(180000 + 90000 * ((i * 7) % 11) / 10);
+        up += static_cast<quint64>(30000 + 20000 * ((i * 5) % 7) / 6);
+        screen.setSentReceivedIndicators(down, up, down / 1400, up / 1400, "234.38 Kbps",
+                                         "1.72 Mbps");
+    }
+}
+
+TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
+{
+    m_screen->show();
+    QApplication::processEvents();
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(4);
+    m_screen->startConnectionTimer(QDateTime::currentDateTime().addSecs(-3725));
+    m_screen->setAuthorized();
+    m_screen->setStreamOpened();
+    m_screen->setVirtualNetwork();
+    feedTraffic(*m_screen);
+    EXPECT_EQ(m_screen->scene()->items().size(), 3);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_connected").isNull());
+
+    QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_upload").isNull());
+
+    m_screen->setConnectionState(6);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_disconnecting").isNull());
+    m_screen->setAuthorized(false);
+    m_screen->setStreamOpened(false);
+    m_screen->setVirtualNetwork(false);
+    m_screen->setConnectionState(2);
+    m_screen->clearSchedule();
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_disconnected").isNull());
+}
+
+TEST(DashboardBase, WithoutTheChartStatisticsOnlyReachTheLabels)
+{
+    QTemporaryDir dir;
+    XoqClientCore core(dir.filePath("gui.conf"));
+    MainScreenBase screen;
+    EXPECT_EQ(screen.scene(), nullptr);
+    screen.setSentReceivedIndicators(2048, 0, 1, 0, "0 bps", "1.00 Kbps");
+    EXPECT_EQ(child<QLabel>(&screen, "lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(screen.chart().download().samples().size(), 1u);
+    EXPECT_EQ(screen.chart().download().samples().front().value, 0);
+    screen.clearSchedule();
+    EXPECT_EQ(screen.chart().download().samples().size(), 1u);
+    // The base places no server choice rule: the choice stays as the form made it.
+    screen.setConnectionState(2);
+    EXPECT_FALSE(child<ComboBox>(&screen, "cbbServer")->isHidden());
+}
+
+} // namespace

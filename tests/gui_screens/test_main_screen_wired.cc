@@ -1,0 +1,198 @@
+// The dashboard wired by its initialiser to the real controller, its command objects and the
+// client core, with an independent fake service on the command channel: what a dashboard made
+// while disconnected or connected shows at once, and how it follows the indicators, the
+// statistics, the server list and the link to the service.
+#include "main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app_controller.h"
+#include "combo_box.h"
+#include "custom_placement_button.h"
+#include "screen_initializers.h"
+#include "utils.h"
+#include "service_ctl.h"
+#include "xoq_client_core.h"
+#include "xoq_cmd_states.h"
+#include "xoq_servers_data.h"
+
+namespace {
+
+// The named widget below the screen, by the object name the style sheet knows it by.
+template <class W> W *child(QWidget *a_screen, const char *a_name)
+{
+    W *widget = a_screen->findChild<W *>(a_name);
+    EXPECT_NE(widget, nullptr) << a_name;
+    return widget;
+}
+
+const int kWaitMs = 10000;
+
+class WiredDashboard : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath("gui.conf"));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+        m_service.start(XOQ_PYTHON, {XOQ_FAKE_SERVICE, "127.0.0.1"});
+        ASSERT_TRUE(m_service.waitForStarted(5000));
+        ASSERT_TRUE(m_service.waitForReadyRead(5000));
+        const auto port = static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        m_app = AppController::instance();
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        XoqServiceStartCommand start;
+        start.program = "/bin/sh";
+        start.arguments = QStringList{"-c", "exit 1"};
+        m_app->serviceCtl()->setStartCommand(start);
+        // Only the dashboard is wired here, whatever else the controller registered.
+        ScreenInitializers::clear();
+        ScreenInitializers::add<MainScreenBase>(MainScreenBase::SCREEN_NAME, &initMainScreen);
+        ASSERT_TRUE(waitActive(m_app->stateMachine()->serviceConnectedServerDisconnected));
+    }
+    void TearDown() override
+    {
+        m_screens.clear();
+        AppController::destroyInstance();
+        m_service.closeWriteChannel();
+        if (!m_service.waitForFinished(3000)) {
+            m_service.kill();
+            m_service.waitForFinished(3000);
+        }
+        m_forms.reset();
+        m_core.reset();
+    }
+    MainScreen *makeScreen()
+    {
+        m_screens.push_back(std::make_unique<MainScreen>());
+        return m_screens.back().get();
+    }
+    bool waitActive(const QState &state)
+    {
+        return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
+    }
+    static QList<bool> indicators(MainScreen *screen)
+    {
+        return {child<QCheckBox>(screen, "chbAuthorized")->isChecked(),
+                child<QCheckBox>(screen, "chbStreamOpened")->isChecked(),
+                child<QCheckBox>(screen, "chbVirtualNetwork")->isChecked()};
+    }
+    static QString status(MainScreen *screen)
+    {
+        return child<QLabel>(screen, "lblStatusMessage")->text();
+    }
+    void connectVpn()
+    {
+        XoqServersData::instance()->setCurrentServer(QString("Alpha"));
+        emit m_app->connectionRequested();
+        ASSERT_TRUE(waitActive(m_app->stateMachine()->serviceConnectedServerConnected));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
+    QProcess m_service;
+    AppController *m_app = nullptr;
+    std::vector<std::unique_ptr<MainScreen>> m_screens;
+};
+
+TEST_F(WiredDashboard, MadeWhileDisconnectedSaysSo)
+{
+    MainScreen *screen = makeScreen();
+    EXPECT_EQ(status(screen), "Disconnected");
+    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Connected");
+    EXPECT_FALSE(screen->isEnabled());
+    EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
+    EXPECT_EQ(child<QLabel>(screen, "lblConnectedTime")->text(), "...");
+    EXPECT_EQ(indicators(screen), (QList<bool>{false, false, false}));
+}
+
+TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
+{
+    MainScreen *screen = makeScreen();
+    connectVpn();
+    // The indicators from the states command, the state and server from the controller.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return indicators(screen) == QList<bool>{true, true, true};
+    }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Connected to Alpha"; }));
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
+
+    // Statistics and the start time from the connection info.
+    XoqServerConnectionInfo *info = m_app->connectionController()->serverConnectionInfo();
+    info->setStartTime(QDateTime::currentDateTime().addSecs(-90061));
+    EXPECT_TRUE(child<QLabel>(screen, "lblConnectedTime")->text().startsWith("1 01:01:0"));
+    info->setStatistic(2048, 4096, 3, 4);
+    EXPECT_EQ(child<QLabel>(screen, "lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(child<QLabel>(screen, "lblPackets")->text(), "3");
+
+    // The disconnect button reaches the controller, and the service lets the indicators fall.
+    QSignalSpy disconnect(m_app, &AppController::disconnectionRequested);
+    screen->show();
+    QTest::mouseClick(child<CustomPlacementButton>(screen, "btnConnection"), Qt::LeftButton);
+    EXPECT_EQ(disconnect.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return indicators(screen) == QList<bool>{false, false, false};
+    }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Disconnected"; }, kWaitMs));
+    EXPECT_FALSE(screen->connectionTimer().isActive());
+    EXPECT_EQ(child<QLabel>(screen, "lblConnectedTime")->text(), "...");
+}
+
+TEST_F(WiredDashboard, MadeWhileConnectedShowsEverythingAtOnce)
+{
+    connectVpn();
+    XoqServerConnectionInfo *info = m_app->connectionController()->serverConnectionInfo();
+    info->setStartTime(QDateTime::currentDateTime().addSecs(-59));
+    // Counters already well up when the dashboard appears.
+    info->setStatistic(3000000000ull, 1048576, 30, 40);
+    MainScreen *screen = makeScreen();
+    EXPECT_EQ(status(screen), "Connected to Alpha");
+    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Disconected");
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
+    EXPECT_EQ(indicators(screen), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(child<QLabel>(screen, "lblConnectedTime")->text().startsWith("00:0"));
+    EXPECT_TRUE(screen->connectionTimer().isActive());
+    EXPECT_EQ(child<QLabel>(screen, "lblBytes")->text(), Utils::formatByteSize(3000000000ull));
+    EXPECT_EQ(child<QLabel>(screen, "lblPackets")->text(), "30");
+
+    // What was counted before the dashboard is its chart's baseline, not a first spike.
+    const time_t second = time(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return time(nullptr) != second; }, 3000));
+    info->setStatistic(3000000000ull + 3000, 1048576 + 500, 31, 41);
+    EXPECT_EQ(screen->chart().download().samples().front().value, 3000);
+    EXPECT_EQ(screen->chart().upload().samples().front().value, 500);
+}
+
+TEST_F(WiredDashboard, ServerChoiceAndLostService)
+{
+    connectVpn();
+    MainScreen *screen = makeScreen();
+    QSignalSpy change(m_app, &AppController::serverChangingRequested);
+    QMetaObject::invokeMethod(child<ComboBox>(screen, "cbbServer"), "activated",
+                              Q_ARG(QString, "Beta"));
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(change[0][0].toString(), "Beta");
+    EXPECT_EQ(XoqServersData::instance()->currentServerName(), "Beta");
+    // The fake service never finishes a change, so the dashboard stays on it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Changing server..."; }, kWaitMs));
+    EXPECT_FALSE(screen->isEnabled());
+    EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
+
+    // Losing the link to the service clears every indicator.
+    ASSERT_EQ(indicators(screen), (QList<bool>{true, true, true}));
+    emit m_app->serviceCtl()->ctlDisconnected();
+    EXPECT_EQ(indicators(screen), (QList<bool>{false, false, false}));
+}
+
+} // namespace

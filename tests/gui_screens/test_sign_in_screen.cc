@@ -1,0 +1,182 @@
+// The sign-in screen alone, with a servers list of its own: the status line, the button and the
+// fields in each connection state, errors shown as text until the user acts, and the requests it
+// reports.
+#include "sign_in_screen.h"
+
+#include "app_style_sheet_handler.h"
+#include <QComboBox>
+#include "screenshot.h"
+#include "xoq_servers_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class SignInScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_servers.addServer(XoqServerLocation(), "Auto", "198.18.0.1", 8443);
+        m_servers.addServer(XoqServerLocation(), "NL.Amsterdam", "198.18.0.2", 8443);
+        m_servers.addServer(XoqServerLocation(), "DE.Frankfurt", "198.18.0.3", 8443);
+        m_screen = std::make_unique<SignInScreen>();
+        m_screen->setServersModel(&m_servers);
+        m_screen->resize(400, 463);
+    }
+
+    template <typename T = QWidget> T *child(const char *a_name)
+    {
+        T *found = m_screen->findChild<T *>(a_name);
+        EXPECT_NE(found, nullptr) << a_name;
+        return found;
+    }
+    QLabel *status() { return child<QLabel>("lblStatusMessage"); }
+    QPushButton *connectButton() { return child<QPushButton>("btnConnect"); }
+    bool wrong(const char *a_name) { return child(a_name)->property("wrong").toBool(); }
+    void typeAccount(const QString &a_email, const QString &a_password)
+    {
+        QTest::keyClicks(child<QLineEdit>("edtEmail"), a_email);
+        QTest::keyClicks(child<QLineEdit>("edtPassword"), a_password);
+    }
+
+    XoqServersData m_servers;
+    std::unique_ptr<SignInScreen> m_screen;
+};
+
+TEST_F(SignInScreenTest, EachConnectionState)
+{
+    struct Case {
+        ConnectionState state;
+        const char *text;
+        bool canConnect;
+        bool canEdit;
+    };
+    const Case cases[] = {
+        {ConnectionState::ServiceConnecting, "Connecting to service...", false, true},
+        {ConnectionState::ServersListLoading, "Loading servers list...", false, true},
+        {ConnectionState::Disconnected, "Choose a server and connect", true, true},
+        {ConnectionState::Connecting, "Connecting...", false, false},
+        {ConnectionState::Connected, "Connected", false, true},
+        {ConnectionState::Reconnecting, "Reconnecting...", false, false},
+        {ConnectionState::Disconnecting, "Disconnecting...", false, false},
+        {ConnectionState::ServerChanging, "Changing server...", false, false},
+    };
+    for (const Case &c : cases) {
+        m_screen->setState(c.state);
+        EXPECT_EQ(status()->text(), c.text) << int(c.state);
+        EXPECT_FALSE(wrong("lblStatusMessage")) << int(c.state);
+        EXPECT_EQ(connectButton()->isEnabled(), c.canConnect) << int(c.state);
+        for (const char *input : {"edtEmail", "edtPassword", "cbbServer"}) {
+            EXPECT_EQ(child(input)->isEnabled(), c.canEdit) << int(c.state) << " " << input;
+        }
+    }
+}
+
+TEST_F(SignInScreenTest, ErrorStaysUntilTheUserActsOrANewStepBegins)
+{
+    const QString error = "<img src=\"file:///etc/hostname\">Wrong login or password";
+    m_screen->setState(ConnectionState::Connecting);
+    m_screen->setErrorMessage(error);
+    EXPECT_EQ(status()->text(), error);
+    EXPECT_EQ(status()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(wrong("lblStatusMessage"));
+
+    // The failed attempt ends in "disconnected": the reason stays on view.
+    m_screen->setState(ConnectionState::Disconnected);
+    EXPECT_EQ(status()->text(), error);
+    m_screen->setErrorMessage(QString()); // nothing to say replaces nothing
+    EXPECT_EQ(status()->text(), error);
+
+    QTest::keyClicks(child<QLineEdit>("edtPassword"), "x");
+    EXPECT_EQ(status()->text(), "Choose a server and connect");
+    EXPECT_FALSE(wrong("lblStatusMessage"));
+
+    m_screen->setErrorMessage("Network error");
+    m_screen->setState(ConnectionState::Connecting);
+    EXPECT_EQ(status()->text(), "Connecting...");
+    EXPECT_FALSE(wrong("lblStatusMessage"));
+}
+
+TEST_F(SignInScreenTest, ConnectNeedsAnAccount)
+{
+    QSignalSpy requests(m_screen.get(), &SignInScreen::connectionRequested);
+    m_screen->setState(ConnectionState::Disconnected);
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(status()->text(), "Enter your email and password");
+    EXPECT_TRUE(wrong("edtEmail"));
+    EXPECT_TRUE(wrong("edtPassword"));
+
+    typeAccount("someone@example.com", "secret");
+    EXPECT_FALSE(wrong("edtEmail"));
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(requests.count(), 2); // the state machine decides what a second press does
+}
+
+TEST_F(SignInScreenTest, TypedAccountIsReportedAndStoredOneIsShown)
+{
+    QSignalSpy logins(m_screen.get(), &SignInScreen::loginEdited);
+    QSignalSpy passwords(m_screen.get(), &SignInScreen::passwordEdited);
+    m_screen->setLogin("stored@example.com");
+    m_screen->setPassword("stored");
+    EXPECT_EQ(child<QLineEdit>("edtEmail")->text(), "stored@example.com");
+    EXPECT_EQ(child<QLineEdit>("edtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(logins.count(), 0); // showing the stored account is no edit
+    QTest::keyClicks(child<QLineEdit>("edtPassword"), "1");
+    ASSERT_EQ(passwords.count(), 1);
+    EXPECT_EQ(passwords.at(0).at(0).toString(), "stored1");
+}
+
+TEST_F(SignInScreenTest, ServerChoiceReportsTheRowAndShowsTheCurrentName)
+{
+    QSignalSpy changes(m_screen.get(), &SignInScreen::serverChanged);
+    auto *combo = child<QComboBox>("cbbServer");
+    m_screen->setCurrentServerName("DE.Frankfurt");
+    EXPECT_EQ(combo->currentText(), "DE.Frankfurt");
+    EXPECT_EQ(changes.count(), 0); // only the user's choice is reported
+    emit combo->activated(1);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(SignInScreenTest, LinksToSignUpAndPasswordRecovery)
+{
+    const std::pair<const char *, void (SignInScreen::*)()> links[] = {
+        {"lblSignUp", &SignInScreen::goToSignUp},
+        {"lblForgotPassword", &SignInScreen::goToPasswordRecovery},
+    };
+    for (const auto &[name, signal] : links) {
+        QSignalSpy spy(m_screen.get(), signal);
+        QTest::mouseClick(child(name), Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1) << name;
+    }
+}
+
+TEST_F(SignInScreenTest, ScreenshotsOfEachState)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    SetUp();
+    xoq_test::saveScreenshot(m_screen.get(), "sign_in_service_connecting");
+    m_screen->setState(ConnectionState::Disconnected);
+    m_screen->setCurrentServerName("NL.Amsterdam");
+    xoq_test::saveScreenshot(m_screen.get(), "sign_in_empty");
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    xoq_test::saveScreenshot(m_screen.get(), "sign_in_no_account");
+    typeAccount("someone@example.com", "secret");
+    m_screen->setState(ConnectionState::Connecting);
+    xoq_test::saveScreenshot(m_screen.get(), "sign_in_connecting");
+    m_screen->setErrorMessage("Wrong login or password. Check them and try again.");
+    m_screen->setState(ConnectionState::Disconnected);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "sign_in_error").isNull());
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace
