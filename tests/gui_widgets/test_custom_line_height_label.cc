@@ -65,6 +65,8 @@ TEST_F(LineHeight, TallerLinesMakeATallerLabel)
     // 100 is the font's own line height, not a hundred of them.
     QLabel plain(text);
     EXPECT_LT(normal.sizeHint().height(), plain.sizeHint().height() * 3 / 2);
+    // And the usual height is the font's: four lines, not four screens.
+    EXPECT_LT(normal.sizeHint().height(), normal.fontMetrics().lineSpacing() * 6);
 }
 
 } // namespace

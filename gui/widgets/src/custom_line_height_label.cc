@@ -18,8 +18,8 @@ void CustomLineHeightLabel::setText(const QString &text)
     if (m_lineHeight.isEmpty()) {
         m_lineHeight = QStringLiteral("100");
     }
-    // The sheet gives a bare number meant as a percentage; Qt's rich text would take it as a
-    // multiple of the font's height (130 times), so the unit is written out.
+    // Rich text reads a bare number as a length far beyond any line, and only "130%" as the
+    // proportion the sheet means.
     bool number = false;
     m_lineHeight.toDouble(&number);
     const QString height = number ? m_lineHeight + QLatin1Char('%') : m_lineHeight;
