@@ -7,7 +7,7 @@
 // it reports what the user asks for and shows what the program reports back.
 
 #include "app_state_machine.h"
-#include "adaptive_screen.h"
+#include "screen_with_custom_popups_abstract.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +23,7 @@ namespace Ui {
 class SignInScreen;
 }
 
-class SignInScreen : public AdaptiveScreen {
+class SignInScreen : public ScreenWithScreenPopupsAbstract {
     Q_OBJECT
   public:
     static const QString SCREEN_NAME;
@@ -55,6 +55,8 @@ class SignInScreen : public AdaptiveScreen {
 
   protected:
     void setupVariantPage(QWidget *a_page) override;
+    // The server list: a popup floating over the window, not hosted by the popup screen.
+    QList<CustomPopup *> popups() const override;
 
   private:
     void requestConnection();

@@ -20,6 +20,7 @@
 #include "start_screen.h"
 #include "terms_of_use_screen.h"
 #include "screen_initializers.h"
+#include "settings_screen.h"
 
 #include <QDebug>
 
@@ -49,4 +50,5 @@ void setUpScreenInitializers()
     ScreenInitializers::add(ScreenNames::COMBO_BOX_POPUP, &initComboBoxPopupScreen);
     ScreenInitializers::add(ScreenNames::LOGIN_NAVIGATION_PANEL, &initLoginNavigationPanel);
     ScreenInitializers::add(ScreenNames::LOGIN_LAYOUT, &initLoginScreenLayout);
+    ScreenInitializers::add(ScreenNames::SETTINGS, &initSettingsScreen);
 }

@@ -6,6 +6,9 @@
 #include "combo_box_popup.h"
 #include "custom_line_edit.h"
 #include "gui_constants.h"
+#include "main_screen_layout.h"
+#include "main_window_base.h"
+#include "popup_screen_base.h"
 #include "password_line_edit.h"
 #include "screen_initializers.h"
 #include "ui_sign_in_screen.h"
@@ -72,7 +75,8 @@ template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 
 } // namespace
 
-SignInScreen::SignInScreen(QWidget *parent) : AdaptiveScreen(parent), m_ui(new Ui::SignInScreen)
+SignInScreen::SignInScreen(QWidget *parent)
+    : ScreenWithScreenPopupsAbstract(parent), m_ui(new Ui::SignInScreen)
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);
@@ -92,6 +96,7 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
     if (m_cbbServer->popup()) {
         m_cbbServer->popup()->setObjectName(QStringLiteral("cbbServer_popup"));
     }
+    ScreenWithScreenPopupsAbstract::setupVariantPage(a_page);
     m_btnConnect = a_page->findChild<QPushButton *>("btnConnect");
     m_lblStatusMessage = a_page->findChild<QLabel *>("lblStatusMessage");
     m_edtPassword->setEchoMode(QLineEdit::Password);
@@ -120,6 +125,15 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
             &SignInScreen::goToSignUp);
     connect(a_page->findChild<ClickableLabel *>("lblForgotPassword"), &ClickableLabel::clicked,
             this, &SignInScreen::goToPasswordRecovery);
+}
+
+QList<CustomPopup *> SignInScreen::popups() const
+{
+    QList<CustomPopup *> list;
+    if (m_cbbServer && m_cbbServer->popup()) {
+        list << m_cbbServer->popup();
+    }
+    return list;
 }
 
 void SignInScreen::setServersModel(QAbstractItemModel *a_model)
@@ -229,4 +243,11 @@ void initSignInScreen(SignInScreen *a_screen)
     QObject::connect(a_screen, &SignInScreen::goToSignUp, controller, &AppController::goToSignUp);
     QObject::connect(a_screen, &SignInScreen::goToPasswordRecovery, controller,
                      &AppController::goToPasswordRecovery);
+    // No list of this screen is a screen popup, so attaching moves nothing today; it keeps
+    // the screen in step with the others that the popup screen hosts.
+    MainWindowBase *window = controller->mainWindow();
+    if (window && window->mainScreen()) {
+        auto *layout = window->mainScreen()->getOrCreateSubScreen<MainScreenLayout>(-1);
+        a_screen->attachPopupsToScreen(layout->getOrCreateSubScreen<ComboBoxPopupScreen>(-1));
+    }
 }

@@ -1,0 +1,180 @@
+// The four login screens wired by their initialisers to the real controller, its command
+// objects and the client core's data: what reaches each screen and what each screen's requests
+// reach. No service runs; the test speaks for the controller and the commands by emitting their
+// signals.
+#include "password_recovery_screen.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
+#include "start_screen.h"
+
+#include "app_controller.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
+#include "screen_initializers.h"
+#include "service_ctl.h"
+#include "test_client_core.h"
+#include "xoq_cmd_connect.h"
+#include "xoq_cmd_servers_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class LoginInitializers : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ScreenInitializers::clear();
+        ScreenInitializers::add(StartScreen::SCREEN_NAME, &initStartScreen);
+        ScreenInitializers::add(SignInScreen::SCREEN_NAME, &initSignInScreen);
+        ScreenInitializers::add(SignUpScreen::SCREEN_NAME, &initSignUpScreen);
+        ScreenInitializers::add(PasswordRecoveryScreen::SCREEN_NAME, &initPasswordRecoveryScreen);
+        AppController::Timings slow;
+        slow.serviceStartDelayMs = 600000;
+        AppController::setTimings(slow);
+        m_controller = AppController::instance();
+        // Nothing listens there, and the service is never started.
+        m_controller->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        XoqServiceStartCommand never;
+        never.program = QStringLiteral("/bin/false");
+        m_controller->serviceCtl()->setStartCommand(never);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setTimings(AppController::Timings());
+        ScreenInitializers::clear();
+    }
+
+    template <typename T = QWidget> T *child(QWidget *a_screen, const char *a_name)
+    {
+        T *found = a_screen->findChild<T *>(a_name);
+        EXPECT_NE(found, nullptr) << a_name;
+        return found;
+    }
+    ConnectionController *commands() { return m_controller->connectionController(); }
+
+    TestClientCore m_core;
+    AppController *m_controller = nullptr;
+};
+
+TEST_F(LoginInitializers, StartScreenFollowsTheControllerAndTheServersList)
+{
+    StartScreen screen;
+    auto *status = child<QLabel>(&screen, "lblSystemStatus");
+    emit m_controller->serverConnectionStateChanged(ConnectionState::ServersListLoading);
+    EXPECT_EQ(status->text(), "Loading servers list...");
+    emit commands()->serversListCmd()->sigNetworkUnreachable("The network is unreachable");
+    EXPECT_EQ(status->text(), "The network is unreachable");
+    emit m_controller->serverConnectionStateChanged(ConnectionState::ServiceConnecting);
+    EXPECT_EQ(status->text(), "Connecting to service...");
+    emit commands()->serversListCmd()->sigServersListUpdate(XoqServerInfoList());
+    EXPECT_EQ(status->text(), "Loading servers list...");
+}
+
+TEST_F(LoginInitializers, SignInShowsTheStoredAccountAndItsErrors)
+{
+    m_core.core().dataLocal().setLogin("stored@example.com");
+    m_core.core().dataLocal().setPassword("stored");
+    SignInScreen screen;
+    EXPECT_EQ(child<QLineEdit>(&screen, "edtEmail")->text(), "stored@example.com");
+    EXPECT_EQ(child<QLineEdit>(&screen, "edtPassword")->text(), "stored");
+    // What the service reports later as the account reaches the fields too.
+    m_core.core().dataLocal().setLogin("from-service@example.com");
+    EXPECT_EQ(child<QLineEdit>(&screen, "edtEmail")->text(), "from-service@example.com");
+    // And what the user types becomes the stored account the connect command sends.
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtPassword"), "2");
+    EXPECT_EQ(m_core.core().dataLocal().password(), "stored2");
+
+    auto *status = child<QLabel>(&screen, "lblStatusMessage");
+    emit m_controller->serverConnectionStateChanged(ConnectionState::Connecting);
+    EXPECT_EQ(status->text(), "Connecting...");
+    emit commands()->connectCmd()->errorMessage("Wrong login or password");
+    EXPECT_EQ(status->text(), "Wrong login or password");
+    emit commands()->serversListCmd()->sigErrorNetwork("Servers list: network error");
+    EXPECT_EQ(status->text(), "Servers list: network error");
+    emit m_controller->sigNetworkUnavailable("No network");
+    EXPECT_EQ(status->text(), "No network");
+}
+
+TEST_F(LoginInitializers, SignInRequestsReachTheControllerAndTheServersList)
+{
+    XoqServersData &servers = m_core.core().serversData();
+    servers.clearServerList();
+    for (const char *name : {"Auto", "NL.Amsterdam", "DE.Frankfurt"}) {
+        servers.addServer(XoqServerLocation(), name, "198.18.0.2", 8443);
+    }
+    SignInScreen screen;
+    emit m_controller->serverConnectionStateChanged(ConnectionState::Disconnected);
+
+    // A choice in the list becomes the current server, whose name the box then shows.
+    auto *combo = child<ComboBox>(&screen, "cbbServer");
+    ASSERT_NE(combo->popup(), nullptr);
+    EXPECT_EQ(combo->popup()->objectName(), "cbbServer_popup");
+    emit combo->popup()->activated(2);
+    EXPECT_EQ(servers.currentIndex(), 2);
+    EXPECT_EQ(combo->currentText(), "DE.Frankfurt");
+    servers.setCurrentServer(1);
+    EXPECT_EQ(combo->currentText(), "NL.Amsterdam");
+
+    // Connect reaches the controller only once control is back in the event loop.
+    QSignalSpy requested(m_controller, &AppController::connectionRequested);
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtEmail"), "someone@example.com");
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtPassword"), "secret");
+    QTest::mouseClick(child<QPushButton>(&screen, "btnConnect"), Qt::LeftButton);
+    EXPECT_EQ(requested.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requested.count() == 1; }, 2000));
+
+    const std::pair<const char *, void (AppController::*)()> links[] = {
+        {"lblSignUp", &AppController::goToSignUp},
+        {"lblForgotPassword", &AppController::goToPasswordRecovery},
+    };
+    for (const auto &[name, signal] : links) {
+        QSignalSpy spy(m_controller, signal);
+        QTest::mouseClick(child(&screen, name), Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1) << name;
+    }
+}
+
+TEST_F(LoginInitializers, SignUpGoesThroughTheController)
+{
+    SignUpScreen screen;
+    const std::pair<const char *, void (AppController::*)()> links[] = {
+        {"lblTerms", &AppController::goToTermsOfUse},
+        {"lblPrivacyPolisy", &AppController::goToPrivacyPolicy},
+        {"lblSignIn", &AppController::goToSignIn},
+    };
+    for (const auto &[name, signal] : links) {
+        QSignalSpy spy(m_controller, signal);
+        QTest::mouseClick(child(&screen, name), Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1) << name;
+    }
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtEmail"), "new@example.com");
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtPassword"), "secret1");
+    QTest::keyClicks(child<QLineEdit>(&screen, "edtRptPassword"), "secret1");
+    EXPECT_EQ(m_core.core().dataLocal().login(), "new@example.com");
+    EXPECT_EQ(m_core.core().dataLocal().password(), "secret1");
+    QTest::mouseClick(child<QPushButton>(&screen, "btnAgree"), Qt::LeftButton);
+
+    QSignalSpy requested(m_controller, &AppController::signUpRequest);
+    QTest::mouseClick(child<QPushButton>(&screen, "btnSignUp"), Qt::LeftButton);
+    EXPECT_EQ(requested.count(), 1);
+    emit m_controller->signUpAnswer("User created");
+    EXPECT_EQ(child<QPushButton>(&screen, "btnSignUp")->text(), "Sign in");
+}
+
+TEST_F(LoginInitializers, PasswordRecoveryLeadsBackThroughTheController)
+{
+    PasswordRecoveryScreen screen;
+    QSignalSpy toSignIn(m_controller, &AppController::goToSignIn);
+    emit screen.goToSignIn();
+    EXPECT_EQ(toSignIn.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+// The settings screen built alone (no initialiser registered) and through its initialiser: the
+// form's objects and texts, the signals its controls give, the language row it marks, its texts
+// in French after a language change, and what a person sees in both languages.
+#include "settings_screen.h"
+
+#include "app_controller.h"
+#include "app_language_controller.h"
+#include "app_properties.h"
+#include "app_style_sheet_handler.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
+#include "custom_placement_button.h"
+#include "main_screen_layout.h"
+#include "main_window.h"
+#include "popup_screen_base.h"
+#include "screen_initializers.h"
+#include "screenshot.h"
+#include "service_ctl.h"
+#include "utils.h"
+#include "version_label.h"
+#include "xoq_client_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHostAddress>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QList<QLocale::Language> kOffered = AppProperties().languages();
+
+class SettingsScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ScreenInitializers::clear();
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        // Every case starts in English, whatever the machine's language.
+        m_core->dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
+        m_core->dataLocal().saveValueSetting(QStringLiteral("SysLanguage"),
+                                             QLocale::system().language());
+        m_languages = std::make_unique<AppLanguageController>(kOffered);
+    }
+    void TearDown() override
+    {
+        m_languages.reset();
+        m_core.reset();
+        qApp->setStyleSheet(QString());
+    }
+
+  public:
+    template <class T> static T *child(QWidget *a_screen, const char *a_name)
+    {
+        T *found = a_screen->findChild<T *>(QString::fromLatin1(a_name));
+        EXPECT_NE(found, nullptr) << a_name;
+        return found;
+    }
+    static ScreenComboBox *combo(QWidget *a_screen)
+    {
+        return child<ScreenComboBox>(a_screen, "cbbLanguage");
+    }
+    static QString buttonText(QWidget *a_screen, const char *a_name)
+    {
+        CustomPlacementButton *button = child<CustomPlacementButton>(a_screen, a_name);
+        return button ? button->text() : QString();
+    }
+
+  protected:
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<AppLanguageController> m_languages;
+};
+
+TEST_F(SettingsScreenTest, BuiltAloneHasTheFormTheSheetStyles)
+{
+    SettingsScreen screen;
+    EXPECT_EQ(screen.screenName(), QStringLiteral("SettingsScreen"));
+    EXPECT_EQ(SettingsScreen::SCREEN_NAME, QStringLiteral("SettingsScreen"));
+    ASSERT_NE(screen.variantForSize(0), nullptr);
+    EXPECT_EQ(screen.variantForSize(0)->objectName(), QStringLiteral("SettingsScreen"));
+    EXPECT_NE(child<QWidget>(&screen, "wgtMainFrame"), nullptr);
+
+    const struct {
+        const char *name;
+        const char *text;
+    } labels[] = {
+        {"lblCaptionSettings", "Settings"},
+        {"lblCaptionInformation", "Information"},
+    };
+    for (const auto &l : labels) {
+        QLabel *label = child<QLabel>(&screen, l.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromLatin1(l.text)) << l.name;
+    }
+    EXPECT_EQ(buttonText(&screen, "btnTermsOfUse"), QStringLiteral("Terms of use"));
+    EXPECT_EQ(buttonText(&screen, "btnPrivacyPolicy"), QStringLiteral("Privacy policy"));
+
+    ScreenComboBox *languages = combo(&screen);
+    ASSERT_NE(languages, nullptr);
+    EXPECT_TRUE(languages->isEnabled());
+    EXPECT_EQ(languages->caption(), QStringLiteral("Language"));
+    ASSERT_NE(languages->button(), nullptr);
+    EXPECT_EQ(languages->button()->objectName(), QStringLiteral("cbbLanguage_control"));
+    EXPECT_EQ(languages->button()->text(), QStringLiteral("Language"));
+    ASSERT_NE(languages->popup(), nullptr);
+    EXPECT_EQ(languages->popup()->objectName(), QStringLiteral("LanguageComboBoxPopup"));
+    EXPECT_EQ(screen.popups(), QList<CustomPopup *>{languages->popup()});
+
+    // The encryption option is there for the sheet but never offered.
+    screen.show();
+    QFrame *encryption = child<QFrame>(&screen, "frmEncryption");
+    QCheckBox *check = child<QCheckBox>(&screen, "chbEncryption");
+    ASSERT_TRUE(encryption && check);
+    EXPECT_FALSE(encryption->isVisible());
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_EQ(check->text(), QStringLiteral("Encryption of packet headers"));
+
+    VersionLabel *version = child<VersionLabel>(&screen, "lblVersion");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), VersionLabel::fillVersionFormat(QStringLiteral("Version %1 %2")));
+    EXPECT_TRUE(version->text().startsWith(QStringLiteral("Version ")));
+}
+
+TEST_F(SettingsScreenTest, ButtonsAndChoicesGiveTheirSignals)
+{
+    SettingsScreen screen;
+    screen.setLanguagesModel(m_languages->languagesModel());
+    screen.show();
+    QSignalSpy terms(&screen, &SettingsScreen::goToTermsOfUse);
+    QSignalSpy privacy(&screen, &SettingsScreen::goToPrivacyPolicy);
+    QSignalSpy chosen(&screen, &SettingsScreen::currentLanguageIndexChanged);
+    QTest::mouseClick(child<CustomPlacementButton>(&screen, "btnTermsOfUse"), Qt::LeftButton);
+    EXPECT_EQ(terms.count(), 1);
+    EXPECT_EQ(privacy.count(), 0);
+    QTest::mouseClick(child<CustomPlacementButton>(&screen, "btnPrivacyPolicy"), Qt::LeftButton);
+    EXPECT_EQ(privacy.count(), 1);
+    EXPECT_EQ(terms.count(), 1);
+
+    // A choice in the list, twice the same row: each one is reported.
+    ScreenComboBoxPopup *popup = combo(&screen)->popup();
+    for (int row : {4, 4, 0}) {
+        emit popup->activated(row);
+    }
+    ASSERT_EQ(chosen.count(), 3);
+    EXPECT_EQ(chosen[0][0].toInt(), 4);
+    EXPECT_EQ(chosen[1][0].toInt(), 4);
+    EXPECT_EQ(chosen[2][0].toInt(), 0);
+    // The button keeps its caption after a choice.
+    EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Language"));
+}
+
+TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
+{
+    SettingsScreen screen;
+    screen.setLanguagesModel(m_languages->languagesModel());
+    const struct {
+        QLocale::Language language;
+        int row;
+    } cases[] = {
+        {QLocale::French, 4},       {QLocale::English, 0}, {QLocale::Khmer, 7},
+        {QLocale::Chinese, 1},      {QLocale::German, -1}, {QLocale::Korean, 5},
+        {QLocale::AnyLanguage, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        screen.setAppLanguage(QLocale::Russian);
+        screen.setAppLanguage(c.language);
+        EXPECT_EQ(combo(&screen)->currentIndex(), c.row);
+        EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Language"));
+    }
+}
+
+TEST_F(SettingsScreenTest, NewScreenAfterALanguageChangeSpeaksIt)
+{
+    m_languages->setCurrentLanguage(QLocale::French);
+    {
+        SettingsScreen screen;
+        EXPECT_EQ(child<QLabel>(&screen, "lblCaptionSettings")->text(),
+                  QString::fromUtf8("Paramètres"));
+        EXPECT_EQ(child<QLabel>(&screen, "lblCaptionInformation")->text(),
+                  QStringLiteral("Informations"));
+        EXPECT_EQ(buttonText(&screen, "btnTermsOfUse"), QStringLiteral("Conditions d'utilisation"));
+        EXPECT_EQ(buttonText(&screen, "btnPrivacyPolicy"),
+                  QString::fromUtf8("Politique de confidentialité"));
+        EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Langue"));
+    }
+    m_languages->setCurrentLanguage(QLocale::English);
+    SettingsScreen screen;
+    EXPECT_EQ(child<QLabel>(&screen, "lblCaptionSettings")->text(), QStringLiteral("Settings"));
+    EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Language"));
+}
+
+// Both languages as a person sees them; run under xvfb for real fonts.
+TEST_F(SettingsScreenTest, SettingsScreenScreenshot)
+{
+    for (QLocale::Language language : {QLocale::English, QLocale::French}) {
+        m_languages->setCurrentLanguage(language);
+        SettingsScreen screen;
+        screen.setLanguagesModel(m_languages->languagesModel());
+        screen.setAppLanguage(language);
+        screen.resize(525, 430);
+        const QString name = language == QLocale::French ? QStringLiteral("settings_screen_fr")
+                                                         : QStringLiteral("settings_screen_en");
+        EXPECT_FALSE(xoq_test::saveScreenshot(&screen, name).isNull());
+    }
+    m_languages->setCurrentLanguage(QLocale::English);
+}
+
+// The screen as the program wires it: the controller with the real window, a service that is
+// never there and a start command that does nothing.
+class SettingsScreenWired : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
+        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        XoqServiceStartCommand nothing;
+        nothing.program = QStringLiteral("/bin/true");
+        m_app->serviceCtl()->setStartCommand(nothing);
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
+        ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,
+                                &initScreenWithCustomPopupsAbstract);
+        ScreenInitializers::add(ScreenWithScreenPopupsAbstract::SCREEN_NAME,
+                                &initScreenWithScreenPopupsAbstract);
+        ScreenInitializers::add(SettingsScreen::SCREEN_NAME, &initSettingsScreen);
+        m_app->languageController()->setCurrentLanguage(QLocale::English);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+        m_forms.reset();
+        m_core.reset();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<XoqClientCore> m_core;
+    std::unique_ptr<XoqClientForms> m_forms;
+    AppController *m_app = nullptr;
+};
+
+TEST_F(SettingsScreenWired, OffersTheLanguagesAndMarksTheCurrentOne)
+{
+    AppLanguageController *languages = m_app->languageController();
+    languages->setCurrentLanguage(QLocale::Ukrainian);
+    SettingsScreen screen;
+    ScreenComboBox *list = SettingsScreenTest::combo(&screen);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model(), languages->languagesModel());
+    EXPECT_EQ(list->count(), kOffered.size());
+    EXPECT_EQ(list->currentIndex(), kOffered.indexOf(QLocale::Ukrainian));
+    EXPECT_EQ(list->currentText(), Utils::languageNativeName(QLocale::Ukrainian));
+
+    // A choice in the list reaches the language controller, which stores and applies it.
+    emit list->popup()->activated(kOffered.indexOf(QLocale::French));
+    EXPECT_EQ(languages->currentLanguage(), QLocale::French);
+    qint32 stored = 0;
+    ASSERT_TRUE(m_core->dataLocal().loadValueSetting(QStringLiteral("language"), stored));
+    EXPECT_EQ(stored, QLocale::French);
+    languages->setCurrentLanguage(QLocale::English);
+}
+
+TEST_F(SettingsScreenWired, LinksReachTheController)
+{
+    SettingsScreen screen;
+    screen.show();
+    QSignalSpy terms(m_app, &AppController::goToTermsOfUse);
+    QSignalSpy privacy(m_app, &AppController::goToPrivacyPolicy);
+    QSignalSpy faq(m_app, &AppController::goToFAQ);
+    QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(&screen, "btnTermsOfUse"),
+                      Qt::LeftButton);
+    QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(&screen, "btnPrivacyPolicy"),
+                      Qt::LeftButton);
+    emit screen.goToFAQ();
+    EXPECT_EQ(terms.count(), 1);
+    EXPECT_EQ(privacy.count(), 1);
+    EXPECT_EQ(faq.count(), 1);
+}
+
+TEST_F(SettingsScreenWired, ListOpensOnTheMainLayoutsPopupScreen)
+{
+    SettingsScreen screen;
+    ScreenComboBoxPopup *popup = SettingsScreenTest::combo(&screen)->popup();
+    ASSERT_NE(popup, nullptr);
+    auto *stage = qobject_cast<ComboBoxPopupScreen *>(popup->parentWidget());
+    ASSERT_NE(stage, nullptr) << "the list stays where the form made it";
+    auto *layout = m_app->mainWindow()->mainScreen()->findSubScreen<MainScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->findSubScreen<ComboBoxPopupScreen>(), stage);
+
+    // Each opening reaches the controller once.
+    QSignalSpy shown(m_app, &AppController::showScreenPopupRequested);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SettingsScreenTest::combo(&screen)->showPopup();
+        EXPECT_EQ(shown.count(), opening);
+        popup->allowClosingAndHide();
+    }
+}
+
+} // namespace
