@@ -36,7 +36,7 @@ TEST_F(LineHeight, FoundUnderTheObjectName)
         EXPECT_EQ(label.lineHeight(), c.lineHeight) << c.name;
         EXPECT_EQ(
             label.text(),
-            QString("<p style = 'line-height:%1;'> Your report was sent </p>").arg(c.lineHeight))
+            QString("<p style = 'line-height:%1%;'> Your report was sent </p>").arg(c.lineHeight))
             << c.name;
         EXPECT_EQ(label.objectName(), c.name);
     }
@@ -62,6 +62,8 @@ TEST_F(LineHeight, TallerLinesMakeATallerLabel)
     loose.setObjectName("lblLoose");
     loose.setText(text);
     EXPECT_GT(loose.sizeHint().height(), normal.sizeHint().height() * 3 / 2);
+    // And the usual height is the font's: four lines, not four screens.
+    EXPECT_LT(normal.sizeHint().height(), normal.fontMetrics().lineSpacing() * 6);
 }
 
 } // namespace

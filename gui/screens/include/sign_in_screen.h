@@ -14,8 +14,8 @@
 
 class CustomLineEdit;
 class PasswordLineEdit;
+class ComboBox;
 class QAbstractItemModel;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -63,7 +63,7 @@ class SignInScreen : public AdaptiveScreen {
 
     CustomLineEdit *m_edtEmail = nullptr;
     PasswordLineEdit *m_edtPassword = nullptr;
-    QComboBox *m_cbbServer = nullptr;
+    ComboBox *m_cbbServer = nullptr;
     QPushButton *m_btnConnect = nullptr;
     QLabel *m_lblStatusMessage = nullptr;
     ConnectionState m_state = ConnectionState::ServiceConnecting;

@@ -2,6 +2,8 @@
 
 #include "app_controller.h"
 #include "clickable_label.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
 #include "custom_line_edit.h"
 #include "gui_constants.h"
 #include "password_line_edit.h"
@@ -13,7 +15,6 @@
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -86,7 +87,11 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
 {
     m_edtEmail = a_page->findChild<CustomLineEdit *>("edtEmail");
     m_edtPassword = a_page->findChild<PasswordLineEdit *>("edtPassword");
-    m_cbbServer = a_page->findChild<QComboBox *>("cbbServer");
+    m_cbbServer = a_page->findChild<ComboBox *>("cbbServer");
+    // The list floats below the box over the window; the sheet styles it under this name.
+    if (m_cbbServer->popup()) {
+        m_cbbServer->popup()->setObjectName(QStringLiteral("cbbServer_popup"));
+    }
     m_btnConnect = a_page->findChild<QPushButton *>("btnConnect");
     m_lblStatusMessage = a_page->findChild<QLabel *>("lblStatusMessage");
     m_edtPassword->setEchoMode(QLineEdit::Password);
@@ -119,6 +124,7 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
 
 void SignInScreen::setServersModel(QAbstractItemModel *a_model)
 {
+    // ComboBox's own setModel hands the model to its popup list first.
     m_cbbServer->setModel(a_model);
 }
 

@@ -18,7 +18,12 @@ void CustomLineHeightLabel::setText(const QString &text)
     if (m_lineHeight.isEmpty()) {
         m_lineHeight = QStringLiteral("100");
     }
-    QLabel::setText(QString("<p style = 'line-height:%1;'> %2 </p>").arg(m_lineHeight, text));
+    // Rich text reads a bare number as a length far beyond any line, and only "130%" as the
+    // proportion the sheet means.
+    bool number = false;
+    m_lineHeight.toDouble(&number);
+    const QString height = number ? m_lineHeight + QLatin1Char('%') : m_lineHeight;
+    QLabel::setText(QString("<p style = 'line-height:%1;'> %2 </p>").arg(height, text));
 }
 
 QString CustomLineHeightLabel::lineHeight() const
