@@ -275,7 +275,9 @@ TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
 void feedTraffic(MainScreen &screen)
 {
     auto now = std::make_shared<time_t>(1700000000);
+    const QSize area = screen.findChild<CustomGraphicsView *>("graphicsView")->viewport()->size();
     screen.chart() = Schedules([now] { return *now; });
+    screen.chart().setSize(area.width() - 1, area.height() - 1);
     screen.setChartStyleMap(screen.chartStyles());
     quint64 down = 0;
     quint64 up = 0;

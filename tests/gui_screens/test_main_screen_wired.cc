@@ -184,10 +184,12 @@ TEST_F(WiredDashboard, ServerChoiceAndLostService)
     ASSERT_EQ(change.count(), 1);
     EXPECT_EQ(change[0][0].toString(), "Beta");
     EXPECT_EQ(XoqServersData::instance()->currentServerName(), "Beta");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Connected to Beta"; }, kWaitMs));
+    // The fake service never finishes a change, so the dashboard stays on it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Changing server..."; }, kWaitMs));
+    EXPECT_FALSE(screen->isEnabled());
+    EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
 
     // Losing the link to the service clears every indicator.
-    ASSERT_TRUE(waitActive(m_app->stateMachine()->serviceConnectedServerConnected));
     ASSERT_EQ(indicators(screen), (QList<bool>{true, true, true}));
     emit m_app->serviceCtl()->ctlDisconnected();
     EXPECT_EQ(indicators(screen), (QList<bool>{false, false, false}));
