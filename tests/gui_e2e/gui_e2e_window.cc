@@ -8,13 +8,22 @@
 #include "app_controller.h"
 #include "app_startup.h"
 #include "main_window.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
 #include "screenshot.h"
+#include "utils.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QStyleFactory>
@@ -76,13 +85,65 @@ bool waitActive(const QState &a_state, int a_ms = kStepMs)
     return QTest::qWaitFor([&] { return a_state.active(); }, a_ms);
 }
 
-void shoot(QWidget *a_window, const char *a_name)
+// a_settleMs lets a state's entry actions and the style settle before the picture is taken.
+void shoot(QWidget *a_window, const char *a_name, int a_settleMs = 200)
 {
-    // Let a state's entry actions and the style settle before the picture is taken.
-    QTest::qWait(200);
+    QTest::qWait(a_settleMs);
     EXPECT_FALSE(
         xoq_test::saveScreenshot(a_window, QStringLiteral("gui_e2e_%1").arg(a_name)).isNull())
         << a_name;
+}
+
+// The shown instance of a widget the forms name: an adaptive screen holds one page per size.
+template <typename T = QWidget> T *shown(QWidget *a_root, const char *a_name)
+{
+    for (T *widget : a_root->findChildren<T *>(QLatin1String(a_name))) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T = QWidget> T *waitShown(QWidget *a_root, const char *a_name)
+{
+    T *widget = nullptr;
+    (void)QTest::qWaitFor([&] { return (widget = shown<T>(a_root, a_name)) != nullptr; }, kStepMs);
+    return widget;
+}
+
+void click(QWidget *a_widget)
+{
+    QTest::mouseClick(a_widget, Qt::LeftButton, Qt::NoModifier, a_widget->rect().center());
+}
+
+// As a user picks a server: opens the list from the box's button and clicks the row.
+void chooseServer(QComboBox *a_box, const QString &a_name)
+{
+    auto *box = qobject_cast<CustomPopupComboBox *>(a_box);
+    ASSERT_NE(box, nullptr) << "the server choice is not the program's combo box";
+    auto *control = box->findChild<QWidget *>(box->objectName() + QStringLiteral("_control"));
+    ASSERT_NE(control, nullptr);
+    click(control);
+    CustomComboBoxPopup *popup = box->popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, kStepMs))
+        << "the server list did not open";
+    QListView *view = nullptr;
+    for (QListView *candidate : popup->findChildren<QListView *>()) {
+        if (candidate->isVisible()) {
+            view = candidate;
+        }
+    }
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList rows = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                                      a_name, 1, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1) << "no row " << qPrintable(a_name) << " in the server list";
+    view->scrollTo(rows.first());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(rows.first()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, kStepMs))
+        << "the server list stayed open";
 }
 
 TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
@@ -94,26 +155,42 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     StateTrace trace(sm);
     MainWindowBase *window = app->mainWindow();
     XoqServerConnectionInfo *info = app->connectionController()->serverConnectionInfo();
+    XoqServersData *servers = XoqServersData::instance();
 
     // Start: the window comes up before the link to the service does.
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStepMs));
-    shoot(window, "1_start");
+    ASSERT_NE(waitShown(window, "StartScreen"), nullptr);
+    // At once: a service that is already up takes the window on to sign-in within moments.
+    shoot(window, "1_start", 0);
 
     // The service answers and hands over the test node's servers: the sign-in screen.
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
-    XoqServersData *servers = XoqServersData::instance();
-    ASSERT_EQ(servers->serverCount(), 2);
-    EXPECT_EQ(servers->servers().at(0).name, QStringLiteral("Germany.Frankfurt"));
-    EXPECT_EQ(servers->servers().at(1).name, QLatin1String(kChosenServer));
+    QWidget *signIn = waitShown(window, "SignInScreen");
+    ASSERT_NE(signIn, nullptr) << "no sign-in screen in the window";
+    auto *email = shown<QLineEdit>(signIn, "edtEmail");
+    auto *password = shown<QLineEdit>(signIn, "edtPassword");
+    auto *serverBox = shown<QComboBox>(signIn, "cbbServer");
+    auto *connectButton = shown<QPushButton>(signIn, "btnConnect");
+    ASSERT_TRUE(email && password && serverBox && connectButton);
+    ASSERT_EQ(serverBox->count(), 2);
+    EXPECT_EQ(serverBox->itemText(0), QStringLiteral("Germany.Frankfurt"));
+    EXPECT_EQ(serverBox->itemText(1), QLatin1String(kChosenServer));
     shoot(window, "2_sign_in");
 
-    // Sign in with the demo account on the second server.
-    servers->setCurrentServer(QString::fromLatin1(kChosenServer));
-    XoqDataLocal::instance()->setLogin(qEnvironmentVariable("XOQ_GUI_E2E_USER"));
-    XoqDataLocal::instance()->setPassword(qEnvironmentVariable("XOQ_GUI_E2E_PASSWORD"));
-    emit app->logInRequested();
+    // The demo account typed in, the second server picked from the list, Connect pressed.
+    const QString user = qEnvironmentVariable("XOQ_GUI_E2E_USER");
+    QTest::keyClicks(email, user);
+    QTest::keyClicks(password, qEnvironmentVariable("XOQ_GUI_E2E_PASSWORD"));
+    EXPECT_EQ(XoqDataLocal::instance()->login(), user);
+    chooseServer(serverBox, QString::fromLatin1(kChosenServer));
+    EXPECT_EQ(servers->currentServerName(), QLatin1String(kChosenServer));
+    EXPECT_EQ(serverBox->currentText(), QLatin1String(kChosenServer));
+    shoot(window, "3_signed_in");
+    ASSERT_TRUE(connectButton->isEnabled());
+    click(connectButton);
+
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
     ASSERT_TRUE(waitActive(sm->guiStartedMainDashboard));
     EXPECT_EQ(sm->connectionState(), ConnectionState::Connected);
@@ -125,9 +202,19 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
             return current && current->address == QLatin1String(kChosenAddress);
         },
         kStepMs));
-    shoot(window, "3_connected");
+    QWidget *dashboard = waitShown(window, "MainScreen");
+    ASSERT_NE(dashboard, nullptr) << "no dashboard in the window";
+    for (const char *name : {"chbAuthorized", "chbStreamOpened", "chbVirtualNetwork"}) {
+        auto *box = shown<QCheckBox>(dashboard, name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked(); }, kStepMs)) << name;
+    }
+    auto *bytes = shown<QLabel>(dashboard, "lblBytes");
+    auto *disconnectButton = shown<QPushButton>(dashboard, "btnConnection");
+    ASSERT_TRUE(bytes && disconnectButton);
+    shoot(window, "4_connected");
 
-    // The driver sends traffic through the tunnel; the counters must follow it.
+    // The driver sends traffic through the tunnel; the counters and the dashboard follow it.
     tell(QStringLiteral("connected %1").arg(QLatin1String(kChosenAddress)));
     QFile traffic(handshakeFile("traffic"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return traffic.exists(); }, kStepMs))
@@ -141,15 +228,24 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
                          << " of " << sent;
     EXPECT_GT(info->packetsReceived(), 0u);
     EXPECT_GT(info->packetsSent(), 0u);
-    shoot(window, "4_traffic");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bytes->text() == Utils::formatByteSize(info->bytesReceived()); }, kStepMs))
+        << "the dashboard shows " << qPrintable(bytes->text());
+    shoot(window, "5_traffic");
+    auto *upload = shown<QPushButton>(dashboard, "btnUpload");
+    ASSERT_NE(upload, nullptr);
+    click(upload);
+    EXPECT_EQ(bytes->text(), Utils::formatByteSize(info->bytesSent()));
+    shoot(window, "5_traffic_upload");
 
-    // Disconnect: back to the sign-in screen with the counters cleared.
-    emit app->disconnectionRequested();
+    // Disconnect from the dashboard: back to the sign-in screen with the counters cleared.
+    click(disconnectButton);
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     EXPECT_EQ(sm->connectionState(), ConnectionState::Disconnected);
     EXPECT_EQ(info->bytesReceived(), 0u);
-    shoot(window, "5_disconnected");
+    ASSERT_NE(waitShown(window, "SignInScreen"), nullptr);
+    shoot(window, "6_disconnected");
     tell(QStringLiteral("disconnected"));
 
     // The service was running all along: the window never tried to start it, and the connection

@@ -125,9 +125,26 @@ def walk(net, window_exe):
             window.wait(timeout=10)
 
 
+def expect_line(out, window, prefix):
+    """The window's next line starting with prefix; fails at once when the window has ended."""
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while True:
+        try:
+            return out.wait_for(prefix, 0.5)
+        except AssertionError:
+            if window.poll() is not None:
+                try:
+                    return out.wait_for(prefix, 0.5)  # among the last lines it printed
+                except AssertionError:
+                    raise Failure("the window ended with %d before %r"
+                                  % (window.returncode, prefix))
+            if time.monotonic() > deadline:
+                raise Failure("no %r from the window within %d s" % (prefix, STEP_TIMEOUT))
+
+
 def follow(net, window, out, home, handshake, before_routes, before_links):
     try:
-        line = out.wait_for("gui-e2e: connected", STEP_TIMEOUT)
+        line = expect_line(out, window, "gui-e2e: connected")
         address = line.split()[-1]
         check(any(r.startswith(address + " ") for r in net.routes()),
               "no host route to the chosen node %s: %r" % (address, net.routes()))
@@ -138,11 +155,11 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
             f.write("%d\n" % sent)
         os.rename(os.path.join(handshake, "traffic.tmp"), os.path.join(handshake, "traffic"))
 
-        out.wait_for("gui-e2e: disconnected", STEP_TIMEOUT)
+        expect_line(out, window, "gui-e2e: disconnected")
         check(net.routes() == before_routes, "routes not restored: %r" % net.routes())
         check(net.resolv() == harness.ORIGINAL_RESOLV, "resolv.conf not restored")
         check(net.links() == before_links, "links left behind: %r" % net.links())
-        out.wait_for("gui-e2e: quit", STEP_TIMEOUT)
+        expect_line(out, window, "gui-e2e: quit")
         code = window.wait(timeout=STEP_TIMEOUT)
     except (AssertionError, subprocess.TimeoutExpired) as e:
         raise Failure(str(e))
