@@ -174,6 +174,17 @@ TEST_F(WiredDashboard, MadeWhileConnectedShowsEverythingAtOnce)
     EXPECT_EQ(screen->chart().upload().samples().front().value, 500);
 }
 
+// The list names the server of the status line, also when it is not the list's first row.
+TEST_F(WiredDashboard, TheServerListShowsTheCurrentServer)
+{
+    XoqServersData::instance()->setCurrentServer(QString("Beta"));
+    MainScreen *screen = makeScreen();
+    EXPECT_EQ(child<ComboBox>(screen, "cbbServer")->currentText(), "Beta");
+    connectVpn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Connected to Alpha"; }));
+    EXPECT_EQ(child<ComboBox>(screen, "cbbServer")->currentText(), "Alpha");
+}
+
 TEST_F(WiredDashboard, ServerChoiceAndLostService)
 {
     connectVpn();

@@ -15,6 +15,7 @@
 #include "navigation_panel.h"
 #include "password_recovery_screen.h"
 #include "popup_screen_base.h"
+#include "settings_screen.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "news_feed_widget.h"
@@ -154,6 +155,7 @@ TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
     window.activateBugReportResultScreen();
     window.activateMainScreen();
     window.activateFAQScreen();
+    window.activateSettingsScreen();
     window.activateTermsOfUseScreen();
     MultiScreenAbstract *central = window.mainScreen();
     struct Watched {
@@ -161,6 +163,7 @@ TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
         QPointer<AdaptiveScreen> before;
     };
     const QList<Watched> replaced = {
+        {"Settings", central->findSubScreen<SettingsScreen>()},
         {"SignIn", central->findSubScreen<SignInScreen>()},
         {"SignUp", central->findSubScreen<SignUpScreen>()},
         {"PasswordRecovery", central->findSubScreen<PasswordRecoveryScreen>()},
@@ -191,6 +194,7 @@ TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
     ASSERT_FALSE(info.isNull());
     EXPECT_EQ(layout->currentScreen(), info.data());
     EXPECT_NE(central->findSubScreen<SignInScreen>(), nullptr);
+    EXPECT_NE(central->findSubScreen<SettingsScreen>(), nullptr);
     EXPECT_NE(central->findSubScreen<MainScreen>(), nullptr);
     EXPECT_EQ(layout->changingWidget()->indexOf(central->findSubScreen<MainScreen>()), 1);
 }
@@ -307,7 +311,7 @@ TEST_F(MainWindowAlone, TermsAndPrivacyShareOneInformationScreenWithoutCaption)
     EXPECT_FALSE(back->isHidden());
 }
 
-TEST_F(MainWindowAlone, BugReportAndFAQScreensGoIntoTheMainLayout)
+TEST_F(MainWindowAlone, BugReportFAQAndSettingsScreensGoIntoTheMainLayout)
 {
     MainWindow window;
     EXPECT_EQ(window.mainNavigationPanel(), nullptr);
@@ -328,6 +332,10 @@ TEST_F(MainWindowAlone, BugReportAndFAQScreensGoIntoTheMainLayout)
     auto *faq = layout->findSubScreen<FAQScreen>();
     ASSERT_NE(faq, nullptr);
     EXPECT_EQ(layout->currentScreen(), faq);
+    window.activateSettingsScreen();
+    auto *settings = layout->findSubScreen<SettingsScreen>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(layout->currentScreen(), settings);
     EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
 }
 

@@ -86,6 +86,7 @@ class MainScreenBase : public AdaptiveScreen {
 
   private:
     void applyServerChoiceVisibility(int state);
+    void showCurrentServerInList();
     void redrawChart();
 
     quint16 m_timerInterval = 1000;

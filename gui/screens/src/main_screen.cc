@@ -64,6 +64,14 @@ void MainScreenBase::setCurrentServer(QString a_currentServer)
     }
     m_currentServerName = a_currentServer;
     m_ui->lblStatusMessage->setText(statusText());
+    showCurrentServerInList();
+}
+
+// The list shows the server the service works with, also when the service chose it, so that a
+// connected user never reads one server in the status line and another in the list.
+void MainScreenBase::showCurrentServerInList()
+{
+    m_ui->cbbServer->setCurrentIndex(m_ui->cbbServer->findText(m_currentServerName));
 }
 
 void MainScreenBase::setAuthorized(bool a_authorized)
@@ -211,6 +219,7 @@ void MainScreenBase::setupServerList()
         m_serversModel = XoqServersData::instance();
     }
     m_ui->cbbServer->setModel(m_serversModel);
+    showCurrentServerInList();
 }
 
 void MainScreenBase::setupDashboard(CustomGraphicsView *view)

@@ -12,6 +12,7 @@
 #include "navigation_panel.h"
 #include "password_recovery_screen.h"
 #include "popup_screen_base.h"
+#include "settings_screen.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "start_screen.h"
@@ -67,7 +68,7 @@ void MainWindow::activateSettingsScreen()
 {
     emit enteredScreen(tr("Settings"));
     setCurrentGuiState(GuiSettings);
-    mainScreen()->showSubScreen<MainScreenLayout>(-1);
+    showInLayout<MainScreenLayout, SettingsScreen>(mainScreen(), -1);
 }
 
 void MainWindow::activateBugReportScreen()
@@ -163,6 +164,7 @@ void MainWindow::setNavigationBackButtonMode(int a_mode)
 void MainWindow::refreshScreens()
 {
     MultiScreenAbstract *central = mainScreen();
+    central->recreateSubScreen<SettingsScreen>();
     central->recreateSubScreen<SignInScreen>();
     central->recreateSubScreen<FAQScreen>();
     central->recreateSubScreen<BugReportWithoutEmailScreen>();
