@@ -212,10 +212,13 @@ TEST(CustomMessageBox, ScreenshotOverAWindow)
                              "You are connected. Changing the server reconnects you.", central);
     box->setWindowType(Qt::Dialog);
     window.show();
-    box->resize(300, 150);
-    box->show();
+    box->show(); // at the size it asks for, as a caller that sets none gets it
     QApplication::processEvents();
     EXPECT_FALSE(xoq_test::saveScreenshot(&window, "message_box").isNull());
+    const QWidget *escape = clickable(box, "btnEscape");
+    const QWidget *accept = clickable(box, "btnDefault");
+    EXPECT_GT(accept->x() - escape->geometry().right(), 20) << "the two buttons run together";
+    EXPECT_EQ(box->geometry().center(), window.rect().center()) << "a dialog stands centred";
     qApp->setStyleSheet(QString());
 }
 

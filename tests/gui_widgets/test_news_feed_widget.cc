@@ -238,6 +238,39 @@ TEST_F(Ticker, NewTextReplacesTheRunningOne)
     EXPECT_EQ(m_label.text(), "Hi");
 }
 
+// The copies sit in a layout, which sets them side by side, each cut to half the label, whenever
+// it runs; they must stay one step apart on the animations' path, or the banner shows two cut
+// texts glued together until the next frame.
+TEST_F(Ticker, CopiesKeepTheirPathThroughALayoutRun)
+{
+    const auto onPath = [this](const char *when) {
+        ASSERT_TRUE(m_label.isRunning()) << when;
+        const QList<QLabel *> copies = copiesOf(m_label);
+        ASSERT_EQ(copies.size(), 2) << when;
+        for (auto *animation : m_label.findChildren<QPropertyAnimation *>()) {
+            const auto *copy = qobject_cast<QLabel *>(animation->targetObject());
+            EXPECT_EQ(copy->geometry(), animation->currentValue().toRect()) << when;
+        }
+        EXPECT_EQ(copies[1]->x() - copies[0]->x(), m_label.textWidth() + 50) << when;
+    };
+    m_label.setText(m_wide);
+    QApplication::processEvents();
+    onPath("after the start");
+    m_label.setFixedWidth(110); // still too narrow for the text
+    QApplication::processEvents();
+    onPath("after a new width");
+    m_label.layout()->invalidate();
+    QApplication::processEvents();
+    onPath("after the layout ran again");
+
+    // Given its text while hidden, the label starts running when it is shown again.
+    m_label.hide();
+    m_label.setText(m_wide + " and more");
+    m_label.show();
+    QApplication::processEvents();
+    onPath("after a show");
+}
+
 TEST(ClickableRunningLabel, TextFromTheNetworkStaysPlain)
 {
     ClickableRunningLabel label("<img src=\"file:///etc/hostname\"> news");

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 #include "combo_box_list_view.h"
@@ -148,6 +149,23 @@ TEST_F(ServerList, FactoryRemovedAndSetAgain)
     m_view.setWidgetDelegateFactory(&CustomButtonDelegate::create);
     ASSERT_NE(rowWidget(m_view, 2), nullptr);
     EXPECT_EQ(buttonText(2), "NL.Amsterdam");
+}
+
+// A server name is the provider's text: the row shows markup in it as written, and loads
+// nothing it names.
+TEST_F(ServerList, NamesWithMarkupStayPlain)
+{
+    const QString name = "<img src=\"file:///etc/hostname\"><b>FR.Paris</b>";
+    ASSERT_TRUE(Qt::mightBeRichText(name));
+    m_servers.addServer(server(name, "198.18.4.1"));
+    CustomButtonDelegate *row = rowWidget(m_view, 3);
+    ASSERT_NE(row, nullptr);
+    auto *text = row->button()->findChild<QLabel *>("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), name);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    // Written out, the markup needs more room than the bold name alone would.
+    EXPECT_GT(text->sizeHint().width(), text->fontMetrics().horizontalAdvance("FR.Paris") * 2);
 }
 
 TEST_F(ServerList, RowTakesItsWidgetsSize)

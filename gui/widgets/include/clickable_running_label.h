@@ -34,6 +34,7 @@ class ClickableRunningLabel : public ClickableLabel {
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent *event) override;
     // A new width may make the text fit, or no longer fit.
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -44,6 +45,7 @@ class ClickableRunningLabel : public ClickableLabel {
     void checkRunning();
     void startRunning();
     void stopRunning();
+    void keepCopiesOnTheirPath();
 
     QString m_text;
     int m_duration = 0;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <utility>
 
 namespace {
 
@@ -67,9 +68,19 @@ QSize ClickableRunningLabel::sizeHint() const
     return QSize(m_textWidth + frame, qMax(own.height(), m_firstCopy->sizeHint().height()));
 }
 
+bool ClickableRunningLabel::event(QEvent *event)
+{
+    const bool handled = ClickableLabel::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        keepCopiesOnTheirPath();
+    }
+    return handled;
+}
+
 void ClickableRunningLabel::resizeEvent(QResizeEvent *event)
 {
     ClickableLabel::resizeEvent(event);
+    keepCopiesOnTheirPath();
     if (isVisible() && event->size().width() != event->oldSize().width()) {
         checkRunning();
     }
@@ -84,6 +95,7 @@ void ClickableRunningLabel::closeEvent(QCloseEvent *event)
 void ClickableRunningLabel::showEvent(QShowEvent *event)
 {
     ClickableLabel::showEvent(event);
+    keepCopiesOnTheirPath();
     checkRunning();
 }
 
@@ -120,6 +132,10 @@ void ClickableRunningLabel::startRunning()
     m_runningLayout->setSpacing(0);
     setLayout(m_runningLayout);
     QLabel::setText(QString());
+    // Shown now rather than by the layout's queued show, which would run the layout once more
+    // after the animations have placed the copies.
+    m_firstCopy->show();
+    m_secondCopy->show();
     m_runningLayout->activate();
 
     const int step = m_textWidth + kTickerGap;
@@ -139,6 +155,18 @@ void ClickableRunningLabel::startRunning()
     m_secondAnimation->start();
 }
 
+void ClickableRunningLabel::keepCopiesOnTheirPath()
+{
+    // The copies are laid out once before their animations exist.
+    if (!m_firstAnimation || !m_secondAnimation) {
+        return;
+    }
+    // Whenever the layout runs again (a new width, a style that reaches the copies) it sets the
+    // copies side by side, cut to half the label each, until the next frame of the animations.
+    m_firstCopy->setGeometry(m_firstAnimation->currentValue().toRect());
+    m_secondCopy->setGeometry(m_secondAnimation->currentValue().toRect());
+}
+
 void ClickableRunningLabel::stopRunning()
 {
     if (!isRunning()) {
@@ -147,14 +175,10 @@ void ClickableRunningLabel::stopRunning()
     QLabel::setText(m_firstCopy->text());
     m_firstAnimation->stop();
     m_secondAnimation->stop();
-    delete m_firstAnimation;
-    delete m_secondAnimation;
-    delete m_firstCopy;
-    delete m_secondCopy;
-    delete m_runningLayout;
-    m_firstAnimation = nullptr;
-    m_secondAnimation = nullptr;
-    m_firstCopy = nullptr;
-    m_secondCopy = nullptr;
-    m_runningLayout = nullptr;
+    // Forgotten before the copies go, whose removal reaches the label's events.
+    delete std::exchange(m_firstAnimation, nullptr);
+    delete std::exchange(m_secondAnimation, nullptr);
+    delete std::exchange(m_firstCopy, nullptr);
+    delete std::exchange(m_secondCopy, nullptr);
+    delete std::exchange(m_runningLayout, nullptr);
 }

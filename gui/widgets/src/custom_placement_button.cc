@@ -17,6 +17,9 @@ CustomPlacementButton::CustomPlacementButton(QWidget *parent)
     m_image.setObjectName("image");
     m_text.setObjectName("text");
     m_additionalImage.setObjectName("additionalImage");
+    // Server names come from the provider's list: markup in them must show as written, never
+    // load a picture.
+    m_text.setTextFormat(Qt::PlainText);
     m_rightSpacing.setObjectName("rightSpacing");
     m_leftSpacing.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_rightSpacing.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
