@@ -6,6 +6,7 @@
 #include "bug_report_loading_screen.h"
 #include "bug_report_result_screen.h"
 #include "bug_report_screen_base.h"
+#include "combo_box.h"
 #include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -526,18 +528,28 @@ TEST_F(MainWindowInController, ShotsOfTheLayouts)
             },
             3000);
     };
+    // The language list opens as the state machine would open it: the list first, then its
+    // popup screen slides in.
+    auto openLanguageList = [&window] {
+        auto *settings = window.mainScreen()->findSubScreen<SettingsScreen>();
+        ASSERT_NE(settings, nullptr);
+        settings->findChild<ScreenComboBox *>(QStringLiteral("cbbLanguage"))->showPopup();
+        window.activateScreenPopup();
+    };
     struct Shot {
-        void (MainWindow::*activate)();
+        std::function<void()> activate;
         const char *name;
     };
     const Shot shots[] = {
-        {&MainWindow::activateStartScreen, "main_window_start"},
-        {&MainWindow::activateSignInScreen, "main_window_login_layout"},
-        {&MainWindow::activateMainScreen, "main_window_main_layout"},
-        {&MainWindow::activateTermsOfUseScreen, "main_window_terms"},
+        {[&window] { window.activateStartScreen(); }, "main_window_start"},
+        {[&window] { window.activateSignInScreen(); }, "main_window_login_layout"},
+        {[&window] { window.activateMainScreen(); }, "main_window_main_layout"},
+        {[&window] { window.activateTermsOfUseScreen(); }, "main_window_terms"},
+        {[&window] { window.activateSettingsScreen(); }, "main_window_settings"},
+        {openLanguageList, "main_window_language_list"},
     };
     for (const Shot &s : shots) {
-        (window.*s.activate)();
+        s.activate();
         EXPECT_TRUE(settle()) << s.name;
         EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
     }
