@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
 #include "navigation_panel.h"
@@ -21,6 +22,7 @@
 #include "screen_initializers.h"
 #include "screenshot.h"
 #include "service_ctl.h"
+#include "sign_in_screen.h"
 #include "utils.h"
 #include "version_label.h"
 #include "widget_delegate_list_view.h"
@@ -470,6 +472,8 @@ TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNo
     QPointer<ScreenComboBoxPopup> oldList = openLanguageList();
     ASSERT_FALSE(oldList.isNull());
     auto *stage = mainLayout()->findSubScreen<ComboBoxPopupScreen>();
+    QPointer<SignInScreen> signInBefore = m_window->mainScreen()->findSubScreen<SignInScreen>();
+    ASSERT_FALSE(signInBefore.isNull());
 
     clickRow(oldList, kOffered.indexOf(QLocale::French));
     EXPECT_EQ(m_app->languageController()->currentLanguage(), QLocale::French);
@@ -492,6 +496,22 @@ TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNo
     EXPECT_EQ(stage->findChildren<ScreenComboBoxPopup *>(QString(), Qt::FindDirectChildrenOnly),
               QList<ScreenComboBoxPopup *>{SettingsScreenTest::combo(fresh)->popup()});
 
+    // Back from the settings: the sign-in screen the user came from speaks French too.
+    emit m_app->goBack();
+    ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedPersonalOff));
+    ASSERT_TRUE(settle());
+    auto *login = m_window->mainScreen()->findSubScreen<LoginScreenLayout>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(m_window->mainScreen()->currentScreen(), login);
+    auto *signIn = m_window->mainScreen()->findSubScreen<SignInScreen>();
+    EXPECT_EQ(login->currentScreen(), signIn);
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_EQ(SettingsScreenTest::child<QLabel>(signIn, "lblWelcome")->text(),
+              QStringLiteral("Bienvenue"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(signInBefore.isNull());
+
+    enterSettings();
     ScreenComboBoxPopup *list = openLanguageList();
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Langue"));
