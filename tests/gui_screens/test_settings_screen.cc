@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
@@ -461,6 +462,48 @@ TEST_F(SettingsInTheProgram, LanguageListOpensOnItsOwnScreenAndBackLeadsToTheSet
     popup = openLanguageList();
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Language"));
+}
+
+// The settings' links open the texts through the controller's information layer; back leads
+// to the settings again, with the panel naming the page and where the user came from.
+TEST_F(SettingsInTheProgram, LinksOpenTheTextsAndBackReturnsToTheSettings)
+{
+    AppStateMachine *sm = m_app->stateMachine();
+    const struct {
+        const char *button;
+        const QState *state;
+        QString text;
+        QString caption;
+    } links[] = {
+        {"btnTermsOfUse", &sm->guiStartedInformationOnTermsOfUse,
+         m_app->appProperties().termsText(), QStringLiteral("Terms of use")},
+        {"btnPrivacyPolicy", &sm->guiStartedInformationOnPrivacyPolicy,
+         m_app->appProperties().privacyText(), QStringLiteral("Privacy Policy")},
+    };
+    enterSettings();
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.button);
+        QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(settings(), link.button),
+                          Qt::LeftButton);
+        ASSERT_TRUE(waitActive(*link.state));
+        ASSERT_TRUE(settle());
+        auto *info = mainLayout()->findSubScreen<InformationScreen>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(mainLayout()->currentScreen(), info);
+        EXPECT_EQ(info->findChild<QLabel *>(QStringLiteral("lblText"))->text(), link.text);
+        EXPECT_EQ(panelText("lblCaption"), link.caption);
+        EXPECT_EQ(panelText("lblLastScreen"), QStringLiteral("Settings"));
+        NavigationPanel *panel = m_window->mainNavigationPanel();
+        EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("lblLastScreen"))->isVisible());
+        EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("btnBack"))->isVisible());
+
+        emit m_app->goBack();
+        ASSERT_TRUE(waitActive(sm->guiStartedInformationOff));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(sm->guiStartedPersonalOnSettings.active());
+        EXPECT_EQ(mainLayout()->currentScreen(), settings());
+        EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Settings"));
+    }
 }
 
 // A choice in the list rebuilds the screens in the new language while the list is still on
