@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "fake_service_process.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
@@ -24,6 +25,7 @@
 #include "screenshot.h"
 #include "service_ctl.h"
 #include "sign_in_screen.h"
+#include "test_client_core.h"
 #include "utils.h"
 #include "version_label.h"
 #include "widget_delegate_list_view.h"
@@ -40,7 +42,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,15 +331,10 @@ class SettingsInTheProgram : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
-        m_core->dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
-        m_service.start(QString::fromUtf8(XOQ_PYTHON),
-                        {QString::fromUtf8(XOQ_FAKE_SERVICE), QStringLiteral("127.0.0.1")});
-        ASSERT_TRUE(m_service.waitForStarted(5000));
-        ASSERT_TRUE(m_service.waitForReadyRead(5000));
-        const auto port = static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        m_core.core().dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
+        const quint16 port =
+            m_service.start(QString::fromUtf8(XOQ_PYTHON), QString::fromUtf8(XOQ_FAKE_SERVICE));
+        ASSERT_NE(port, 0);
         AppController::setMainWindowFactory(&MainWindow::create);
         m_app = AppController::instance();
         m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
@@ -356,13 +352,7 @@ class SettingsInTheProgram : public ::testing::Test {
         AppController::destroyInstance();
         AppController::setMainWindowFactory(nullptr);
         ScreenInitializers::clear();
-        m_service.closeWriteChannel();
-        if (!m_service.waitForFinished(3000)) {
-            m_service.kill();
-            m_service.waitForFinished(3000);
-        }
-        m_forms.reset();
-        m_core.reset();
+        m_service.stop();
     }
 
     static bool waitActive(const QState &a_state)
@@ -422,10 +412,8 @@ class SettingsInTheProgram : public ::testing::Test {
                           view->visualRect(index).center());
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
-    QProcess m_service;
+    TestClientCore m_core;
+    FakeServiceProcess m_service;
     AppController *m_app = nullptr;
     MainWindow *m_window = nullptr;
 };
