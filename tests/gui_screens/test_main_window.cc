@@ -6,6 +6,7 @@
 #include "bug_report_loading_screen.h"
 #include "bug_report_result_screen.h"
 #include "bug_report_screen_base.h"
+#include "combo_box.h"
 #include "faq_screen.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
@@ -15,6 +16,7 @@
 #include "navigation_panel.h"
 #include "password_recovery_screen.h"
 #include "popup_screen_base.h"
+#include "popup_screens_fixture.h"
 #include "settings_screen.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +71,7 @@ class MessageLog {
   public:
     MessageLog() { s_lines.clear(), m_old = qInstallMessageHandler(&MessageLog::record); }
     ~MessageLog() { qInstallMessageHandler(m_old); }
+    static QStringList lines() { return s_lines; }
     static bool contains(const QString &a_text)
     {
         return std::any_of(s_lines.cbegin(), s_lines.cend(),
@@ -490,6 +494,72 @@ TEST_F(MainWindowInController, ActivatorsTellTheControllerWhichScreenIsActive)
     EXPECT_EQ(title[0][0].toString(), "Bug report");
 }
 
+// The registry as the program fills it, against the list of screens that take part, written
+// out here rather than taken from the code's own name table.
+TEST_F(MainWindowInController, RegistryWiresEachTakingPartScreenBaseFirst)
+{
+    QStringList expected{"Start",
+                         "SignIn",
+                         "SignUp",
+                         "PasswordRecovery",
+                         "BugReportWithoutEmail",
+                         "BugReportWithEmail",
+                         "BugReportLoading",
+                         "BugReportResult",
+                         "SettingsScreen",
+                         "TermsOfUse",
+                         "PrivacyPolicy",
+                         "FAQ",
+                         "MainLayout",
+                         "Main",
+                         "NavigationPanelMain",
+                         "NavigationPanelBackBase",
+                         "ScreenWithCustomPopupsAbstract",
+                         "ScreenWithScreenPopupsAbstract",
+                         "ComboBoxPopup",
+                         "LoginNavigationPanel",
+                         "LoginLayout"};
+    expected.sort();
+    EXPECT_EQ(ScreenInitializers::names(), expected);
+
+    // A settings screen runs its two bases' initialisers, then its own, each once (the main
+    // layout it hosts its list in is there already).
+    m_window->activateSettingsScreen();
+    MessageLog log;
+    SettingsScreen screen;
+    const QStringList wired = MessageLog::lines().filter(" initialized");
+    EXPECT_EQ(wired, (QStringList{"ScreenWithCustomPopupsAbstract initialized",
+                                  "ScreenWithScreenPopupsAbstract initialized",
+                                  "SettingsScreen initialized"}));
+}
+
+// An open screen popup names itself in the main panel's title; before the main layout exists
+// there is no panel, and the title is dropped with a warning.
+TEST_F(MainWindowInController, ScreenPopupCaptionBecomesThePanelTitleOnceThereIsAPanel)
+{
+    ASSERT_EQ(m_window->mainScreen()->findSubScreen<MainScreenLayout>(), nullptr);
+    TwoListsScreen screen(m_window->mainScreen());
+    {
+        MessageLog log;
+        screen.m_language->showPopup();
+        EXPECT_TRUE(MessageLog::contains("MainScreenLayout njt found in main window"));
+        screen.m_language->popup()->allowClosingAndHide();
+    }
+    m_window->activateSettingsScreen();
+    NavigationPanel *panel = m_window->mainNavigationPanel();
+    ASSERT_NE(panel, nullptr);
+    auto *caption = panel->findChild<QLabel *>("lblCaption");
+    EXPECT_EQ(caption->text(), "Settings");
+    screen.m_language->showPopup();
+    EXPECT_EQ(caption->text(), "Language");
+    // A floating list of the same screen leaves the title alone.
+    screen.m_language->popup()->allowClosingAndHide();
+    caption->setText("Settings");
+    screen.m_server->showPopup();
+    EXPECT_EQ(caption->text(), "Settings");
+    screen.m_server->popup()->hide();
+}
+
 TEST_F(MainWindowInController, BackKeyGoesBack)
 {
     QSignalSpy back(m_app, &AppController::goBack);
@@ -526,18 +596,28 @@ TEST_F(MainWindowInController, ShotsOfTheLayouts)
             },
             3000);
     };
+    // The language list opens as the state machine would open it: the list first, then its
+    // popup screen slides in.
+    auto openLanguageList = [&window] {
+        auto *settings = window.mainScreen()->findSubScreen<SettingsScreen>();
+        ASSERT_NE(settings, nullptr);
+        settings->findChild<ScreenComboBox *>(QStringLiteral("cbbLanguage"))->showPopup();
+        window.activateScreenPopup();
+    };
     struct Shot {
-        void (MainWindow::*activate)();
+        std::function<void()> activate;
         const char *name;
     };
     const Shot shots[] = {
-        {&MainWindow::activateStartScreen, "main_window_start"},
-        {&MainWindow::activateSignInScreen, "main_window_login_layout"},
-        {&MainWindow::activateMainScreen, "main_window_main_layout"},
-        {&MainWindow::activateTermsOfUseScreen, "main_window_terms"},
+        {[&window] { window.activateStartScreen(); }, "main_window_start"},
+        {[&window] { window.activateSignInScreen(); }, "main_window_login_layout"},
+        {[&window] { window.activateMainScreen(); }, "main_window_main_layout"},
+        {[&window] { window.activateTermsOfUseScreen(); }, "main_window_terms"},
+        {[&window] { window.activateSettingsScreen(); }, "main_window_settings"},
+        {openLanguageList, "main_window_language_list"},
     };
     for (const Shot &s : shots) {
-        (window.*s.activate)();
+        s.activate();
         EXPECT_TRUE(settle()) << s.name;
         EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
     }

@@ -1,32 +1,47 @@
 // The settings screen built alone (no initialiser registered) and through its initialiser: the
 // form's objects and texts, the signals its controls give, the language row it marks, its texts
-// in French after a language change, and what a person sees in both languages.
+// in French after a language change, and what a person sees in both languages. Then inside the
+// running program: the language list on its popup screen, back out of it, and a language chosen
+// there rebuilding the screens with nothing of the old ones left.
 #include "settings_screen.h"
 
+#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "app_language_controller.h"
 #include "app_properties.h"
+#include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "fake_service_process.h"
+#include "information_screen.h"
+#include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
+#include "navigation_panel.h"
 #include "popup_screen_base.h"
 #include "screen_initializers.h"
 #include "screenshot.h"
 #include "service_ctl.h"
+#include "sign_in_screen.h"
+#include "test_client_core.h"
 #include "utils.h"
 #include "version_label.h"
+#include "widget_delegate_list_view.h"
 #include "xoq_client_core.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QHostAddress>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QListView>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,6 +322,235 @@ TEST_F(SettingsScreenWired, ListOpensOnTheMainLayoutsPopupScreen)
         EXPECT_EQ(shown.count(), opening);
         popup->allowClosingAndHide();
     }
+}
+
+// The program as a user meets the settings: the real window and registry, the state machine
+// and a fake service on the command channel, so the controller's layers open and close the
+// language list as they do in the program.
+class SettingsInTheProgram : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        m_core.core().dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
+        const quint16 port =
+            m_service.start(QString::fromUtf8(XOQ_PYTHON), QString::fromUtf8(XOQ_FAKE_SERVICE));
+        ASSERT_NE(port, 0);
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        XoqServiceStartCommand fails;
+        fails.program = QStringLiteral("/bin/sh");
+        fails.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exit 1")};
+        m_app->serviceCtl()->setStartCommand(fails);
+        m_app->languageController()->setCurrentLanguage(QLocale::English);
+        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedMainLoginSignIn));
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+        m_service.stop();
+    }
+
+    static bool waitActive(const QState &a_state)
+    {
+        return QTest::qWaitFor([&] { return a_state.active(); }, 10000);
+    }
+    // Until no slide runs anywhere in the window.
+    bool settle() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const auto changing = m_window->findChildren<AnimationChangingWidget *>();
+                return std::none_of(changing.cbegin(), changing.cend(), [](auto *a_widget) {
+                    return a_widget->animation()->state() == QAbstractAnimation::Running;
+                });
+            },
+            3000);
+    }
+    MainScreenLayout *mainLayout() const
+    {
+        return m_window->mainScreen()->findSubScreen<MainScreenLayout>();
+    }
+    SettingsScreen *settings() const
+    {
+        return m_window->mainScreen()->findSubScreen<SettingsScreen>();
+    }
+    QString panelText(const char *a_label) const
+    {
+        NavigationPanel *panel = m_window->mainNavigationPanel();
+        QLabel *label = panel ? panel->findChild<QLabel *>(QLatin1String(a_label)) : nullptr;
+        return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(a_label));
+    }
+    // Settings from the sign-in screen, as the panel's settings button asks for them.
+    void enterSettings()
+    {
+        emit m_app->goToSettings();
+        ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedPersonalOnSettings));
+        ASSERT_TRUE(settle());
+        ASSERT_NE(settings(), nullptr);
+        ASSERT_EQ(mainLayout()->currentScreen(), settings());
+    }
+    // As a user opens the list: a click on the box's button.
+    ScreenComboBoxPopup *openLanguageList()
+    {
+        ScreenComboBox *box = SettingsScreenTest::combo(settings());
+        QTest::mouseClick(box->button(), Qt::LeftButton);
+        EXPECT_TRUE(waitActive(m_app->stateMachine()->guiStartedScreenPopupOn));
+        EXPECT_TRUE(settle());
+        return box->popup();
+    }
+    static void clickRow(ScreenComboBoxPopup *a_popup, int a_row)
+    {
+        QListView *view = a_popup->listView();
+        const QModelIndex index = view->model()->index(a_row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(index).center());
+    }
+
+    TestClientCore m_core;
+    FakeServiceProcess m_service;
+    AppController *m_app = nullptr;
+    MainWindow *m_window = nullptr;
+};
+
+TEST_F(SettingsInTheProgram, LanguageListOpensOnItsOwnScreenAndBackLeadsToTheSettings)
+{
+    enterSettings();
+    EXPECT_EQ(m_window->currentGuiState(), MainWindowBase::GuiSettings);
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Settings"));
+    EXPECT_EQ(panelText("lblLastScreen"), QStringLiteral("Settings"));
+
+    ScreenComboBoxPopup *popup = openLanguageList();
+    auto *stage = mainLayout()->findSubScreen<ComboBoxPopupScreen>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(mainLayout()->currentScreen(), stage);
+    EXPECT_EQ(m_window->currentGuiState(), MainWindowBase::GuiChooseServer);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry(), QRect(QPoint(0, 0), stage->size()));
+    // The list names itself in the panel's title; the back frame of the settings stays.
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Language"));
+    EXPECT_TRUE(m_window->mainNavigationPanel()->findChild<QWidget *>("frmBtnBack")->isVisible());
+
+    // Back closes the list, not the settings.
+    emit m_app->goBack();
+    ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedScreenPopupOff));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(m_app->stateMachine()->guiStartedPersonalOnSettings.active());
+    EXPECT_EQ(mainLayout()->currentScreen(), settings());
+    EXPECT_EQ(m_window->currentGuiState(), MainWindowBase::GuiSettings);
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Settings"));
+
+    // And the list opens again, as often as the user likes.
+    popup = openLanguageList();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Language"));
+}
+
+// The settings' links open the texts through the controller's information layer; back leads
+// to the settings again, with the panel naming the page and where the user came from.
+TEST_F(SettingsInTheProgram, LinksOpenTheTextsAndBackReturnsToTheSettings)
+{
+    AppStateMachine *sm = m_app->stateMachine();
+    const struct {
+        const char *button;
+        const QState *state;
+        QString text;
+        QString caption;
+    } links[] = {
+        {"btnTermsOfUse", &sm->guiStartedInformationOnTermsOfUse,
+         m_app->appProperties().termsText(), QStringLiteral("Terms of use")},
+        {"btnPrivacyPolicy", &sm->guiStartedInformationOnPrivacyPolicy,
+         m_app->appProperties().privacyText(), QStringLiteral("Privacy Policy")},
+    };
+    enterSettings();
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.button);
+        QTest::mouseClick(SettingsScreenTest::child<CustomPlacementButton>(settings(), link.button),
+                          Qt::LeftButton);
+        ASSERT_TRUE(waitActive(*link.state));
+        ASSERT_TRUE(settle());
+        auto *info = mainLayout()->findSubScreen<InformationScreen>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(mainLayout()->currentScreen(), info);
+        EXPECT_EQ(info->findChild<QLabel *>(QStringLiteral("lblText"))->text(), link.text);
+        EXPECT_EQ(panelText("lblCaption"), link.caption);
+        EXPECT_EQ(panelText("lblLastScreen"), QStringLiteral("Settings"));
+        NavigationPanel *panel = m_window->mainNavigationPanel();
+        EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("lblLastScreen"))->isVisible());
+        EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("btnBack"))->isVisible());
+
+        emit m_app->goBack();
+        ASSERT_TRUE(waitActive(sm->guiStartedInformationOff));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(sm->guiStartedPersonalOnSettings.active());
+        EXPECT_EQ(mainLayout()->currentScreen(), settings());
+        EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Settings"));
+    }
+}
+
+// A choice in the list rebuilds the screens in the new language while the list is still on
+// view; the old settings screen and its list go, and the fresh ones work as the old did.
+TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNothingBehind)
+{
+    enterSettings();
+    QPointer<SettingsScreen> old = settings();
+    QPointer<ScreenComboBoxPopup> oldList = openLanguageList();
+    ASSERT_FALSE(oldList.isNull());
+    auto *stage = mainLayout()->findSubScreen<ComboBoxPopupScreen>();
+    QPointer<SignInScreen> signInBefore = m_window->mainScreen()->findSubScreen<SignInScreen>();
+    ASSERT_FALSE(signInBefore.isNull());
+
+    clickRow(oldList, kOffered.indexOf(QLocale::French));
+    EXPECT_EQ(m_app->languageController()->currentLanguage(), QLocale::French);
+    ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedScreenPopupOff));
+    ASSERT_TRUE(settle());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldList.isNull());
+
+    SettingsScreen *fresh = settings();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(mainLayout()->currentScreen(), fresh);
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(SettingsScreenTest::child<QLabel>(fresh, "lblCaptionSettings")->text(),
+              QString::fromUtf8("Paramètres"));
+    EXPECT_EQ(SettingsScreenTest::combo(fresh)->currentIndex(), kOffered.indexOf(QLocale::French));
+    EXPECT_EQ(panelText("lblCaption"), QString::fromUtf8("Paramètres"));
+    EXPECT_EQ(panelText("lblLastScreen"), QString::fromUtf8("Paramètres"));
+    // The popup screen hosts the fresh list only.
+    EXPECT_EQ(stage->findChildren<ScreenComboBoxPopup *>(QString(), Qt::FindDirectChildrenOnly),
+              QList<ScreenComboBoxPopup *>{SettingsScreenTest::combo(fresh)->popup()});
+
+    // Back from the settings: the sign-in screen the user came from speaks French too.
+    emit m_app->goBack();
+    ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedPersonalOff));
+    ASSERT_TRUE(settle());
+    auto *login = m_window->mainScreen()->findSubScreen<LoginScreenLayout>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(m_window->mainScreen()->currentScreen(), login);
+    auto *signIn = m_window->mainScreen()->findSubScreen<SignInScreen>();
+    EXPECT_EQ(login->currentScreen(), signIn);
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_EQ(SettingsScreenTest::child<QLabel>(signIn, "lblWelcome")->text(),
+              QStringLiteral("Bienvenue"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(signInBefore.isNull());
+
+    enterSettings();
+    ScreenComboBoxPopup *list = openLanguageList();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Langue"));
+    clickRow(list, kOffered.indexOf(QLocale::English));
+    ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedScreenPopupOff));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_app->languageController()->currentLanguage(), QLocale::English);
+    EXPECT_EQ(panelText("lblCaption"), QStringLiteral("Settings"));
 }
 
 } // namespace

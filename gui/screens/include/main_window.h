@@ -45,6 +45,11 @@ class MainWindow : public MainWindowBase {
 
   private:
     void showLegalText(GuiState a_state, QString (AppProperties::*a_text)() const);
+    // Announces the title (a source text of this class) and keeps it for a language change.
+    void announceEnteredScreen(const char *a_title);
+
+    // The source text of the title announced last; null before the first.
+    const char *m_enteredScreenTitle = nullptr;
 
   signals:
     // A translated title of the screen just entered, for the navigation panel.

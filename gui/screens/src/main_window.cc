@@ -50,7 +50,7 @@ void MainWindow::activateSignInScreen()
 {
     setCurrentGuiState(GuiSignIn);
     showInLayout<LoginScreenLayout, SignInScreen>(mainScreen(), -1);
-    emit enteredScreen(tr("Login"));
+    announceEnteredScreen(QT_TR_NOOP("Login"));
 }
 
 void MainWindow::activateSignUpScreen()
@@ -66,7 +66,7 @@ void MainWindow::activatePasswordRecoveryScreen()
 
 void MainWindow::activateSettingsScreen()
 {
-    emit enteredScreen(tr("Settings"));
+    announceEnteredScreen(QT_TR_NOOP("Settings"));
     setCurrentGuiState(GuiSettings);
     showInLayout<MainScreenLayout, SettingsScreen>(mainScreen(), -1);
 }
@@ -173,6 +173,17 @@ void MainWindow::refreshScreens()
     central->recreateSubScreen<PasswordRecoveryScreen>();
     central->recreateSubScreen<SignUpScreen>();
     central->recreateSubScreen<MainScreen>();
+    // The panel keeps the title it was given, and is not rebuilt: give it again in the new
+    // language (a list choice returns to its screen before the change is applied).
+    if (m_enteredScreenTitle) {
+        emit enteredScreen(tr(m_enteredScreenTitle));
+    }
+}
+
+void MainWindow::announceEnteredScreen(const char *a_title)
+{
+    m_enteredScreenTitle = a_title;
+    emit enteredScreen(tr(a_title));
 }
 
 MainWindowBase *MainWindow::create()
