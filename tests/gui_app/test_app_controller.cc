@@ -452,6 +452,45 @@ TEST_F(ControllerTest, SignUpGoesToTheProductSiteAndShowsTheAnswer)
     EXPECT_TRUE(serviceLog().contains(request)) << serviceLog().constData();
 }
 
+TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_SILENT_SIGN_UP"), QStringLiteral("1"));
+    m_service.setProcessEnvironment(env);
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+    emit app->signUpRequest();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpSending));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got send sign up request"); }));
+
+    // The terms, read from the sign-up screen while the answer is awaited, and closed again: the
+    // screen below comes back, the request is not repeated.
+    // With no layer open, the form itself is the top one.
+    const QState *form = &sm->guiStartedMainLoginSignUp;
+    for (auto layer : {&AppController::goToTermsOfUse, &AppController::goToSettings}) {
+        emit(app->*layer)();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() != form; }, kWaitMs));
+        emit app->goBack();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() == form; }, kWaitMs));
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(sm->guiStartedMainLoginSignUpSending.active());
+    EXPECT_EQ(serviceLog().count("got send sign up request"), 1);
+
+    // A new sign-up after leaving the form is a new request.
+    emit app->goToSignIn();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+    emit app->signUpRequest();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return serviceLog().count("got send sign up request") == 2; }));
+}
+
 TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSettings)
 {
     const quint16 port = startService();
