@@ -400,6 +400,36 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
     EXPECT_EQ(popupHidden.size(), 1);
 }
 
+TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
+{
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    emit app->goToSettings();
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
+    const std::pair<void (AppController::*)(), const char *> layers[] = {
+        {&AppController::goToFAQ, "faq"},
+        {&AppController::goToTermsOfUse, "terms"},
+        {&AppController::goToPrivacyPolicy, "privacy"},
+        {&AppController::goToBugReport, "bugReport"},
+    };
+    for (const auto &[open, screen] : layers) {
+        emit(app->*open)();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sm->activeLayerState() != &sm->guiStartedPersonal; }, kWaitMs))
+            << screen;
+        m_window->shown.clear();
+        emit app->goBack();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }, kWaitMs))
+            << screen;
+        QTest::qWait(50);
+        // The settings come back; the sign-in below them is not brought up.
+        EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")}) << screen;
+    }
+}
+
 TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
 {
     const quint16 port = startService();
