@@ -97,6 +97,25 @@ class ControllerTest : public ::testing::Test {
     {
         return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
     }
+    // The controller on the fake service, once the sign-in screen is up.
+    AppController *controllerAtSignIn()
+    {
+        AppController *app = makeController(startService(), shell(QStringLiteral("exit 1")));
+        EXPECT_TRUE(waitActive(app->stateMachine()->guiStartedMainLoginSignIn));
+        return app;
+    }
+    // The same, connected to the first server; the service is never to be started.
+    AppController *connectedController()
+    {
+        AppController::Timings slow;
+        slow.serviceStartDelayMs = 60000;
+        AppController::setTimings(slow);
+        AppController *app = controllerAtSignIn();
+        XoqServersData::instance()->setCurrentServer(0);
+        emit app->connectionRequested();
+        EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerConnected));
+        return app;
+    }
     // What the fake service received, one "got <command> <params>" line each.
     QByteArray serviceLog()
     {
@@ -183,16 +202,8 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
 
 TEST_F(ControllerTest, UserDisconnectsThroughDisconnecting)
 {
-    const quint16 port = startService();
-    AppController::Timings slow;
-    slow.serviceStartDelayMs = 60000;
-    AppController::setTimings(slow);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = connectedController();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    XoqServersData::instance()->setCurrentServer(0);
-    emit app->connectionRequested();
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
 
     QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
     emit app->disconnectionRequested();
@@ -220,10 +231,8 @@ TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
 
 TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     EXPECT_EQ(sm->activeLayerState(), nullptr);
 
     emit app->goToSettings();
@@ -256,10 +265,8 @@ TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
 
 TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     const std::pair<void (AppController::*)(), const char *> ways[] = {
         {&AppController::goToSignUp, "signUp"},
         {&AppController::goToPasswordRecovery, "recovery"},
@@ -357,10 +364,8 @@ TEST_F(ControllerTest, FailedStartWaitsInStarting)
 
 TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAgain)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     QSignalSpy popupHidden(app, &AppController::screenPopupHidden);
     struct Way {
         void (AppController::*open)();
@@ -402,10 +407,8 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
 
 TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     emit app->goToSettings();
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
     const std::pair<void (AppController::*)(), const char *> layers[] = {
@@ -432,10 +435,8 @@ TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
 
 TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     emit app->goToBugReport();
     ASSERT_TRUE(waitActive(sm->guiStartedBugReportOnInput));
 
@@ -459,10 +460,8 @@ TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
 
 TEST_F(ControllerTest, SignUpGoesToTheProductSiteAndShowsTheAnswer)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     emit app->goToSignUp();
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
 
@@ -487,10 +486,8 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_SILENT_SIGN_UP"), QStringLiteral("1"));
     m_service.setProcessEnvironment(env);
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     emit app->goToSignUp();
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
     emit app->signUpRequest();
@@ -523,15 +520,8 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
 
 TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSettings)
 {
-    const quint16 port = startService();
-    AppController::Timings slow;
-    slow.serviceStartDelayMs = 60000;
-    AppController::setTimings(slow);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = connectedController();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    XoqServersData::instance()->setCurrentServer(0);
-    emit app->connectionRequested();
     ASSERT_TRUE(waitActive(sm->guiStartedMainDashboard));
 
     // The dashboard is not brought up over the FAQ, and is shown again when the FAQ closes.

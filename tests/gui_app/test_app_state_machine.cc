@@ -43,7 +43,8 @@ TEST(AppStateMachine, NamesTellWhereEachStateSits)
     for (const char *name :
          {"gui_started_main_login_passwordRecovery_result", "gui_started_screenPopup_turningOff",
           "gui_started_FAQ_on", "service_disconnected",
-          "service_connected_serverConnecting_errorProcessing", "service_connected_serverChanging"}) {
+          "service_connected_serverConnecting_errorProcessing",
+          "service_connected_serverChanging"}) {
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     }
     EXPECT_EQ(sm.gui()->objectName(), QStringLiteral("gui"));
@@ -59,16 +60,15 @@ TEST(AppStateMachine, TracesEveryEntryAndExitByName)
         AppStateMachine sm;
         // Leaves the start screen at once, so that one state is left too.
         sm.guiStart.addTransition(&sm.guiStarted);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return sm.guiStartedMainLoginSignIn.active(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sm.guiStartedMainLoginSignIn.active(); }, 5000));
         EXPECT_EQ(sm.connectionState(), ConnectionState::Disconnected);
         EXPECT_TRUE(sm.serviceInit.active());
         EXPECT_EQ(sm.activeLayerState(), nullptr);
     }
     qInstallMessageHandler(previous);
 
-    const QString entered = QStringLiteral(
-        "======================== State  \"%1\"  entered ========================");
+    const QString entered =
+        QStringLiteral("======================== State  \"%1\"  entered ========================");
     for (const char *name : {"gui", "gui_start", "gui_started", "gui_started_main_login_signIn",
                              "gui_started_FAQ_off", "service_init"}) {
         EXPECT_TRUE(g_lines.contains(entered.arg(QLatin1String(name)))) << name;
