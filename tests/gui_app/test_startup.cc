@@ -55,7 +55,8 @@ class StartupTest : public ::testing::Test {
     }
 
     // The program itself, with this test's runtime, settings and home folders.
-    QProcess *runProgram(const QString &a_program = QStringLiteral(XOQ_GUI_PROGRAM))
+    QProcess *runProgram(const QString &a_program = QStringLiteral(XOQ_GUI_PROGRAM),
+                         const QStringList &a_arguments = QStringList())
     {
         auto *proc = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,7 +71,7 @@ class StartupTest : public ::testing::Test {
                    QStringLiteral("suppressions=" XOQ_LSAN_SUPPRESSIONS));
         proc->setProcessEnvironment(env);
         proc->setProcessChannelMode(QProcess::MergedChannels);
-        proc->start(a_program, QStringList());
+        proc->start(a_program, a_arguments);
         return proc;
     }
 
@@ -151,6 +152,19 @@ TEST_F(StartupTest, ASecondCopyStaysOutWhileTheFirstRunsAndNotAfter)
     EXPECT_TRUE(waitForLogCount(started, 2)) << third->readAll().right(2000).constData();
     third->kill();
     third->waitForFinished(20000);
+}
+
+TEST_F(StartupTest, AnUnsentBugReportOutlivesTheProgram)
+{
+    const QString text = QStringLiteral("The map stays grey; sent later");
+    std::unique_ptr<QProcess> keep(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"keep", text}));
+    ASSERT_TRUE(keep->waitForFinished(20000));
+    EXPECT_EQ(keep->exitStatus(), QProcess::NormalExit) << "no crash at the end";
+    ASSERT_EQ(keep->exitCode(), 0) << keep->readAll().right(2000).constData();
+
+    std::unique_ptr<QProcess> show(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"show"}));
+    ASSERT_TRUE(show->waitForFinished(20000));
+    EXPECT_TRUE(show->readAll().contains(("message " + text + "\n").toUtf8()));
 }
 
 TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)
