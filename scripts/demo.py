@@ -35,6 +35,10 @@ def window_mode(window):
     if mode == "no" and not os.environ.get("XOQ_DEMO_WINDOW"):
         print("demo: no DISPLAY, so no window (sudo --preserve-env=DISPLAY,XAUTHORITY make demo "
               "shows it; XOQ_DEMO_WINDOW=xvfb runs it headless)")
+    if mode == "display" and not os.environ.get("DISPLAY"):
+        # Said before the demo runs, not when the window is due at its end.
+        raise SystemExit("XOQ_DEMO_WINDOW=display needs DISPLAY (sudo --preserve-env=DISPLAY,"
+                         "XAUTHORITY make demo)")
     if mode == "xvfb" and shutil.which("xvfb-run") is None:
         raise SystemExit("XOQ_DEMO_WINDOW=xvfb needs xvfb-run (scripts/setup installs xvfb)")
     return mode

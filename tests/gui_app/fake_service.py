@@ -6,7 +6,8 @@ window, "result" from the service.
 Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
-connect request gets no answer, so it stays pending.
+connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
+a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all).
 """
 import asyncio
 import json
@@ -59,6 +60,12 @@ class Service:
                 self.push_state(name, "true")
         elif cmd == "connection" and params.get("action") == "Disconnect":
             self.drop()
+        elif cmd == "send bug report":
+            self.send(cmd, {"bugreport_answer": "Bug report #4711 saved successfully"})
+        elif cmd == "send sign up request":
+            if os.environ.get("FAKE_SILENT_SIGN_UP") == "1":
+                return
+            self.send(cmd, {"sign_up_answer": "Check your mail"})
 
     def drop(self):
         for name in reversed(INDICATORS):

@@ -1,6 +1,7 @@
 // The controller and its state machine driven end to end by a fake service over the real
 // command channel, with a window that records which screens the entry actions bring up.
 #include "app_controller.h"
+#include "app_language_controller.h"
 #include "main_window_base.h"
 #include "service_ctl.h"
 #include "xoq_client_core.h"
@@ -25,6 +26,20 @@ class RecordingWindow : public MainWindowBase {
     void activateSettingsScreen() override { shown << QStringLiteral("settings"); }
     void activateTermsOfUseScreen() override { shown << QStringLiteral("terms"); }
     void activateFAQScreen() override { shown << QStringLiteral("faq"); }
+    void activatePrivacyPolicyScreen() override { shown << QStringLiteral("privacy"); }
+    void activateBugReportScreen() override { shown << QStringLiteral("bugReport"); }
+    AdaptiveScreen *activateBugReportLoadingScreen() override
+    {
+        shown << QStringLiteral("bugReportLoading");
+        return nullptr;
+    }
+    AdaptiveScreen *activateBugReportResultScreen() override
+    {
+        shown << QStringLiteral("bugReportResult");
+        return nullptr;
+    }
+    void activateScreenPopup() override { shown << QStringLiteral("screenPopup"); }
+    void refreshScreens() override { shown << QStringLiteral("refresh"); }
 };
 
 const int kWaitMs = 10000;
@@ -81,6 +96,25 @@ class ControllerTest : public ::testing::Test {
     bool waitActive(const QState &state)
     {
         return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
+    }
+    // The controller on the fake service, once the sign-in screen is up.
+    AppController *controllerAtSignIn()
+    {
+        AppController *app = makeController(startService(), shell(QStringLiteral("exit 1")));
+        EXPECT_TRUE(waitActive(app->stateMachine()->guiStartedMainLoginSignIn));
+        return app;
+    }
+    // The same, connected to the first server; the service is never to be started.
+    AppController *connectedController()
+    {
+        AppController::Timings slow;
+        slow.serviceStartDelayMs = 60000;
+        AppController::setTimings(slow);
+        AppController *app = controllerAtSignIn();
+        XoqServersData::instance()->setCurrentServer(0);
+        emit app->connectionRequested();
+        EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerConnected));
+        return app;
     }
     // What the fake service received, one "got <command> <params>" line each.
     QByteArray serviceLog()
@@ -168,16 +202,8 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
 
 TEST_F(ControllerTest, UserDisconnectsThroughDisconnecting)
 {
-    const quint16 port = startService();
-    AppController::Timings slow;
-    slow.serviceStartDelayMs = 60000;
-    AppController::setTimings(slow);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = connectedController();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    XoqServersData::instance()->setCurrentServer(0);
-    emit app->connectionRequested();
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
 
     QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
     emit app->disconnectionRequested();
@@ -205,10 +231,8 @@ TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
 
 TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     EXPECT_EQ(sm->activeLayerState(), nullptr);
 
     emit app->goToSettings();
@@ -241,10 +265,8 @@ TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
 
 TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     const std::pair<void (AppController::*)(), const char *> ways[] = {
         {&AppController::goToSignUp, "signUp"},
         {&AppController::goToPasswordRecovery, "recovery"},
@@ -338,6 +360,212 @@ TEST_F(ControllerTest, FailedStartWaitsInStarting)
     QTest::qWait(500);
     EXPECT_TRUE(sm->serviceStarting.active());
     EXPECT_EQ(app->serviceCtl()->startCount, 0);
+}
+
+TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAgain)
+{
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    QSignalSpy popupHidden(app, &AppController::screenPopupHidden);
+    struct Way {
+        void (AppController::*open)();
+        const QState *state;
+        const char *screen;
+    };
+    const Way ways[] = {
+        {&AppController::goToSettings, &sm->guiStartedPersonalOnSettings, "settings"},
+        {&AppController::goToFAQ, &sm->guiStartedFAQOn, "faq"},
+        {&AppController::goToBugReport, &sm->guiStartedBugReportOnInput, "bugReport"},
+        {&AppController::goToTermsOfUse, &sm->guiStartedInformationOnTermsOfUse, "terms"},
+        {&AppController::goToPrivacyPolicy, &sm->guiStartedInformationOnPrivacyPolicy, "privacy"},
+        {&AppController::showScreenPopupRequested, &sm->guiStartedScreenPopupOn, "screenPopup"},
+        {&AppController::goToSignUp, &sm->guiStartedMainLoginSignUpInput, "signUp"},
+        {&AppController::goToPasswordRecovery, &sm->guiStartedMainLoginPasswordRecoveryInput,
+         "recovery"},
+    };
+    for (const Way &way : ways) {
+        m_window->shown.clear();
+        emit(app->*way.open)();
+        ASSERT_TRUE(waitActive(*way.state)) << way.screen;
+        QTest::qWait(50);
+        EXPECT_EQ(m_window->shown, QStringList{QString(way.screen)}) << way.screen;
+
+        m_window->shown.clear();
+        emit app->goBack();
+        ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn)) << way.screen;
+        // A screen popup is gone only once its slide out has ended.
+        if (sm->guiStartedScreenPopupTurningOff.active()) {
+            emit m_window->screenChangingFinished();
+            ASSERT_TRUE(waitActive(sm->guiStartedScreenPopupOff));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(sm->activeLayerState(), nullptr) << way.screen;
+        EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << way.screen;
+    }
+    EXPECT_EQ(popupHidden.size(), 1);
+}
+
+TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
+{
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    emit app->goToSettings();
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
+    const std::pair<void (AppController::*)(), const char *> layers[] = {
+        {&AppController::goToFAQ, "faq"},
+        {&AppController::goToTermsOfUse, "terms"},
+        {&AppController::goToPrivacyPolicy, "privacy"},
+        {&AppController::goToBugReport, "bugReport"},
+    };
+    for (const auto &[open, screen] : layers) {
+        emit(app->*open)();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sm->activeLayerState() != &sm->guiStartedPersonal; }, kWaitMs))
+            << screen;
+        m_window->shown.clear();
+        emit app->goBack();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }, kWaitMs))
+            << screen;
+        QTest::qWait(50);
+        // The settings come back; the sign-in below them is not brought up.
+        EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")}) << screen;
+    }
+}
+
+TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
+{
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    emit app->goToBugReport();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOnInput));
+
+    XoqBugReportData::instance()->setMessage(QStringLiteral("The map stays grey"));
+    m_window->shown.clear();
+    emit app->bugReportSendRequested();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOnResult));
+    EXPECT_TRUE(serviceLog().contains("got send bug report {\"message\": \"The map stays grey\"}"));
+    const QStringList expected{QStringLiteral("bugReportLoading"),
+                               QStringLiteral("bugReportResult")};
+    EXPECT_EQ(m_window->shown, expected);
+    EXPECT_EQ(XoqBugReportData::instance()->lastSentNumber(), QStringLiteral("4711"));
+    EXPECT_TRUE(XoqBugReportData::instance()->message().isEmpty());
+
+    m_window->shown.clear();
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
+}
+
+TEST_F(ControllerTest, SignUpGoesToTheProductSiteAndShowsTheAnswer)
+{
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+
+    XoqSignUpData::instance()->setEmail(QStringLiteral("new@example.org"));
+    XoqSignUpData::instance()->setPassword(QStringLiteral("s3cret"));
+    QSignalSpy answered(app, &AppController::signUpAnswer);
+    emit app->signUpRequest();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult));
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered[0][0].toString(), QStringLiteral("Check your mail"));
+    // The request names the product site of the built-in data, never an empty one.
+    const QString site = m_core->dataLocal().urlSite;
+    ASSERT_FALSE(site.isEmpty());
+    const QByteArray request = "got send sign up request {\"email\": \"new@example.org\", "
+                               "\"password\": \"s3cret\", \"site\": \"" +
+                               site.toUtf8() + "\"}";
+    EXPECT_TRUE(serviceLog().contains(request)) << serviceLog().constData();
+}
+
+TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_SILENT_SIGN_UP"), QStringLiteral("1"));
+    m_service.setProcessEnvironment(env);
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+    emit app->signUpRequest();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpSending));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got send sign up request"); }));
+
+    // The terms, read from the sign-up screen while the answer is awaited, and closed again: the
+    // screen below comes back, the request is not repeated.
+    // With no layer open, the form itself is the top one.
+    const QState *form = &sm->guiStartedMainLoginSignUp;
+    for (auto layer : {&AppController::goToTermsOfUse, &AppController::goToSettings}) {
+        emit(app->*layer)();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() != form; }, kWaitMs));
+        emit app->goBack();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() == form; }, kWaitMs));
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(sm->guiStartedMainLoginSignUpSending.active());
+    EXPECT_EQ(serviceLog().count("got send sign up request"), 1);
+
+    // A new sign-up after leaving the form is a new request.
+    emit app->goToSignIn();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+    emit app->signUpRequest();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return serviceLog().count("got send sign up request") == 2; }));
+}
+
+TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSettings)
+{
+    AppController *app = connectedController();
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainDashboard));
+
+    // The dashboard is not brought up over the FAQ, and is shown again when the FAQ closes.
+    m_window->shown.clear();
+    emit app->goToFAQ();
+    ASSERT_TRUE(waitActive(sm->guiStartedFAQOn));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("faq")});
+    m_window->shown.clear();
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("main")});
+
+    // The VPN falls while the settings are open: they close, and sign-in is shown.
+    emit app->goToSettings();
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
+    m_window->shown.clear();
+    m_service.write("drop\n");
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
+    QTest::qWait(50);
+    ASSERT_FALSE(m_window->shown.isEmpty());
+    EXPECT_EQ(m_window->shown.last(), QStringLiteral("signIn"));
+    EXPECT_FALSE(m_window->shown.contains(QStringLiteral("main")));
+}
+
+TEST_F(ControllerTest, LanguageChangeRebuildsTheScreens)
+{
+    AppController *app = AppController::instance();
+    AppLanguageController *languages = app->languageController();
+    const LanguagesModel *model = languages->languagesModel();
+    int other = 0;
+    while (other < model->rowCount() && model->language(other) == languages->currentLanguage()) {
+        ++other;
+    }
+    ASSERT_LT(other, model->rowCount());
+    m_window->shown.clear();
+    languages->setCurrentLanguageIndex(other);
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("refresh")});
+    // The language already shown, or a row the list does not have, rebuilds nothing.
+    languages->setCurrentLanguageIndex(other);
+    languages->setCurrentLanguageIndex(languages->languagesModel()->rowCount());
+    EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("refresh")});
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "../client/message_capture.h"
 
@@ -53,20 +55,37 @@ class StartupTest : public ::testing::Test {
     }
 
     // The program itself, with this test's runtime, settings and home folders.
-    QProcess *runProgram(const QString &a_program = QStringLiteral(XOQ_GUI_PROGRAM))
+    QProcess *runProgram(const QString &a_program = QStringLiteral(XOQ_GUI_PROGRAM),
+                         const QStringList &a_arguments = QStringList())
     {
         auto *proc = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
         env.insert(QStringLiteral("HOME"), m_dir.path());
+        // The log folder is the service's to make; here it is made as the service would.
+        QDir(m_dir.path()).mkpath(QStringLiteral("root/YaltoVPN/log"));
+        env.insert(QStringLiteral("XOQ_DATA_ROOT"), m_dir.filePath(QStringLiteral("root")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LSAN_OPTIONS"),
                    QStringLiteral("suppressions=" XOQ_LSAN_SUPPRESSIONS));
         proc->setProcessEnvironment(env);
         proc->setProcessChannelMode(QProcess::MergedChannels);
-        proc->start(a_program, QStringList());
+        proc->start(a_program, a_arguments);
         return proc;
+    }
+
+    // The window's log of today, under the application and program type names.
+    QByteArray windowLog() const
+    {
+        QFile log(
+            m_dir.filePath(QStringLiteral("root/YaltoVPN/log/YaltoVPNGUI_%1.log")
+                               .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")))));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    bool waitForLogCount(const QByteArray &a_text, int a_count)
+    {
+        return QTest::qWaitFor([&] { return windowLog().count(a_text) == a_count; }, 20000);
     }
 
     QTemporaryDir m_dir;
@@ -109,6 +128,43 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc->exitCode(), 0);
     EXPECT_EQ(proc->readAll(), QByteArray());
+}
+
+TEST_F(StartupTest, ASecondCopyStaysOutWhileTheFirstRunsAndNotAfter)
+{
+    const QByteArray started = "QApplication initialized";
+    std::unique_ptr<QProcess> first(runProgram());
+    ASSERT_TRUE(waitForLogCount(started, 1)) << first->readAll().right(2000).constData();
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("Sarnel/YaltoVPN.conf"))));
+
+    std::unique_ptr<QProcess> second(runProgram());
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(second->readAll(), QByteArray());
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(windowLog().count(started), 1);
+
+    // However the first one ends, the lock goes with it.
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(20000));
+    std::unique_ptr<QProcess> third(runProgram());
+    EXPECT_TRUE(waitForLogCount(started, 2)) << third->readAll().right(2000).constData();
+    third->kill();
+    third->waitForFinished(20000);
+}
+
+TEST_F(StartupTest, AnUnsentBugReportOutlivesTheProgram)
+{
+    const QString text = QStringLiteral("The map stays grey; sent later");
+    std::unique_ptr<QProcess> keep(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"keep", text}));
+    ASSERT_TRUE(keep->waitForFinished(20000));
+    EXPECT_EQ(keep->exitStatus(), QProcess::NormalExit) << "no crash at the end";
+    ASSERT_EQ(keep->exitCode(), 0) << keep->readAll().right(2000).constData();
+
+    std::unique_ptr<QProcess> show(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"show"}));
+    ASSERT_TRUE(show->waitForFinished(20000));
+    EXPECT_TRUE(show->readAll().contains(("message " + text + "\n").toUtf8()));
 }
 
 TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)

@@ -17,6 +17,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <memory>
+
 void AppController::connectStateEntryActions()
 {
     AppStateMachine *sm = m_stateMachine;
@@ -41,7 +43,17 @@ void AppController::connectStateEntryActions()
     onEntry(sm->guiStartedMainLoginSignUpInput, [win] { win->activateSignUpScreen(); });
     onEntry(sm->guiStartedMainLoginPasswordRecoveryInput,
             [win] { win->activatePasswordRecoveryScreen(); });
-    onEntry(sm->guiStartedMainLoginSignUpSending, [cc] {
+    // Closing a layer over the sign-up form re-enters the sending state; the request then pending
+    // must not go out twice, or its second answer would overwrite the first. It is sent once per
+    // visit of the form.
+    auto signUpSent = std::make_shared<bool>(false);
+    QObject::connect(&sm->guiStartedMainLoginSignUp, &QState::exited,
+                     &sm->guiStartedMainLoginSignUp, [signUpSent] { *signUpSent = false; });
+    onEntry(sm->guiStartedMainLoginSignUpSending, [cc, signUpSent] {
+        if (*signUpSent) {
+            return;
+        }
+        *signUpSent = true;
         const XoqSignUpData *signUp = XoqSignUpData::instance();
         cc->sendingSignUpRequest(XoqDataLocal::instance()->urlSite, signUp->email(),
                                  signUp->password());
