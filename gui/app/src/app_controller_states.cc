@@ -39,6 +39,9 @@ void AppController::connectStateEntryActions()
         }
     });
     onEntry(sm->guiStartedMainLoginSignUpInput, [win] { win->activateSignUpScreen(); });
+    // After a refusal the form is open again with its links: closing the terms or the privacy
+    // page over it re-enters this state, which must bring the form back.
+    onEntry(sm->guiStartedMainLoginSignUpResult, [win] { win->activateSignUpScreen(); });
     onEntry(sm->guiStartedMainLoginPasswordRecoveryInput,
             [win] { win->activatePasswordRecoveryScreen(); });
     onEntry(sm->guiStartedMainLoginSignUpSending, [cc] {
@@ -214,6 +217,9 @@ void AppController::addStateTransitions()
                                                      &sm->guiStartedMainLoginSignUpSending);
     sm->guiStartedMainLoginSignUpSending.addTransition(this, &AppController::signUpAnswer,
                                                        &sm->guiStartedMainLoginSignUpResult);
+    // A refused sign-up may be sent again from the reopened form.
+    sm->guiStartedMainLoginSignUpResult.addTransition(this, &AppController::signUpRequest,
+                                                      &sm->guiStartedMainLoginSignUpSending);
     sm->guiStartedMainLoginPasswordRecoveryInput.addTransition(this, &AppController::goToSignIn,
                                                                &sm->guiStartedMainLoginSignIn);
     sm->guiStartedMainLoginSignUp.addTransition(this, &AppController::goToSignIn,
