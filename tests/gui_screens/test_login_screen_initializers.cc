@@ -7,8 +7,11 @@
 #include "sign_up_screen.h"
 #include "start_screen.h"
 
+#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "combo_box.h"
+#include "login_screen_layout.h"
+#include "main_window.h"
 #include "combo_box_popup.h"
 #include "screen_initializers.h"
 #include "service_ctl.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +179,93 @@ TEST_F(LoginInitializers, PasswordRecoveryLeadsBackThroughTheController)
     QSignalSpy toSignIn(m_controller, &AppController::goToSignIn);
     emit screen.goToSignIn();
     EXPECT_EQ(toSignIn.count(), 1);
+}
+
+// The login layout inside the program's window, where the three login screens live side by
+// side, each with its own Return key.
+class LoginLayoutInWindow : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        XoqServiceStartCommand nothing;
+        nothing.program = QStringLiteral("/bin/true");
+        m_app->serviceCtl()->setStartCommand(nothing);
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
+        ASSERT_NE(m_window, nullptr);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+    }
+    // Shows the screen and waits for the slide to end, as the user would.
+    void show(void (MainWindow::*a_activate)())
+    {
+        (m_window->*a_activate)();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                for (auto *slide : m_window->findChildren<AnimationChangingWidget *>()) {
+                    if (slide->animation()->state() == QAbstractAnimation::Running) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            3000));
+    }
+    template <typename T = QWidget> T *child(QWidget *a_screen, const char *a_name)
+    {
+        T *found = a_screen->findChild<T *>(a_name);
+        EXPECT_NE(found, nullptr) << a_name;
+        return found;
+    }
+    template <class T> T *screen()
+    {
+        auto *layout = m_window->mainScreen()->findSubScreen<LoginScreenLayout>();
+        T *found = layout ? layout->findSubScreen<T>() : nullptr;
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+
+    TestClientCore m_core;
+    AppController *m_app = nullptr;
+    MainWindow *m_window = nullptr;
+};
+
+TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
+{
+    show(&MainWindow::activateSignUpScreen);
+    show(&MainWindow::activatePasswordRecoveryScreen);
+    show(&MainWindow::activateSignInScreen);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    emit m_app->serverConnectionStateChanged(ConnectionState::Disconnected);
+
+    auto *signIn = screen<SignInScreen>();
+    auto *signUp = screen<SignUpScreen>();
+    auto *recovery = screen<PasswordRecoveryScreen>();
+    ASSERT_TRUE(signIn && signUp && recovery);
+    QSignalSpy connects(m_app, &AppController::connectionRequested);
+    auto *password = child<QLineEdit>(signIn, "edtPassword");
+    QTest::keyClicks(child<QLineEdit>(signIn, "edtEmail"), "someone@example.com");
+    QTest::keyClicks(password, "secret");
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connects.count() == 1; }, 2000));
+    // The hidden screens let the key pass: no check ran on them.
+    EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "create account");
+    EXPECT_EQ(child<QLabel>(recovery, "lblEmailError")->text(), "");
+
+    show(&MainWindow::activateSignUpScreen);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "Not a valid email");
+    QTest::qWait(50);
+    EXPECT_EQ(connects.count(), 1);
 }
 
 } // namespace

@@ -121,6 +121,47 @@ TEST_F(SignInScreenTest, ConnectNeedsAnAccount)
     EXPECT_EQ(requests.count(), 2); // the state machine decides what a second press does
 }
 
+TEST_F(SignInScreenTest, ReturnInAFieldConnectsWhenConnectWould)
+{
+    struct Case {
+        const char *field; // where the focus is when Return is pressed
+        ConnectionState state;
+        const char *email;
+        const char *password;
+        int requests;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"edtEmail", ConnectionState::Disconnected, "someone@example.com", "secret", 1,
+         "Choose a server and connect"},
+        {"edtPassword", ConnectionState::Disconnected, "someone@example.com", "secret", 1,
+         "Choose a server and connect"},
+        {"edtPassword", ConnectionState::Disconnected, "   ", "secret", 0,
+         "Enter your email and password"},
+        {"edtEmail", ConnectionState::Disconnected, "someone@example.com", "", 0,
+         "Enter your email and password"},
+        // No connection can start yet: Return is as dead as the button.
+        {"edtPassword", ConnectionState::ServiceConnecting, "someone@example.com", "secret", 0,
+         "Connecting to service..."},
+        {"edtEmail", ConnectionState::Connected, "someone@example.com", "secret", 0, "Connected"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        m_screen->show();
+        QApplication::setActiveWindow(m_screen.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+        m_screen->setState(c.state);
+        m_screen->setLogin(c.email);
+        m_screen->setPassword(c.password);
+        QSignalSpy requests(m_screen.get(), &SignInScreen::connectionRequested);
+        auto *field = child<QLineEdit>(c.field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(requests.count(), c.requests) << c.field << " " << int(c.state);
+        EXPECT_EQ(status()->text(), c.status) << c.field << " " << int(c.state);
+    }
+}
+
 TEST_F(SignInScreenTest, TypedAccountIsReportedAndStoredOneIsShown)
 {
     QSignalSpy logins(m_screen.get(), &SignInScreen::loginEdited);
