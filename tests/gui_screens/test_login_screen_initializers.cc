@@ -7,11 +7,10 @@
 #include "sign_up_screen.h"
 #include "start_screen.h"
 
-#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "combo_box.h"
 #include "login_screen_layout.h"
-#include "main_window.h"
+#include "program_window_fixture.h"
 #include "combo_box_popup.h"
 #include "screen_initializers.h"
 #include "service_ctl.h"
@@ -183,57 +182,9 @@ TEST_F(LoginInitializers, PasswordRecoveryLeadsBackThroughTheController)
 
 // The login layout inside the program's window, where the three login screens live side by
 // side, each with its own Return key.
-class LoginLayoutInWindow : public ::testing::Test {
+class LoginLayoutInWindow : public ProgramWindow {
   protected:
-    void SetUp() override
-    {
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        XoqServiceStartCommand nothing;
-        nothing.program = QStringLiteral("/bin/true");
-        m_app->serviceCtl()->setStartCommand(nothing);
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
-        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override
-    {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        ScreenInitializers::clear();
-    }
-    // Shows the screen and waits for the slide to end, as the user would.
-    void show(void (MainWindow::*a_activate)())
-    {
-        (m_window->*a_activate)();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                for (auto *slide : m_window->findChildren<AnimationChangingWidget *>()) {
-                    if (slide->animation()->state() == QAbstractAnimation::Running) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            3000));
-    }
-    template <typename T = QWidget> T *child(QWidget *a_screen, const char *a_name)
-    {
-        T *found = a_screen->findChild<T *>(a_name);
-        EXPECT_NE(found, nullptr) << a_name;
-        return found;
-    }
-    template <class T> T *screen()
-    {
-        auto *layout = m_window->mainScreen()->findSubScreen<LoginScreenLayout>();
-        T *found = layout ? layout->findSubScreen<T>() : nullptr;
-        EXPECT_NE(found, nullptr);
-        return found;
-    }
-
-    TestClientCore m_core;
-    AppController *m_app = nullptr;
-    MainWindow *m_window = nullptr;
+    template <class T> T *screen() { return ProgramWindow::screen<LoginScreenLayout, T>(); }
 };
 
 TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
@@ -266,6 +217,42 @@ TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
     EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "Not a valid email");
     QTest::qWait(50);
     EXPECT_EQ(connects.count(), 1);
+}
+
+// The whole way of each link, up from the start screen through the state machine.
+class LoginPathsInWindow : public ProgramWindowWithService {
+  protected:
+    void SetUp() override
+    {
+        ProgramWindowWithService::SetUp();
+        ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    }
+    template <class T> T *screen() { return ProgramWindow::screen<LoginScreenLayout, T>(); }
+    bool waitFor(const QString &a_screen)
+    {
+        return ProgramWindow::waitFor<LoginScreenLayout>(a_screen);
+    }
+};
+
+TEST_F(LoginPathsInWindow, EachLinkLeadsToItsScreenAndBack)
+{
+    auto click = [this](QWidget *a_screen, const char *a_link) {
+        auto *link = child(a_screen, a_link);
+        ASSERT_TRUE(link->isVisible()) << a_link;
+        QTest::mouseClick(link, Qt::LeftButton);
+    };
+    click(screen<SignInScreen>(), "lblForgotPassword");
+    ASSERT_TRUE(waitFor(QStringLiteral("PasswordRecovery")));
+    // The recovery form has no link back until a mail went out: the back key closes it.
+    emit m_app->goBack();
+    ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    click(screen<SignInScreen>(), "lblSignUp");
+    ASSERT_TRUE(waitFor(QStringLiteral("SignUp")));
+    click(screen<SignUpScreen>(), "lblSignIn");
+    ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    // A second visit finds the same screens again.
+    click(screen<SignInScreen>(), "lblSignUp");
+    EXPECT_TRUE(waitFor(QStringLiteral("SignUp")));
 }
 
 } // namespace
