@@ -4,13 +4,15 @@
 #include "sign_in_screen.h"
 
 #include "app_style_sheet_handler.h"
-#include <QComboBox>
+#include "combo_box.h"
+#include "combo_box_popup.h"
 #include "screenshot.h"
 #include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,6 +188,29 @@ TEST_F(SignInScreenTest, ServerChoiceReportsTheRowAndShowsTheCurrentName)
     emit combo->activated(1);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(SignInScreenTest, ServerNamesFromTheNetworkAreShownAsText)
+{
+    const QString name = "<img src=\"file:///etc/hostname\"><b>NL</b>";
+    m_servers.addServer(XoqServerLocation(), name, "198.18.0.4", 8443);
+    m_screen->setCurrentServerName(name);
+    auto *combo = child<ComboBox>("cbbServer");
+    ASSERT_EQ(combo->currentText(), name);
+    // Every label that shows the name: the box's caption and the list's row.
+    QList<QLabel *> shown;
+    for (QWidget *holder :
+         {static_cast<QWidget *>(combo), static_cast<QWidget *>(combo->popup())}) {
+        for (QLabel *label : holder->findChildren<QLabel *>()) {
+            if (label->text() == name) {
+                shown << label;
+            }
+        }
+    }
+    ASSERT_EQ(shown.size(), 2);
+    for (QLabel *label : shown) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
 }
 
 TEST_F(SignInScreenTest, LinksToSignUpAndPasswordRecovery)

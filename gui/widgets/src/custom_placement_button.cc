@@ -16,6 +16,8 @@ CustomPlacementButton::CustomPlacementButton(QWidget *parent)
     m_leftSpacing.setObjectName("leftSpacing");
     m_image.setObjectName("image");
     m_text.setObjectName("text");
+    // Captions include server names from the network: never read as markup.
+    m_text.setTextFormat(Qt::PlainText);
     m_additionalImage.setObjectName("additionalImage");
     m_rightSpacing.setObjectName("rightSpacing");
     m_leftSpacing.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
