@@ -51,7 +51,7 @@ TEST(StartScreen, NetworkMessagesAreShownAsPlainText)
     EXPECT_EQ(status(screen)->text(), "Loading servers list...");
 }
 
-TEST(StartScreen, ALongNetworkMessageIsShownWhole)
+TEST(StartScreen, ALongNetworkMessageIsShownWholeScreenshot)
 {
     qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
     {
