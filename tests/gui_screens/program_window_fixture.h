@@ -84,6 +84,8 @@ class ProgramWindow : public ::testing::Test {
     MainWindow *m_window = nullptr;
 };
 
+// Only for the tests whose build names the fake service.
+#ifdef XOQ_FAKE_SERVICE
 class ProgramWindowWithService : public ProgramWindow {
   protected:
     void SetUp() override
@@ -111,5 +113,6 @@ class ProgramWindowWithService : public ProgramWindow {
 
     QProcess m_service;
 };
+#endif
 
 #endif

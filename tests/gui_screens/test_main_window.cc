@@ -19,6 +19,7 @@
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "news_feed_widget.h"
+#include "program_window_fixture.h"
 #include "screen_initializers.h"
 #include "screen_size.h"
 #include "screenshot.h"
@@ -393,44 +394,9 @@ TEST_F(MainWindowAlone, ASecondNewsWhileTheBannerIsUpIsDropped)
     EXPECT_EQ(banner->text(), "third");
 }
 
-XoqServiceStartCommand doNothing()
-{
-    XoqServiceStartCommand cmd;
-    cmd.program = QStringLiteral("/bin/true");
-    return cmd;
-}
-
 // The window as the program makes it: through the controller's factory, with the registry set
 // up, a service that is never there and a start command that does nothing.
-class MainWindowInController : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        m_app->serviceCtl()->setStartCommand(doNothing());
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
-        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override
-    {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        ScreenInitializers::clear();
-        m_forms.reset();
-        m_core.reset();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
-    AppController *m_app = nullptr;
-    MainWindow *m_window = nullptr;
-};
+class MainWindowInController : public ProgramWindow {};
 
 TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
 {
@@ -513,19 +479,6 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
 TEST_F(MainWindowInController, ShotsOfTheLayouts)
 {
     qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-    MainWindow &window = *m_window;
-    auto settle = [&window] {
-        return QTest::qWaitFor(
-            [&window] {
-                for (auto *w : window.findChildren<AnimationChangingWidget *>()) {
-                    if (w->animation()->state() == QAbstractAnimation::Running) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            3000);
-    };
     struct Shot {
         void (MainWindow::*activate)();
         const char *name;
@@ -537,9 +490,8 @@ TEST_F(MainWindowInController, ShotsOfTheLayouts)
         {&MainWindow::activateTermsOfUseScreen, "main_window_terms"},
     };
     for (const Shot &s : shots) {
-        (window.*s.activate)();
-        EXPECT_TRUE(settle()) << s.name;
-        EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
+        show(s.activate);
+        EXPECT_FALSE(xoq_test::saveScreenshot(m_window, s.name).isNull()) << s.name;
     }
     qApp->setStyleSheet(QString());
 }
