@@ -262,7 +262,7 @@ TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
     }
 }
 
-TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterTheTerms)
+TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
 {
     const quint16 port = startService();
     AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
@@ -279,6 +279,22 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterTheTerms)
         emit app->signUpAnswer(QStringLiteral("This e-mail address is already registered"));
         ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult)) << attempt;
     }
+    // An answer that comes while the bug report lies over the form leaves the report in view;
+    // the form comes back when the report closes.
+    emit app->signUpRequest();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpSending));
+    emit app->goToBugReport();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOnInput));
+    m_window->shown.clear();
+    emit app->signUpAnswer(QStringLiteral("Try again later"));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult));
+    QTest::qWait(50);
+    EXPECT_FALSE(m_window->shown.contains(QStringLiteral("signUp")));
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown.value(m_window->shown.size() - 1), QStringLiteral("signUp"));
+
     // Its terms link opens the page over it; closing the page shows the form again.
     m_window->shown.clear();
     emit app->goToTermsOfUse();

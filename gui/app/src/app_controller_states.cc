@@ -40,8 +40,13 @@ void AppController::connectStateEntryActions()
     });
     onEntry(sm->guiStartedMainLoginSignUpInput, [win] { win->activateSignUpScreen(); });
     // After a refusal the form is open again with its links: closing the terms or the privacy
-    // page over it re-enters this state, which must bring the form back.
-    onEntry(sm->guiStartedMainLoginSignUpResult, [win] { win->activateSignUpScreen(); });
+    // page over it re-enters this state, which must bring the form back. An answer that comes
+    // while another layer lies over the form waits for that layer to close.
+    onEntry(sm->guiStartedMainLoginSignUpResult, [sm, win] {
+        if (sm->activeLayerState() == &sm->guiStartedMainLoginSignUp) {
+            win->activateSignUpScreen();
+        }
+    });
     onEntry(sm->guiStartedMainLoginPasswordRecoveryInput,
             [win] { win->activatePasswordRecoveryScreen(); });
     onEntry(sm->guiStartedMainLoginSignUpSending, [cc] {
