@@ -218,6 +218,19 @@ TEST_F(Commands, BugReportNumberOnlyWhenSaved)
     EXPECT_EQ(sent[3][0].toString(), "");
 }
 
+TEST_F(Commands, SignUpErrorReplyIsAnAnswerThatCreatedNoAccount)
+{
+    QSignalSpy answer(&m_signUp, &XoqCmdSignUp::sigSignUpAnswer);
+    // The service's words, even "User created", never make an error reply a success.
+    for (const char *message : {"could not reach the site", "User created", ""}) {
+        deliver("send sign up request", error(4, message));
+    }
+    ASSERT_EQ(answer.size(), 3);
+    for (const QList<QVariant> &args : answer) {
+        EXPECT_EQ(args[0].toString(), "The account could not be created. Please try again.");
+    }
+}
+
 TEST_F(Commands, NewsBecomesMapsOfTexts)
 {
     XoqNewsList got;

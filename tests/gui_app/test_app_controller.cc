@@ -284,6 +284,52 @@ TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
     }
 }
 
+TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
+{
+    const quint16 port = startService();
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    emit app->goToSignUp();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
+    // The form reopens on a refusal; each press of its button must reach the service.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        emit app->signUpRequest();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return serviceLog().count("got send sign up request") == attempt; }, kWaitMs))
+            << attempt << ": " << serviceLog().toStdString();
+        emit app->signUpAnswer(QStringLiteral("This e-mail address is already registered"));
+        ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult)) << attempt;
+    }
+    // An answer that comes while the bug report lies over the form leaves the report in view;
+    // the form comes back when the report closes.
+    emit app->signUpRequest();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpSending));
+    emit app->goToBugReport();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOnInput));
+    m_window->shown.clear();
+    emit app->signUpAnswer(QStringLiteral("Try again later"));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult));
+    QTest::qWait(50);
+    EXPECT_FALSE(m_window->shown.contains(QStringLiteral("signUp")));
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->shown.value(m_window->shown.size() - 1), QStringLiteral("signUp"));
+
+    // Its terms link opens the page over it; closing the page shows the form again.
+    m_window->shown.clear();
+    emit app->goToTermsOfUse();
+    ASSERT_TRUE(waitActive(sm->guiStartedInformationOnTermsOfUse));
+    emit app->goBack();
+    ASSERT_TRUE(waitActive(sm->guiStartedInformationOff));
+    QTest::qWait(50);
+    ASSERT_FALSE(m_window->shown.isEmpty());
+    EXPECT_EQ(m_window->shown.first(), QStringLiteral("terms"));
+    EXPECT_EQ(m_window->shown.last(), QStringLiteral("signUp"))
+        << m_window->shown.join(' ').toStdString();
+}
+
 TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

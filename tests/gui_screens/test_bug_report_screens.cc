@@ -5,7 +5,10 @@
 #include "bug_report_loading_screen.h"
 #include "bug_report_result_screen.h"
 #include "bug_report_screen_base.h"
+#include "login_screen_layout.h"
+#include "main_screen_layout.h"
 #include "panels_test_app.h"
+#include "program_window_fixture.h"
 #include "screenshot.h"
 #include "xoq_bug_report_data.h"
 #include "xoq_json_cmd_controller.h"
@@ -409,6 +412,49 @@ TEST_F(WiredBugReport, InputScreenLogsItsNameTwice)
     qInstallMessageHandler(previous);
     EXPECT_EQ(lines.filter("BugReportWithoutEmail initialized").size(), 2)
         << lines.join('\n').toStdString();
+}
+
+// The whole report in the program's window: SEND, the loading screen, the service's reply, the
+// result and BACK, as the state machine leads through them.
+class BugReportInWindow : public ProgramWindowWithService {
+  protected:
+    template <class T> T *screen() { return ProgramWindow::screen<MainScreenLayout, T>(); }
+};
+
+TEST_F(BugReportInWindow, EveryReplyEndsTheSendingWithItsResult)
+{
+    struct Row {
+        const char *name;
+        QJsonObject result;
+        const char *shown;
+    };
+    // Two failures in a row carry the same empty number; the second must end its sending too.
+    const std::vector<Row> rows{
+        {"error reply",
+         {{"error", QJsonObject{{"code", 3}, {"message", "could not pack the logs"}}}},
+         "Error. Please resend the bug report"},
+        {"error reply again",
+         {{"error", QJsonObject{{"code", 3}, {"message", "could not pack the logs"}}}},
+         "Error. Please resend the bug report"},
+        {"stored",
+         {{"bugreport_answer", "Bug report #17 saved successfully"}},
+         "Bug report was sent successfully"},
+    };
+    for (const Row &row : rows) {
+        emit m_app->goToBugReport();
+        ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportWithoutEmail")) << row.name;
+        auto *input = screen<BugReportWithoutEmailScreen>();
+        input->setMessage("it broke");
+        QTest::mouseClick(child<QPushButton>(input, "btnSend"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportLoading")) << row.name;
+        const QJsonObject msg{{"command", "send bug report"}, {"result", row.result}};
+        m_app->connectionController()->cmdController()->handleCmd(QJsonDocument(msg).toJson());
+        ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportResult")) << row.name;
+        auto *result = screen<BugReportResultScreen>();
+        EXPECT_EQ(shownText(result), row.shown) << row.name;
+        QTest::mouseClick(child<QPushButton>(result, "btnClose"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor<LoginScreenLayout>("SignIn")) << row.name;
+    }
 }
 
 // The screens as a user sees them, for a look at build/test/screenshots.

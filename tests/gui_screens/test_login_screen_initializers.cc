@@ -9,6 +9,8 @@
 
 #include "app_controller.h"
 #include "combo_box.h"
+#include "login_screen_layout.h"
+#include "program_window_fixture.h"
 #include "combo_box_popup.h"
 #include "screen_initializers.h"
 #include "service_ctl.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +178,81 @@ TEST_F(LoginInitializers, PasswordRecoveryLeadsBackThroughTheController)
     QSignalSpy toSignIn(m_controller, &AppController::goToSignIn);
     emit screen.goToSignIn();
     EXPECT_EQ(toSignIn.count(), 1);
+}
+
+// The login layout inside the program's window, where the three login screens live side by
+// side, each with its own Return key.
+class LoginLayoutInWindow : public ProgramWindow {
+  protected:
+    template <class T> T *screen() { return ProgramWindow::screen<LoginScreenLayout, T>(); }
+};
+
+TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
+{
+    show(&MainWindow::activateSignUpScreen);
+    show(&MainWindow::activatePasswordRecoveryScreen);
+    show(&MainWindow::activateSignInScreen);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    emit m_app->serverConnectionStateChanged(ConnectionState::Disconnected);
+
+    auto *signIn = screen<SignInScreen>();
+    auto *signUp = screen<SignUpScreen>();
+    auto *recovery = screen<PasswordRecoveryScreen>();
+    ASSERT_TRUE(signIn && signUp && recovery);
+    QSignalSpy connects(m_app, &AppController::connectionRequested);
+    auto *password = child<QLineEdit>(signIn, "edtPassword");
+    QTest::keyClicks(child<QLineEdit>(signIn, "edtEmail"), "someone@example.com");
+    QTest::keyClicks(password, "secret");
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connects.count() == 1; }, 2000));
+    // The hidden screens let the key pass: no check ran on them.
+    EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "create account");
+    EXPECT_EQ(child<QLabel>(recovery, "lblEmailError")->text(), "");
+
+    show(&MainWindow::activateSignUpScreen);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "Not a valid email");
+    QTest::qWait(50);
+    EXPECT_EQ(connects.count(), 1);
+}
+
+// The whole way of each link, up from the start screen through the state machine.
+class LoginPathsInWindow : public ProgramWindowWithService {
+  protected:
+    void SetUp() override
+    {
+        ProgramWindowWithService::SetUp();
+        ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    }
+    template <class T> T *screen() { return ProgramWindow::screen<LoginScreenLayout, T>(); }
+    bool waitFor(const QString &a_screen)
+    {
+        return ProgramWindow::waitFor<LoginScreenLayout>(a_screen);
+    }
+};
+
+TEST_F(LoginPathsInWindow, EachLinkLeadsToItsScreenAndBack)
+{
+    auto click = [this](QWidget *a_screen, const char *a_link) {
+        auto *link = child(a_screen, a_link);
+        ASSERT_TRUE(link->isVisible()) << a_link;
+        QTest::mouseClick(link, Qt::LeftButton);
+    };
+    click(screen<SignInScreen>(), "lblForgotPassword");
+    ASSERT_TRUE(waitFor(QStringLiteral("PasswordRecovery")));
+    // The recovery form has no link back until a mail went out: the back key closes it.
+    emit m_app->goBack();
+    ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    click(screen<SignInScreen>(), "lblSignUp");
+    ASSERT_TRUE(waitFor(QStringLiteral("SignUp")));
+    click(screen<SignUpScreen>(), "lblSignIn");
+    ASSERT_TRUE(waitFor(QStringLiteral("SignIn")));
+    // A second visit finds the same screens again.
+    click(screen<SignInScreen>(), "lblSignUp");
+    EXPECT_TRUE(waitFor(QStringLiteral("SignUp")));
 }
 
 } // namespace

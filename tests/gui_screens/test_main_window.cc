@@ -21,6 +21,7 @@
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "news_feed_widget.h"
+#include "program_window_fixture.h"
 #include "screen_initializers.h"
 #include "screen_size.h"
 #include "screenshot.h"
@@ -397,44 +398,9 @@ TEST_F(MainWindowAlone, ASecondNewsWhileTheBannerIsUpIsDropped)
     EXPECT_EQ(banner->text(), "third");
 }
 
-XoqServiceStartCommand doNothing()
-{
-    XoqServiceStartCommand cmd;
-    cmd.program = QStringLiteral("/bin/true");
-    return cmd;
-}
-
 // The window as the program makes it: through the controller's factory, with the registry set
 // up, a service that is never there and a start command that does nothing.
-class MainWindowInController : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        m_app->serviceCtl()->setStartCommand(doNothing());
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
-        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override
-    {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        ScreenInitializers::clear();
-        m_forms.reset();
-        m_core.reset();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
-    AppController *m_app = nullptr;
-    MainWindow *m_window = nullptr;
-};
+class MainWindowInController : public ProgramWindow {};
 
 TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
 {
@@ -583,43 +549,30 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
 TEST_F(MainWindowInController, ShotsOfTheLayouts)
 {
     qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-    MainWindow &window = *m_window;
-    auto settle = [&window] {
-        return QTest::qWaitFor(
-            [&window] {
-                for (auto *w : window.findChildren<AnimationChangingWidget *>()) {
-                    if (w->animation()->state() == QAbstractAnimation::Running) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            3000);
-    };
     // The language list opens as the state machine would open it: the list first, then its
     // popup screen slides in.
-    auto openLanguageList = [&window] {
-        auto *settings = window.mainScreen()->findSubScreen<SettingsScreen>();
+    auto openLanguageList = [this] {
+        auto *settings = m_window->mainScreen()->findSubScreen<SettingsScreen>();
         ASSERT_NE(settings, nullptr);
         settings->findChild<ScreenComboBox *>(QStringLiteral("cbbLanguage"))->showPopup();
-        window.activateScreenPopup();
+        m_window->activateScreenPopup();
     };
     struct Shot {
         std::function<void()> activate;
         const char *name;
     };
     const Shot shots[] = {
-        {[&window] { window.activateStartScreen(); }, "main_window_start"},
-        {[&window] { window.activateSignInScreen(); }, "main_window_login_layout"},
-        {[&window] { window.activateMainScreen(); }, "main_window_main_layout"},
-        {[&window] { window.activateTermsOfUseScreen(); }, "main_window_terms"},
-        {[&window] { window.activateSettingsScreen(); }, "main_window_settings"},
+        {[this] { m_window->activateStartScreen(); }, "main_window_start"},
+        {[this] { m_window->activateSignInScreen(); }, "main_window_login_layout"},
+        {[this] { m_window->activateMainScreen(); }, "main_window_main_layout"},
+        {[this] { m_window->activateTermsOfUseScreen(); }, "main_window_terms"},
+        {[this] { m_window->activateSettingsScreen(); }, "main_window_settings"},
         {openLanguageList, "main_window_language_list"},
     };
     for (const Shot &s : shots) {
         s.activate();
-        EXPECT_TRUE(settle()) << s.name;
-        EXPECT_FALSE(xoq_test::saveScreenshot(&window, s.name).isNull()) << s.name;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000)) << s.name;
+        EXPECT_FALSE(xoq_test::saveScreenshot(m_window, s.name).isNull()) << s.name;
     }
     qApp->setStyleSheet(QString());
 }

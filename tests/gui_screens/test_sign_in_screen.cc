@@ -4,13 +4,15 @@
 #include "sign_in_screen.h"
 
 #include "app_style_sheet_handler.h"
-#include <QComboBox>
+#include "combo_box.h"
+#include "combo_box_popup.h"
 #include "screenshot.h"
 #include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +123,47 @@ TEST_F(SignInScreenTest, ConnectNeedsAnAccount)
     EXPECT_EQ(requests.count(), 2); // the state machine decides what a second press does
 }
 
+TEST_F(SignInScreenTest, ReturnInAFieldConnectsWhenConnectWould)
+{
+    struct Case {
+        const char *field; // where the focus is when Return is pressed
+        ConnectionState state;
+        const char *email;
+        const char *password;
+        int requests;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"edtEmail", ConnectionState::Disconnected, "someone@example.com", "secret", 1,
+         "Choose a server and connect"},
+        {"edtPassword", ConnectionState::Disconnected, "someone@example.com", "secret", 1,
+         "Choose a server and connect"},
+        {"edtPassword", ConnectionState::Disconnected, "   ", "secret", 0,
+         "Enter your email and password"},
+        {"edtEmail", ConnectionState::Disconnected, "someone@example.com", "", 0,
+         "Enter your email and password"},
+        // No connection can start yet: Return is as dead as the button.
+        {"edtPassword", ConnectionState::ServiceConnecting, "someone@example.com", "secret", 0,
+         "Connecting to service..."},
+        {"edtEmail", ConnectionState::Connected, "someone@example.com", "secret", 0, "Connected"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        m_screen->show();
+        QApplication::setActiveWindow(m_screen.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+        m_screen->setState(c.state);
+        m_screen->setLogin(c.email);
+        m_screen->setPassword(c.password);
+        QSignalSpy requests(m_screen.get(), &SignInScreen::connectionRequested);
+        auto *field = child<QLineEdit>(c.field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(requests.count(), c.requests) << c.field << " " << int(c.state);
+        EXPECT_EQ(status()->text(), c.status) << c.field << " " << int(c.state);
+    }
+}
+
 TEST_F(SignInScreenTest, TypedAccountIsReportedAndStoredOneIsShown)
 {
     QSignalSpy logins(m_screen.get(), &SignInScreen::loginEdited);
@@ -145,6 +188,29 @@ TEST_F(SignInScreenTest, ServerChoiceReportsTheRowAndShowsTheCurrentName)
     emit combo->activated(1);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(SignInScreenTest, ServerNamesFromTheNetworkAreShownAsText)
+{
+    const QString name = "<img src=\"file:///etc/hostname\"><b>NL</b>";
+    m_servers.addServer(XoqServerLocation(), name, "198.18.0.4", 8443);
+    m_screen->setCurrentServerName(name);
+    auto *combo = child<ComboBox>("cbbServer");
+    ASSERT_EQ(combo->currentText(), name);
+    // Every label that shows the name: the box's caption and the list's row.
+    QList<QLabel *> shown;
+    for (QWidget *holder :
+         {static_cast<QWidget *>(combo), static_cast<QWidget *>(combo->popup())}) {
+        for (QLabel *label : holder->findChildren<QLabel *>()) {
+            if (label->text() == name) {
+                shown << label;
+            }
+        }
+    }
+    ASSERT_EQ(shown.size(), 2);
+    for (QLabel *label : shown) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
 }
 
 TEST_F(SignInScreenTest, LinksToSignUpAndPasswordRecovery)

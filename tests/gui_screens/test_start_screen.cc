@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -48,6 +49,30 @@ TEST(StartScreen, NetworkMessagesAreShownAsPlainText)
     EXPECT_EQ(status(screen)->textFormat(), Qt::PlainText);
     screen.setState(ConnectionState::ServersListLoading);
     EXPECT_EQ(status(screen)->text(), "Loading servers list...");
+}
+
+TEST(StartScreen, ALongNetworkMessageIsShownWholeScreenshot)
+{
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    {
+        const int width = 379; // the form's own
+        StartScreen screen;
+        screen.resize(width, 370);
+        screen.show();
+        const QString message = "The servers list could not be loaded: the network is "
+                                "unreachable. Check the cable or the wireless connection.";
+        screen.setStatusText(message);
+        QApplication::processEvents();
+        QLabel *label = status(screen);
+        ASSERT_GT(QFontMetrics(label->font()).horizontalAdvance(message), width)
+            << "fits on one line";
+        // The label needs no more width than the form has, and gets the height of its lines.
+        EXPECT_LE(label->minimumSizeHint().width(), width);
+        EXPECT_EQ(screen.width(), width);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        xoq_test::saveScreenshot(&screen, "start_long_network_message");
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(StartScreen, VersionLineAndScreenshots)

@@ -12,6 +12,7 @@ class XoqCmdSignUp : public XoqCmdClientAbstract {
     void sendSignUpRequest(const QString &site, const QString &email, const QString &password);
 
   signals:
+    // The site's answer; on an error reply, a text that says the account was not created.
     void sigSignUpAnswer(QString a_dataAnswerSignUp);
     void sigBugReportSendingError();
 

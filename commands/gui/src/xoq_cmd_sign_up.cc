@@ -25,4 +25,7 @@ void XoqCmdSignUp::handleResult(const QJsonObject &result)
 void XoqCmdSignUp::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
+    // The form waits for an answer with its fields locked; an error reply is one, never a
+    // success, and the service's own words stay in the log.
+    emit sigSignUpAnswer(tr("The account could not be created. Please try again."));
 }

@@ -41,14 +41,24 @@ void AppController::connectStateEntryActions()
         }
     });
     onEntry(sm->guiStartedMainLoginSignUpInput, [win] { win->activateSignUpScreen(); });
+    // After a refusal the form is open again with its links: closing the terms or the privacy
+    // page over it re-enters this state, which must bring the form back. An answer that comes
+    // while another layer lies over the form waits for that layer to close.
+    onEntry(sm->guiStartedMainLoginSignUpResult, [sm, win] {
+        if (sm->activeLayerState() == &sm->guiStartedMainLoginSignUp) {
+            win->activateSignUpScreen();
+        }
+    });
     onEntry(sm->guiStartedMainLoginPasswordRecoveryInput,
             [win] { win->activatePasswordRecoveryScreen(); });
     // Closing a layer over the sign-up form re-enters the sending state; the request then pending
     // must not go out twice, or its second answer would overwrite the first. It is sent once per
-    // visit of the form.
+    // answer: leaving the form or getting the answer allows the next one.
     auto signUpSent = std::make_shared<bool>(false);
     QObject::connect(&sm->guiStartedMainLoginSignUp, &QState::exited,
                      &sm->guiStartedMainLoginSignUp, [signUpSent] { *signUpSent = false; });
+    QObject::connect(&sm->guiStartedMainLoginSignUpResult, &QState::entered,
+                     &sm->guiStartedMainLoginSignUpResult, [signUpSent] { *signUpSent = false; });
     onEntry(sm->guiStartedMainLoginSignUpSending, [cc, signUpSent] {
         if (*signUpSent) {
             return;
@@ -226,6 +236,9 @@ void AppController::addStateTransitions()
                                                      &sm->guiStartedMainLoginSignUpSending);
     sm->guiStartedMainLoginSignUpSending.addTransition(this, &AppController::signUpAnswer,
                                                        &sm->guiStartedMainLoginSignUpResult);
+    // A refused sign-up may be sent again from the reopened form.
+    sm->guiStartedMainLoginSignUpResult.addTransition(this, &AppController::signUpRequest,
+                                                      &sm->guiStartedMainLoginSignUpSending);
     sm->guiStartedMainLoginPasswordRecoveryInput.addTransition(this, &AppController::goToSignIn,
                                                                &sm->guiStartedMainLoginSignIn);
     sm->guiStartedMainLoginSignUp.addTransition(this, &AppController::goToSignIn,

@@ -16,10 +16,10 @@ CustomPlacementButton::CustomPlacementButton(QWidget *parent)
     m_leftSpacing.setObjectName("leftSpacing");
     m_image.setObjectName("image");
     m_text.setObjectName("text");
-    m_additionalImage.setObjectName("additionalImage");
-    // Server names come from the provider's list: markup in them must show as written, never
-    // load a picture.
+    // Captions include server names from the provider's list: markup in them must show as
+    // written, never load a picture.
     m_text.setTextFormat(Qt::PlainText);
+    m_additionalImage.setObjectName("additionalImage");
     m_rightSpacing.setObjectName("rightSpacing");
     m_leftSpacing.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_rightSpacing.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

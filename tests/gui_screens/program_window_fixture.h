@@ -1,0 +1,118 @@
+#ifndef XOQ_TESTS_PROGRAM_WINDOW_FIXTURE_H
+#define XOQ_TESTS_PROGRAM_WINDOW_FIXTURE_H
+// The program's window as the program makes it: through the controller's factory, so that every
+// screen is wired by its initialiser. ProgramWindow has a service link that leads nowhere;
+// ProgramWindowWithService talks to the fake service on the command channel, so the state machine
+// moves on to sign-in and the layers as it does for a user.
+
+#include "animation_changing_widget.h"
+#include "app_controller.h"
+#include "main_window.h"
+#include "multi_screen_abstract.h"
+#include "screen_initializers.h"
+#include "service_ctl.h"
+#include "test_client_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QTest>
+
+class ProgramWindow : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        AppController::setMainWindowFactory(&MainWindow::create);
+        m_app = AppController::instance();
+        XoqServiceStartCommand nothing;
+        nothing.program = QStringLiteral("/bin/true");
+        m_app->serviceCtl()->setStartCommand(nothing);
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
+        ASSERT_NE(m_window, nullptr);
+    }
+    void TearDown() override
+    {
+        AppController::destroyInstance();
+        AppController::setMainWindowFactory(nullptr);
+        ScreenInitializers::clear();
+    }
+    // No slide of the window is under way.
+    bool settled() const
+    {
+        for (auto *slide : m_window->findChildren<AnimationChangingWidget *>()) {
+            if (slide->animation()->state() == QAbstractAnimation::Running) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Shows the screen and waits for the slide to end, as the user would.
+    void show(void (MainWindow::*a_activate)())
+    {
+        (m_window->*a_activate)();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000));
+    }
+    // Waits until the layout is in view with the named screen in it, the slides ended.
+    template <class Layout> bool waitFor(const QString &a_screen)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                auto *layout = m_window->mainScreen()->findSubScreen<Layout>();
+                return layout && m_window->mainScreen()->currentScreen() == layout &&
+                       layout->currentScreenName() == a_screen && settled();
+            },
+            10000);
+    }
+    template <typename T = QWidget> T *child(QWidget *a_screen, const char *a_name)
+    {
+        T *found = a_screen->findChild<T *>(a_name);
+        EXPECT_NE(found, nullptr) << a_name;
+        return found;
+    }
+    template <class Layout, class T> T *screen()
+    {
+        auto *layout = m_window->mainScreen()->findSubScreen<Layout>();
+        T *found = layout ? layout->template findSubScreen<T>() : nullptr;
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+
+    TestClientCore m_core;
+    AppController *m_app = nullptr;
+    MainWindow *m_window = nullptr;
+};
+
+// Only for the tests whose build names the fake service.
+#ifdef XOQ_FAKE_SERVICE
+class ProgramWindowWithService : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        m_service.start(QStringLiteral(XOQ_PYTHON),
+                        {QStringLiteral(XOQ_FAKE_SERVICE), QStringLiteral("127.0.0.1")});
+        ASSERT_TRUE(m_service.waitForStarted(5000));
+        ASSERT_TRUE(m_service.waitForReadyRead(5000));
+        const auto port = static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        ProgramWindow::SetUp();
+        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return m_app->stateMachine()->guiStartedMainLoginSignIn.active(); }, 10000));
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        m_service.closeWriteChannel();
+        if (!m_service.waitForFinished(3000)) {
+            m_service.kill();
+            m_service.waitForFinished(3000);
+        }
+    }
+
+    QProcess m_service;
+};
+#endif
+
+#endif
