@@ -61,6 +61,8 @@ class Service:
         elif cmd == "connection" and params.get("action") == "Disconnect":
             self.drop()
         elif cmd == "send bug report":
+            if os.environ.get("FAKE_SILENT_BUG_REPORT") == "1":
+                return
             self.send(cmd, {"bugreport_answer": "Bug report #4711 saved successfully"})
         elif cmd == "send sign up request":
             if os.environ.get("FAKE_SILENT_SIGN_UP") == "1":

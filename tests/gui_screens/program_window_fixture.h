@@ -7,6 +7,7 @@
 
 #include "animation_changing_widget.h"
 #include "app_controller.h"
+#include "fake_service_process.h"
 #include "main_window.h"
 #include "multi_screen_abstract.h"
 #include "screen_initializers.h"
@@ -16,7 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
-#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTest>
 
 class ProgramWindow : public ::testing::Test {
@@ -90,11 +92,14 @@ class ProgramWindowWithService : public ProgramWindow {
   protected:
     void SetUp() override
     {
-        m_service.start(QStringLiteral(XOQ_PYTHON),
-                        {QStringLiteral(XOQ_FAKE_SERVICE), QStringLiteral("127.0.0.1")});
-        ASSERT_TRUE(m_service.waitForStarted(5000));
-        ASSERT_TRUE(m_service.waitForReadyRead(5000));
-        const auto port = static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : m_serviceSwitches) {
+            environment.insert(name, QStringLiteral("1"));
+        }
+        m_service.process().setProcessEnvironment(environment);
+        const quint16 port =
+            m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
+        ASSERT_NE(port, 0);
         ProgramWindow::SetUp();
         m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
         m_window->show();
@@ -104,14 +109,12 @@ class ProgramWindowWithService : public ProgramWindow {
     void TearDown() override
     {
         ProgramWindow::TearDown();
-        m_service.closeWriteChannel();
-        if (!m_service.waitForFinished(3000)) {
-            m_service.kill();
-            m_service.waitForFinished(3000);
-        }
+        m_service.stop();
     }
 
-    QProcess m_service;
+    // The fake service's switches (FAKE_... variables set to 1), chosen before SetUp.
+    QStringList m_serviceSwitches;
+    FakeServiceProcess m_service;
 };
 #endif
 

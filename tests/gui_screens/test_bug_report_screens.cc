@@ -418,6 +418,12 @@ TEST_F(WiredBugReport, InputScreenLogsItsNameTwice)
 // result and BACK, as the state machine leads through them.
 class BugReportInWindow : public ProgramWindowWithService {
   protected:
+    // The replies come from the test, one per row; the service itself keeps quiet.
+    void SetUp() override
+    {
+        m_serviceSwitches << QStringLiteral("FAKE_SILENT_BUG_REPORT");
+        ProgramWindowWithService::SetUp();
+    }
     template <class T> T *screen() { return ProgramWindow::screen<MainScreenLayout, T>(); }
 };
 
