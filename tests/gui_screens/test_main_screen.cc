@@ -11,9 +11,11 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -318,6 +320,30 @@ TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
     m_screen->setConnectionState(2);
     m_screen->clearSchedule();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_disconnected").isNull());
+}
+
+// In the program's window the server list opens over its box, not below it.
+TEST_F(Dashboard, ServerListOpensOverItsBox)
+{
+    QMainWindow window;
+    auto *central = new QWidget(&window);
+    window.setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(30, 50, 30, 30);
+    auto *screen = new MainScreen(central);
+    layout->addWidget(screen);
+    screen->setCurrentServer("Alpha");
+    screen->setConnectionState(4);
+    window.resize(779, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ComboBox *combo = child<ComboBox>(screen, "cbbServer");
+    ComboBoxPopup *popup = combo->popup();
+    EXPECT_EQ(popup->parentWidget(), &window);
+    combo->button()->click();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), combo->mapTo(&window, QPoint(0, 0)));
+    EXPECT_GT(combo->mapTo(&window, QPoint(0, 0)).y(), 50);
 }
 
 // Where a widget lies on the dashboard, in the screen's coordinates.
