@@ -24,9 +24,11 @@
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
+#include "custom_button_delegate.h"
 #include "custom_graphics_view.h"
 #include "custom_placement_button.h"
 #include "xoq_client_core.h"
+#include "widget_delegate_list_view.h"
 #include "xoq_servers_data.h"
 
 namespace {
@@ -344,6 +346,20 @@ TEST_F(Dashboard, ServerListOpensOverItsBox)
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos(), combo->mapTo(&window, QPoint(0, 0)));
     EXPECT_GT(combo->mapTo(&window, QPoint(0, 0)).y(), 50);
+
+    // A click on a row closes the list and asks for that server.
+    QSignalSpy change(screen, &MainScreenBase::serverChangingRequested);
+    QCoreApplication::processEvents();
+    WidgetDelegateListView *list = popup->listView();
+    const QModelIndexList beta =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Beta");
+    ASSERT_EQ(beta.size(), 1);
+    auto *row = qobject_cast<CustomButtonDelegate *>(list->indexWidget(beta.front()));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->button(), Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(change[0][0].toString(), "Beta");
 }
 
 // Where a widget lies on the dashboard, in the screen's coordinates.
