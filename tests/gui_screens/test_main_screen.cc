@@ -411,6 +411,8 @@ TEST_F(Dashboard, CardsAreGroupedAndAligned)
         const QRect button = placeOf(m_screen.get(), "btnConnection");
         EXPECT_LE(placeOf(m_screen.get(), "lblCaptionStatus").bottom(), line.top()) << at;
         EXPECT_EQ(list.top(), line.bottom() + 1) << at;
+        // The list's button, and so its border, lies whole within the box.
+        EXPECT_TRUE(list.contains(placeOf(m_screen.get(), "cbbServer_control"))) << at;
         EXPECT_GT(button.top(), list.bottom()) << at;
         EXPECT_LE(button.top() - list.bottom(), 30) << at;
 
