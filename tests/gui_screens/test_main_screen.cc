@@ -9,19 +9,26 @@
 #include <QCheckBox>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "../support/screenshot.h"
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
+#include "custom_button_delegate.h"
 #include "custom_graphics_view.h"
 #include "custom_placement_button.h"
 #include "xoq_client_core.h"
+#include "widget_delegate_list_view.h"
 #include "xoq_servers_data.h"
 
 namespace {
@@ -315,6 +322,168 @@ TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
     m_screen->setConnectionState(2);
     m_screen->clearSchedule();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_disconnected").isNull());
+}
+
+// In the program's window the server list opens over its box, not below it.
+TEST_F(Dashboard, ServerListOpensOverItsBox)
+{
+    QMainWindow window;
+    auto *central = new QWidget(&window);
+    window.setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(30, 50, 30, 30);
+    auto *screen = new MainScreen(central);
+    layout->addWidget(screen);
+    screen->setCurrentServer("Alpha");
+    screen->setConnectionState(4);
+    window.resize(779, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ComboBox *combo = child<ComboBox>(screen, "cbbServer");
+    ComboBoxPopup *popup = combo->popup();
+    EXPECT_EQ(popup->parentWidget(), &window);
+    combo->button()->click();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), combo->mapTo(&window, QPoint(0, 0)));
+    EXPECT_GT(combo->mapTo(&window, QPoint(0, 0)).y(), 50);
+
+    // A click on a row closes the list and asks for that server.
+    QSignalSpy change(screen, &MainScreenBase::serverChangingRequested);
+    QCoreApplication::processEvents();
+    WidgetDelegateListView *list = popup->listView();
+    const QModelIndexList beta =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Beta");
+    ASSERT_EQ(beta.size(), 1);
+    auto *row = qobject_cast<CustomButtonDelegate *>(list->indexWidget(beta.front()));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->button(), Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+    ASSERT_EQ(change.count(), 1);
+    EXPECT_EQ(change[0][0].toString(), "Beta");
+}
+
+// Where a widget lies on the dashboard, in the screen's coordinates.
+QRect placeOf(QWidget *a_screen, const char *a_name)
+{
+    const QWidget *widget = child<QWidget>(a_screen, a_name);
+    return widget ? QRect(widget->mapTo(a_screen, QPoint(0, 0)), widget->size()) : QRect();
+}
+
+TEST_F(Dashboard, CardsAreGroupedAndAligned)
+{
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(4);
+    m_screen->show();
+    // The form's own size and the room the program's window gives the dashboard.
+    for (const QSize size : {QSize(517, 469), QSize(779, 530)}) {
+        m_screen->resize(size);
+        QApplication::processEvents();
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        const QWidget *screen = m_screen.get();
+        const QRect connection = placeOf(m_screen.get(), "frmConnection");
+        const QRect chart = placeOf(m_screen.get(), "frmChart");
+        const QRect status = placeOf(m_screen.get(), "frmStatus");
+        const QRect statistics = placeOf(m_screen.get(), "frmStatistics");
+
+        // Two rows of two cards that share their edges and fill the screen: no empty column or
+        // row between them, the gutters come from the cards' own margins.
+        EXPECT_EQ(connection.top(), chart.top()) << at;
+        EXPECT_EQ(status.top(), statistics.top()) << at;
+        EXPECT_EQ(connection.left(), status.left()) << at;
+        EXPECT_EQ(connection.right(), status.right()) << at;
+        EXPECT_EQ(chart.left(), statistics.left()) << at;
+        EXPECT_EQ(chart.right(), statistics.right()) << at;
+        EXPECT_EQ(chart.left(), connection.right() + 1) << at;
+        EXPECT_EQ(status.top(), connection.bottom() + 1) << at;
+        EXPECT_LE(std::abs(connection.width() - chart.width()), 1) << at;
+        EXPECT_EQ(chart.right(), screen->width() - 1) << at;
+        EXPECT_EQ(statistics.bottom(), screen->height() - 1) << at;
+
+        // The chart takes the spare room and its view fills its card.
+        EXPECT_GT(chart.height(), statistics.height()) << at;
+        const QRect view = placeOf(m_screen.get(), "graphicsView");
+        EXPECT_GE(view.width(), chart.width() - 40) << at;
+        EXPECT_GE(view.height(), chart.height() - 40) << at;
+
+        // The connection block reads top down with no hole: status, server list, button.
+        const QRect line = placeOf(m_screen.get(), "lblStatusMessage");
+        const QRect list = placeOf(m_screen.get(), "cbbServer");
+        const QRect button = placeOf(m_screen.get(), "btnConnection");
+        EXPECT_LE(placeOf(m_screen.get(), "lblCaptionStatus").bottom(), line.top()) << at;
+        EXPECT_EQ(list.top(), line.bottom() + 1) << at;
+        // The list's button, and so its border, lies whole within the box.
+        EXPECT_TRUE(list.contains(placeOf(m_screen.get(), "cbbServer_control"))) << at;
+        EXPECT_GT(button.top(), list.bottom()) << at;
+        EXPECT_LE(button.top() - list.bottom(), 30) << at;
+
+        // The indicators form one list, a row apart, inside their card.
+        const QRect boxes[] = {placeOf(m_screen.get(), "chbAuthorized"),
+                               placeOf(m_screen.get(), "chbStreamOpened"),
+                               placeOf(m_screen.get(), "chbVirtualNetwork")};
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_GT(boxes[i].top(), boxes[i - 1].bottom()) << at;
+            EXPECT_LE(boxes[i].top() - boxes[i - 1].bottom(), 20) << at << " row " << i;
+        }
+        EXPECT_TRUE(status.contains(boxes[0]) && status.contains(boxes[2])) << at;
+    }
+}
+
+// The chart as the dashboard draws it on its own view, fed known rates on a clock the test
+// steps, read back from the screen's pixels.
+TEST_F(Dashboard, ChartPixelsShowTheFedRates)
+{
+    m_screen->resize(779, 530);
+    m_screen->show();
+    QApplication::processEvents();
+    auto now = std::make_shared<time_t>(1700000000);
+    m_screen->chart() = Schedules([now] { return *now; });
+    m_screen->setChartStyleMap(m_screen->chartStyles());
+    // The dashboard sizes its chart from the view alone: a resize tells the new model.
+    m_screen->resize(780, 531);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() > 100; }));
+
+    // A baseline, then 45 seconds at 1000 bytes per second down and 500 up: the last 40 of
+    // them, all equal, span the chart.
+    quint64 down = 0;
+    quint64 up = 0;
+    m_screen->setSentReceivedIndicators(down, up, 0, 0, "0 bps", "0 bps");
+    for (int i = 0; i < 45; ++i) {
+        ++*now;
+        down += 1000;
+        up += 500;
+        m_screen->setSentReceivedIndicators(down, up, 0, 0, "3.91 Kbps", "7.81 Kbps");
+    }
+    ASSERT_EQ(m_screen->chart().download().samples().size(), 40u);
+
+    const QWidget *area = widget<CustomGraphicsView>("graphicsView")->viewport();
+    const QPoint origin = area->mapTo(m_screen.get(), QPoint(0, 0));
+    const QImage image = m_screen->grab().toImage();
+    const int right = area->width() - 1;
+    const int bottom = area->height() - 1;
+    const QColor download(0x5F, 0xAC, 0xFA);
+    const QColor upload(0x60, 0x54, 0xDB);
+    const QColor grid(0xEC, 0xEC, 0xEC);
+    const struct {
+        const char *what;
+        int x;
+        int y;
+        QColor colour;
+    } cases[] = {
+        {"the top rate on the top edge", right / 2, 0, download},
+        {"the newest point in sight on the right", right, 0, download},
+        {"the oldest point on the left edge", 0, 0, download},
+        {"half the top rate at half height", right / 2, bottom - bottom / 2, upload},
+        {"the newest upload point", right, bottom - bottom / 2, upload},
+        {"a vertical grid line in the sheet's colour", right / 13, bottom / 16, grid},
+        {"a horizontal grid line", right / 26, bottom / 8, grid},
+        {"the card between the lines", right / 26, bottom * 3 / 16, QColor(Qt::white)},
+        {"nothing at a zero rate on the bottom edge", right / 26, bottom, QColor(Qt::white)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(image.pixelColor(origin + QPoint(c.x, c.y)).name().toStdString(),
+                  c.colour.name().toStdString())
+            << c.what << " at " << c.x << "," << c.y;
+    }
 }
 
 TEST(DashboardBase, WithoutTheChartStatisticsOnlyReachTheLabels)

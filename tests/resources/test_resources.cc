@@ -160,7 +160,8 @@ TEST(Resources, SheetParsesAndHoldsTheBlocksCodeReads)
         {"#graphicsLines", "active", "horizontalLines", "13"},
         {"#graphicsLines", "active", "verticalLines", "8"},
         {"#shGrid", "active", "color", "#ECECEC"},
-        {"#shGrid", "active", "depth", "0.1"},
+        // One pixel wide: a thinner pen leaves the light grid all but invisible.
+        {"#shGrid", "active", "depth", "1"},
         {"#shChartDownload", "active", "color", "#5FACFA"},
         {"#shChartDownload", "active", "depth", "1"},
         {"#shChartDownload", "active", "background-color", "rgba(0,181,43,0.00)"},
