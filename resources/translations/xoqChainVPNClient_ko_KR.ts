@@ -5,351 +5,355 @@
     <name>AppController</name>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>연결</translation>
     </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>버그 신고</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>보내는 중...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>버전 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>버그 신고</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>뒤로</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>버전 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>버그 신고</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일 주소</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>겪으신 문제를 자세히 알려 주세요. 어떤 작업을 했고 어떤 일이 일어났나요?</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>여기를 눌러 이미지 첨부</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>보내기</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>버전 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>예</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>아니요</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>양자 내성을 갖춘
+ 차세대 VPN</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
     <name>IndicatorsFrame</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Authorized</source>
-        <translation type="unfinished"></translation>
+        <translation>인증됨</translation>
     </message>
     <message>
         <source>Stream Established</source>
-        <translation type="unfinished"></translation>
+        <translation>스트림 설정됨</translation>
     </message>
     <message>
         <source>Network Settings Present</source>
-        <translation type="unfinished"></translation>
+        <translation>네트워크 설정 적용됨</translation>
     </message>
 </context>
 <context>
     <name>InformationScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>개인정보 처리방침</translation>
     </message>
 </context>
 <context>
     <name>LoginScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
 </context>
 <context>
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 상태:</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>AP-0에 연결</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 설정됨</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>IP 요청됨</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>가상 네트워크 인터페이스</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>업로드</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드 속도</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 바이트</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 패킷</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 시간</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 끊김</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 중...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1에 연결됨</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 해제 중...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>서버 변경 중...</translation>
     </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>로그인</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>설정</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>설정</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>버그 신고</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>이용약관</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>개인정보 처리방침</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호를 잊으셨나요?</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일 주소</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일 보내기</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일을 확인하세요</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 중...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>뒤로</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호 재설정 링크를 이메일로 보냈습니다.</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>올바른 이메일을 입력하세요</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>서버에 연결할 수 없습니다. 다시 시도해 주세요.</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>문제가 발생했습니다. 나중에 다시 시도해 주세요.</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>이 이메일 주소로 등록된 계정이 없습니다.</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일을 보낼 수 없습니다.</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>개인정보 처리방침 (예시 문구)
+
+이 글은 예시 문구이며 법적 문서가 아닙니다. 이 프로그램의 각 배포판에 적용되는 개인정보 처리방침이 들어갈 자리를 표시합니다. 프로그램을 배포하는 쪽에서 자신의 서비스에 적용되는 방침으로 바꿔 넣습니다.
+
+1. 프로그램이 보내는 정보
+로그인할 때의 이메일 주소와 비밀번호, 선택한 노드, 그리고 버그 신고를 보낼 때 함께 보내는 프로그램 로그입니다.
+
+2. 이 컴퓨터에 남는 정보
+설정, 저장된 로그인 정보(암호화됨), 프로그램 로그입니다.
+
+3. 노드가 보는 정보
+노드에 연결되어 있는 동안 노드가 트래픽을 전달합니다. 다른 네트워크 사업자와 마찬가지로, 노드는 트래픽이 향하는 주소를 볼 수 있습니다.
+
+4. 문의
+이 방침에 관한 문의는 사용 중인 배포판의 웹사이트에 안내된 제공자에게 보내 주세요.
+
+예시 개인정보 처리방침은 여기까지입니다.</translation>
     </message>
 </context>
 <context>
@@ -377,362 +397,364 @@ End of the sample privacy policy.</source>
     <message>
         <source>Bug report was sent
  successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>버그 신고를
+ 보냈습니다</translation>
     </message>
     <message>
         <source>Error. Please resend
  the bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>오류가 발생했습니다.
+ 버그 신고를 다시 보내 주세요</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결됨</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 끊김</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>설정</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>언어</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>패킷 헤더 암호화</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>정보</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>이용약관</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>개인정보 처리방침</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>버전 %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>환영합니다</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>연결</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호를 잊으셨나요?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>계정이 없으신가요? </translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>가입하기</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>서비스에 연결 중...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>서버 목록을 불러오는 중...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>서버를 선택하고 연결하세요</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 중...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결됨</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>다시 연결 중...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 해제 중...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>서버 변경 중...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일과 비밀번호를 입력하세요</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>감사합니다</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>시작하기</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>계정 만들기</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일 주소</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호 확인</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>동의합니다: </translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> 이용약관 </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> 및 </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>개인정보 처리방침</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>가입하기</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>계정이 있으신가요? </translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>로그인</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 중...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>이메일</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호 확인</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>유효하지 않은 이메일</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>다른 곳에서 쓰지 않는 비밀번호를 정하세요</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>비밀번호가 일치해야 합니다</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 이용약관에 동의합니다</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>서비스에 연결 중...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>버전 %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>서버 목록을 불러오는 중...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드 속도</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 바이트</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 패킷</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 시간</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>로그인 시각:</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>가동 시간:</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드 속도:</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>업로드 속도:</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 패킷:</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>보낸 패킷:</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드 속도</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 바이트</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>받은 패킷</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 시간</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>업로드 속도</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>보낸 바이트</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>보낸 패킷</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>연결 시간</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>다운로드</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>업로드</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>폼</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -755,28 +777,54 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;이용약관 (예시 문구)&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;이 글은 예시 문구이며 법적 문서가 아닙니다.&lt;/b&gt; 이 프로그램의 각 배포판에 적용되는 이용약관이 들어갈 자리를 표시합니다. 프로그램을 배포하는 쪽에서 자신의 서비스에 적용되는 약관으로 바꿔 넣습니다.&lt;/p&gt;
+&lt;h3&gt;1. 서비스&lt;/h3&gt;
+&lt;p&gt;이 프로그램은 제공자가 게시한 목록에서 사용자가 고른 가상 사설망 노드에 이 컴퓨터를 연결합니다.&lt;/p&gt;
+&lt;p&gt;제공자는 언제든지 노드를 추가하거나 옮기거나 철수할 수 있습니다. 프로그램에 표시되는 목록은 제공자가 마지막으로 보낸 목록입니다.&lt;/p&gt;
+&lt;h3&gt;2. 계정&lt;/h3&gt;
+&lt;p&gt;계정의 이메일 주소와 비밀번호로 로그인합니다. 비밀번호는 다른 사람에게 알리지 마세요. 계정으로 이루어지는 일에 대한 책임은 사용자에게 있습니다.&lt;/p&gt;
+&lt;p&gt;비밀번호를 잊은 경우 프로그램이 제공자의 비밀번호 재설정 페이지로 안내합니다.&lt;/p&gt;
+&lt;h3&gt;3. 올바른 이용&lt;/h3&gt;
+&lt;p&gt;법을 어기거나, 다른 사람에게 피해를 주거나, 네트워크나 노드를 방해하는 데 서비스를 이용하지 마세요.&lt;/p&gt;
+&lt;p&gt;제공자는 이 약관에 어긋나게 이용되는 계정을 제한하거나 해지할 수 있습니다.&lt;/p&gt;
+&lt;h3&gt;4. 가용성&lt;/h3&gt;
+&lt;p&gt;서비스는 있는 그대로 제공됩니다. 노드가 느리거나 혼잡하거나 연결되지 않을 수 있으며, 이때 프로그램이 이를 알려 주므로 다른 노드를 선택할 수 있습니다.&lt;/p&gt;
+&lt;h3&gt;5. 버그 신고&lt;/h3&gt;
+&lt;p&gt;버그 신고를 보내면 입력한 내용과 프로그램 로그가 문제 파악을 위해 제공자에게 전달됩니다. 로그에는 비밀번호가 절대 포함되지 않습니다.&lt;/p&gt;
+&lt;h3&gt;6. 약관 변경&lt;/h3&gt;
+&lt;p&gt;제공자는 이 약관을 변경할 수 있습니다. 사용 중인 프로그램 버전에 적용되는 약관은 그 버전에 표시되는 약관입니다.&lt;/p&gt;
+&lt;h3&gt;7. 문의&lt;/h3&gt;
+&lt;p&gt;이 약관에 관한 문의는 사용 중인 배포판의 웹사이트에 안내된 제공자에게 보내 주세요.&lt;/p&gt;
+&lt;p&gt;예시 이용약관은 여기까지입니다.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
-        <translation type="unfinished"></translation>
+        <translation>서버를 사용할 수 없습니다. 다른 서버를 선택하거나 나중에 다시 시도해 주세요</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
-        <translation type="unfinished"></translation>
+        <translation>이 CDB에는 사용 가능한 서버가 없습니다. 다른 CDB를 시도해 보세요...</translation>
+    </message>
+</context>
+<context>
+    <name>XoqCmdSignUp</name>
+    <message>
+        <source>The account could not be created. Please try again.</source>
+        <translation>계정을 만들 수 없습니다. 다시 시도해 주세요.</translation>
     </message>
 </context>
 <context>
     <name>XoqNews</name>
     <message>
         <source>New update available</source>
-        <translation type="unfinished"></translation>
+        <translation>새 업데이트가 있습니다</translation>
     </message>
 </context>
 </TS>

@@ -12,111 +12,115 @@
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчёт об ошибке</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>Отправка...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>ОТМЕНА</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчёт об ошибке</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>НАЗАД</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчёт об ошибке</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>Ваш e-mail</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Опишите подробно возникшую проблему: что вы делали и что произошло.</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите, чтобы прикрепить изображение</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>ОТПРАВИТЬ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Да</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>VPN нового поколения,
+ устойчивый к квантовым атакам</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -160,86 +164,86 @@
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Статус подключения:</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключиться к AP-0</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>Соединение установлено</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>IP запрошен</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Виртуальный сетевой интерфейс</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузка</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Отдача</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость загрузки</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Мбит/с</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено байт</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено пакетов</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Время подключения</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>Отключено</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключено к %1</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Отключение...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Смена сервера...</translation>
     </message>
 </context>
 <context>
@@ -264,92 +268,92 @@
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Настройки</translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Отчёт об ошибке</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>Условия использования</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Политика конфиденциальности</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Забыли пароль?</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>Ваш e-mail</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>Отправить письмо</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверьте почту</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Назад</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ссылка для сброса пароля отправлена на ваш e-mail.</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Введите корректный e-mail</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось связаться с сервером. Попробуйте ещё раз.</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>Что-то пошло не так. Попробуйте позже.</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Аккаунта с таким адресом e-mail нет.</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось отправить письмо.</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Политика конфиденциальности (образец текста)
+
+Это образец текста, а не юридический документ. Он отмечает место, где размещается политика конфиденциальности конкретного развёртывания этой программы. Тот, кто распространяет программу, заменяет его политикой, которая действует для его сервиса.
+
+1. Что отправляет программа
+Ваш адрес e-mail и пароль при входе, выбранный вами узел, а также отчёт об ошибке с журналами программы, когда вы его отправляете.
+
+2. Что остаётся на этом компьютере
+Ваши настройки, сохранённые данные для входа (в зашифрованном виде) и журналы программы.
+
+3. Что видят узлы
+Узел передаёт ваш трафик, пока вы к нему подключены. Он видит адреса, на которые идёт ваш трафик, как и любой поставщик сетевых услуг.
+
+4. Вопросы
+Вопросы об этой политике направляйте поставщику, указанному на веб-сайте вашего развёртывания.
+
+Конец образца политики конфиденциальности.</translation>
     </message>
 </context>
 <context>
@@ -388,353 +408,353 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключено</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>Отключено</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Настройки</translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>Шифрование заголовков пакетов</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Информация</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>Условия использования</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished">Политика конфиденциальности</translation>
+        <translation>Политика конфиденциальности</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>Добро пожаловать</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished">Подключиться</translation>
+        <translation>Подключиться</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Забыли пароль?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>Нет аккаунта? </translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Зарегистрироваться</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение к сервису...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузка списка серверов...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите сервер и подключитесь</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключено</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Переподключение...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Отключение...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Смена сервера...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>Введите e-mail и пароль</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>Спасибо</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>Начнём</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>создайте аккаунт</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Адрес e-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторите пароль</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>Я принимаю </translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> условия </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> и </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>политику конфиденциальности</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Зарегистрироваться</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>Уже есть аккаунт? </translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>Войти</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторите пароль</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Некорректный e-mail</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>Придумайте уникальный пароль</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароли должны совпадать</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Я принимаю условия %1</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение к сервису...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузка списка серверов...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость загрузки</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено байт</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено пакетов</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Время подключения</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>Вход выполнен:</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>Время работы:</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость загрузки:</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость отдачи:</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено пакетов:</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>Отправлено пакетов:</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость загрузки</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Мбит/с</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено байт</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Получено пакетов</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Время подключения</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость отдачи</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Отправлено байт</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Отправлено пакетов</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Время подключения</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузка</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Отдача</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -757,7 +777,26 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;Условия использования (образец текста)&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;Это образец текста, а не юридический документ.&lt;/b&gt; Он отмечает место, где размещаются условия использования конкретного развёртывания этой программы. Тот, кто распространяет программу, заменяет его условиями, которые действуют для его сервиса.&lt;/p&gt;
+&lt;h3&gt;1. Сервис&lt;/h3&gt;
+&lt;p&gt;Программа подключает этот компьютер к узлу виртуальной частной сети, который пользователь выбирает из списка, публикуемого поставщиком.&lt;/p&gt;
+&lt;p&gt;Поставщик может в любое время добавлять, переносить или убирать узлы. Программа показывает список, который поставщик прислал последним.&lt;/p&gt;
+&lt;h3&gt;2. Ваш аккаунт&lt;/h3&gt;
+&lt;p&gt;Вы входите с адресом e-mail и паролем своего аккаунта. Никому не сообщайте пароль: вы отвечаете за всё, что делается с вашим аккаунтом.&lt;/p&gt;
+&lt;p&gt;Если вы забыли пароль, программа откроет страницу поставщика для его сброса.&lt;/p&gt;
+&lt;h3&gt;3. Добросовестное использование&lt;/h3&gt;
+&lt;p&gt;Не используйте сервис для нарушения закона, причинения вреда другим или нарушения работы сети и её узлов.&lt;/p&gt;
+&lt;p&gt;Поставщик может ограничить или закрыть аккаунт, который используется в нарушение этих условий.&lt;/p&gt;
+&lt;h3&gt;4. Доступность&lt;/h3&gt;
+&lt;p&gt;Сервис предоставляется «как есть». Узел может работать медленно, быть занят или недоступен; тогда программа сообщит вам об этом, и вы сможете выбрать другой узел.&lt;/p&gt;
+&lt;h3&gt;5. Отчёты об ошибках&lt;/h3&gt;
+&lt;p&gt;Когда вы отправляете отчёт об ошибке, введённый вами текст и журналы программы передаются поставщику, чтобы можно было найти проблему. Журналы никогда не содержат ваш пароль.&lt;/p&gt;
+&lt;h3&gt;6. Изменение условий&lt;/h3&gt;
+&lt;p&gt;Поставщик может изменять эти условия. Для используемой вами версии программы действуют те условия, которые она показывает.&lt;/p&gt;
+&lt;h3&gt;7. Контакты&lt;/h3&gt;
+&lt;p&gt;Вопросы об этих условиях направляйте поставщику, указанному на веб-сайте вашего развёртывания.&lt;/p&gt;
+&lt;p&gt;Конец образца условий использования.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -772,6 +811,13 @@ End of the sample privacy policy.</source>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>На этом CDB нет доступных серверов. Попробуйте другой...</translation>
+    </message>
+</context>
+<context>
+    <name>XoqCmdSignUp</name>
+    <message>
+        <source>The account could not be created. Please try again.</source>
+        <translation>Не удалось создать аккаунт. Попробуйте ещё раз.</translation>
     </message>
 </context>
 <context>

@@ -773,6 +773,13 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>XoqCmdSignUp</name>
+    <message>
+        <source>The account could not be created. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>XoqNews</name>
     <message>
         <source>New update available</source>

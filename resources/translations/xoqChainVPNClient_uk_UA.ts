@@ -12,111 +12,115 @@
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Звіт про помилку</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>Надсилання...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>СКАСУВАТИ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версія %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Звіт про помилку</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>НАЗАД</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версія %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Звіт про помилку</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>Ваш e-mail</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Опишіть докладно проблему, з якою ви зіткнулися: що ви робили і що сталося.</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>Натисніть, щоб додати зображення</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>НАДІСЛАТИ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версія %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Так</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Ні</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>VPN нового покоління,
+ стійкий до квантових атак</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -160,86 +164,86 @@
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>Стан підключення:</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключитися до AP-0</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>З&apos;єднання встановлено</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>IP запитано</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>Віртуальний мережевий інтерфейс</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантаження</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Вивантаження</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість завантаження</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Мбіт/с</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано байтів</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано пакетів</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Час підключення</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>Відключено</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключено до %1</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Відключення...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Зміна сервера...</translation>
     </message>
 </context>
 <context>
@@ -264,92 +268,92 @@
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Налаштування</translation>
+        <translation>Налаштування</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>Звіт про помилку</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>Умови використання</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Політика конфіденційності</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Забули пароль?</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>Ваш e-mail</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>Надіслати лист</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевірте пошту</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Назад</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>Посилання для скидання пароля надіслано на ваш e-mail.</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Введіть правильний e-mail</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося зв&apos;язатися із сервером. Спробуйте ще раз.</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>Щось пішло не так. Спробуйте пізніше.</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Облікового запису з такою адресою e-mail немає.</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося надіслати лист.</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Політика конфіденційності (зразок тексту)
+
+Це зразок тексту, а не юридичний документ. Він позначає місце, де розміщується політика конфіденційності конкретного розгортання цієї програми. Той, хто поширює програму, замінює його політикою, яка діє для його сервісу.
+
+1. Що надсилає програма
+Вашу адресу e-mail і пароль під час входу, вибраний вами вузол, а також звіт про помилку з журналами програми, коли ви його надсилаєте.
+
+2. Що залишається на цьому комп&apos;ютері
+Ваші налаштування, збережені дані для входу (у зашифрованому вигляді) і журнали програми.
+
+3. Що бачать вузли
+Вузол передає ваш трафік, поки ви до нього підключені. Він бачить адреси, на які йде ваш трафік, як і будь-який постачальник мережевих послуг.
+
+4. Запитання
+Запитання щодо цієї політики надсилайте постачальнику, зазначеному на вебсайті вашого розгортання.
+
+Кінець зразка політики конфіденційності.</translation>
     </message>
 </context>
 <context>
@@ -388,353 +408,353 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключено</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>Відключено</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished">Налаштування</translation>
+        <translation>Налаштування</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Мова</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>Шифрування заголовків пакетів</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Інформація</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>Умови використання</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished">Політика конфіденційності</translation>
+        <translation>Політика конфіденційності</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версія %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>Ласкаво просимо</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished">Підключитися</translation>
+        <translation>Підключитися</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Забули пароль?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>Немає облікового запису? </translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Зареєструватися</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення до сервісу...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантаження списку серверів...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Виберіть сервер і підключіться</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключено</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Перепідключення...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Відключення...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Зміна сервера...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>Введіть e-mail і пароль</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>Дякуємо</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>Почнімо</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>створіть обліковий запис</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Адреса e-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторіть пароль</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>Я приймаю </translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> умови </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> та </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>політику конфіденційності</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Зареєструватися</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>Вже маєте обліковий запис? </translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>Увійти</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторіть пароль</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Неправильний e-mail</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>Придумайте унікальний пароль</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>Паролі мають збігатися</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Я приймаю умови %1</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення до сервісу...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Версія %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантаження списку серверів...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість завантаження</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано байтів</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано пакетів</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Час підключення</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>Вхід виконано:</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>Час роботи:</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість завантаження:</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість вивантаження:</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано пакетів:</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>Надіслано пакетів:</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість завантаження</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Мбіт/с</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано байтів</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримано пакетів</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Час підключення</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість вивантаження</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Надіслано байтів</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Надіслано пакетів</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Час підключення</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантаження</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>Вивантаження</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Форма</translation>
+        <translation>Форма</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -757,7 +777,26 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;Умови використання (зразок тексту)&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;Це зразок тексту, а не юридичний документ.&lt;/b&gt; Він позначає місце, де розміщуються умови використання конкретного розгортання цієї програми. Той, хто поширює програму, замінює його умовами, які діють для його сервісу.&lt;/p&gt;
+&lt;h3&gt;1. Сервіс&lt;/h3&gt;
+&lt;p&gt;Програма підключає цей комп&apos;ютер до вузла віртуальної приватної мережі, який користувач вибирає зі списку, що його публікує постачальник.&lt;/p&gt;
+&lt;p&gt;Постачальник може будь-коли додавати, переносити або прибирати вузли. Програма показує список, який постачальник надіслав останнім.&lt;/p&gt;
+&lt;h3&gt;2. Ваш обліковий запис&lt;/h3&gt;
+&lt;p&gt;Ви входите з адресою e-mail і паролем свого облікового запису. Нікому не повідомляйте пароль: ви відповідаєте за все, що робиться з вашим обліковим записом.&lt;/p&gt;
+&lt;p&gt;Якщо ви забули пароль, програма відкриє сторінку постачальника для його скидання.&lt;/p&gt;
+&lt;h3&gt;3. Сумлінне використання&lt;/h3&gt;
+&lt;p&gt;Не використовуйте сервіс, щоб порушувати закон, шкодити іншим або порушувати роботу мережі та її вузлів.&lt;/p&gt;
+&lt;p&gt;Постачальник може обмежити або закрити обліковий запис, який використовується всупереч цим умовам.&lt;/p&gt;
+&lt;h3&gt;4. Доступність&lt;/h3&gt;
+&lt;p&gt;Сервіс надається «як є». Вузол може працювати повільно, бути зайнятим або недоступним; тоді програма повідомить вам про це, і ви зможете вибрати інший вузол.&lt;/p&gt;
+&lt;h3&gt;5. Звіти про помилки&lt;/h3&gt;
+&lt;p&gt;Коли ви надсилаєте звіт про помилку, введений вами текст і журнали програми передаються постачальнику, щоб можна було знайти проблему. Журнали ніколи не містять вашого пароля.&lt;/p&gt;
+&lt;h3&gt;6. Зміна умов&lt;/h3&gt;
+&lt;p&gt;Постачальник може змінювати ці умови. Для версії програми, якою ви користуєтеся, діють ті умови, які вона показує.&lt;/p&gt;
+&lt;h3&gt;7. Контакти&lt;/h3&gt;
+&lt;p&gt;Запитання щодо цих умов надсилайте постачальнику, зазначеному на вебсайті вашого розгортання.&lt;/p&gt;
+&lt;p&gt;Кінець зразка умов використання.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -772,6 +811,13 @@ End of the sample privacy policy.</source>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>На цьому CDB немає доступних серверів. Спробуйте інший...</translation>
+    </message>
+</context>
+<context>
+    <name>XoqCmdSignUp</name>
+    <message>
+        <source>The account could not be created. Please try again.</source>
+        <translation>Не вдалося створити обліковий запис. Спробуйте ще раз.</translation>
     </message>
 </context>
 <context>

@@ -5,351 +5,355 @@
     <name>AppController</name>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>连接</translation>
     </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>错误报告</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在发送...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>版本 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>错误报告</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>返回</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>版本 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>错误报告</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>您的邮箱</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>请详细描述您遇到的问题：您做了哪些操作，发生了什么。</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>点击此处附加图片</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>版本 %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>是</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>否</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>抗量子攻击的
+ 新一代 VPN</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
     <name>IndicatorsFrame</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Authorized</source>
-        <translation type="unfinished"></translation>
+        <translation>已授权</translation>
     </message>
     <message>
         <source>Stream Established</source>
-        <translation type="unfinished"></translation>
+        <translation>数据流已建立</translation>
     </message>
     <message>
         <source>Network Settings Present</source>
-        <translation type="unfinished"></translation>
+        <translation>网络设置已应用</translation>
     </message>
 </context>
 <context>
     <name>InformationScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策</translation>
     </message>
 </context>
 <context>
     <name>LoginScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>连接状态：</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>连接到 AP-0</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>连接已建立</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>已请求 IP</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>虚拟网络接口</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>下载</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>上传</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>下载速度</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收字节</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收数据包</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>连接时长</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>已断开</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>已连接到 %1</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在断开...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在切换服务器...</translation>
     </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>登录</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>错误报告</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>使用条款</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>忘记密码？</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>您的邮箱</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>发送邮件</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>请查收邮件</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>返回</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>重置密码的链接已发送到您的邮箱。</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入有效的邮箱地址</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法连接到服务器，请重试。</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>出了点问题，请稍后重试。</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有使用该邮箱地址的账户。</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>邮件发送失败。</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策（示例文本）
+
+这是一段示例文本，并非法律文件。它标出本程序某一部署的隐私政策应放置的位置。分发本程序的一方会将其替换为适用于其服务的隐私政策。
+
+1. 程序发送的内容
+登录时您的邮箱地址和密码、您选择的节点，以及您发送错误报告时附带程序日志的错误报告。
+
+2. 保留在本机上的内容
+您的设置、已保存的登录信息（已加密）和程序日志。
+
+3. 节点能看到的内容
+在您连接到某个节点期间，该节点会转发您的流量。与任何网络服务提供商一样，它能看到您的流量所前往的地址。
+
+4. 疑问
+有关本政策的疑问，请联系您所用部署的网站上列明的服务提供商。
+
+示例隐私政策到此结束。</translation>
     </message>
 </context>
 <context>
@@ -377,362 +397,364 @@ End of the sample privacy policy.</source>
     <message>
         <source>Bug report was sent
  successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>错误报告已
+ 成功发送</translation>
     </message>
     <message>
         <source>Error. Please resend
  the bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>出错了。请重新发送
+ 错误报告</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>已连接</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>已断开</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>语言</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>加密数据包头</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>信息</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>使用条款</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>版本 %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>欢迎</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>密码</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>连接</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>忘记密码？</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>还没有账户？</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>注册</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接服务...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在加载服务器列表...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>选择服务器并连接</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>已连接</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在重新连接...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在断开...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在切换服务器...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入邮箱和密码</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>谢谢</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>开始使用</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>创建账户</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱地址</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>密码</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>再次输入密码</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>我同意</translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> 条款 </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> 和 </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>注册</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>已有账户？</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>登录</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>再次输入密码</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>邮箱地址无效</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>请设置一个独特的密码</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>两次输入的密码必须一致</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>我同意 %1 的条款</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在连接服务...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>版本 %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在加载服务器列表...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>下载速度</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收字节</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收数据包</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>连接时长</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>登录时间：</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>运行时长：</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>下载速度：</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>上传速度：</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收数据包：</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>已发送数据包：</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>下载速度</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收字节</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>已接收数据包</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>连接时长</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>上传速度</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>已发送字节</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>已发送数据包</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>连接时长</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>下载</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>上传</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -755,28 +777,54 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;使用条款（示例文本）&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;这是一段示例文本，并非法律文件。&lt;/b&gt;它标出本程序某一部署的使用条款应放置的位置。分发本程序的一方会将其替换为适用于其服务的条款。&lt;/p&gt;
+&lt;h3&gt;1. 服务&lt;/h3&gt;
+&lt;p&gt;本程序将这台计算机连接到一个虚拟专用网络节点，该节点由用户从服务提供商发布的列表中选择。&lt;/p&gt;
+&lt;p&gt;服务提供商可随时添加、迁移或撤下节点。程序显示的列表是服务提供商最近一次发送的列表。&lt;/p&gt;
+&lt;h3&gt;2. 您的账户&lt;/h3&gt;
+&lt;p&gt;您使用账户的邮箱地址和密码登录。请妥善保管密码；您需对使用您账户进行的一切操作负责。&lt;/p&gt;
+&lt;p&gt;如果您忘记了密码，程序会引导您前往服务提供商的密码重置页面。&lt;/p&gt;
+&lt;h3&gt;3. 合理使用&lt;/h3&gt;
+&lt;p&gt;请勿利用本服务违反法律、伤害他人或干扰网络及其节点。&lt;/p&gt;
+&lt;p&gt;对于违反本条款使用的账户，服务提供商可予以限制或终止。&lt;/p&gt;
+&lt;h3&gt;4. 可用性&lt;/h3&gt;
+&lt;p&gt;本服务按现状提供。节点可能速度较慢、繁忙或无法访问；此时程序会提示您，您可以选择其他节点。&lt;/p&gt;
+&lt;h3&gt;5. 错误报告&lt;/h3&gt;
+&lt;p&gt;当您发送错误报告时，您输入的文字和程序日志会发送给服务提供商，以便查明问题。日志中绝不包含您的密码。&lt;/p&gt;
+&lt;h3&gt;6. 条款的变更&lt;/h3&gt;
+&lt;p&gt;服务提供商可修改本条款。适用于您所用程序版本的，是该版本所显示的条款。&lt;/p&gt;
+&lt;h3&gt;7. 联系方式&lt;/h3&gt;
+&lt;p&gt;有关本条款的疑问，请联系您所用部署的网站上列明的服务提供商。&lt;/p&gt;
+&lt;p&gt;示例使用条款到此结束。&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器不可用。请尝试其他服务器或稍后重试</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
-        <translation type="unfinished"></translation>
+        <translation>此 CDB 上没有可用的服务器。请尝试其他 CDB...</translation>
+    </message>
+</context>
+<context>
+    <name>XoqCmdSignUp</name>
+    <message>
+        <source>The account could not be created. Please try again.</source>
+        <translation>无法创建账户，请重试。</translation>
     </message>
 </context>
 <context>
     <name>XoqNews</name>
     <message>
         <source>New update available</source>
-        <translation type="unfinished"></translation>
+        <translation>有新版本可用</translation>
     </message>
 </context>
 </TS>

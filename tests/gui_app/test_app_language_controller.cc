@@ -77,6 +77,8 @@ TEST(LanguageControllerStart, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
         const char *text;
     } cases[] = {
         {"first start, Russian system", -1, -1, "ru_RU.UTF-8", 96, -1, 96, "Подключиться"},
+        {"first start, Chinese system", -1, -1, "zh_CN.UTF-8", 25, -1, 25, "连接"},
+        {"first start, Korean system", -1, -1, "ko_KR.UTF-8", 66, -1, 66, "연결"},
         {"first start, German system", -1, -1, "de_DE.UTF-8", 31, -1, 42, "Connect"},
         {"first start, no locale", -1, -1, "C", 31, -1, 1, "Connect"},
         {"French chosen, same system", 37, 96, "ru_RU.UTF-8", 37, 37, 96, "Se connecter"},

@@ -1,8 +1,8 @@
 // The settings screen built alone (no initialiser registered) and through its initialiser: the
 // form's objects and texts, the signals its controls give, the language row it marks, its texts
-// in French after a language change, and what a person sees in both languages. Then inside the
-// running program: the language list on its popup screen, back out of it, and a language chosen
-// there rebuilding the screens with nothing of the old ones left.
+// in each translated language after a language change, and what a person sees in them. Then
+// inside the running program: the language list on its popup screen, back out of it, and a
+// language chosen there rebuilding the screens with nothing of the old ones left.
 #include "settings_screen.h"
 
 #include "animation_changing_widget.h"
@@ -195,36 +195,59 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
 
 TEST_F(SettingsScreenTest, NewScreenAfterALanguageChangeSpeaksIt)
 {
-    m_languages->setCurrentLanguage(QLocale::French);
-    {
+    // Each translated language as its translator wrote it; Khmer and Thai have no texts yet,
+    // so the screen stays in English under them.
+    const struct {
+        QLocale::Language language;
+        const char *settings;
+        const char *information;
+        const char *terms;
+        const char *privacy;
+        const char *languageButton;
+    } cases[] = {
+        {QLocale::French, "Paramètres", "Informations", "Conditions d'utilisation",
+         "Politique de confidentialité", "Langue"},
+        {QLocale::Russian, "Настройки", "Информация", "Условия использования",
+         "Политика конфиденциальности", "Язык"},
+        {QLocale::Ukrainian, "Налаштування", "Інформація", "Умови використання",
+         "Політика конфіденційності", "Мова"},
+        {QLocale::Chinese, "设置", "信息", "使用条款", "隐私政策", "语言"},
+        {QLocale::Korean, "설정", "정보", "이용약관", "개인정보 처리방침", "언어"},
+        {QLocale::Khmer, "Settings", "Information", "Terms of use", "Privacy policy", "Language"},
+        {QLocale::English, "Settings", "Information", "Terms of use", "Privacy policy", "Language"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        m_languages->setCurrentLanguage(c.language);
         SettingsScreen screen;
         EXPECT_EQ(child<QLabel>(&screen, "lblCaptionSettings")->text(),
-                  QString::fromUtf8("Paramètres"));
+                  QString::fromUtf8(c.settings));
         EXPECT_EQ(child<QLabel>(&screen, "lblCaptionInformation")->text(),
-                  QStringLiteral("Informations"));
-        EXPECT_EQ(buttonText(&screen, "btnTermsOfUse"), QStringLiteral("Conditions d'utilisation"));
-        EXPECT_EQ(buttonText(&screen, "btnPrivacyPolicy"),
-                  QString::fromUtf8("Politique de confidentialité"));
-        EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Langue"));
+                  QString::fromUtf8(c.information));
+        EXPECT_EQ(buttonText(&screen, "btnTermsOfUse"), QString::fromUtf8(c.terms));
+        EXPECT_EQ(buttonText(&screen, "btnPrivacyPolicy"), QString::fromUtf8(c.privacy));
+        EXPECT_EQ(combo(&screen)->button()->text(), QString::fromUtf8(c.languageButton));
     }
-    m_languages->setCurrentLanguage(QLocale::English);
-    SettingsScreen screen;
-    EXPECT_EQ(child<QLabel>(&screen, "lblCaptionSettings")->text(), QStringLiteral("Settings"));
-    EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Language"));
 }
 
-// Both languages as a person sees them; run under xvfb for real fonts.
+// Every translated language as a person sees it; run under xvfb for real fonts.
 TEST_F(SettingsScreenTest, SettingsScreenScreenshot)
 {
-    for (QLocale::Language language : {QLocale::English, QLocale::French}) {
-        m_languages->setCurrentLanguage(language);
+    const struct {
+        QLocale::Language language;
+        const char *name;
+    } shots[] = {
+        {QLocale::English, "settings_screen_en"}, {QLocale::French, "settings_screen_fr"},
+        {QLocale::Russian, "settings_screen_ru"}, {QLocale::Ukrainian, "settings_screen_uk"},
+        {QLocale::Chinese, "settings_screen_zh"}, {QLocale::Korean, "settings_screen_ko"},
+    };
+    for (const auto &shot : shots) {
+        m_languages->setCurrentLanguage(shot.language);
         SettingsScreen screen;
         screen.setLanguagesModel(m_languages->languagesModel());
-        screen.setAppLanguage(language);
+        screen.setAppLanguage(shot.language);
         screen.resize(525, 430);
-        const QString name = language == QLocale::French ? QStringLiteral("settings_screen_fr")
-                                                         : QStringLiteral("settings_screen_en");
-        EXPECT_FALSE(xoq_test::saveScreenshot(&screen, name).isNull());
+        EXPECT_FALSE(xoq_test::saveScreenshot(&screen, QString::fromLatin1(shot.name)).isNull());
     }
     m_languages->setCurrentLanguage(QLocale::English);
 }
