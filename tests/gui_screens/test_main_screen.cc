@@ -247,6 +247,8 @@ TEST_F(Dashboard, ButtonAndServerChoiceSendRequests)
 
 TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
 {
+    // Without samples the scene holds the grid alone, whichever second the series began in.
+    m_screen->clearSchedule();
     m_screen->show();
     QApplication::processEvents();
     QGraphicsScene *scene = m_screen->scene();
