@@ -5,351 +5,355 @@
     <name>AppController</name>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>ភ្ជាប់</translation>
     </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>របាយការណ៍កំហុស</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងផ្ញើ...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>បោះបង់</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>កំណែ %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>របាយការណ៍កំហុស</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>ត្រឡប់ក្រោយ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>កំណែ %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>របាយការណ៍កំហុស</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>អ៊ីមែលរបស់អ្នក</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមរៀបរាប់លម្អិតអំពីបញ្ហាដែលអ្នកបានជួប៖ តើអ្នកបានធ្វើអ្វីខ្លះ ហើយមានអ្វីកើតឡើង។</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>ចុចទីនេះដើម្បីភ្ជាប់រូបភាព</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>ផ្ញើ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>កំណែ %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>បាទ/ចាស</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>ទេ</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>VPN ជំនាន់ថ្មី
+ ដែលធន់នឹងការវាយប្រហារកង់ទិច</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
     <name>IndicatorsFrame</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Authorized</source>
-        <translation type="unfinished"></translation>
+        <translation>បានអនុញ្ញាត</translation>
     </message>
     <message>
         <source>Stream Established</source>
-        <translation type="unfinished"></translation>
+        <translation>បានបង្កើតស្ទ្រីម</translation>
     </message>
     <message>
         <source>Network Settings Present</source>
-        <translation type="unfinished"></translation>
+        <translation>បានអនុវត្តការកំណត់បណ្ដាញ</translation>
     </message>
 </context>
 <context>
     <name>InformationScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>គោលការណ៍ឯកជនភាព</translation>
     </message>
 </context>
 <context>
     <name>LoginScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
 </context>
 <context>
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>ស្ថានភាពការតភ្ជាប់៖</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>ភ្ជាប់ទៅ AP-0</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>បានតភ្ជាប់ដោយជោគជ័យ</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>បានស្នើសុំ IP</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>ចំណុចប្រទាក់បណ្ដាញនិម្មិត</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>ទាញយក</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>ផ្ទុកឡើង</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនទាញយក</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>បៃដែលបានទទួល</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>រយៈពេលតភ្ជាប់</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>បានផ្ដាច់</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>បានភ្ជាប់ទៅ %1</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងផ្ដាច់...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងប្ដូរម៉ាស៊ីនមេ...</translation>
     </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>ចូល</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>ការកំណត់</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>ការកំណត់</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>របាយការណ៍កំហុស</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>លក្ខខណ្ឌប្រើប្រាស់</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>គោលការណ៍ឯកជនភាព</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>ភ្លេចពាក្យសម្ងាត់?</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>អ៊ីមែលរបស់អ្នក</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>ផ្ញើអ៊ីមែល</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមពិនិត្យអ៊ីមែលរបស់អ្នក</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>ត្រឡប់ក្រោយ</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>តំណសម្រាប់កំណត់ពាក្យសម្ងាត់ឡើងវិញត្រូវបានផ្ញើទៅអ៊ីមែលរបស់អ្នកដោយជោគជ័យ។</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមបញ្ចូលអ៊ីមែលដែលត្រឹមត្រូវ</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>មិនអាចទាក់ទងម៉ាស៊ីនមេបានទេ។ សូមព្យាយាមម្ដងទៀត។</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>មានបញ្ហាអ្វីមួយកើតឡើង។ សូមព្យាយាមម្ដងទៀតនៅពេលក្រោយ។</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>គ្មានគណនីដែលប្រើអាសយដ្ឋានអ៊ីមែលនេះទេ។</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>មិនអាចផ្ញើអ៊ីមែលបានទេ។</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>គោលការណ៍ឯកជនភាព (អត្ថបទគំរូ)
+
+នេះជាអត្ថបទគំរូ មិនមែនជាឯកសារច្បាប់ទេ។ វាសម្គាល់កន្លែងដែលត្រូវដាក់គោលការណ៍ឯកជនភាពនៃការដាក់ឱ្យប្រើប្រាស់កម្មវិធីនេះនីមួយៗ។ អ្នកដែលចែកចាយកម្មវិធីនេះនឹងជំនួសវាដោយគោលការណ៍ដែលអនុវត្តចំពោះសេវាកម្មរបស់ខ្លួន។
+
+1. អ្វីដែលកម្មវិធីផ្ញើចេញ
+អាសយដ្ឋានអ៊ីមែល និងពាក្យសម្ងាត់របស់អ្នកនៅពេលអ្នកចូល ថ្នាំងដែលអ្នកជ្រើសរើស និងរបាយការណ៍កំហុសរួមជាមួយកំណត់ហេតុរបស់កម្មវិធីនៅពេលអ្នកផ្ញើវា។
+
+2. អ្វីដែលនៅលើកុំព្យូទ័រនេះ
+ការកំណត់របស់អ្នក ព័ត៌មានចូលដែលបានរក្សាទុក (ដែលបានអ៊ិនគ្រីប) និងកំណត់ហេតុរបស់កម្មវិធី។
+
+3. អ្វីដែលថ្នាំងមើលឃើញ
+ថ្នាំងមួយបញ្ជូនចរាចរណ៍របស់អ្នក ខណៈពេលដែលអ្នកភ្ជាប់ទៅវា។ វាមើលឃើញអាសយដ្ឋានដែលចរាចរណ៍របស់អ្នកធ្វើដំណើរទៅ ដូចអ្នកផ្ដល់សេវាបណ្ដាញណាមួយដែរ។
+
+4. សំណួរ
+សំណួរអំពីគោលការណ៍នេះ សូមផ្ញើទៅអ្នកផ្ដល់សេវាដែលមានឈ្មោះនៅលើគេហទំព័រនៃការដាក់ឱ្យប្រើប្រាស់របស់អ្នក។
+
+ចប់គោលការណ៍ឯកជនភាពគំរូ។</translation>
     </message>
 </context>
 <context>
@@ -377,362 +397,364 @@ End of the sample privacy policy.</source>
     <message>
         <source>Bug report was sent
  successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>របាយការណ៍កំហុសត្រូវបានផ្ញើ
+ ដោយជោគជ័យ</translation>
     </message>
     <message>
         <source>Error. Please resend
  the bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>មានកំហុស។ សូមផ្ញើ
+ របាយការណ៍កំហុសម្ដងទៀត</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>បានភ្ជាប់</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>បានផ្ដាច់</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>ការកំណត់</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>ភាសា</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>ការអ៊ិនគ្រីបក្បាលកញ្ចប់ទិន្នន័យ</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>ព័ត៌មាន</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>លក្ខខណ្ឌប្រើប្រាស់</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>គោលការណ៍ឯកជនភាព</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>កំណែ %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមស្វាគមន៍</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>អ៊ីមែល</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>ពាក្យសម្ងាត់</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>ភ្ជាប់</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>ភ្លេចពាក្យសម្ងាត់?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>មិនទាន់មានគណនី? </translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>ចុះឈ្មោះ</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់ទៅសេវាកម្ម...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងផ្ទុកបញ្ជីម៉ាស៊ីនមេ...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>ជ្រើសរើសម៉ាស៊ីនមេ ហើយភ្ជាប់</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>បានភ្ជាប់</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់ឡើងវិញ...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងផ្ដាច់...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងប្ដូរម៉ាស៊ីនមេ...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>បញ្ចូលអ៊ីមែល និងពាក្យសម្ងាត់របស់អ្នក</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមអរគុណ</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>ចាប់ផ្ដើម</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>បង្កើតគណនី</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>អាសយដ្ឋានអ៊ីមែល</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>ពាក្យសម្ងាត់</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>បញ្ចូលពាក្យសម្ងាត់ម្ដងទៀត</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>ខ្ញុំយល់ព្រមនឹង </translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> លក្ខខណ្ឌ </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> និង </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>គោលការណ៍ឯកជនភាព</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>ចុះឈ្មោះ</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>មានគណនីរួចហើយ? </translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>ចូល</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>អ៊ីមែល</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>បញ្ចូលពាក្យសម្ងាត់ម្ដងទៀត</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>អ៊ីមែលមិនត្រឹមត្រូវ</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>សូមជ្រើសរើសពាក្យសម្ងាត់ដែលមិនស្ទួន</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>ពាក្យសម្ងាត់ត្រូវតែដូចគ្នា</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ខ្ញុំយល់ព្រមនឹងលក្ខខណ្ឌរបស់ %1</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងភ្ជាប់ទៅសេវាកម្ម...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>កំណែ %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>កំពុងផ្ទុកបញ្ជីម៉ាស៊ីនមេ...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនទាញយក</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>បៃដែលបានទទួល</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>រយៈពេលតភ្ជាប់</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>បានចូលនៅ៖</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>រយៈពេលដំណើរការ៖</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនទាញយក៖</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនផ្ទុកឡើង៖</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល៖</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានផ្ញើ៖</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនទាញយក</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>បៃដែលបានទទួល</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>រយៈពេលតភ្ជាប់</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ល្បឿនផ្ទុកឡើង</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>បៃដែលបានផ្ញើ</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានផ្ញើ</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>រយៈពេលតភ្ជាប់</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>ទាញយក</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>ផ្ទុកឡើង</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>ទម្រង់</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -755,35 +777,54 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;លក្ខខណ្ឌប្រើប្រាស់ (អត្ថបទគំរូ)&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;នេះជាអត្ថបទគំរូ មិនមែនជាឯកសារច្បាប់ទេ។&lt;/b&gt; វាសម្គាល់កន្លែងដែលត្រូវដាក់លក្ខខណ្ឌប្រើប្រាស់នៃការដាក់ឱ្យប្រើប្រាស់កម្មវិធីនេះនីមួយៗ។ អ្នកដែលចែកចាយកម្មវិធីនេះនឹងជំនួសវាដោយលក្ខខណ្ឌដែលអនុវត្តចំពោះសេវាកម្មរបស់ខ្លួន។&lt;/p&gt;
+&lt;h3&gt;1. សេវាកម្ម&lt;/h3&gt;
+&lt;p&gt;កម្មវិធីនេះភ្ជាប់កុំព្យូទ័រនេះទៅថ្នាំងបណ្ដាញឯកជននិម្មិតមួយ ដែលអ្នកប្រើជ្រើសរើសពីបញ្ជីដែលអ្នកផ្ដល់សេវាបានផ្សព្វផ្សាយ។&lt;/p&gt;
+&lt;p&gt;អ្នកផ្ដល់សេវាអាចបន្ថែម ផ្លាស់ទី ឬដកថ្នាំងចេញបានគ្រប់ពេល។ បញ្ជីដែលកម្មវិធីបង្ហាញ គឺជាបញ្ជីចុងក្រោយដែលអ្នកផ្ដល់សេវាបានផ្ញើមក។&lt;/p&gt;
+&lt;h3&gt;2. គណនីរបស់អ្នក&lt;/h3&gt;
+&lt;p&gt;អ្នកចូលដោយប្រើអាសយដ្ឋានអ៊ីមែល និងពាក្យសម្ងាត់នៃគណនីរបស់អ្នក។ សូមរក្សាពាក្យសម្ងាត់ជាការសម្ងាត់ អ្នកទទួលខុសត្រូវចំពោះអ្វីៗទាំងអស់ដែលធ្វើឡើងតាមរយៈគណនីរបស់អ្នក។&lt;/p&gt;
+&lt;p&gt;ប្រសិនបើអ្នកភ្លេចពាក្យសម្ងាត់ កម្មវិធីនឹងនាំអ្នកទៅកាន់ទំព័ររបស់អ្នកផ្ដល់សេវា ដើម្បីកំណត់វាឡើងវិញ។&lt;/p&gt;
+&lt;h3&gt;3. ការប្រើប្រាស់ត្រឹមត្រូវ&lt;/h3&gt;
+&lt;p&gt;កុំប្រើសេវាកម្មនេះដើម្បីល្មើសច្បាប់ ធ្វើឱ្យប៉ះពាល់ដល់អ្នកដទៃ ឬរំខានដល់បណ្ដាញ ឬថ្នាំងរបស់វា។&lt;/p&gt;
+&lt;p&gt;អ្នកផ្ដល់សេវាអាចកំណត់ ឬបិទគណនីដែលត្រូវបានប្រើប្រាស់ផ្ទុយនឹងលក្ខខណ្ឌទាំងនេះ។&lt;/p&gt;
+&lt;h3&gt;4. ភាពអាចប្រើបាន&lt;/h3&gt;
+&lt;p&gt;សេវាកម្មនេះត្រូវបានផ្ដល់ជូនតាមស្ថានភាពដែលវាមាន។ ថ្នាំងមួយអាចយឺត រវល់ ឬមិនអាចទាក់ទងបាន ពេលនោះកម្មវិធីនឹងប្រាប់អ្នក ហើយអ្នកអាចជ្រើសរើសថ្នាំងផ្សេងទៀត។&lt;/p&gt;
+&lt;h3&gt;5. របាយការណ៍កំហុស&lt;/h3&gt;
+&lt;p&gt;នៅពេលអ្នកផ្ញើរបាយការណ៍កំហុស អត្ថបទដែលអ្នកវាយបញ្ចូល និងកំណត់ហេតុរបស់កម្មវិធីនឹងត្រូវបានផ្ញើទៅអ្នកផ្ដល់សេវា ដើម្បីឱ្យគេអាចរកឃើញបញ្ហា។ កំណត់ហេតុមិនដែលផ្ទុកពាក្យសម្ងាត់របស់អ្នកឡើយ។&lt;/p&gt;
+&lt;h3&gt;6. ការផ្លាស់ប្ដូរលក្ខខណ្ឌទាំងនេះ&lt;/h3&gt;
+&lt;p&gt;អ្នកផ្ដល់សេវាអាចផ្លាស់ប្ដូរលក្ខខណ្ឌទាំងនេះ។ លក្ខខណ្ឌដែលបង្ហាញដោយកំណែកម្មវិធីដែលអ្នកកំពុងប្រើ គឺជាលក្ខខណ្ឌដែលអនុវត្តចំពោះកំណែនោះ។&lt;/p&gt;
+&lt;h3&gt;7. ទំនាក់ទំនង&lt;/h3&gt;
+&lt;p&gt;សំណួរអំពីលក្ខខណ្ឌទាំងនេះ សូមផ្ញើទៅអ្នកផ្ដល់សេវាដែលមានឈ្មោះនៅលើគេហទំព័រនៃការដាក់ឱ្យប្រើប្រាស់របស់អ្នក។&lt;/p&gt;
+&lt;p&gt;ចប់លក្ខខណ្ឌប្រើប្រាស់គំរូ។&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
-        <translation type="unfinished"></translation>
+        <translation>ម៉ាស៊ីនមេមិនអាចប្រើបានទេ។ សូមសាកល្បងម៉ាស៊ីនមេផ្សេង ឬព្យាយាមម្ដងទៀតនៅពេលក្រោយ</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
-        <translation type="unfinished"></translation>
+        <translation>គ្មានម៉ាស៊ីនមេដែលអាចប្រើបាននៅលើ CDB នេះទេ។ សូមសាកល្បង CDB ផ្សេង...</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>មិនអាចបង្កើតគណនីបានទេ។ សូមព្យាយាមម្ដងទៀត។</translation>
     </message>
 </context>
 <context>
     <name>XoqNews</name>
     <message>
         <source>New update available</source>
-        <translation type="unfinished"></translation>
+        <translation>មានកំណែថ្មីអាចប្រើបាន</translation>
     </message>
 </context>
 </TS>

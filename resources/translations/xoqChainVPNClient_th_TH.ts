@@ -5,351 +5,355 @@
     <name>AppController</name>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อ</translation>
     </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>รายงานข้อผิดพลาด</translation>
     </message>
     <message>
         <source>Sending...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังส่ง...</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>ยกเลิก</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>เวอร์ชัน %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportResultScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>รายงานข้อผิดพลาด</translation>
     </message>
     <message>
         <source>BACK</source>
-        <translation type="unfinished"></translation>
+        <translation>ย้อนกลับ</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>เวอร์ชัน %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>BugReportScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>รายงานข้อผิดพลาด</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>อีเมลของคุณ</translation>
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>โปรดอธิบายรายละเอียดของปัญหาที่คุณพบ: คุณทำอะไรไปบ้างและเกิดอะไรขึ้น</translation>
     </message>
     <message>
         <source>0/200</source>
-        <translation type="unfinished"></translation>
+        <translation>0/200</translation>
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>คลิกที่นี่เพื่อแนบรูปภาพ</translation>
     </message>
     <message>
         <source>SEND</source>
-        <translation type="unfinished"></translation>
+        <translation>ส่ง</translation>
     </message>
     <message>
         <source>Version %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>เวอร์ชัน %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>ใช่</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่ใช่</translation>
     </message>
 </context>
 <context>
     <name>FAQScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>The quantum-resistant
  next-generation VPN</source>
-        <translation type="unfinished"></translation>
+        <translation>VPN ยุคใหม่
+ ที่ทนทานต่อการโจมตีด้วยควอนตัม</translation>
     </message>
     <message>
         <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
     <name>IndicatorsFrame</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Authorized</source>
-        <translation type="unfinished"></translation>
+        <translation>ได้รับอนุญาตแล้ว</translation>
     </message>
     <message>
         <source>Stream Established</source>
-        <translation type="unfinished"></translation>
+        <translation>สร้างสตรีมแล้ว</translation>
     </message>
     <message>
         <source>Network Settings Present</source>
-        <translation type="unfinished"></translation>
+        <translation>ใช้การตั้งค่าเครือข่ายแล้ว</translation>
     </message>
 </context>
 <context>
     <name>InformationScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>นโยบายความเป็นส่วนตัว</translation>
     </message>
 </context>
 <context>
     <name>LoginScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
 </context>
 <context>
     <name>MainScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Connection status:</source>
-        <translation type="unfinished"></translation>
+        <translation>สถานะการเชื่อมต่อ:</translation>
     </message>
     <message>
         <source>Connect to AP-0</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อกับ AP-0</translation>
     </message>
     <message>
         <source>Connection established</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อสำเร็จแล้ว</translation>
     </message>
     <message>
         <source>IP requested</source>
-        <translation type="unfinished"></translation>
+        <translation>ขอ IP แล้ว</translation>
     </message>
     <message>
         <source>Virtual network interface</source>
-        <translation type="unfinished"></translation>
+        <translation>อินเทอร์เฟซเครือข่ายเสมือน</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>ดาวน์โหลด</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>อัปโหลด</translation>
     </message>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วดาวน์โหลด</translation>
     </message>
     <message>
         <source>... Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>... Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>ไบต์ที่ได้รับ</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ได้รับ</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>ระยะเวลาเชื่อมต่อ</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>MainScreenBase</name>
     <message>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>ตัดการเชื่อมต่อแล้ว</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Connected to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อกับ %1 แล้ว</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังตัดการเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเปลี่ยนเซิร์ฟเวอร์...</translation>
     </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>เข้าสู่ระบบ</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>การตั้งค่า</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
 </context>
 <context>
     <name>NavigationPanelMain</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>การตั้งค่า</translation>
     </message>
     <message>
         <source>Bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>รายงานข้อผิดพลาด</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>ข้อกำหนดการใช้งาน</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>นโยบายความเป็นส่วนตัว</translation>
     </message>
 </context>
 <context>
     <name>PasswordRecoveryScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>ลืมรหัสผ่าน?</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>Your email</source>
-        <translation type="unfinished"></translation>
+        <translation>อีเมลของคุณ</translation>
     </message>
     <message>
         <source>Send email</source>
-        <translation type="unfinished"></translation>
+        <translation>ส่งอีเมล</translation>
     </message>
     <message>
         <source>Check email</source>
-        <translation type="unfinished"></translation>
+        <translation>ตรวจสอบอีเมลของคุณ</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>ย้อนกลับ</translation>
     </message>
     <message>
         <source>Link to reset password has been sent successfully by e-mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>ส่งลิงก์สำหรับรีเซ็ตรหัสผ่านไปยังอีเมลของคุณเรียบร้อยแล้ว</translation>
     </message>
     <message>
         <source>Input a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>โปรดป้อนอีเมลที่ถูกต้อง</translation>
     </message>
     <message>
         <source>Could not reach the server. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่สามารถติดต่อเซิร์ฟเวอร์ได้ โปรดลองอีกครั้ง</translation>
     </message>
     <message>
         <source>Something went wrong. Please try again later.</source>
-        <translation type="unfinished"></translation>
+        <translation>เกิดข้อผิดพลาดบางอย่าง โปรดลองอีกครั้งในภายหลัง</translation>
     </message>
     <message>
         <source>There is no account with that email address.</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่มีบัญชีที่ใช้อีเมลนี้</translation>
     </message>
     <message>
         <source>Email could not be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่สามารถส่งอีเมลได้</translation>
     </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Privacy policy (sample text)
@@ -369,7 +373,23 @@ A node carries your traffic while you are connected to it. It sees the addresses
 Questions about this policy go to the provider named on the web site of your deployment.
 
 End of the sample privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>นโยบายความเป็นส่วนตัว (ข้อความตัวอย่าง)
+
+นี่คือข้อความตัวอย่าง ไม่ใช่เอกสารทางกฎหมาย ข้อความนี้ระบุตำแหน่งที่ใช้วางนโยบายความเป็นส่วนตัวของการติดตั้งใช้งานโปรแกรมนี้แต่ละแห่ง ผู้ที่เผยแพร่โปรแกรมจะแทนที่ข้อความนี้ด้วยนโยบายที่ใช้กับบริการของตน
+
+1. สิ่งที่โปรแกรมส่งออกไป
+ที่อยู่อีเมลและรหัสผ่านของคุณเมื่อคุณเข้าสู่ระบบ โหนดที่คุณเลือก และรายงานข้อผิดพลาดพร้อมบันทึกของโปรแกรมเมื่อคุณส่งรายงาน
+
+2. สิ่งที่เก็บไว้ในคอมพิวเตอร์เครื่องนี้
+การตั้งค่าของคุณ ข้อมูลการเข้าสู่ระบบที่บันทึกไว้ (เข้ารหัสแล้ว) และบันทึกของโปรแกรม
+
+3. สิ่งที่โหนดมองเห็น
+โหนดจะส่งต่อทราฟฟิกของคุณขณะที่คุณเชื่อมต่ออยู่กับโหนดนั้น โหนดจะเห็นที่อยู่ปลายทางของทราฟฟิกของคุณ เช่นเดียวกับผู้ให้บริการเครือข่ายทั่วไป
+
+4. คำถาม
+คำถามเกี่ยวกับนโยบายนี้โปรดส่งถึงผู้ให้บริการที่ระบุไว้บนเว็บไซต์ของการติดตั้งใช้งานของคุณ
+
+สิ้นสุดตัวอย่างนโยบายความเป็นส่วนตัว</translation>
     </message>
 </context>
 <context>
@@ -377,362 +397,364 @@ End of the sample privacy policy.</source>
     <message>
         <source>Bug report was sent
  successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>ส่งรายงานข้อผิดพลาด
+ เรียบร้อยแล้ว</translation>
     </message>
     <message>
         <source>Error. Please resend
  the bug report</source>
-        <translation type="unfinished"></translation>
+        <translation>เกิดข้อผิดพลาด โปรดส่ง
+ รายงานข้อผิดพลาดอีกครั้ง</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อแล้ว</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>ตัดการเชื่อมต่อแล้ว</translation>
     </message>
 </context>
 <context>
     <name>SettingsScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>การตั้งค่า</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>ภาษา</translation>
     </message>
     <message>
         <source>Encryption of packet headers</source>
-        <translation type="unfinished"></translation>
+        <translation>การเข้ารหัสส่วนหัวของแพ็กเก็ต</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>ข้อมูล</translation>
     </message>
     <message>
         <source>Terms of use</source>
-        <translation type="unfinished"></translation>
+        <translation>ข้อกำหนดการใช้งาน</translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>นโยบายความเป็นส่วนตัว</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>เวอร์ชัน %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SignInScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>ยินดีต้อนรับ</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>อีเมล</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>รหัสผ่าน</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อ</translation>
     </message>
     <message>
         <source>Forgot password?</source>
-        <translation type="unfinished"></translation>
+        <translation>ลืมรหัสผ่าน?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account? </source>
-        <translation type="unfinished"></translation>
+        <translation>ยังไม่มีบัญชี? </translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>สมัครสมาชิก</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อกับบริการ...</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังโหลดรายการเซิร์ฟเวอร์...</translation>
     </message>
     <message>
         <source>Choose a server and connect</source>
-        <translation type="unfinished"></translation>
+        <translation>เลือกเซิร์ฟเวอร์แล้วเชื่อมต่อ</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>เชื่อมต่อแล้ว</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อใหม่...</translation>
     </message>
     <message>
         <source>Disconnecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังตัดการเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Changing server...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเปลี่ยนเซิร์ฟเวอร์...</translation>
     </message>
     <message>
         <source>Enter your email and password</source>
-        <translation type="unfinished"></translation>
+        <translation>ป้อนอีเมลและรหัสผ่านของคุณ</translation>
     </message>
 </context>
 <context>
     <name>SignUpScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Thank you</source>
-        <translation type="unfinished"></translation>
+        <translation>ขอบคุณ</translation>
     </message>
     <message>
         <source>Get started</source>
-        <translation type="unfinished"></translation>
+        <translation>เริ่มต้นใช้งาน</translation>
     </message>
     <message>
         <source>create account</source>
-        <translation type="unfinished"></translation>
+        <translation>สร้างบัญชี</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>ที่อยู่อีเมล</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>รหัสผ่าน</translation>
     </message>
     <message>
         <source>Repeat Password</source>
-        <translation type="unfinished"></translation>
+        <translation>ป้อนรหัสผ่านอีกครั้ง</translation>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>ฉันยอมรับ </translation>
     </message>
     <message>
         <source> terms </source>
-        <translation type="unfinished"></translation>
+        <translation> ข้อกำหนด </translation>
     </message>
     <message>
         <source> and </source>
-        <translation type="unfinished"></translation>
+        <translation> และ </translation>
     </message>
     <message>
         <source>privacy policy</source>
-        <translation type="unfinished"></translation>
+        <translation>นโยบายความเป็นส่วนตัว</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>สมัครสมาชิก</translation>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>มีบัญชีอยู่แล้ว? </translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>เข้าสู่ระบบ</translation>
     </message>
     <message>
         <source>Connecting...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อ...</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>อีเมล</translation>
     </message>
     <message>
         <source>Repeat password</source>
-        <translation type="unfinished"></translation>
+        <translation>ป้อนรหัสผ่านอีกครั้ง</translation>
     </message>
     <message>
         <source>Not a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>อีเมลไม่ถูกต้อง</translation>
     </message>
     <message>
         <source>Choose a unique password</source>
-        <translation type="unfinished"></translation>
+        <translation>ตั้งรหัสผ่านที่ไม่ซ้ำใคร</translation>
     </message>
     <message>
         <source>Passwords must match</source>
-        <translation type="unfinished"></translation>
+        <translation>รหัสผ่านต้องตรงกัน</translation>
     </message>
     <message>
         <source>I agree to the terms of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ฉันยอมรับข้อกำหนดของ %1</translation>
     </message>
 </context>
 <context>
     <name>StartScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Connecting to service...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังเชื่อมต่อกับบริการ...</translation>
     </message>
     <message>
         <source>Version %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>เวอร์ชัน %1 %2</translation>
     </message>
     <message>
         <source>Loading servers list...</source>
-        <translation type="unfinished"></translation>
+        <translation>กำลังโหลดรายการเซิร์ฟเวอร์...</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
     <message>
         <source>Download speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วดาวน์โหลด</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>ไบต์ที่ได้รับ</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ได้รับ</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>ระยะเวลาเชื่อมต่อ</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetFullInformation</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Logged in at:</source>
-        <translation type="unfinished"></translation>
+        <translation>เข้าสู่ระบบเมื่อ:</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>ระยะเวลาทำงาน:</translation>
     </message>
     <message>
         <source>Download speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วดาวน์โหลด:</translation>
     </message>
     <message>
         <source>Upload speed:</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วอัปโหลด:</translation>
     </message>
     <message>
         <source>Packets received:</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ได้รับ:</translation>
     </message>
     <message>
         <source>Packets sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ส่ง:</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetTab</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Download Speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วดาวน์โหลด</translation>
     </message>
     <message>
         <source>...Mbps</source>
-        <translation type="unfinished"></translation>
+        <translation>...Mbps</translation>
     </message>
     <message>
         <source>Bytes received</source>
-        <translation type="unfinished"></translation>
+        <translation>ไบต์ที่ได้รับ</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Packets received</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ได้รับ</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>ระยะเวลาเชื่อมต่อ</translation>
     </message>
     <message>
         <source>hh:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>hh:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetUploadTab</name>
     <message>
         <source>Upload speed</source>
-        <translation type="unfinished"></translation>
+        <translation>ความเร็วอัปโหลด</translation>
     </message>
     <message>
         <source>Bytes sent</source>
-        <translation type="unfinished"></translation>
+        <translation>ไบต์ที่ส่ง</translation>
     </message>
     <message>
         <source>Packets sent</source>
-        <translation type="unfinished"></translation>
+        <translation>แพ็กเก็ตที่ส่ง</translation>
     </message>
     <message>
         <source>Time connected</source>
-        <translation type="unfinished"></translation>
+        <translation>ระยะเวลาเชื่อมต่อ</translation>
     </message>
 </context>
 <context>
     <name>StatisticWidgetWithTabs</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>Download</source>
-        <translation type="unfinished"></translation>
+        <translation>ดาวน์โหลด</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="unfinished"></translation>
+        <translation>อัปโหลด</translation>
     </message>
 </context>
 <context>
     <name>TermsOfUseScreen</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>แบบฟอร์ม</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Terms of use (sample text)&lt;/h3&gt;
@@ -755,35 +777,54 @@ End of the sample privacy policy.</source>
 &lt;h3&gt;7. Contact&lt;/h3&gt;
 &lt;p&gt;Questions about these terms go to the provider named on the web site of your deployment.&lt;/p&gt;
 &lt;p&gt;End of the sample terms of use.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;ข้อกำหนดการใช้งาน (ข้อความตัวอย่าง)&lt;/h3&gt;
+&lt;p&gt;&lt;b&gt;นี่คือข้อความตัวอย่าง ไม่ใช่เอกสารทางกฎหมาย&lt;/b&gt; ข้อความนี้ระบุตำแหน่งที่ใช้วางข้อกำหนดการใช้งานของการติดตั้งใช้งานโปรแกรมนี้แต่ละแห่ง ผู้ที่เผยแพร่โปรแกรมจะแทนที่ข้อความนี้ด้วยข้อกำหนดที่ใช้กับบริการของตน&lt;/p&gt;
+&lt;h3&gt;1. บริการ&lt;/h3&gt;
+&lt;p&gt;โปรแกรมจะเชื่อมต่อคอมพิวเตอร์เครื่องนี้เข้ากับโหนดเครือข่ายส่วนตัวเสมือนที่ผู้ใช้เลือกจากรายการที่ผู้ให้บริการเผยแพร่&lt;/p&gt;
+&lt;p&gt;ผู้ให้บริการอาจเพิ่ม ย้าย หรือถอนโหนดออกได้ทุกเมื่อ รายการที่โปรแกรมแสดงคือรายการล่าสุดที่ผู้ให้บริการส่งมา&lt;/p&gt;
+&lt;h3&gt;2. บัญชีของคุณ&lt;/h3&gt;
+&lt;p&gt;คุณเข้าสู่ระบบด้วยที่อยู่อีเมลและรหัสผ่านของบัญชีของคุณ โปรดเก็บรหัสผ่านไว้เป็นความลับ คุณต้องรับผิดชอบต่อทุกสิ่งที่กระทำผ่านบัญชีของคุณ&lt;/p&gt;
+&lt;p&gt;หากคุณลืมรหัสผ่าน โปรแกรมจะนำคุณไปยังหน้าของผู้ให้บริการสำหรับรีเซ็ตรหัสผ่าน&lt;/p&gt;
+&lt;h3&gt;3. การใช้งานอย่างเหมาะสม&lt;/h3&gt;
+&lt;p&gt;ห้ามใช้บริการเพื่อกระทำผิดกฎหมาย ก่อให้เกิดความเสียหายแก่ผู้อื่น หรือรบกวนเครือข่ายหรือโหนดของเครือข่าย&lt;/p&gt;
+&lt;p&gt;ผู้ให้บริการอาจจำกัดหรือยุติบัญชีที่ถูกใช้งานโดยขัดต่อข้อกำหนดเหล่านี้&lt;/p&gt;
+&lt;h3&gt;4. ความพร้อมใช้งาน&lt;/h3&gt;
+&lt;p&gt;บริการนี้ให้บริการตามสภาพที่เป็นอยู่ โหนดอาจทำงานช้า ไม่ว่าง หรือเข้าถึงไม่ได้ ในกรณีนั้นโปรแกรมจะแจ้งให้คุณทราบ และคุณสามารถเลือกโหนดอื่นได้&lt;/p&gt;
+&lt;h3&gt;5. รายงานข้อผิดพลาด&lt;/h3&gt;
+&lt;p&gt;เมื่อคุณส่งรายงานข้อผิดพลาด ข้อความที่คุณพิมพ์และบันทึกของโปรแกรมจะถูกส่งไปยังผู้ให้บริการเพื่อให้สามารถค้นหาปัญหาได้ บันทึกจะไม่มีรหัสผ่านของคุณโดยเด็ดขาด&lt;/p&gt;
+&lt;h3&gt;6. การเปลี่ยนแปลงข้อกำหนดเหล่านี้&lt;/h3&gt;
+&lt;p&gt;ผู้ให้บริการอาจเปลี่ยนแปลงข้อกำหนดเหล่านี้ได้ ข้อกำหนดที่แสดงในโปรแกรมเวอร์ชันที่คุณใช้อยู่คือข้อกำหนดที่มีผลกับเวอร์ชันนั้น&lt;/p&gt;
+&lt;h3&gt;7. ติดต่อ&lt;/h3&gt;
+&lt;p&gt;คำถามเกี่ยวกับข้อกำหนดเหล่านี้โปรดส่งถึงผู้ให้บริการที่ระบุไว้บนเว็บไซต์ของการติดตั้งใช้งานของคุณ&lt;/p&gt;
+&lt;p&gt;สิ้นสุดตัวอย่างข้อกำหนดการใช้งาน&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
-        <translation type="unfinished"></translation>
+        <translation>เซิร์ฟเวอร์ไม่พร้อมใช้งาน โปรดลองเซิร์ฟเวอร์อื่นหรือลองใหม่ในภายหลัง</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่มีเซิร์ฟเวอร์ที่พร้อมใช้งานบน CDB นี้ โปรดลอง CDB อื่น...</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ไม่สามารถสร้างบัญชีได้ โปรดลองอีกครั้ง</translation>
     </message>
 </context>
 <context>
     <name>XoqNews</name>
     <message>
         <source>New update available</source>
-        <translation type="unfinished"></translation>
+        <translation>มีอัปเดตใหม่</translation>
     </message>
 </context>
 </TS>

@@ -88,7 +88,8 @@ TEST(LanguageControllerStart, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
         {"French chosen, system never stored", 37, -1, "ko_KR.UTF-8", 37, 37, 66, "Se connecter"},
         {"unoffered choice applied as stored", 42, 31, "en_US.UTF-8", 42, 42, 31, "Connect"},
         {"damaged choice counts as none", -2, 96, "ru_RU.UTF-8", 96, -2, 96, "Подключиться"},
-        {"system language without a file", -1, -1, "th_TH.UTF-8", 120, -1, 120, "Connect"},
+        {"first start, Thai system", -1, -1, "th_TH.UTF-8", 120, -1, 120, "เชื่อมต่อ"},
+        {"first start, Khmer system", -1, -1, "km_KH.UTF-8", 23, -1, 23, "ភ្ជាប់"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -195,8 +195,7 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
 
 TEST_F(SettingsScreenTest, NewScreenAfterALanguageChangeSpeaksIt)
 {
-    // Each translated language as its translator wrote it; Khmer and Thai have no texts yet,
-    // so the screen stays in English under them.
+    // Each translated language as its translator wrote it.
     const struct {
         QLocale::Language language;
         const char *settings;
@@ -213,7 +212,8 @@ TEST_F(SettingsScreenTest, NewScreenAfterALanguageChangeSpeaksIt)
          "Політика конфіденційності", "Мова"},
         {QLocale::Chinese, "设置", "信息", "使用条款", "隐私政策", "语言"},
         {QLocale::Korean, "설정", "정보", "이용약관", "개인정보 처리방침", "언어"},
-        {QLocale::Khmer, "Settings", "Information", "Terms of use", "Privacy policy", "Language"},
+        {QLocale::Thai, "การตั้งค่า", "ข้อมูล", "ข้อกำหนดการใช้งาน", "นโยบายความเป็นส่วนตัว", "ภาษา"},
+        {QLocale::Khmer, "ការកំណត់", "ព័ត៌មាន", "លក្ខខណ្ឌប្រើប្រាស់", "គោលការណ៍ឯកជនភាព", "ភាសា"},
         {QLocale::English, "Settings", "Information", "Terms of use", "Privacy policy", "Language"},
     };
     for (const auto &c : cases) {
@@ -240,6 +240,7 @@ TEST_F(SettingsScreenTest, SettingsScreenScreenshot)
         {QLocale::English, "settings_screen_en"}, {QLocale::French, "settings_screen_fr"},
         {QLocale::Russian, "settings_screen_ru"}, {QLocale::Ukrainian, "settings_screen_uk"},
         {QLocale::Chinese, "settings_screen_zh"}, {QLocale::Korean, "settings_screen_ko"},
+        {QLocale::Thai, "settings_screen_th"},    {QLocale::Khmer, "settings_screen_km"},
     };
     for (const auto &shot : shots) {
         m_languages->setCurrentLanguage(shot.language);
