@@ -2,15 +2,16 @@
 // command channel, with a window that records which screens the entry actions bring up.
 #include "app_controller.h"
 #include "app_language_controller.h"
+#include "fake_service_process.h"
 #include "main_window_base.h"
 #include "service_ctl.h"
+#include "test_client_core.h"
 #include "xoq_client_core.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -56,9 +57,6 @@ class ControllerTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
         AppController::setMainWindowFactory([this] { return m_window = new RecordingWindow; });
     }
     void TearDown() override
@@ -66,25 +64,16 @@ class ControllerTest : public ::testing::Test {
         AppController::destroyInstance();
         AppController::setMainWindowFactory(nullptr);
         AppController::setTimings(AppController::Timings());
-        if (m_service.state() != QProcess::NotRunning) {
-            m_service.closeWriteChannel();
-            if (!m_service.waitForFinished(3000)) {
-                m_service.kill();
-                m_service.waitForFinished(3000);
-            }
-        }
-        m_forms.reset();
-        m_core.reset();
+        m_service.stop();
     }
 
     // The fake service on a loopback address of this test's own.
     quint16 startService()
     {
-        m_service.start(QStringLiteral(XOQ_PYTHON),
-                        {QStringLiteral(XOQ_FAKE_SERVICE), QStringLiteral("127.0.0.1")});
-        EXPECT_TRUE(m_service.waitForStarted(5000));
-        EXPECT_TRUE(m_service.waitForReadyRead(5000));
-        return static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        const quint16 port =
+            m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
+        EXPECT_NE(port, 0);
+        return port;
     }
     AppController *makeController(quint16 port, const XoqServiceStartCommand &start)
     {
@@ -119,15 +108,13 @@ class ControllerTest : public ::testing::Test {
     // What the fake service received, one "got <command> <params>" line each.
     QByteArray serviceLog()
     {
-        m_serviceOut += m_service.readAllStandardOutput();
+        m_serviceOut += m_service.process().readAllStandardOutput();
         return m_serviceOut;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
+    TestClientCore m_core;
     RecordingWindow *m_window = nullptr;
-    QProcess m_service;
+    FakeServiceProcess m_service;
     QByteArray m_serviceOut;
 };
 
@@ -151,8 +138,8 @@ TEST_F(ControllerTest, SetLastServerAnnouncesOnlyChanges)
 
 TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
 {
-    m_core->dataLocal().setLogin(QStringLiteral("user@example.org"));
-    m_core->dataLocal().setPassword(QStringLiteral("secret"));
+    m_core.core().dataLocal().setLogin(QStringLiteral("user@example.org"));
+    m_core.core().dataLocal().setPassword(QStringLiteral("secret"));
     const quint16 port = startService();
     ASSERT_NE(port, 0);
     AppController::Timings slow;
@@ -171,8 +158,8 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     // A fresh service answers an empty account; the one the window holds stays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get user data"); }));
     QTest::qWait(100);
-    EXPECT_EQ(m_core->dataLocal().login(), QStringLiteral("user@example.org"));
-    EXPECT_EQ(m_core->dataLocal().password(), QStringLiteral("secret"));
+    EXPECT_EQ(m_core.core().dataLocal().login(), QStringLiteral("user@example.org"));
+    EXPECT_EQ(m_core.core().dataLocal().password(), QStringLiteral("secret"));
     // The driver is not known yet: the service is asked to check it.
     EXPECT_TRUE(serviceLog().contains("got tap driver {\"action\": \"check\"}"));
 
@@ -187,7 +174,7 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     EXPECT_EQ(sm->connectionState(), ConnectionState::Connected);
 
     // The VPN falls on the service's side: the window must not go on showing it connected.
-    m_service.write("drop\n");
+    m_service.process().write("drop\n");
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     EXPECT_EQ(sm->connectionState(), ConnectionState::Disconnected);
@@ -334,7 +321,7 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_EMPTY_LIST"), QStringLiteral("1"));
-    m_service.setProcessEnvironment(env);
+    m_service.process().setProcessEnvironment(env);
     const quint16 port = startService();
     AppController::Timings timings;
     timings.serviceStartDelayMs = 60000;
@@ -353,7 +340,7 @@ TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_SILENT_CONNECT"), QStringLiteral("1"));
-    m_service.setProcessEnvironment(env);
+    m_service.process().setProcessEnvironment(env);
     const quint16 port = startService();
     AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
@@ -378,8 +365,8 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
 {
     // A port nobody listens on.
     const quint16 port = startService();
-    m_service.kill();
-    m_service.waitForFinished(3000);
+    m_service.process().kill();
+    m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
     AppController::setTimings(quick);
@@ -395,8 +382,8 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
 TEST_F(ControllerTest, FailedStartWaitsInStarting)
 {
     const quint16 port = startService();
-    m_service.kill();
-    m_service.waitForFinished(3000);
+    m_service.process().kill();
+    m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
     AppController::setTimings(quick);
@@ -519,7 +506,7 @@ TEST_F(ControllerTest, SignUpGoesToTheProductSiteAndShowsTheAnswer)
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered[0][0].toString(), QStringLiteral("Check your mail"));
     // The request names the product site of the built-in data, never an empty one.
-    const QString site = m_core->dataLocal().urlSite;
+    const QString site = m_core.core().dataLocal().urlSite;
     ASSERT_FALSE(site.isEmpty());
     const QByteArray request = "got send sign up request {\"email\": \"new@example.org\", "
                                "\"password\": \"s3cret\", \"site\": \"" +
@@ -531,7 +518,7 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_SILENT_SIGN_UP"), QStringLiteral("1"));
-    m_service.setProcessEnvironment(env);
+    m_service.process().setProcessEnvironment(env);
     AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
     emit app->goToSignUp();
@@ -586,7 +573,7 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
     emit app->goToSettings();
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOnSettings));
     m_window->shown.clear();
-    m_service.write("drop\n");
+    m_service.process().write("drop\n");
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
     QTest::qWait(50);

@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "../client/message_capture.h"
+#include "test_client_core.h"
 
 namespace {
 
@@ -134,22 +135,15 @@ class LanguageControllerTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
         local().saveValueSetting(kLanguage, QLocale::English);
         local().saveValueSetting(kSystemLanguage, QLocale::system().language());
         m_controller = std::make_unique<AppLanguageController>(kOffered);
         ASSERT_EQ(m_controller->currentLanguage(), QLocale::English);
     }
-    void TearDown() override
-    {
-        m_controller.reset();
-        m_core.reset();
-    }
-    XoqDataLocal &local() { return m_core->dataLocal(); }
+    void TearDown() override { m_controller.reset(); }
+    XoqDataLocal &local() { return m_core.core().dataLocal(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
+    TestClientCore m_core;
     std::unique_ptr<AppLanguageController> m_controller;
 };
 

@@ -30,6 +30,7 @@
 #include "xoq_client_core.h"
 #include "widget_delegate_list_view.h"
 #include "xoq_servers_data.h"
+#include "test_client_core.h"
 
 namespace {
 
@@ -49,22 +50,15 @@ class Dashboard : public ::testing::Test {
     }
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath("gui.conf"));
-        m_core->serversData().addServer(0, "Alpha", "198.18.0.1", 4433);
-        m_core->serversData().addServer(1, "Beta", "198.18.0.2", 4433);
+        m_core.core().serversData().addServer(0, "Alpha", "198.18.0.1", 4433);
+        m_core.core().serversData().addServer(1, "Beta", "198.18.0.2", 4433);
         m_screen = std::make_unique<MainScreen>();
         m_screen->resize(517, 469);
     }
-    void TearDown() override
-    {
-        m_screen.reset();
-        m_core.reset();
-    }
+    void TearDown() override { m_screen.reset(); }
     template <class W> W *widget(const char *a_name) { return child<W>(m_screen.get(), a_name); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
+    TestClientCore m_core;
     std::unique_ptr<MainScreen> m_screen;
 };
 

@@ -8,18 +8,18 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app_controller.h"
 #include "combo_box.h"
 #include "custom_placement_button.h"
+#include "fake_service_process.h"
 #include "screen_initializers.h"
 #include "utils.h"
 #include "service_ctl.h"
+#include "test_client_core.h"
 #include "xoq_client_core.h"
 #include "xoq_cmd_states.h"
 #include "xoq_servers_data.h"
@@ -40,13 +40,9 @@ class WiredDashboard : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath("gui.conf"));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
-        m_service.start(XOQ_PYTHON, {XOQ_FAKE_SERVICE, "127.0.0.1"});
-        ASSERT_TRUE(m_service.waitForStarted(5000));
-        ASSERT_TRUE(m_service.waitForReadyRead(5000));
-        const auto port = static_cast<quint16>(m_service.readLine().trimmed().toUInt());
+        const quint16 port =
+            m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
+        ASSERT_NE(port, 0);
         m_app = AppController::instance();
         m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
         XoqServiceStartCommand start;
@@ -62,13 +58,7 @@ class WiredDashboard : public ::testing::Test {
     {
         m_screens.clear();
         AppController::destroyInstance();
-        m_service.closeWriteChannel();
-        if (!m_service.waitForFinished(3000)) {
-            m_service.kill();
-            m_service.waitForFinished(3000);
-        }
-        m_forms.reset();
-        m_core.reset();
+        m_service.stop();
     }
     MainScreen *makeScreen()
     {
@@ -96,10 +86,8 @@ class WiredDashboard : public ::testing::Test {
         ASSERT_TRUE(waitActive(m_app->stateMachine()->serviceConnectedServerConnected));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
-    QProcess m_service;
+    TestClientCore m_core;
+    FakeServiceProcess m_service;
     AppController *m_app = nullptr;
     std::vector<std::unique_ptr<MainScreen>> m_screens;
 };

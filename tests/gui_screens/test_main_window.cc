@@ -28,6 +28,7 @@
 #include "service_ctl.h"
 #include "ui_scaling.h"
 #include "xoq_client_core.h"
+#include "test_client_core.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -49,23 +49,10 @@ namespace {
 // The dashboard reads the client core's data, so even a window without a controller gets one.
 class MainWindowAlone : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        ScreenInitializers::clear();
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
-    }
-    void TearDown() override
-    {
-        ScreenInitializers::clear();
-        m_forms.reset();
-        m_core.reset();
-    }
+    void SetUp() override { ScreenInitializers::clear(); }
+    void TearDown() override { ScreenInitializers::clear(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
+    TestClientCore m_core;
 };
 
 class MessageLog {

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "screen_initializers.h"
 #include "service_ctl.h"
 #include "xoq_client_core.h"
+#include "test_client_core.h"
 
 namespace {
 
@@ -147,9 +147,6 @@ class PopupScreensWired : public PopupScreens {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
         AppController *controller = AppController::instance();
         controller->serviceCtl()->setServiceAddress(QHostAddress(QStringLiteral("127.0.0.9")), 9);
         XoqServiceStartCommand start;
@@ -177,13 +174,9 @@ class PopupScreensWired : public PopupScreens {
         delete m_screen;
         delete m_stage;
         AppController::destroyInstance();
-        m_forms.reset();
-        m_core.reset();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
+    TestClientCore m_core;
 };
 
 TEST_F(PopupScreensWired, HandshakeWithTheController)

@@ -43,7 +43,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -56,18 +55,15 @@ class SettingsScreenTest : public ::testing::Test {
     {
         ScreenInitializers::clear();
         qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
         // Every case starts in English, whatever the machine's language.
-        m_core->dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
-        m_core->dataLocal().saveValueSetting(QStringLiteral("SysLanguage"),
-                                             QLocale::system().language());
+        m_core.core().dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
+        m_core.core().dataLocal().saveValueSetting(QStringLiteral("SysLanguage"),
+                                                   QLocale::system().language());
         m_languages = std::make_unique<AppLanguageController>(kOffered);
     }
     void TearDown() override
     {
         m_languages.reset();
-        m_core.reset();
         qApp->setStyleSheet(QString());
     }
 
@@ -89,8 +85,7 @@ class SettingsScreenTest : public ::testing::Test {
     }
 
   protected:
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
+    TestClientCore m_core;
     std::unique_ptr<AppLanguageController> m_languages;
 };
 
@@ -259,9 +254,6 @@ class SettingsScreenWired : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_core = std::make_unique<XoqClientCore>(m_dir.filePath(QStringLiteral("gui.conf")));
-        m_forms = std::make_unique<XoqClientForms>(&m_core->dataLocal());
         AppController::setMainWindowFactory(&MainWindow::create);
         m_app = AppController::instance();
         XoqServiceStartCommand nothing;
@@ -280,13 +272,9 @@ class SettingsScreenWired : public ::testing::Test {
         AppController::destroyInstance();
         AppController::setMainWindowFactory(nullptr);
         ScreenInitializers::clear();
-        m_forms.reset();
-        m_core.reset();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<XoqClientCore> m_core;
-    std::unique_ptr<XoqClientForms> m_forms;
+    TestClientCore m_core;
     AppController *m_app = nullptr;
 };
 
@@ -306,7 +294,7 @@ TEST_F(SettingsScreenWired, OffersTheLanguagesAndMarksTheCurrentOne)
     emit list->popup()->activated(kOffered.indexOf(QLocale::French));
     EXPECT_EQ(languages->currentLanguage(), QLocale::French);
     qint32 stored = 0;
-    ASSERT_TRUE(m_core->dataLocal().loadValueSetting(QStringLiteral("language"), stored));
+    ASSERT_TRUE(m_core.core().dataLocal().loadValueSetting(QStringLiteral("language"), stored));
     EXPECT_EQ(stored, QLocale::French);
     languages->setCurrentLanguage(QLocale::English);
 }
