@@ -14,7 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
-#include "fake_service_process.h"
+#include "program_window_fixture.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
@@ -339,32 +339,13 @@ TEST_F(SettingsScreenWired, ListOpensOnTheMainLayoutsPopupScreen)
 // The program as a user meets the settings: the real window and registry, the state machine
 // and a fake service on the command channel, so the controller's layers open and close the
 // language list as they do in the program.
-class SettingsInTheProgram : public ::testing::Test {
+class SettingsInTheProgram : public ProgramWindowWithService {
   protected:
     void SetUp() override
     {
         m_core.core().dataLocal().saveValueSetting(QStringLiteral("language"), QLocale::English);
-        const quint16 port =
-            m_service.start(QString::fromUtf8(XOQ_PYTHON), QString::fromUtf8(XOQ_FAKE_SERVICE));
-        ASSERT_NE(port, 0);
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
-        XoqServiceStartCommand fails;
-        fails.program = QStringLiteral("/bin/sh");
-        fails.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exit 1")};
-        m_app->serviceCtl()->setStartCommand(fails);
+        ProgramWindowWithService::SetUp();
         m_app->languageController()->setCurrentLanguage(QLocale::English);
-        m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
-        ASSERT_NE(m_window, nullptr);
-        ASSERT_TRUE(waitActive(m_app->stateMachine()->guiStartedMainLoginSignIn));
-    }
-    void TearDown() override
-    {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        ScreenInitializers::clear();
-        m_service.stop();
     }
 
     static bool waitActive(const QState &a_state)
@@ -374,14 +355,7 @@ class SettingsInTheProgram : public ::testing::Test {
     // Until no slide runs anywhere in the window.
     bool settle() const
     {
-        return QTest::qWaitFor(
-            [this] {
-                const auto changing = m_window->findChildren<AnimationChangingWidget *>();
-                return std::none_of(changing.cbegin(), changing.cend(), [](auto *a_widget) {
-                    return a_widget->animation()->state() == QAbstractAnimation::Running;
-                });
-            },
-            3000);
+        return QTest::qWaitFor([this] { return settled(); }, 3000);
     }
     MainScreenLayout *mainLayout() const
     {
@@ -423,11 +397,6 @@ class SettingsInTheProgram : public ::testing::Test {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->visualRect(index).center());
     }
-
-    TestClientCore m_core;
-    FakeServiceProcess m_service;
-    AppController *m_app = nullptr;
-    MainWindow *m_window = nullptr;
 };
 
 TEST_F(SettingsInTheProgram, LanguageListOpensOnItsOwnScreenAndBackLeadsToTheSettings)
