@@ -151,6 +151,17 @@ TEST_F(Dashboard, RepeatedStateOnlyReappliesTheServerChoice)
     EXPECT_EQ(widget<QLabel>("lblStatusMessage")->text(), "Connected to Beta");
 }
 
+// Server names come from the provider's list: the status line shows markup in them as written.
+TEST_F(Dashboard, ServerNameInTheStatusLineIsPlainText)
+{
+    const QString name = "<img src=\"file:///etc/hostname\"><b>NL</b>";
+    m_screen->setConnectionState(4);
+    m_screen->setCurrentServer(name);
+    auto *status = widget<QLabel>("lblStatusMessage");
+    EXPECT_EQ(status->text(), "Connected to " + name);
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+}
+
 TEST_F(Dashboard, TabsSwapTheFiguresShown)
 {
     m_screen->show();
