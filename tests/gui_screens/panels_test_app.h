@@ -6,6 +6,7 @@
 
 #include "app_controller.h"
 #include "main_window_base.h"
+#include "offline_controller.h"
 #include "screen_initializers.h"
 #include "service_ctl.h"
 #include "test_client_core.h"
@@ -23,12 +24,7 @@ class PanelsTestApp : public ::testing::Test {
     {
         m_core = std::make_unique<TestClientCore>();
         AppController::setMainWindowFactory(std::move(a_factory));
-        AppController *app = AppController::instance();
-        // Port 9 (discard) has no listener on loopback here, so no command reaches a real service.
-        app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
-        XoqServiceStartCommand start;
-        start.program = QStringLiteral("/bin/true");
-        app->serviceCtl()->setStartCommand(start);
+        AppController *app = offlineController();
         ScreenInitializers::clear();
         return app;
     }

@@ -10,6 +10,7 @@
 #include "fake_service_process.h"
 #include "main_window.h"
 #include "multi_screen_abstract.h"
+#include "offline_controller.h"
 #include "screen_initializers.h"
 #include "service_ctl.h"
 #include "test_client_core.h"
@@ -26,11 +27,7 @@ class ProgramWindow : public ::testing::Test {
     void SetUp() override
     {
         AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        XoqServiceStartCommand nothing;
-        nothing.program = QStringLiteral("/bin/true");
-        m_app->serviceCtl()->setStartCommand(nothing);
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        m_app = offlineController();
         m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
         ASSERT_NE(m_window, nullptr);
     }

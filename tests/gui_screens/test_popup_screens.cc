@@ -2,6 +2,7 @@
 // popup's opening and closing give, how a screen popup moves into the popup screen and fills
 // it, and the closing handshake with the controller (hide asked, screen gone, popup closes).
 #include "popup_screen_base.h"
+#include "offline_controller.h"
 #include "screen_with_custom_popups_abstract.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,7 @@ class PopupScreensWired : public PopupScreens {
   protected:
     void SetUp() override
     {
-        AppController *controller = AppController::instance();
-        controller->serviceCtl()->setServiceAddress(QHostAddress(QStringLiteral("127.0.0.9")), 9);
-        XoqServiceStartCommand start;
-        start.program = QStringLiteral("/bin/true");
-        controller->serviceCtl()->setStartCommand(start);
+        offlineController();
         PopupScreens::SetUp();
         ScreenInitializers::add(ComboBoxPopupScreen::SCREEN_NAME, &initComboBoxPopupScreen);
         ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,

@@ -7,15 +7,16 @@
 #include "main_screen_layout.h"
 #include "main_window.h"
 #include "navigation_panel.h"
+#include "offline_controller.h"
 #include "screen_initializers.h"
 #include "screen_initializers_setup.h"
 #include "service_ctl.h"
+#include "test_client_core.h"
 #include "xoq_client_core.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -100,23 +101,11 @@ TEST_F(ScreenLayouts, ASecondShowOfALayoutReturnsTheFirst)
     EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
 }
 
-XoqServiceStartCommand doNothing()
-{
-    XoqServiceStartCommand cmd;
-    cmd.program = QStringLiteral("/bin/true");
-    return cmd;
-}
-
 TEST(ScreenLayoutInitialisers, ConnectTheLayoutsToTheWindowAndTheController)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    XoqClientCore core(dir.filePath(QStringLiteral("gui.conf")));
-    XoqClientForms forms(&core.dataLocal());
+    TestClientCore core;
     AppController::setMainWindowFactory(&MainWindow::create);
-    AppController *app = AppController::instance();
-    app->serviceCtl()->setStartCommand(doNothing());
-    app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
+    AppController *app = offlineController();
     MainWindowBase *window = app->mainWindow();
     EXPECT_TRUE(ScreenInitializers::contains("LoginLayout"));
     EXPECT_TRUE(ScreenInitializers::contains("MainLayout"));

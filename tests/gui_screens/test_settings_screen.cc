@@ -19,6 +19,7 @@
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
+#include "offline_controller.h"
 #include "navigation_panel.h"
 #include "popup_screen_base.h"
 #include "screen_initializers.h"
@@ -255,11 +256,7 @@ class SettingsScreenWired : public ::testing::Test {
     void SetUp() override
     {
         AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = AppController::instance();
-        XoqServiceStartCommand nothing;
-        nothing.program = QStringLiteral("/bin/true");
-        m_app->serviceCtl()->setStartCommand(nothing);
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 1);
+        m_app = offlineController();
         ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,
                                 &initScreenWithCustomPopupsAbstract);
         ScreenInitializers::add(ScreenWithScreenPopupsAbstract::SCREEN_NAME,
