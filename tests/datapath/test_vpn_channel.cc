@@ -7,6 +7,8 @@
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_route_table_capture.h"
+#include "xoq_session.h"
 #include "xoq_tun_queue.h"
 
 using wire::Bytes;
@@ -66,6 +68,11 @@ TEST_F(VpnChannelTest, RefusedPackets)
         {"multicast address", 'S', addrReply("e0000001", "c0000201")},
         {"multicast gateway", 'S', addrReply("c000020a", "efffffff")},
         {"broadcast address", 'S', addrReply("ffffffff", "c0000201")},
+        {"address in 0/8", 'S', addrReply("00010203", "c0000201")},
+        {"gateway in 0/8", 'S', addrReply("c000020a", "00000001")},
+        {"address in 240/4", 'S', addrReply("f0000001", "c0000201")},
+        {"gateway in 240/4", 'S', addrReply("c000020a", "fffffffe")},
+        {"address and gateway one", 'S', addrReply("c000020a", "c000020a")},
         {"reply of 7 bytes", 'S', wire::vpnPacket(0xB3, QByteArray::fromHex("c000020ac00002"))},
         {"header of 19 bytes", 'S', Bytes().le32(0).le32(0xBD).le32(0).le32(0).zeros(3)},
         {"op data size one past the data", 'S', wire::vpnPacket(0xBD, ip, ip.size() + 1)},
@@ -78,6 +85,71 @@ TEST_F(VpnChannelTest, RefusedPackets)
         EXPECT_EQ(got.count(), 0) << row.name;
         EXPECT_TRUE(tun()->takeWritten().isEmpty()) << row.name;
         EXPECT_EQ(tun()->writeQueueSize(), 0u) << row.name;
+    }
+}
+
+namespace {
+
+constexpr int kLanIf = 2;
+
+// The in-memory tunnel on a machine whose LAN is 192.0.2.0/24 on its own link, asking that
+// machine's route table what a network on another link is.
+class LanTun : public XoqTunQueue {
+  public:
+    LanTun()
+    {
+        XoqRoute lan;
+        lan.destination = 0xC0000200u;
+        lan.prefixLength = 24;
+        lan.ifIndex = kLanIf;
+        lan.protocol = 2;
+        XoqRoute viaRouter;
+        viaRouter.destination = 0xC6336400u; // 198.51.100.0/24 through a router: not connected
+        viaRouter.prefixLength = 24;
+        viaRouter.gateway = 0xC0000201u;
+        viaRouter.ifIndex = kLanIf;
+        m_table.table = {lan, viaRouter};
+    }
+    bool isOnOtherLink(quint32 address) override
+    {
+        XoqRoute r;
+        return m_table.connectedRoute(address, -1, &r);
+    }
+
+  private:
+    XoqRouteTableCapture m_table;
+};
+
+} // namespace
+
+// A node may not hand out the machine's own LAN, nor its own address: either would take
+// traffic (the LAN's, or the stream itself) into the tunnel, or send the name server's queries
+// (the gateway) out in the clear.
+TEST(VpnChannelNodeTest, AddressesOfTheLanAndOfTheNodeAreRefused)
+{
+    XoqSession session(nullptr, 1000);
+    session.setUpstream(QStringLiteral("203.0.113.7"), 8079);
+    ChChainNetSrvVpn ch(nullptr, &session, std::make_unique<LanTun>());
+    QSignalSpy got(&ch, &ChChainNetSrvVpn::netConfigReceived);
+    struct Row {
+        const char *name;
+        const char *address;
+        const char *gateway;
+        bool taken;
+    } rows[] = {
+        {"address in the LAN", "c0000207", "c6120001", false},
+        {"gateway in the LAN", "c6120002", "c00002fe", false},
+        {"address is the node's", "cb007107", "c6120001", false},
+        {"gateway is the node's", "c6120002", "cb007107", false},
+        {"a network reached through a router is no LAN", "c6336402", "c6336401", true},
+        {"the tunnel's own network", "c6130002", "c6130001", true},
+    };
+    for (const Row &row : rows) {
+        got.clear();
+        ch.netConfigClear();
+        auto pkt = incoming('S', 0, addrReply(row.address, row.gateway));
+        ch.onPktIn(pkt.get());
+        EXPECT_EQ(got.count(), row.taken ? 1 : 0) << row.name;
     }
 }
 

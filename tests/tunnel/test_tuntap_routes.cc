@@ -11,7 +11,8 @@ TEST_F(TunTapFixture, TunnelRoutesAndDnsBeforeDuringAfter)
     QStringList before = describeAll(m_table->table);
     openDevice();
     EXPECT_EQ(m_dev->operations,
-              QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24"}));
+              QStringList({"open xoqtun0", "up", "mtu 1500", "addr 198.19.0.2/24 metric 101"}))
+        << "the tunnel's network route is above the LAN's default route";
 
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
@@ -179,6 +180,78 @@ TEST_F(TunTapFixture, AssignParamsResults)
     EXPECT_EQ(tt().assignParams("198.19.0.3", "198.19.0.1", "255.255.255.0"), 1);
     EXPECT_EQ(TunTap::remoteNetwork("198.19.0.1"), "198.19.0.0");
     EXPECT_EQ(TunTap::remoteNetwork("198.19.0.254"), "198.19.0.0");
+}
+
+// The kernel's route to the tunnel's network must lose every tie with a route of another link,
+// whichever of the machine's routes has the highest metric.
+TEST_F(TunTapFixture, TunnelNetworkRouteMetricIsAboveEveryOtherLink)
+{
+    struct Case {
+        const char *name;
+        QList<XoqRoute> extra;
+        const char *operation;
+    } cases[] = {
+        {"above the default route", {}, "addr 198.19.0.2/24 metric 101"},
+        {"above a second LAN",
+         {route("198.19.0.0", 24, nullptr, 7, 600, kKernel)},
+         "addr 198.19.0.2/24 metric 601"},
+        {"our own routes and the tunnel's do not count",
+         {route("10.9.0.0", 16, nullptr, kTunIf, 900, kBoot),
+          route("10.8.0.0", 16, nullptr, kPhysIf, 800, kOwn)},
+         "addr 198.19.0.2/24 metric 101"},
+        {"no higher than the highest metric there is",
+         {route("10.7.0.0", 16, "198.18.0.1", kPhysIf, 0xFFFFFFFFu, kBoot)},
+         "addr 198.19.0.2/24 metric 4294967295"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        install(k.extra);
+        openDevice();
+        EXPECT_EQ(m_dev->operations.last(), k.operation);
+        tt().closeDevice();
+    }
+}
+
+TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
+{
+    install({route("198.18.9.0", 24, "198.18.0.1", kPhysIf, 0, kBoot),
+             route("10.8.0.0", 16, nullptr, kPhysIf, 0, kOwn),
+             route("10.9.0.0", 16, nullptr, kTunIf, 0, kBoot),
+             route("192.0.2.64", 26, nullptr, 9, 0, kBoot)});
+    openDevice();
+    struct Case {
+        const char *address;
+        bool onOtherLink;
+    } cases[] = {
+        {"198.18.0.7", true},  {"198.18.0.255", true}, {"192.0.2.65", true}, {"192.0.2.63", false},
+        {"198.18.9.5", false}, {"10.8.1.1", false},    {"10.9.1.1", false},  {"198.19.0.1", false},
+    };
+    for (const Case &k : cases) {
+        quint32 a = 0;
+        ASSERT_TRUE(XoqNet::fromText(k.address, &a));
+        EXPECT_EQ(tt().isOnOtherLink(a), k.onOtherLink) << k.address;
+    }
+}
+
+// A name server outside the tunnel's network would be reached by whichever route covers it: it
+// gets a host route on the device for the connection's time.
+TEST_F(TunTapFixture, NameServerOutsideTheTunnelNetworkIsRoutedIntoIt)
+{
+    QStringList before = describeAll(m_table->table);
+    openDevice();
+    TunTapConnection c = connection();
+    c.gateway = QStringLiteral("203.0.113.53");
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->table.contains(route("203.0.113.53", 32, nullptr, kTunIf, 0, kOwn)));
+    EXPECT_EQ(m_dns->inForce, "xoqtun0 203.0.113.53 ~.");
+    tt().disconnectSequence(c);
+    EXPECT_EQ(describeAll(m_table->table), before);
+
+    openDevice();
+    c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_EQ(tt().createdRoutes().size(), 3) << "inside the tunnel's network: no host route";
+    tt().disconnectSequence(c);
 }
 
 TEST_F(TunTapFixture, TwoOpensGiveTheSameSocketNumber)

@@ -48,6 +48,10 @@ QString toText(quint32 address);
 bool fromText(const QString &text, quint32 *address);
 // Prefix length of a dotted mask, -1 when the mask is not contiguous.
 int prefixOfMask(quint32 mask);
+// The mask of a prefix length (0 to 32; anything else gives the mask of its nearer end).
+quint32 maskOfPrefix(int prefixLength);
+// Whether address lies in the network of destination/prefixLength.
+bool contains(quint32 destination, int prefixLength, quint32 address);
 // "dst/len via gw dev N metric M proto P", for logs and test failures.
 QString describe(const XoqRoute &route);
 } // namespace XoqNet

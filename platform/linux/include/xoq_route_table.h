@@ -32,6 +32,12 @@ class XoqRouteTable {
     // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
     // interface come from that one row. False when there is none.
     bool defaultRoute(int excludeIfIndex, XoqRoute *out);
+    // connectedRoute finds a network directly connected on a link other than excludeIfIndex
+    // (an on-link route with a prefix, not one of ours) that holds address. False when none does.
+    bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
+    // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
+    // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
+    quint32 metricAbove(int excludeIfIndex);
 };
 
 #endif

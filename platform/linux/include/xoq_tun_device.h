@@ -40,8 +40,10 @@ class XoqTunDevice {
     QString name() const { return m_name; }
     int ifIndex() const { return m_ifIndex; }
 
-    // addAddress gives the interface address/prefix. Exists when it holds it already.
-    virtual XoqNetResult addAddress(quint32 address, int prefixLength, QString *error) = 0;
+    // addAddress gives the interface address/prefix, the kernel's route to that prefix taking
+    // routeMetric. Exists when it holds it already.
+    virtual XoqNetResult addAddress(quint32 address, int prefixLength, quint32 routeMetric,
+                                    QString *error) = 0;
     // deleteAddress removes one address; false with *error when it cannot.
     virtual bool deleteAddress(quint32 address, int prefixLength, QString *error) = 0;
     // addresses lists the interface's IPv4 addresses (empty on failure).

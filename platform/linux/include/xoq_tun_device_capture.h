@@ -16,7 +16,8 @@ class XoqTunDeviceCapture : public XoqTunDevice {
     bool open(const QString &name, QString *error) override;
     bool adopt(int fd, const QString &name, QString *error) override;
     void close() override;
-    XoqNetResult addAddress(quint32 address, int prefixLength, QString *error) override;
+    XoqNetResult addAddress(quint32 address, int prefixLength, quint32 routeMetric,
+                            QString *error) override;
     bool deleteAddress(quint32 address, int prefixLength, QString *error) override;
     QList<XoqIfAddress> addresses() override { return m_addresses; }
     bool setMtu(int mtu, QString *error) override;

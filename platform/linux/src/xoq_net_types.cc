@@ -35,6 +35,20 @@ int prefixOfMask(quint32 mask)
     return mask == expect ? len : -1;
 }
 
+quint32 maskOfPrefix(int prefixLength)
+{
+    if (prefixLength <= 0) {
+        return 0;
+    }
+    return prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+}
+
+bool contains(quint32 destination, int prefixLength, quint32 address)
+{
+    const quint32 mask = maskOfPrefix(prefixLength);
+    return (address & mask) == (destination & mask);
+}
+
 QString describe(const XoqRoute &r)
 {
     QString text = QStringLiteral("%1/%2").arg(toText(r.destination)).arg(r.prefixLength);

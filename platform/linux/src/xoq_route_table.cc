@@ -46,3 +46,29 @@ bool XoqRouteTable::defaultRoute(int excludeIfIndex, XoqRoute *out)
     }
     return found;
 }
+
+bool XoqRouteTable::connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out)
+{
+    for (const XoqRoute &r : routes()) {
+        if (r.gateway != 0 || r.prefixLength <= 0 || r.prefixLength > 32 ||
+            r.ifIndex == excludeIfIndex || r.protocol == ownProtocol()) {
+            continue;
+        }
+        if (XoqNet::contains(r.destination, r.prefixLength, address)) {
+            *out = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+quint32 XoqRouteTable::metricAbove(int excludeIfIndex)
+{
+    quint32 highest = 0;
+    for (const XoqRoute &r : routes()) {
+        if (r.ifIndex != excludeIfIndex && r.protocol != ownProtocol() && r.metric > highest) {
+            highest = r.metric;
+        }
+    }
+    return highest == 0xFFFFFFFFu ? highest : highest + 1;
+}

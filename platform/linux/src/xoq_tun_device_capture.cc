@@ -53,7 +53,8 @@ void XoqTunDeviceCapture::close()
     }
 }
 
-XoqNetResult XoqTunDeviceCapture::addAddress(quint32 address, int prefixLength, QString *error)
+XoqNetResult XoqTunDeviceCapture::addAddress(quint32 address, int prefixLength, quint32 routeMetric,
+                                             QString *error)
 {
     if (failAddAddress) {
         if (error != nullptr) {
@@ -66,7 +67,10 @@ XoqNetResult XoqTunDeviceCapture::addAddress(quint32 address, int prefixLength, 
         return XoqNetResult::Exists;
     }
     m_addresses.append(a);
-    operations << QStringLiteral("addr %1/%2").arg(XoqNet::toText(address)).arg(prefixLength);
+    operations << QStringLiteral("addr %1/%2 metric %3")
+                      .arg(XoqNet::toText(address))
+                      .arg(prefixLength)
+                      .arg(routeMetric);
     return XoqNetResult::Ok;
 }
 

@@ -4,7 +4,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/if_addr.h>
 #include <linux/if_tun.h>
+#include <netlink/attr.h>
+#include <netlink/msg.h>
 #include <netlink/route/addr.h>
 #include <netlink/route/link.h>
 #include <string.h>
@@ -79,7 +82,24 @@ static rtnl_addr *makeAddr(int ifIndex, quint32 address, int prefixLength)
     return a;
 }
 
-XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, QString *error)
+// libnl has no setter for the prefix route's metric, so the attribute goes into the request it
+// builds.
+static int sendAddWithMetric(nl_sock *sk, rtnl_addr *a, quint32 routeMetric)
+{
+    nl_msg *msg = nullptr;
+    int err = rtnl_addr_build_add_request(a, NLM_F_EXCL, &msg);
+    if (err < 0) {
+        return err;
+    }
+    if (routeMetric != 0 && nla_put_u32(msg, IFA_RT_PRIORITY, routeMetric) < 0) {
+        nlmsg_free(msg);
+        return -NLE_NOMEM;
+    }
+    return nl_send_sync(sk, msg);
+}
+
+XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, quint32 routeMetric,
+                                           QString *error)
 {
     XoqNlSocket sk;
     rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
@@ -87,7 +107,7 @@ XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, QS
         failWith(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
         return XoqNetResult::Failed;
     }
-    int err = rtnl_addr_add(sk.get(), a, NLM_F_EXCL);
+    int err = sendAddWithMetric(sk.get(), a, routeMetric);
     rtnl_addr_put(a);
     if (err == -NLE_EXIST) {
         return XoqNetResult::Exists;

@@ -33,8 +33,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     QString gateway() const { return m_gateway; }
     XoqServerInfo currentServer() const { return m_currentServer; }
 
-    // An address the node may assign as tunnel address or gateway (host byte order): not
-    // 0.0.0.0, loopback, multicast or the broadcast address.
+    // An address the node may assign as tunnel address or gateway (host byte order): not in
+    // 0/8, loopback, multicast or 240/4 (the broadcast address included).
     static bool isAssignable(quint32 address);
 
     // Local port forwarding: listens on 127.0.0.1:localPort for connections that the node
@@ -80,6 +80,14 @@ class ChChainNetSrvVpn : public XoqChBase {
 
   private:
     void onAddressReply(const Packet &pkt);
+    // Why the node's address reply cannot be used (empty when it can): besides what no tunnel
+    // may use, the node's own address (the stream would be routed into the tunnel), one address
+    // for both, and a network the machine reaches directly on another link (the tunnel would
+    // take that network's traffic, or send the name server's queries out in the clear).
+    QString refusalOf(quint32 address, quint32 gateway);
+    // The node's IPv4 address (host order): the stream's peer, else the session's upstream; 0
+    // when neither is one.
+    quint32 nodeAddress() const;
     QTcpSocket *senderClient() const;
     void sendForward(uint32_t opCode, qintptr sockId, const QByteArray &data, uint32_t port);
 

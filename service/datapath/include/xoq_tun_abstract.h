@@ -47,6 +47,13 @@ class XoqTunAbstract : public QObject {
     // Puts the host route to the current node back through the gateway found again: a link that
     // went down took it with it. Done before every automatic reconnect.
     virtual void restoreUpstreamRoute() {}
+    // True when address (host order) lies in a network the machine reaches directly on another
+    // link than the tunnel's; such an address can be neither the tunnel's nor its gateway.
+    virtual bool isOnOtherLink(quint32 address)
+    {
+        Q_UNUSED(address)
+        return false;
+    }
 
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
     void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt);

@@ -58,6 +58,14 @@ class XoqTunLink {
         return false;
     }
 
+    // isOnOtherLink: address (host order) lies in a network directly connected on another link
+    // than the device's.
+    virtual bool isOnOtherLink(quint32 address)
+    {
+        Q_UNUSED(address)
+        return false;
+    }
+
     // The network monitor: started once when the tunnel is made, and told the tunnel's
     // addresses each time its thread starts.
     virtual void monitoringStart() {}

@@ -18,6 +18,7 @@ class XoqTunLinux : public XoqTunAbstract {
 
     void addUpstreamRoute(const QString &address) override;
     void restoreUpstreamRoute() override;
+    bool isOnOtherLink(quint32 address) override;
     QString upstreamResolvedAddress() const { return m_upstreamResolvedAddress; }
 
   public slots:

@@ -19,6 +19,7 @@ class XoqTunTapLink : public XoqTunLink {
     void disconnectSequence(XoqTunLinkState &state) override;
     bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
     bool restoreUpstreamRoute(XoqTunLinkState &state) override;
+    bool isOnOtherLink(quint32 address) override;
     void monitoringStart() override;
     void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,
                              const QString &tunnelGateway) override;

@@ -67,7 +67,41 @@ ChChainNetSrvVpn::~ChChainNetSrvVpn()
 bool ChChainNetSrvVpn::isAssignable(quint32 address)
 {
     const quint32 top = address >> 24;
-    return address != 0 && top != 127 && (top < 224 || top > 239) && address != 0xFFFFFFFFu;
+    // 0/8 is "this network", 127/8 loopback, 224/4 multicast, 240/4 reserved with the broadcast
+    // address at its top.
+    return top != 0 && top != 127 && top < 224;
+}
+
+quint32 ChChainNetSrvVpn::nodeAddress() const
+{
+    QHostAddress node;
+    if (m_streamer && m_streamer->socket()) {
+        node = m_streamer->socket()->peerAddress();
+    }
+    if (node.isNull() && m_session) {
+        node = QHostAddress(m_session->upstreamAddress());
+    }
+    bool ok = false;
+    const quint32 v4 = node.toIPv4Address(&ok);
+    return ok ? v4 : 0;
+}
+
+QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
+{
+    if (!isAssignable(address) || !isAssignable(gateway)) {
+        return QStringLiteral("not a unicast address");
+    }
+    if (address == gateway) {
+        return QStringLiteral("address and gateway are one");
+    }
+    const quint32 node = nodeAddress();
+    if (node != 0 && (address == node || gateway == node)) {
+        return QStringLiteral("the node's own address");
+    }
+    if (m_tun->isOnOtherLink(address) || m_tun->isOnOtherLink(gateway)) {
+        return QStringLiteral("inside a network of another link");
+    }
+    return QString();
 }
 
 void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
@@ -125,8 +159,10 @@ void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
     const quint32 gw = networkOrderAt(pkt.opData() + 4);
     const QString address = QHostAddress(addr).toString();
     const QString gateway = QHostAddress(gw).toString();
-    if (!isAssignable(addr) || !isAssignable(gw)) {
-        qWarning() << "Address reply refused, address" << address << "gateway" << gateway;
+    const QString refusal = refusalOf(addr, gw);
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "Address reply refused, address" << address << "gateway" << gateway
+                             << ":" << refusal;
         return;
     }
     if (address == m_address && gateway == m_gateway) {

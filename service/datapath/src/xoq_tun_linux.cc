@@ -63,6 +63,11 @@ void XoqTunLinux::restoreUpstreamRoute()
     keepState();
 }
 
+bool XoqTunLinux::isOnOtherLink(quint32 address)
+{
+    return m_link->isOnOtherLink(address);
+}
+
 void XoqTunLinux::workerPrepare()
 {
     qInfo() << "Prepare worker";

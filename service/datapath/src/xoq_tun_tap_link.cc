@@ -63,6 +63,11 @@ bool XoqTunTapLink::restoreUpstreamRoute(XoqTunLinkState &state)
     return TunTap::getInstance().restoreUpstreamRoute(state);
 }
 
+bool XoqTunTapLink::isOnOtherLink(quint32 address)
+{
+    return TunTap::getInstance().isOnOtherLink(address);
+}
+
 void XoqTunTapLink::monitoringStart()
 {
     XoqNetworkMonitorLinux::getInstance()->monitoringStart();

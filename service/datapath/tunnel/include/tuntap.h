@@ -110,6 +110,9 @@ class TunTap {
     QList<XoqRoute> createdRoutes() const;
     static QString resolveAddress(const QString &host, quint16 port);
     int flushDnsCache();
+    // isOnOtherLink: address lies in a network the machine reaches directly on a link other
+    // than the tunnel's, so that it cannot be the tunnel's address or gateway.
+    bool isOnOtherLink(quint32 address);
     // Removes our routes and name servers left by an earlier run; true when nothing is left.
     bool removeLeftovers();
 
@@ -136,6 +139,7 @@ class TunTap {
                 bool keep);
     bool removeCreated(const XoqRoute &route);
     void flushWithLog();
+    void routeNameServerIntoTunnel(const TunTapConnection &c);
 
     mutable QMutex m_lock; // guards the records below against the tunnel thread
     std::unique_ptr<XoqTunDevice> m_device;

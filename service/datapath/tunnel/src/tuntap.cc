@@ -153,7 +153,10 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
         return -1;
     }
     QString error;
-    XoqNetResult r = m_device->addAddress(a, prefix, &error);
+    // Above the metric of every other link's routes: should the node's network also be one the
+    // machine reaches on a link of its own, that link keeps it.
+    const quint32 metric = m_routes->metricAbove(tapIfIndex());
+    XoqNetResult r = m_device->addAddress(a, prefix, metric, &error);
     if (r == XoqNetResult::Failed) {
         qCritical().noquote() << "[TunTap] Couldn't assign address" << addr
                               << "to the tun adapter:" << error;

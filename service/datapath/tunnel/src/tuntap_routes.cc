@@ -321,10 +321,41 @@ bool TunTap::connectSequence(TunTapConnection &c)
     }
     deleteInterfaceRoutes(tapIfIndex());
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
+    routeNameServerIntoTunnel(c);
     addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric,
              QStringLiteral("255.255.255.255"), true);
     setSplitTunneling(defaultIfIndex(), false);
     flushWithLog();
+    return true;
+}
+
+// The name server is the tunnel's gateway. Outside the tunnel's own network it would be reached
+// by whatever route covers it, which need not be the tunnel's: a host route on the device keeps
+// every query inside (removed with the other created routes at disconnect).
+void TunTap::routeNameServerIntoTunnel(const TunTapConnection &c)
+{
+    quint32 gw = 0;
+    XoqIfAddress own;
+    {
+        QMutexLocker lock(&m_lock);
+        own = m_tunAddressContext;
+    }
+    if (!XoqNet::fromText(c.gateway, &gw) || own.address == 0) {
+        return;
+    }
+    if (!XoqNet::contains(own.address, own.prefixLength, gw)) {
+        addRoute(1, c.gateway, c.gateway, c.tunMetric, QStringLiteral("255.255.255.255"), true);
+    }
+}
+
+bool TunTap::isOnOtherLink(quint32 address)
+{
+    XoqRoute r;
+    if (!m_routes->connectedRoute(address, tapIfIndex(), &r)) {
+        return false;
+    }
+    qWarning().noquote() << "[TunTap]" << XoqNet::toText(address) << "is on the machine's network"
+                         << XoqNet::describe(r);
     return true;
 }
 
