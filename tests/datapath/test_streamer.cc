@@ -39,7 +39,8 @@ class StreamerTest : public StreamFixture {
                 QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
                 << logged;
         }
-        nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, m_nextSeq++, "mark")));
+        nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, m_nextSeq, "mark")));
+        m_nextSeq += 2;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !m_service->seen.empty() && m_service->seen.back().hdr.type == 0x7e; },
             kWaitMs));
@@ -51,7 +52,9 @@ class StreamerTest : public StreamFixture {
     }
 
     std::unique_ptr<RecordingChannel> m_service;
-    uint64_t m_nextSeq = 1000;
+    // Markers take the even numbers, the frames between them the odd ones: a number not above
+    // the last one taken would be dropped as a copy.
+    uint64_t m_nextSeq = 2;
 };
 
 } // namespace
@@ -110,15 +113,15 @@ TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
          {},
          "is more than its"},
         {"header size one less than the data",
-         nodeFrame(wire::chPacket('R', 0x20, 2, d10, d10.size() - 1)),
+         nodeFrame(wire::chPacket('R', 0x20, 3, d10, d10.size() - 1)),
          {"012345678"},
          nullptr},
         {"header size 2^32-1",
-         nodeFrame(wire::chPacket('R', 0x20, 3, d10, 0xffffffffu)),
+         nodeFrame(wire::chPacket('R', 0x20, 5, d10, 0xffffffffu)),
          {},
          "is more than its"},
         {"bare channel header",
-         nodeFrame(wire::chPacket('R', 0x20, 4, QByteArray())),
+         nodeFrame(wire::chPacket('R', 0x20, 7, QByteArray())),
          {""},
          nullptr},
         {"fewer than 16 decrypted bytes",
@@ -159,11 +162,12 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
         std::vector<uint64_t> seqs;
         std::vector<qulonglong> losses;
         bool negative;
+        size_t copies = 0; // packets not above the last one taken, dropped
     };
     // Each row continues the numbering of the one before; the count is 32-bit.
     const std::vector<Row> rows = {
         {{0, 1, 4}, {2}, false},
-        {{4}, {}, true},
+        {{4, 5}, {}, false, 1},
         {{0xfffffffdULL}, {}, true},
         {{0xffffffffULL, 0x100000000ULL, 0x100000001ULL}, {1}, false},
         {{0x100000004ULL}, {2}, false},
@@ -178,8 +182,8 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
             bytes += nodeFrame(wire::chPacket('R', 0x30, seq, "x"));
         }
         nodeWrite(bytes);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return m_service->seen.size() == row.seqs.size(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_service->seen.size() == row.seqs.size() - row.copies; }, kWaitMs));
         std::vector<qulonglong> got;
         for (const auto &args : lost) {
             got.push_back(args.first().toULongLong());
@@ -187,6 +191,44 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
         EXPECT_EQ(got, row.losses);
         EXPECT_EQ(log.contains(QtWarningMsg, "can't be less than zero"), row.negative);
     }
+}
+
+// A relay that cannot read the frames can still repeat them: a packet whose number is not above
+// the last one taken on this connection never reaches a channel, and a burst of them is logged
+// once. The next connection numbers from 0 again.
+TEST_F(StreamerTest, ReplayedPacketsAreDroppedAndEachConnectionNumbersAfresh)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    MessageCapture log;
+    QByteArray bytes;
+    const std::vector<std::pair<uint64_t, const char *>> sent = {
+        {0, "a"}, {0, "a"}, {1, "b"}, {1, "b"}, {2, "c"}, {0, "a"}, {1, "b"}, {3, "d"},
+    };
+    for (const auto &p : sent) {
+        bytes += nodeFrame(wire::chPacket('R', 0x30, p.first, p.second));
+    }
+    nodeWrite(bytes);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_service->seen.empty() && m_service->seen.back().data == "d"; }, kWaitMs));
+    QByteArray taken;
+    for (const auto &s : m_service->seen) {
+        taken += s.data;
+    }
+    EXPECT_EQ(taken, "abcd");
+    EXPECT_EQ(m_streamer->replayedDropped(), 4u);
+    EXPECT_EQ(log.count("Replayed stream packet dropped"), 1);
+
+    m_streamer->streamClose();
+    m_received.clear();
+    m_request.clear();
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    m_service->seen.clear();
+    nodeWrite(nodeFrame(wire::chPacket('R', 0x30, 0, "e")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->seen.size() == 1; }, kWaitMs));
+    EXPECT_EQ(m_service->seen[0].data, "e");
+    EXPECT_EQ(m_streamer->replayedDropped(), 4u);
 }
 
 TEST_F(StreamerTest, SendLimitIsTheFrameAreaAndRefusedPacketsTakeNoNumber)

@@ -14,6 +14,7 @@
 
 #include "xoq_ch_base.h"
 #include "xoq_stream_frame_reader.h"
+#include "xoq_stream_seq_guard.h"
 #include "xoq_stream_wire.h"
 
 class QTcpSocket;
@@ -42,6 +43,8 @@ class XoqStreamer : public QObject {
     QTcpSocket *socket() const { return m_socket; }
     QString streamId() const { return m_streamId; }
     XoqStreamFrameReader::State readerState() const { return m_reader.state(); }
+    // The node's packets dropped as copies of ones taken before on their connection.
+    uint64_t replayedDropped() const { return m_seqGuard.dropped(); }
     void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
 
     // Count of automatic reconnects, kept here for the connection sequence; never used here.
@@ -91,7 +94,8 @@ class XoqStreamer : public QObject {
     XoqKey *streamKey() const;
     void processFrame(const uint8_t *payload, size_t size);
     void deliver(XoqChannelPacket *pkt);
-    void checkSeqId(uint64_t seqId);
+    // Counts the packets lost before seqId; false for a copy of one taken already.
+    bool checkSeqId(uint64_t seqId);
     void writeToSocket(const uint8_t *bytes, size_t size);
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
@@ -107,7 +111,7 @@ class XoqStreamer : public QObject {
     std::vector<uint8_t> m_decryptOut;
     std::vector<uint8_t> m_sendPlain;
     std::vector<uint8_t> m_sendFrame;
-    int64_t m_lastSeqIn = -1;
+    XoqStreamSeqGuard m_seqGuard;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
 };

@@ -203,6 +203,7 @@ void XoqStreamer::sltStreamConnected()
 {
     m_connectTimer.stop();
     qDebug() << "[XoqConnectStream] Connected to the server";
+    m_seqGuard.restart();
     // Socket options take effect only on a connected socket.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -429,7 +430,9 @@ void XoqStreamer::processFrame(const uint8_t *payload, size_t size)
     case XoqChReadResult::Ok:
         break;
     }
-    checkSeqId(pkt->hdr->seq_id);
+    if (!checkSeqId(pkt->hdr->seq_id)) {
+        return;
+    }
     deliver(pkt.get());
 }
 
@@ -449,16 +452,20 @@ void XoqStreamer::readChPacket(XoqChannelPacketHdr *pkt, void *data)
 }
 
 // Node sequence ids are 64-bit but counted in 32 bits, so a wrap of the low word is no loss.
-void XoqStreamer::checkSeqId(uint64_t seqId)
+bool XoqStreamer::checkSeqId(uint64_t seqId)
 {
-    const int32_t lost = int32_t(uint32_t(seqId) - uint32_t(m_lastSeqIn) - 1u);
+    const int64_t last = m_seqGuard.last();
+    if (!m_seqGuard.admit(seqId)) {
+        return false;
+    }
+    const int32_t lost = int32_t(uint32_t(seqId) - uint32_t(last) - 1u);
     if (lost > 0) {
         qWarning() << "Packet Loosed count:" << lost;
         emit sigStreamPacketLoosed(qulonglong(lost));
     } else if (lost < 0) {
         qWarning() << "Something wrong. countLoosedPackets is " << lost
                    << "can't be less than zero. Current seq id:" << seqId
-                   << "last seq id: " << m_lastSeqIn;
+                   << "last seq id: " << last;
     }
-    m_lastSeqIn = int64_t(seqId);
+    return true;
 }

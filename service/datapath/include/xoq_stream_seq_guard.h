@@ -1,0 +1,33 @@
+#ifndef XOQ_STREAM_SEQ_GUARD_H
+#define XOQ_STREAM_SEQ_GUARD_H
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+
+// Keeps a node's frames from being taken twice: the node numbers its packets upwards from 0 on
+// every connection, so a packet whose sequence id is not above the last one taken on this
+// connection is a copy (a relay on the path can repeat frames it cannot read). Copies are
+// counted and logged once per burst, so that a flood of them cannot flood the log.
+class XoqStreamSeqGuard {
+  public:
+    // Drops less than this far apart belong to one burst.
+    static constexpr qint64 kBurstGapMs = 1000;
+
+    // A new connection: its numbering starts again.
+    void restart();
+    // True when seqId is above the last one taken (which it becomes); false for a copy.
+    bool admit(uint64_t seqId);
+    // The last sequence id taken on this connection, -1 before the first.
+    int64_t last() const { return m_last; }
+    // Copies dropped since the object was made.
+    uint64_t dropped() const { return m_dropped; }
+
+  private:
+    int64_t m_last = -1;
+    uint64_t m_dropped = 0;
+    uint64_t m_unreported = 0; // drops of the current burst not logged yet
+    QElapsedTimer m_lastDrop;
+};
+
+#endif
