@@ -27,15 +27,15 @@ Crypto::HashFast txCond()
 // A receipt record: type, info (srv_uid, unit_code, 4 reserved, unit_count, value), size,
 // tail_size, tail; the size fields may be set to lie.
 Bytes receipt(uint64_t srvUid, const QByteArray &tail, int sizeDelta = 0, int tailDelta = 0,
-              uint8_t type = 0x70)
+              uint8_t type = 0x70, uint32_t unitCode = 1, uint64_t units = 100, uint64_t value = 42)
 {
     return Bytes()
         .u8(type)
         .le64(srvUid)
-        .le32(3)
+        .le32(unitCode)
         .zeros(4)
-        .le64(100)
-        .le64(42)
+        .le64(units)
+        .le64(value)
         .le16(uint16_t(37 + tail.size() + sizeDelta))
         .le16(uint16_t(tail.size() + tailDelta))
         .raw(tail);
@@ -171,6 +171,62 @@ TEST_F(ServiceChannelTest, NothingIsTakenWithoutARequestOnThisStream)
     m_ch.onPktIn(r.get());
     EXPECT_EQ(ok.count(), 0);
     EXPECT_EQ(toSign.count(), 0);
+}
+
+Bytes claim(uint32_t unitCode, uint64_t units, uint64_t value)
+{
+    return receipt(kUid, {}, 0, 0, 0x70, unitCode, units, value);
+}
+
+// A receipt is signed only for bytes the client carried itself, with a small allowance, never
+// going down on one stream and with no more value than bytes; each row goes on from the last.
+TEST_F(ServiceChannelTest, ReceiptsAreHeldToWhatTheClientMeasured)
+{
+    constexpr uint64_t kMax = ~uint64_t(0);
+    struct Row {
+        const char *name;
+        uint64_t carried; // IP bytes carried before the receipt comes
+        Bytes record;
+        bool sign;
+    } rows[] = {
+        {"2^64-1 before any traffic", 0, claim(1, kMax, kMax), false},
+        {"nothing before any traffic", 0, claim(1, 0, 0), true},
+        {"what was carried", 10000, claim(1, 10000, 10000), true},
+        {"1 % and 4096 bytes more", 0, claim(1, 14196, 14196), true},
+        {"one byte past the allowance", 0, claim(1, 14197, 14196), false},
+        {"value going down", 0, claim(1, 14196, 14195), false},
+        {"units going down", 0, claim(1, 14190, 14190), false},
+        {"a unit the client does not measure", 0, claim(2, 14196, 14196), false},
+        {"more value than units", 100000, claim(1, 50000, 50001), false},
+        {"units and value of what was carried", 0, claim(1, 50000, 50000), true},
+        {"2^64-1 after some traffic", 0, claim(1, kMax, kMax), false},
+    };
+    QSignalSpy toSign(&m_ch, &ChChainNetSrv::sigReceiptToSign);
+    for (const Row &row : rows) {
+        MessageCapture log;
+        toSign.clear();
+        m_ch.countCarried(row.carried);
+        auto pkt = incoming('R', 0x10, row.record);
+        m_ch.onPktIn(pkt.get());
+        EXPECT_EQ(toSign.count(), row.sign ? 1 : 0) << row.name;
+        EXPECT_EQ(log.contains(QtWarningMsg, "Receipt not signed, dropped"), !row.sign) << row.name;
+        for (const auto &args : toSign) {
+            delete args.at(0).value<Chain::Receipt *>();
+        }
+    }
+    // A new stream counts from nothing again.
+    m_ch.forgetRequest();
+    m_ch.sendRequest(kNet, txCond(), kUid, "TOKEN");
+    toSign.clear();
+    auto fresh = incoming('R', 0x10, claim(1, 10, 10));
+    m_ch.onPktIn(fresh.get());
+    EXPECT_EQ(toSign.count(), 1);
+    auto old = incoming('R', 0x10, claim(1, 50000, 50000));
+    m_ch.onPktIn(old.get());
+    EXPECT_EQ(toSign.count(), 1) << "the bytes of the stream before are gone with it";
+    for (const auto &args : toSign) {
+        delete args.at(0).value<Chain::Receipt *>();
+    }
 }
 
 TEST_F(ServiceChannelTest, SignedReceiptGoesOutWhole)

@@ -134,6 +134,8 @@ class Link {
                                  m_service.sendReceipt(receipt.release());
                              }
                          });
+        QObject::connect(&m_vpn, &Xoq::Stream::ChChainNetSrvVpn::ipBytesCarried, &m_service,
+                         &Xoq::Stream::ChChainNetSrv::countCarried);
         QObject::connect(&m_vpn, &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived,
                          [this](QString, QString) { m_vpn.tunCreate(); });
     }

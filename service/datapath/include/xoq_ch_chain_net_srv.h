@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "xoq_ch_base.h"
+#include "xoq_receipt_meter.h"
 #include "xoq_enc_key.h"
 
 namespace Chain {
@@ -66,7 +67,8 @@ struct ServiceWire {
 // The service channel 'R': the service request to the node, the node's notices that the
 // service is provided, refused or stopped, and the receipts it asks the client to sign.
 // Notices and receipts are taken only while a request of this stream is pending or granted, and
-// only for the service uid that was requested.
+// only for the service uid that was requested; receipts only when they claim no more than the
+// client measured (XoqReceiptMeter).
 class ChChainNetSrv : public XoqChBase {
     Q_OBJECT
   public:
@@ -91,8 +93,10 @@ class ChChainNetSrv : public XoqChBase {
     void sendReceipt(Chain::Receipt *receipt);
     void sendRequest(Chain::NetId a_netId, Crypto::HashFast a_txCond, Chain::NetSrv::Uid a_srvUid,
                      QString a_token);
-    // Forgets the request: the stream it was sent on is gone.
-    void forgetRequest() { m_requestedSrvUid.reset(); }
+    // Forgets the request and what was measured: the stream they belong to is gone.
+    void forgetRequest();
+    // IP bytes the tunnel carried on this stream, either way: what byte receipts are held to.
+    void countCarried(qulonglong bytes) { m_meter.countBytes(bytes); }
 
   private:
     void onReceipt(const uint8_t *data, size_t size);
@@ -101,6 +105,7 @@ class ChChainNetSrv : public XoqChBase {
     bool isRequestedUid(uint64_t srvUid, const char *what) const;
 
     std::optional<uint64_t> m_requestedSrvUid;
+    XoqReceiptMeter m_meter;
 };
 
 } // namespace Stream

@@ -60,6 +60,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     void androidPermissionDenied();
     void tunWriteData();
     void sendCmdAll(QString cmd);
+    // The IP bytes of one packet that went into the tunnel or out of it on this stream.
+    void ipBytesCarried(qulonglong bytes);
 
   private slots:
     void onFwServerConnected();

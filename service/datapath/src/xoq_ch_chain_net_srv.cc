@@ -124,6 +124,12 @@ void ChChainNetSrv::onPktIn(XoqChannelPacket *a_pkt)
     }
 }
 
+void ChChainNetSrv::forgetRequest()
+{
+    m_requestedSrvUid.reset();
+    m_meter.restart();
+}
+
 bool ChChainNetSrv::isRequestedUid(uint64_t srvUid, const char *what) const
 {
     if (!m_requestedSrvUid) {
@@ -155,6 +161,15 @@ void ChChainNetSrv::onReceipt(const uint8_t *data, size_t size)
     if (!isRequestedUid(xoq_lendian_get64(data + XOQ_CHAIN_RECEIPT_INFO_OFFSET +
                                           XOQ_CHAIN_RECEIPT_INFO_SRV_UID),
                         "Receipt")) {
+        return;
+    }
+    const uint8_t *info = data + XOQ_CHAIN_RECEIPT_INFO_OFFSET;
+    const QString refusal =
+        m_meter.refusal(xoq_lendian_get32(info + XOQ_CHAIN_RECEIPT_INFO_UNIT_CODE),
+                        xoq_lendian_get64(info + XOQ_CHAIN_RECEIPT_INFO_UNIT_COUNT),
+                        xoq_lendian_get64(info + XOQ_CHAIN_RECEIPT_INFO_VALUE));
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "Receipt not signed, dropped:" << refusal;
         return;
     }
     auto receipt = std::make_unique<Chain::Receipt>();

@@ -140,6 +140,7 @@ void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
         break;
     case OpIpToTunnel:
         if (auto ip = Packet::fromBlock(std::move(pkt->data), size)) {
+            emit ipBytesCarried(ip->opDataSize());
             m_tun->queueWrite(std::move(ip));
             m_tun->tunWriteData();
         }
@@ -195,6 +196,9 @@ void ChChainNetSrvVpn::packetOut(Xoq::Stream::Packet *pkt)
     if (size > XoqStreamWire::kMaxChData) {
         qWarning() << "Too large package size " << size;
         return;
+    }
+    if (owned->opCode() == OpIpFromTunnel && owned->opDataSize() > 0) {
+        emit ipBytesCarried(owned->opDataSize());
     }
     emitPacket(uchar(m_channelId), 0, owned->release(), uint32_t(size));
 }

@@ -164,6 +164,7 @@ void XoqChainVpnService::connectComponents()
     connect(m_chVpn, &Vpn::netConfigReceived, this, &XoqChainVpnService::onNetConfigReceived);
     connect(m_chSrv, &Srv::sigSendTxHash, m_session, &XoqSession::sendTxBackRequest);
     connect(m_chVpn, &Vpn::sigTunNativeCreate, this, [] {});
+    connect(m_chVpn, &Vpn::ipBytesCarried, m_chSrv, &Srv::countCarried);
     connect(m_chVpn, &Vpn::bytesRead, this, &XoqChainVpnService::onReadBytes);
     connect(m_chVpn, &Vpn::bytesWrite, this, &XoqChainVpnService::onWriteBytes);
     connect(m_chVpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
