@@ -318,6 +318,84 @@ class Scenario(unittest.TestCase):
         self.assertEqual(probe(4242), "answered")
         self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
 
+    # --- a hostile node ------------------------------------------------------------------------
+    def wait_logged(self, text, after=0, timeout=CONNECT_TIMEOUT):
+        """Waits until the service has logged text more than `after` times; the new count."""
+        deadline = time.monotonic() + timeout
+        while True:
+            count = self.net.service_log_text().count(text)
+            if count > after:
+                return count
+            if time.monotonic() > deadline:
+                self.fail("the service never logged %r" % text)
+            time.sleep(0.2)
+
+    def node_errors(self):
+        with open(os.path.join(self.net.tmp, "node.err"), errors="replace") as f:
+            return f.read()
+
+    def test_hostile_address_replies_refused(self):
+        # Each would route the LAN or the stream into the tunnel, or send the name server's
+        # queries (the gateway) out of it in the clear; 0/8 and 240/4 are no host addresses.
+        for which in ("lan", "node", "gateway-lan", "gateway-node", "this-network", "reserved"):
+            with self.subTest(which):
+                self.net.node_command("clear-faults")
+                self.net.node_command("stream-fault bad-address:" + which)
+                seen = self.net.service_log_text().count("Address reply refused")
+                self.ch.send("connection", connect_params())
+                # The reply comes within a second or two of the request.
+                self.wait_logged("Address reply refused", seen, 10)
+                self.assertNotEqual(self.ch.states()["tunnel"], "true")
+                self.assertFalse([r for r in self.net.routes() if TUN in r], self.net.routes())
+                self.disconnect()
+                self.assert_restored()
+        self.net.node_command("clear-faults")
+        self.connect()
+        # The tunnel's own network loses every tie with the LAN's routes.
+        prefix = [r for r in self.net.routes() if r.startswith("198.19.0.0/24 dev " + TUN)]
+        self.assertEqual(len(prefix), 1, self.net.routes())
+        self.assertRegex(prefix[0], r" metric [1-9]\d*$")
+        self.disconnect()
+        self.assert_restored()
+
+    def test_repeated_frames_dropped(self):
+        # As a relay on the path does that cannot read the frames: each one twice.
+        self.connect()
+        self.net.node_command("stream-fault repeat")
+        r = self.net.in_client(["ping", "-n", "-c", "5", "-W", "2", "-i", "0.2", TUNNEL_GATEWAY],
+                               timeout=30)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIn("5 received", r.stdout)
+        self.assertNotIn("DUP!", r.stdout)
+        self.assertNotIn("duplicates", r.stdout)
+        self.assertIn("Replayed stream packet dropped", self.net.service_log_text())
+        self.assert_traffic_through_tunnel()
+        self.disconnect()
+        self.assert_restored()
+
+    def test_receipts_beyond_the_traffic_not_signed(self):
+        pkey = os.path.join(self.net.data_root, "YaltoVPN", "pkey.key")
+        self.assertTrue(os.path.exists(pkey), "the service made no node key")
+        self.net.stop_node()
+        self.net.start_node(["--node-pkey", pkey, "--receipt-every", "300"])
+        self.net.node_command("stream-fault bad-receipt:max")
+        self.connect()
+        self.wait_logged("Receipt not signed, dropped", 0, 10)
+        time.sleep(1)
+        self.assertNotIn("receipt verified", self.node_errors())
+        self.assertNotIn("receipt refused", self.node_errors(), "a signed receipt came back")
+        # Honest receipts, counting what was carried both ways, are still signed.
+        self.net.node_command("clear-faults")
+        self.ping(3)
+        self.assert_traffic_through_tunnel()
+        deadline = time.monotonic() + 10
+        while "receipt verified" not in self.node_errors():
+            self.assertLess(time.monotonic(), deadline, "no honest receipt signed")
+            time.sleep(0.2)
+        self.assertNotIn("receipt refused", self.node_errors())
+        self.disconnect()
+        self.assert_restored()
+
     def test_http_post_executes_nothing(self):
         body = ('x}\n\n{"command": "connection", "params": {"action": "Connect", '
                 '"address": "%s", "port": 80, "user": "%s", "password": "%s"}}\n\n'

@@ -259,8 +259,9 @@ QByteArray NodeStream::receiptRecord() const
     wire::ReceiptInfo info;
     info.srvUid = m_request.srvUid + (bad.text == QLatin1String("uid") ? 1 : 0);
     info.unitCode = kUnitBytes;
-    info.unitCount = m_bytesCarried;
-    info.value = m_bytesCarried;
+    const bool max = bad.text == QLatin1String("max");
+    info.unitCount = max ? ~quint64(0) : m_bytesCarried;
+    info.value = max ? ~quint64(0) : m_bytesCarried;
     QByteArray record = wire::receipt(info);
     if (bad.text == QLatin1String("size")) {
         xoq_lendian_put16(record.data() + wire::kReceiptSizeOffset, quint16(record.size() + 1));
@@ -332,15 +333,29 @@ void NodeStream::sendAddress()
         {QStringLiteral("zero"), 0},
         {QStringLiteral("loopback"), 0x7F000001},
         {QStringLiteral("multicast"), 0xE0000001},
-        {QStringLiteral("broadcast"), 0xFFFFFFFF}};
+        {QStringLiteral("broadcast"), 0xFFFFFFFF},
+        {QStringLiteral("this-network"), 0x00010203},
+        {QStringLiteral("reserved"), 0xF0000001}};
     const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadAddress);
-    const quint32 client = bad.kind == StreamFault::Kind::None
-                               ? m_config.clientAddress.toIPv4Address()
-                               : kBadAddresses.value(bad.text);
+    quint32 client = m_config.clientAddress.toIPv4Address();
+    quint32 gateway = m_config.gateway.toIPv4Address();
+    const quint32 lan = m_socket->peerAddress().toIPv4Address();
+    const quint32 node = m_socket->localAddress().toIPv4Address();
+    if (bad.text == QLatin1String("gateway-lan")) {
+        gateway = lan;
+    } else if (bad.text == QLatin1String("gateway-node")) {
+        gateway = node;
+    } else if (bad.text == QLatin1String("lan")) {
+        client = lan;
+    } else if (bad.text == QLatin1String("node")) {
+        client = node;
+    } else if (bad.kind != StreamFault::Kind::None) {
+        client = kBadAddresses.value(bad.text);
+    }
     QByteArray opData(wire::kAddressReplySize, '\0');
     // Network byte order, first octet first.
     qToBigEndian(client, opData.data());
-    qToBigEndian(m_config.gateway.toIPv4Address(), opData.data() + 4);
+    qToBigEndian(gateway, opData.data() + 4);
     wire::VpnHeader vpn;
     vpn.op = wire::kOpAddressReply;
     send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, opData));
@@ -406,7 +421,11 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
 
 void NodeStream::writeFrame(const QByteArray &bytes)
 {
-    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    m_socket->write(bytes);
+    if (m_state.streamFaults.has(StreamFault::Kind::Repeat)) {
         m_socket->write(bytes);
     }
 }

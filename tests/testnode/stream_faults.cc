@@ -26,11 +26,13 @@ const KindName kKinds[] = {
     {"bad-receipt",
      StreamFault::Kind::BadReceipt,
      Argument::Word,
-     {"size", "tail", "short", "uid"}},
+     {"size", "tail", "short", "uid", "max"}},
     {"bad-address",
      StreamFault::Kind::BadAddress,
      Argument::Word,
-     {"zero", "loopback", "multicast", "broadcast"}},
+     {"zero", "loopback", "multicast", "broadcast", "this-network", "reserved", "lan", "node",
+      "gateway-lan", "gateway-node"}},
+    {"repeat", StreamFault::Kind::Repeat, Argument::None, {}},
     {"service-error", StreamFault::Kind::ServiceError, Argument::Number, {}},
 };
 

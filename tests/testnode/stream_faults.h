@@ -19,10 +19,15 @@ namespace testnode {
 //   drop[:N]           close the connection once N frames came from the client (0: at once)
 //   no-keepalive       never answer a type 0x11 frame
 //   bad-receipt:HOW    receipts with size (a size field one more than the record), tail
-//                      (tail_size one more than the tail), short (a 34-byte record) or uid
-//                      (another service uid)
+//                      (tail_size one more than the tail), short (a 34-byte record), uid
+//                      (another service uid) or max (2^64-1 units and value)
 //   bad-address:WHICH  the client's address zero (0.0.0.0), loopback (127.0.0.1), multicast
-//                      (224.0.0.1) or broadcast (255.255.255.255)
+//                      (224.0.0.1), broadcast (255.255.255.255), this-network (0.1.2.3),
+//                      reserved (240.0.0.1), lan (the client's own address on its link) or
+//                      node (the node's address on the stream); gateway-lan and gateway-node
+//                      make the gateway that instead
+//   repeat             every frame to the client goes out twice, byte for byte, as a relay on
+//                      the path could repeat frames it cannot read
 //   service-error:CODE refuse the service request with that code
 struct StreamFault {
     enum class Kind {
@@ -36,7 +41,8 @@ struct StreamFault {
         NoKeepAlive,
         BadReceipt,
         BadAddress,
-        ServiceError
+        ServiceError,
+        Repeat
     };
     Kind kind = Kind::None;
     qint64 number = 0; // N, D or CODE

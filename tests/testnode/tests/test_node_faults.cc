@@ -1,5 +1,6 @@
 // Each of the node's stream faults, as the client would see it on the wire.
 #include <functional>
+#include <vector>
 
 #include "node_fixture.h"
 
@@ -113,10 +114,11 @@ TEST_F(NodeFaultTest, BadAddressIsAssigned)
         const char *fault;
         const char *address; // hex, network byte order
     } rows[] = {
-        {"bad-address:zero", "00000000"},
-        {"bad-address:loopback", "7f000001"},
-        {"bad-address:multicast", "e0000001"},
-        {"bad-address:broadcast", "ffffffff"},
+        {"bad-address:zero", "00000000"},         {"bad-address:loopback", "7f000001"},
+        {"bad-address:multicast", "e0000001"},    {"bad-address:broadcast", "ffffffff"},
+        {"bad-address:this-network", "00010203"}, {"bad-address:reserved", "f0000001"},
+        {"bad-address:lan", "7f000001"}, // the client's end of the stream: loopback here
+        {"bad-address:node", "7f000001"},
     };
     for (const auto &row : rows) {
         auto client = requestedWith(row.fault);
@@ -137,10 +139,9 @@ TEST_F(NodeFaultTest, BadReceiptsAreSent)
         quint64 tailSize;
         quint64 srvUid;
     } rows[] = {
-        {"bad-receipt:size", 37, 38, 0, 1},
-        {"bad-receipt:tail", 37, 37, 1, 1},
-        {"bad-receipt:short", 34, 0, 0, 1},
-        {"bad-receipt:uid", 37, 37, 0, 2},
+        {"bad-receipt:size", 37, 38, 0, 1}, {"bad-receipt:tail", 37, 37, 1, 1},
+        {"bad-receipt:short", 34, 0, 0, 1}, {"bad-receipt:uid", 37, 37, 0, 2},
+        {"bad-receipt:max", 37, 37, 0, 1},
     };
     for (const auto &row : rows) {
         auto client = requestedWith(row.fault);
@@ -153,8 +154,29 @@ TEST_F(NodeFaultTest, BadReceiptsAreSent)
         if (row.size == 37) {
             EXPECT_EQ(get(p.data, 33, 2), row.sizeField) << row.fault;
             EXPECT_EQ(get(p.data, 35, 2), row.tailSize) << row.fault;
+            const quint64 claimed = QByteArray(row.fault).endsWith(":max") ? ~quint64(0) : 0;
+            EXPECT_EQ(get(p.data, 17, 8), claimed) << row.fault;
+            EXPECT_EQ(get(p.data, 25, 8), claimed) << row.fault;
         }
     }
+}
+
+TEST_F(NodeFaultTest, RepeatSendsEveryFrameTwice)
+{
+    auto client = requestedWith("repeat");
+    std::vector<Packet> got(4);
+    for (Packet &p : got) {
+        ASSERT_TRUE(client->nextPacket(p));
+    }
+    // The success notice and the first receipt, each twice under one number.
+    EXPECT_EQ(got[0].type, 0xF0);
+    EXPECT_EQ(got[2].type, 0x10);
+    for (size_t i = 0; i < got.size(); i += 2) {
+        EXPECT_EQ(got[i].seq, got[i + 1].seq);
+        EXPECT_EQ(got[i].type, got[i + 1].type);
+        EXPECT_EQ(got[i].data, got[i + 1].data);
+    }
+    EXPECT_EQ(got[2].seq, got[0].seq + 1);
 }
 
 TEST_F(NodeFaultTest, ServiceErrorRefusesTheRequest)
@@ -176,16 +198,18 @@ TEST_F(NodeFaultTest, ServiceErrorRefusesTheRequest)
 
 TEST(StreamFaultParse, OnlyTheListedFormsAreTaken)
 {
-    for (const char *good : {"oversized", "oversized:0", "truncated:3", "bad-signature",
-                             "wrong-key:2", "size-lie:-4", "drop", "drop:5", "no-keepalive",
-                             "bad-receipt:uid", "bad-address:broadcast", "service-error:256"}) {
+    for (const char *good :
+         {"oversized", "oversized:0", "truncated:3", "bad-signature", "wrong-key:2", "size-lie:-4",
+          "drop", "drop:5", "no-keepalive", "bad-receipt:uid", "bad-address:broadcast",
+          "service-error:256", "bad-receipt:max", "bad-address:gateway-node", "repeat"}) {
         bool ok = false;
         StreamFault::parse(QString::fromLatin1(good), &ok);
         EXPECT_TRUE(ok) << good;
     }
-    for (const char *bad : {"", "oversized:", "oversized:x", "truncated:-1", "size-lie",
-                            "size-lie:0", "no-keepalive:1", "bad-receipt", "bad-receipt:big",
-                            "bad-address:nowhere", "service-error", "service-error:-1", "loud"}) {
+    for (const char *bad :
+         {"", "oversized:", "oversized:x", "truncated:-1", "size-lie", "size-lie:0",
+          "no-keepalive:1", "bad-receipt", "bad-receipt:big", "bad-address:nowhere",
+          "service-error", "service-error:-1", "loud", "repeat:2"}) {
         bool ok = true;
         StreamFault::parse(QString::fromLatin1(bad), &ok);
         EXPECT_FALSE(ok) << bad;
