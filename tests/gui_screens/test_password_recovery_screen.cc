@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -29,10 +28,10 @@ class ResetSite {
   public:
     bool start(const TestCertificateAuthority &a_ca)
     {
+        // From the source root: __FILE__ may be relative to wherever the compiler ran.
         const QString script =
-            QFileInfo(QStringLiteral(__FILE__))
-                .dir()
-                .filePath(QStringLiteral("fixtures/password_recovery/reset_site.py"));
+            QStringLiteral(XOQ_SOURCE_DIR) +
+            QStringLiteral("/tests/gui_screens/fixtures/password_recovery/reset_site.py");
         m_process.start(QStringLiteral("python3"),
                         {script, a_ca.certificateFile(), a_ca.keyFile()});
         if (!m_process.waitForStarted(5000)) {
