@@ -33,7 +33,9 @@ ACCOUNT = ("tester", "test-password-1")
 
 # The service's time-outs, short so that failures show within seconds.
 SETTINGS = {
-    "service": {"timeout_ms": 3000, "keepalive_ms": 2000, "keepalive_interval_ms": 1000},
+    "service": {"timeout_ms": 3000, "keepalive_ms": 2000, "keepalive_interval_ms": 1000,
+                "reconnect_pause_ms": 200, "reconnect_pause_max_ms": 2000,
+                "stop_timeout_ms": 8000},
     "session": {"timeout_ms": 3000},
     "nodelist": {"timeout_ms": 3000},
     "stats": {"interval_ms": 300},
@@ -294,10 +296,14 @@ class Topology:
             pass
         return "\n".join(text.splitlines()[-lines:])
 
-    def service_log_text(self):
-        """Everything the service logged into its log folder."""
-        text = ""
+    def service_log_file_lines(self):
+        """The lines the service has written to its log folder so far."""
+        lines = []
         for path in sorted(glob.glob(os.path.join(self.data_root, "YaltoVPN", "log", "*"))):
             with open(path, errors="replace") as f:
-                text += f.read()
-        return text + self.service_output(10000)
+                lines += f.read().splitlines()
+        return lines
+
+    def service_log_text(self):
+        """Everything the service logged into its log folder, then its output."""
+        return "\n".join(self.service_log_file_lines() + [self.service_output(10000)])

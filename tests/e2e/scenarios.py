@@ -302,6 +302,87 @@ class Scenario(unittest.TestCase):
         self.disconnect()
         self.assert_restored()
 
+    def test_stop_while_connected_restores_the_machine(self):
+        # Each stop signal, once with a working tunnel and once while the node is away and the
+        # tunnel waits in standby with its routes and name server still in place.
+        self.ch.send("get servers list")
+        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        cases = [(signal.SIGTERM, False), (signal.SIGINT, True)]
+        for n, (sig, node_away) in enumerate(cases, 1):
+            with self.subTest(signal=sig.name, node_away=node_away):
+                self.connect()
+                self.assertNotEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
+                if node_away:
+                    self.ch.taken = len(self.ch.seen)
+                    self.net.stop_node()
+                    self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+                started = time.monotonic()
+                rc = self.net.stop_service(sig)
+                took = time.monotonic() - started
+                self.assertEqual(rc, 0, self.net.service_output())
+                sys.stderr.write("%s stop-to-restored %.0f ms%s\n"
+                                 % (sig.name, took * 1000, " (node away)" if node_away else ""))
+                self.assertLess(took, 8, "longer than the stop time-out")
+                self.assertEqual(self.net.routes(), self.before_routes)
+                self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
+                self.assertEqual(self.net.links(), self.before_links)
+                logged = "\n".join(self.net.service_log_file_lines())
+                self.assertEqual(logged.count("Disconnected, the service stops"), n,
+                                 "not stopped by its disconnect")
+                if not node_away:
+                    self.net.node_out.wait_for("request logout", 5)
+                self.ch.close()
+                if node_away:
+                    self.net.start_node(self.node_extra)
+                self.net.start_service()
+                self.ch = self.channel()
+
+    def test_node_away_then_back(self):
+        # The pauses of the scenarios' settings: 200 ms doubling to 2 s.
+        cap = 2.0
+        away = 12.0
+        self.ch.send("get servers list")
+        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.connect()
+        self.assert_traffic_through_tunnel()
+        self.net.stop_node()
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       15, "the stream leaving true")
+        lines_before = len(self.net.service_log_file_lines())
+        self.ch.taken = len(self.ch.seen)
+        self.ch.pump(away)
+        pushes = sum(1 for m in self.ch.seen[self.ch.taken:] if m.get("command") == "get states")
+        lines = self.net.service_log_file_lines()[lines_before:]
+        attempts = sum(1 for line in lines if "Handshake with upstream node..." in line)
+        sys.stderr.write("node away %.0f s: %d attempts, %d log lines (%.0f a minute), "
+                         "%d state pushes, %d messages to the window\n"
+                         % (away, attempts, len(lines), len(lines) * 60 / away, pushes,
+                            len(self.ch.seen) - self.ch.taken))
+        # Pauses of 0.2, 0.4, 0.8 and 1.6 s, then one every 2 s: at most 9 attempts in 12 s.
+        self.assertGreaterEqual(attempts, 4, "the node was not tried again while away")
+        self.assertLessEqual(attempts, 9, "attempts while the node is away")
+        # An attempt logs its steps (about 17 lines: states, route, request, error, pause).
+        self.assertLessEqual(len(lines), 20 * attempts, "log lines while the node is away")
+        self.assertLessEqual(pushes, 4 * attempts, "state pushes while the node is away")
+
+        self.net.start_node(self.node_extra)
+        back = time.monotonic()
+        deadline = back + cap + CONNECT_TIMEOUT
+        while True:
+            try:
+                self.assertEqual(self.echo(20000, timeout=2), TUNNEL_CLIENT)
+                break
+            except (OSError, AssertionError):
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
+        took = time.monotonic() - back
+        sys.stderr.write("traffic again %.0f ms after the node came back\n" % (took * 1000))
+        self.assertLess(took, cap + 5, "traffic did not come back within one pause")
+        self.assertEqual(self.ch.states()["user_request_state"], "Connect")
+        self.disconnect()
+        self.assert_restored()
+
     def test_another_uid_refused(self):
         self.net.stop_service()
         self.net.write_allowed_uid(4242)

@@ -262,6 +262,9 @@ class ServiceTest : public ::testing::Test {
         c.sessionTimeoutMs = 3000;
         c.nodeListTimeoutMs = 3000;
         c.statsIntervalMs = 100;
+        c.reconnectPauseMs = 50;
+        c.reconnectPauseMaxMs = 400;
+        c.stopTimeoutMs = 5000;
         c.listenPort = 0;
         c.cdbPort = cdbPort;
         c.allowedUid = getuid();

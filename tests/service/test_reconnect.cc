@@ -2,6 +2,7 @@
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
 #include "service_fixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 using namespace svctest;
@@ -31,6 +32,23 @@ class ReconnectTest : public ServiceTest {
         ASSERT_TRUE(ok) << text;
     }
     int serverChanges() { return client().states("server_change_state").size(); }
+    // Two entries of the node list, both this peer, loaded as the window loads it.
+    void loadTwoNodeList()
+    {
+        QJsonArray nodes;
+        for (const char *name : {"Frankfurt", "Berlin"}) {
+            nodes.append(QJsonObject{{"Address", m_node->address()},
+                                     {"Address6", ""},
+                                     {"Port", m_node->port()},
+                                     {"Name", name},
+                                     {"Location", "GERMANY"}});
+        }
+        routeFault(
+            "nodelist",
+            QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData());
+        client().send("get servers list");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->nodeList().size() == 2; }, kWaitMs));
+    }
 };
 
 } // namespace
@@ -106,22 +124,8 @@ TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithOneNodeTheStreamStaysDown)
 TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)
 {
     const QString node = m_node->address();
-    const int port = m_node->port();
-    // Two entries of the node list, both this peer.
     m_node->state().faults.clearAll();
-    QJsonArray nodes;
-    for (const char *name : {"Frankfurt", "Berlin"}) {
-        nodes.append(QJsonObject{{"Address", node},
-                                 {"Address6", ""},
-                                 {"Port", port},
-                                 {"Name", name},
-                                 {"Location", "GERMANY"}});
-    }
-    routeFault(
-        "nodelist",
-        QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData());
-    client().send("get servers list");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->nodeList().size() == 2; }, kWaitMs));
+    loadTwoNodeList();
 
     LogCapture log;
     routeFault("stream_ctl", "status:500");
@@ -147,4 +151,52 @@ TEST_F(ReconnectTest, ServerChangeWhileConnectedMovesTheStream)
     EXPECT_EQ(tunnel.mid(tunnel.size() - 2), (QStringList{"true_to_false", "true"}));
     EXPECT_TRUE(m_tun->upstreamRoutes().contains(m_node->address()));
     EXPECT_EQ(client().states("stream").last(), "true");
+}
+
+// A node that refuses every stream at once was asked again within a millisecond, forever (with
+// two nodes the rotation starts the count again): every attempt now waits, each pause twice the
+// one before up to the cap, and the first pause is short again once the node gives an address.
+// The pauses of their own: the service starts inside the test.
+class ReconnectPauseTest : public ReconnectTest {
+  protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        startNode();
+    }
+};
+
+TEST_F(ReconnectPauseTest, AnUnreachableNodeIsTriedAfterGrowingPausesAndAgainAtOnceWhenBack)
+{
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.reconnectPauseMs = 50;
+    config.reconnectPauseMaxMs = 1600;
+    startService(config);
+    loadTwoNodeList();
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+
+    LogCapture log;
+    routeFault("stream_ctl", "status:500");
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1"));
+    const int pushesBefore = client().results("get states").size();
+    QTest::qWait(4000);
+    // Pauses of 50, 100, 200, 400, 800 and 1600 ms: six attempts in four seconds, not thousands.
+    const int attempts = log.count("Handshake with upstream node...");
+    EXPECT_GE(attempts, 4) << log.all().toStdString();
+    EXPECT_LE(attempts, 8) << log.all().toStdString();
+    EXPECT_LE(client().results("get states").size() - pushesBefore, 4 * 8);
+
+    m_node->state().faults.clearAll();
+    m_node->state().streamFaults.clearAll();
+    ASSERT_TRUE(client().waitState("tunnel", "true", 1600 + 3000)) << log.all().toStdString();
+
+    // Dropped again: the first pause is the short one, not the cap the last round reached.
+    const int handshakes = log.count("Handshake with upstream node...");
+    streamFault("drop:1");
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    ASSERT_TRUE(log.waitFor("Handshake with upstream node...", handshakes + 1));
+    EXPECT_LT(sinceDrop.elapsed(), 1200);
 }

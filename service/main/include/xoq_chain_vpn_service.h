@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaObject>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -101,6 +103,13 @@ class XoqChainVpnService : public QObject {
     void streamDisconnecting();
     void streamReinit();
     void sessionReconnecting();
+    // The process is to end: the user's request becomes Disconnect.
+    void sigStopRequested();
+    // The node refused the stream for the login: log out and in again, the tunnel kept.
+    void sessionRenewing();
+    // After stop(): the stream, the tunnel and the login are down (or the stop waited long
+    // enough); the process may end.
+    void stopped();
 
   public slots:
     // Opens the command channel; 0 on success, non-zero when it cannot listen.
@@ -114,6 +123,10 @@ class XoqChainVpnService : public QObject {
     void onIndicatorStateChaned(const XoqIndicator &di);
     void sendTrafficStatsOn();
     void sendTrafficStatsOff();
+    // Disconnects as the user's Disconnect does (stream, tunnel, routes and name servers put
+    // back, logout), then emits stopped(); at once when nothing is up. A second call waits for
+    // the same stop.
+    void stop();
 
   private slots:
     void sendAuthorizeErrorMsgToServer(QString msg);
@@ -196,6 +209,19 @@ class XoqChainVpnService : public QObject {
     void onKeepAliveDelay();
     void onKeepAliveTimeout();
     void reconnect();
+    // The stop.
+    bool allDown() const;
+    void finishStopWhenDown();
+    void onStopTimeout();
+    void reconnectAfterPause();
+    void onReconnectPauseEnded();
+    void resetReconnectPause();
+    // The next attempt after a pause: a new stream, or a new login when the node refused ours.
+    void nextAttempt();
+    // The login renewal.
+    void onStreamOpenRefused(QNetworkReply::NetworkError error);
+    void renewLogin();
+    void onUserRequestDisconnect();
 
     const XoqServiceConfig m_config;
     XoqNetworkMonitorAbstract *m_monitor = nullptr;
@@ -251,6 +277,17 @@ class XoqChainVpnService : public QObject {
     QTimer *m_keepAliveWatchdog = nullptr;
     // The pause before the next keep-alive probe; one timer, so a reconnect never doubles it.
     QTimer *m_keepAliveDelay = nullptr;
+    // The pause before the next automatic reconnect and the length of the one after it.
+    QTimer *m_reconnectTimer = nullptr;
+    int m_reconnectPauseMs = 0;
+    // The last attempt's stream was refused for the login, so the next one logs in again;
+    // and a login renewal is under way (the tunnel waits in standby, the count goes on).
+    bool m_loginRefused = false;
+    bool m_loginRenewal = false;
+    QTimer *m_stopTimer = nullptr;
+    QMetaObject::Connection m_stopWatch;
+    // The logout a stop lets leave before the process ends.
+    QPointer<QNetworkReply> m_logoutReply;
 };
 
 #endif

@@ -21,6 +21,13 @@ struct XoqServiceConfig {
     // How long the servers-list command waits for the node list.
     int nodeListTimeoutMs = 15000;
     int statsIntervalMs = 500;
+    // An unreachable node is tried again after a pause that starts here, doubles with every
+    // further attempt up to the cap and starts again once the node gives an address.
+    int reconnectPauseMs = 1000;
+    int reconnectPauseMaxMs = 30000;
+    // How long a stop waits for the orderly disconnect before the process goes all the same;
+    // below the unit's stop time-out, so systemd never has to kill it.
+    int stopTimeoutMs = 10000;
     QString listenAddress = QStringLiteral("127.0.0.1");
     quint16 listenPort = 22142;
     // Port of every control server; fixed by the provider's deployment.

@@ -53,6 +53,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
     m_stateMachine->addUserRequestDisconnectTransition(this,
                                                        &XoqChainVpnService::sigServiceStopped);
     m_stateMachine->addUserRequestDisconnectTransition(this, &XoqChainVpnService::sigErrorAuth);
+    m_stateMachine->addUserRequestDisconnectTransition(this, &XoqChainVpnService::sigStopRequested);
 
     m_nodeKeyResult = XoqNodeKey::create(&m_nodeCert);
 
@@ -93,6 +94,10 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
     connect(m_keepAliveWatchdog, &QTimer::timeout, this, &XoqChainVpnService::onKeepAliveTimeout);
     connect(m_keepAliveDelay, &QTimer::timeout, this, &XoqChainVpnService::onKeepAliveDelay);
     connect(m_streamer, &XoqStreamer::isAlive, this, &XoqChainVpnService::onIsAlive);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    m_reconnectPauseMs = m_config.reconnectPauseMs;
+    connect(m_reconnectTimer, &QTimer::timeout, this, &XoqChainVpnService::onReconnectPauseEnded);
 
     connectComponents();
     initStateMachine();

@@ -219,7 +219,11 @@ void XoqChainVpnService::continueAfterLogin()
     m_srvUid = 1;
     m_token = m_session->srvToken();
     m_session->setUpstream(m_userAddress, m_userPort);
-    m_streamer->m_reconnectCounter = 0;
+    // A renewed login goes on counting the attempts of the connection it serves.
+    if (!m_loginRenewal) {
+        m_streamer->m_reconnectCounter = 0;
+    }
+    m_loginRenewal = false;
     emit m_session->onAuthorized();
 }
 
@@ -249,7 +253,8 @@ void XoqChainVpnService::onCdbLogouted()
     // now, once the machine has taken every transition the same signals caused.
     QTimer::singleShot(0, this, [this] {
         if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect()) {
-            qInfo() << "Connect requested during the logout, logging in again";
+            qInfo() << (m_loginRenewal ? "Logging in again for the node"
+                                       : "Connect requested during the logout, logging in again");
             emit sessionReconnecting();
         }
     });
@@ -257,9 +262,10 @@ void XoqChainVpnService::onCdbLogouted()
 
 void XoqChainVpnService::onLogoutRequest()
 {
-    m_session->logoutRequest();
+    m_logoutReply = m_session->logoutRequest();
     emit streamDisconnecting();
-    if (m_chVpn->tun()->isCreated()) {
+    // A renewal logs in again at once: the tunnel keeps every packet in until then.
+    if (!m_loginRenewal && m_chVpn->tun()->isCreated()) {
         m_chVpn->tunDestroy();
     }
 }
@@ -301,6 +307,8 @@ void XoqChainVpnService::onServiceProvided()
 void XoqChainVpnService::onNetconfigProvided()
 {
     m_serviceTimeoutTimer->stop();
+    resetReconnectPause();
+    m_loginRefused = false;
     m_chVpn->getAlive();
     m_keepAliveWatchdog->start();
     if (m_streamer->m_reconnectCounter != 0) {
@@ -326,8 +334,12 @@ void XoqChainVpnService::onNetconfigProvidedExited()
 
 void XoqChainVpnService::onStreamDisconnected()
 {
-    // A time-out started for an earlier attempt must not fail the next one.
+    // A time-out started for an earlier attempt must not fail the next one, and a stream the
+    // user ended is not tried again; a renewal of the login goes on with the pauses it has.
     m_serviceTimeoutTimer->stop();
+    if (!m_loginRenewal) {
+        resetReconnectPause();
+    }
     QObject::disconnect(m_monitorConnection);
     m_chSrv->forgetRequest();
     m_streamer->streamClose();
@@ -373,6 +385,30 @@ void XoqChainVpnService::reconnect()
     emit streamReconnecting();
 }
 
+// A node that refuses at once would otherwise be asked again within a millisecond, forever:
+// every attempt waits its pause, and each pause is twice the one before up to the cap.
+void XoqChainVpnService::reconnectAfterPause()
+{
+    const int pause = m_reconnectPauseMs;
+    m_reconnectPauseMs = qMin(qMax(pause, 1) * 2, qMax(m_config.reconnectPauseMaxMs, pause));
+    qDebug("Next reconnect in %d ms", pause);
+    m_reconnectTimer->start(pause);
+}
+
+void XoqChainVpnService::onReconnectPauseEnded()
+{
+    if (!(m_states.networkError && m_states.networkError->active())) {
+        return;
+    }
+    nextAttempt();
+}
+
+void XoqChainVpnService::resetReconnectPause()
+{
+    m_reconnectTimer->stop();
+    m_reconnectPauseMs = m_config.reconnectPauseMs;
+}
+
 void XoqChainVpnService::onStreamNetworkError()
 {
     m_serviceTimeoutTimer->stop();
@@ -393,15 +429,17 @@ void XoqChainVpnService::onStreamNetworkError()
         if (m_monitor->isTunGatewayDefined()) {
             qInfo("Reconnecting, attempt %u", unsigned(counter));
             ++counter;
-            reconnect();
+            reconnectAfterPause();
         } else {
             QObject::disconnect(m_monitorConnection);
             qInfo() << "No auto reconnect untill network is online";
             m_monitorConnection =
                 connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this, [this] {
                     QObject::disconnect(m_monitorConnection);
+                    // A network that is back is a new start: no reason to wait for it.
+                    resetReconnectPause();
                     if (m_states.networkError && m_states.networkError->active()) {
-                        reconnect();
+                        nextAttempt();
                     }
                 });
             ++counter;
@@ -425,7 +463,7 @@ void XoqChainVpnService::onStreamNetworkError()
     if (m_chVpn->tun()->isCreated()) {
         m_chVpn->tun()->addUpstreamRoute(m_session->upstreamAddress());
     }
-    reconnect();
+    reconnectAfterPause();
 }
 
 // --- The transitions and entered handlers ---
@@ -465,6 +503,7 @@ void XoqChainVpnService::initStateMachine()
     s->addTransition(s->logoutRequest(), s->cdbLogouted(), m_session, &XoqSession::logouted);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceStopped);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceError);
+    s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sessionRenewing);
     // A Connect that came while the logout ran has no Connect entered left to start it.
     s->addTransition(s->cdbLogouted(), s->cdbHSRequested(), this, &Svc::sessionReconnecting);
     connect(s->cdbHSRequested(), &QState::entered, this, &Svc::onCdbHsRequested);
@@ -528,6 +567,8 @@ void XoqChainVpnService::initStateMachine()
     connect(st->netconfigProvided(), &QState::exited, this, &Svc::onNetconfigProvidedExited);
     connect(st->disconnected(), &QState::entered, this, &Svc::onStreamDisconnected);
     connect(st->networkError(), &QState::entered, this, &Svc::onStreamNetworkError);
+    connect(m_streamer, &XoqStreamer::sigStreamOpenNetworkError, this, &Svc::onStreamOpenRefused);
+    connect(disconnectReq, &QState::entered, this, &Svc::onUserRequestDisconnect);
 
     XoqIndicatorTunnel *t = m_stateMachine->tunnel();
     m_states.tunDisabled = t->tunDisabled();

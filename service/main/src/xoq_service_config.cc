@@ -35,6 +35,11 @@ XoqServiceConfig XoqServiceConfig::fromSettings(const QSettings &settings)
     c.sessionTimeoutMs = readInt(settings, "session/timeout_ms", c.sessionTimeoutMs, kMaxMs);
     c.nodeListTimeoutMs = readInt(settings, "nodelist/timeout_ms", c.nodeListTimeoutMs, kMaxMs);
     c.statsIntervalMs = readInt(settings, "stats/interval_ms", c.statsIntervalMs, kMaxMs);
+    c.reconnectPauseMs =
+        readInt(settings, "service/reconnect_pause_ms", c.reconnectPauseMs, kMaxMs);
+    c.reconnectPauseMaxMs =
+        readInt(settings, "service/reconnect_pause_max_ms", c.reconnectPauseMaxMs, kMaxMs);
+    c.stopTimeoutMs = readInt(settings, "service/stop_timeout_ms", c.stopTimeoutMs, kMaxMs);
     c.listenPort = quint16(readInt(settings, "service/listen_port", c.listenPort, 65535));
     c.cdbPort = quint16(readInt(settings, "session/cdb_port", c.cdbPort, 65535));
     const QString address = settings.value("service/listen_address", c.listenAddress).toString();

@@ -69,13 +69,20 @@ int XoqServiceEntry::run(int argc, char **argv)
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;
         } else {
-            QObject::connect(&proc, &ServiceProcClass::stopService, &app, &QCoreApplication::quit);
+            // A stop disconnects first, as the user's Disconnect does; the event loop ends
+            // once the machine is put back.
+            QObject::connect(&proc, &ServiceProcClass::stopService, service.get(),
+                             &XoqChainVpnService::stop);
+            QObject::connect(service.get(), &XoqChainVpnService::stopped, &app,
+                             &QCoreApplication::quit);
             ServiceProcClass::notifyReady();
             app.exec();
             qDebug() << "System service stopped";
         }
         // The engine goes while the client core and the machine it uses are still there.
         service.reset();
+        // Whatever a stop that ran out of time left behind goes with the process.
+        (void)TunTap::getInstance().removeLeftovers();
     }
     return rc;
 }

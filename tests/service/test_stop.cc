@@ -1,0 +1,99 @@
+// The service's stop while connected: what the user's Disconnect does (tunnel, stream, login),
+// and only then the signal that lets the process end.
+#include "service_fixture.h"
+
+#include <QElapsedTimer>
+
+using namespace svctest;
+
+namespace {
+
+class StopTest : public ServiceTest {
+  protected:
+    bool loggedOut() const
+    {
+        for (const testnode::RecordedRequest &r : m_node->state().requests) {
+            if (r.route == testnode::route::kLogout) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(StopTest, StopWhileConnectedDisconnectsBeforeItSaysStopped)
+{
+    startNode();
+    startService();
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+    ASSERT_TRUE(m_tun->isCreated());
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    m_service->stop();
+    ASSERT_TRUE(stopped.wait(kWaitMs));
+    // Everything was down when it said so, not only afterwards.
+    EXPECT_FALSE(m_tun->isCreated());
+    EXPECT_EQ(client().states("tunnel").last(), "false");
+    EXPECT_EQ(client().states("stream").last(), "false");
+    EXPECT_EQ(client().states("session").last(), "false");
+    EXPECT_TRUE(loggedOut()) << "the logout never reached the control server";
+    EXPECT_TRUE(m_machine.userRequestDisconnect()->active());
+    m_service->stop();
+    QTest::qWait(100);
+    EXPECT_EQ(stopped.count(), 1) << "a second stop is the same stop";
+}
+
+TEST_F(StopTest, StopWhileTheNodeIsAwayPutsTheParkedTunnelDown)
+{
+    startNode();
+    startService();
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+    LogCapture log;
+    bool ok = false;
+    m_node->state().faults.set("stream_ctl", testnode::Fault::parse("status:500", &ok));
+    m_node->state().streamFaults.set(testnode::StreamFault::parse("drop:1", &ok));
+    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 2")) << log.all().toStdString();
+    ASSERT_TRUE(m_tun->isCreated()) << "the tunnel waits in standby";
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    m_service->stop();
+    ASSERT_TRUE(stopped.wait(kWaitMs));
+    EXPECT_FALSE(m_tun->isCreated());
+    const int attempts = log.count("Handshake with upstream node...");
+    QTest::qWait(3 * m_service->config().reconnectPauseMaxMs);
+    EXPECT_EQ(log.count("Handshake with upstream node..."), attempts) << "tried again after stop";
+}
+
+TEST_F(StopTest, StopWithNothingUpSaysStoppedAtOnce)
+{
+    startNode();
+    startService();
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    m_service->stop();
+    ASSERT_TRUE(stopped.wait(1000));
+    EXPECT_FALSE(loggedOut());
+}
+
+TEST_F(StopTest, AStopThatCannotFinishEndsAtItsTimeOutWithTheTunnelDown)
+{
+    startNode();
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.stopTimeoutMs = 1500;
+    startService(config);
+    LogCapture log;
+    bool ok = false;
+    // The login hangs: the session stays in it, so the machine is never all down in time.
+    m_node->state().faults.set("login", testnode::Fault::parse("slow:10000", &ok));
+    ASSERT_TRUE(ok);
+    connectVpn(client());
+    ASSERT_TRUE(log.waitFor("Enc initialized, trying to login..."));
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    QElapsedTimer clock;
+    clock.start();
+    m_service->stop();
+    ASSERT_TRUE(stopped.wait(kWaitMs));
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_TRUE(log.contains("stopping all the same")) << log.all().toStdString();
+}
