@@ -47,9 +47,10 @@ mode_t modeOf(const QString &path)
     return lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-QString selfExe()
+// A program that root owns in folders only root can write, wherever the tests run.
+QString trustedExe()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath();
 }
 
 struct RunResult {
@@ -107,11 +108,11 @@ TEST_F(ServiceInstall, WritesUnitRuleAndRecordAndUninstallRemovesThem)
     EXPECT_EQ(xoqServicePolkitRulePath(), rulePath);
 
     QString error;
-    ASSERT_EQ(xoqServiceInstall(selfExe(), getuid(), &error), 0) << error.toStdString();
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), getuid(), &error), 0) << error.toStdString();
 
     const QString unit = readAll(unitPath);
     EXPECT_TRUE(unit.contains("\nType=notify\n"));
-    EXPECT_TRUE(unit.contains("\nExecStart=\"" + selfExe() + "\"\n")) << unit.toStdString();
+    EXPECT_TRUE(unit.contains("\nExecStart=\"" + trustedExe() + "\"\n")) << unit.toStdString();
     EXPECT_TRUE(unit.contains("\nRestart=on-failure\n"));
     EXPECT_TRUE(unit.contains(QRegularExpression("\nCapabilityBoundingSet=[^\n]*CAP_NET_ADMIN")));
     EXPECT_TRUE(unit.contains(QRegularExpression("\nDeviceAllow=/dev/net/tun rw\n")));
@@ -138,22 +139,49 @@ TEST_F(ServiceInstall, WritesUnitRuleAndRecordAndUninstallRemovesThem)
     EXPECT_EQ(xoqServiceUninstall(&error), 0) << "a second uninstall finds nothing to remove";
 }
 
-TEST_F(ServiceInstall, ReinstallReplacesEveryFileAndALinkPlantedAtItsPath)
+// A second sudo user must not take the command channel over by installing again.
+TEST_F(ServiceInstall, SecondInstallChangesNothingUntilUninstalled)
 {
     QString error;
-    ASSERT_EQ(xoqServiceInstall(selfExe(), getuid(), &error), 0) << error.toStdString();
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), getuid(), &error), 0) << error.toStdString();
+    const QStringList paths{xoqServiceUnitPath(), xoqServicePolkitRulePath(), m_record};
+    QStringList first;
+    for (const QString &p : paths) {
+        first << readAll(p);
+    }
+    const QString other = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+    const uid_t otherUid = getuid() == 0 ? 65534 : 0;
+    error.clear();
+    EXPECT_NE(xoqServiceInstall(other, otherUid, &error), 0);
+    EXPECT_TRUE(error.contains("installed already")) << error.toStdString();
+    EXPECT_TRUE(error.contains(xoqServiceUnitPath())) << error.toStdString();
+    for (int i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(readAll(paths[i]), first[i]) << paths[i].toStdString();
+    }
+
+    ASSERT_EQ(xoqServiceUninstall(&error), 0) << error.toStdString();
+    ASSERT_EQ(xoqServiceInstall(other, otherUid, &error), 0) << error.toStdString();
+    EXPECT_TRUE(readAll(xoqServiceUnitPath()).contains("ExecStart=\"" + other + "\""));
+    EXPECT_EQ(readAll(m_record), QString::number(otherUid) + "\n");
+}
+
+TEST_F(ServiceInstall, ALinkPlantedAtTheRuleOrTheRecordIsReplacedNotFollowed)
+{
     const QString victim = m_etc.path() + "/victim";
     QFile v(victim);
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.write("keep");
     v.close();
-    QFile::remove(xoqServiceUnitPath());
-    ASSERT_TRUE(QFile::link(victim, xoqServiceUnitPath()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(xoqServicePolkitRulePath()).path()));
+    for (const QString &p : {xoqServicePolkitRulePath(), m_record}) {
+        ASSERT_TRUE(QFile::link(victim, p)) << p.toStdString();
+    }
 
-    ASSERT_EQ(xoqServiceInstall("/bin/true", 0, &error), 0) << error.toStdString();
+    QString error;
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), 0, &error), 0) << error.toStdString();
     EXPECT_EQ(readAll(victim), "keep");
-    EXPECT_FALSE(QFileInfo(xoqServiceUnitPath()).isSymLink());
-    EXPECT_TRUE(readAll(xoqServiceUnitPath()).contains("ExecStart=\"/bin/true\""));
+    EXPECT_FALSE(QFileInfo(xoqServicePolkitRulePath()).isSymLink());
+    EXPECT_FALSE(QFileInfo(m_record).isSymLink());
     EXPECT_TRUE(readAll(xoqServicePolkitRulePath()).contains("subject.user == \"root\""));
     EXPECT_EQ(readAll(m_record), "0\n");
 }
@@ -170,9 +198,82 @@ TEST_F(ServiceInstall, RefusesWhatCannotBeAProgramOrAUser)
     f.close();
     EXPECT_NE(xoqServiceInstall(plain, getuid(), &error), 0) << "not executable";
     // No password-database entry: no name for the polkit rule to name.
-    EXPECT_NE(xoqServiceInstall(selfExe(), uid_t(4000000000u), &error), 0);
+    EXPECT_NE(xoqServiceInstall(trustedExe(), uid_t(4000000000u), &error), 0);
     EXPECT_FALSE(QFileInfo::exists(xoqServiceUnitPath()));
     EXPECT_FALSE(QFileInfo::exists(m_record));
+}
+
+// What a unit may run as root: the file and every folder above it root's alone. The folders are
+// made below /run, which only root can write, so that the rule's verdict is about them.
+TEST(ServiceProgramTrusted, OnlyAProgramNoOtherUserCanReplace)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give files and folders to root and to another uid";
+    }
+    char tmpl[] = "/run/xoq-trust-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const QString base = QString::fromLocal8Bit(tmpl);
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { QDir(path).removeRecursively(); }
+    } cleanup{base};
+    ASSERT_EQ(chmod(tmpl, 0755), 0);
+    const QString outside = QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString inTmp = tmp.path() + "/prog";
+    ASSERT_TRUE(QFile::copy(outside, inTmp));
+    ASSERT_EQ(chmod(QFile::encodeName(inTmp).constData(), 0755), 0);
+
+    struct Case {
+        const char *name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        mode_t fileMode;
+        uid_t fileOwner;
+        QString linkTo;     // the program is a link to this path instead of a file
+        const char *reason; // null: trusted
+    };
+    const uid_t other = 4242;
+    const Case cases[] = {
+        {"root's file in root's folder", 0755, 0, 0755, 0, {}, nullptr},
+        {"folder anyone can write", 0777, 0, 0755, 0, {}, "writable by others than root"},
+        {"sticky folder anyone can write", 01777, 0, 0755, 0, {}, "writable by others than root"},
+        {"folder its group can write", 0775, 0, 0755, 0, {}, "writable by others than root"},
+        {"folder of another uid", 0755, other, 0755, 0, {}, "owned by uid 4242"},
+        {"file of another uid", 0755, 0, 0755, other, {}, "owned by uid 4242"},
+        {"file its group can write", 0755, 0, 0775, 0, {}, "writable by others than root"},
+        {"link to a copy below /tmp", 0755, 0, 0755, 0, inTmp, "writable by others than root"},
+        {"link in an open folder to root's program", 0777, 0, 0755, 0, outside, nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = base + "/case" + QString::number(n++);
+        const QString exe = folder + "/YaltoVPNService";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.linkTo.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(outside, exe));
+            ASSERT_EQ(chown(QFile::encodeName(exe).constData(), c.fileOwner, 0), 0);
+            ASSERT_EQ(chmod(QFile::encodeName(exe).constData(), c.fileMode), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(c.linkTo, exe));
+        }
+        ASSERT_EQ(chown(QFile::encodeName(folder).constData(), c.folderOwner, 0), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+        QString resolved;
+        QString error;
+        const int rc = xoqServiceProgramTrusted(exe, &resolved, &error);
+        if (!c.reason) {
+            EXPECT_EQ(rc, 0) << error.toStdString();
+            EXPECT_EQ(resolved, c.linkTo.isEmpty() ? exe : c.linkTo);
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_TRUE(error.contains(exe)) << error.toStdString();
+    }
 }
 
 // systemd's own reading of the unit, with a program path that needs quoting and escaping.
@@ -197,14 +298,21 @@ TEST_F(ServiceInstall, SystemdAcceptsTheUnit)
     const QString exe = dir + "/Yalto%VPN Service";
     ASSERT_TRUE(QFile::copy("/bin/true", exe));
     ASSERT_TRUE(QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner));
+    // Such a folder is no place for root's program: the text alone is what systemd reads here.
     QString error;
-    ASSERT_EQ(xoqServiceInstall(exe, getuid(), &error), 0) << error.toStdString();
-    RunResult verified = run(analyze, {"verify", xoqServiceUnitPath()});
+    QString unit = xoqServiceUnitText(exe, &error);
+    ASSERT_FALSE(unit.isEmpty()) << error.toStdString();
+    const QString good = m_etc.path() + "/good/" XOQ_SERVICE_UNIT_NAME;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(good).path()));
+    QFile gf(good);
+    ASSERT_TRUE(gf.open(QIODevice::WriteOnly));
+    gf.write(unit.toUtf8());
+    gf.close();
+    RunResult verified = run(analyze, {"verify", good});
     EXPECT_EQ(verified.code, 0) << verified.out.toStdString();
     EXPECT_EQ(verified.out.trimmed().toStdString(), "") << "no warning either";
 
     // The check sees a wrong path: the same unit pointing at a file that is not there.
-    QString unit = readAll(xoqServiceUnitPath());
     unit.replace("Yalto%%VPN", "Yalto%%VPN-gone");
     const QString broken = m_etc.path() + "/" XOQ_SERVICE_UNIT_NAME;
     QFile bf(broken);
@@ -225,7 +333,7 @@ TEST_F(ServiceInstall, PolkitRuleGrantsOnlyTheUserOurUnitAndThreeVerbs)
         GTEST_SKIP() << "no JavaScript engine (scripts/setup installs nodejs)";
     }
     QString error;
-    ASSERT_EQ(xoqServiceInstall(selfExe(), 0, &error), 0) << error.toStdString();
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), 0, &error), 0) << error.toStdString();
     const QString harness = QStringLiteral(R"JS(
 const fs = require('fs');
 let rules = [];

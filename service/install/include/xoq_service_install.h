@@ -17,10 +17,23 @@
 // The record's file name in the service's data folder.
 #define XOQ_SERVICE_ALLOWED_USER_FILE "allowed-user"
 
-// Writes the unit (ExecStart exePath made absolute), the polkit rule for uid and the record of
-// uid, then enables the unit where systemd runs. 0, or -1 with the reason in *error (may be
+// Writes the unit (ExecStart the program's path with every link resolved), the polkit rule for
+// uid and the record of uid, then enables the unit where systemd runs. Refused when a unit is
+// there already (uninstall first to move the service to another program or user) and for a
+// program that fails xoqServiceProgramTrusted. 0, or -1 with the reason in *error (may be
 // null); whatever was written before a failure stays, and xoqServiceUninstall removes it.
 [[nodiscard]] int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error);
+
+// Whether root may run the program from a unit: with every link resolved it is a regular file
+// that root owns and only root can write, in folders up to / that root owns and only root can
+// write, so no other user can replace what the unit starts. 0 with the resolved path in
+// *resolved (may be null), or -1 with the reason, naming the file or folder, in *error.
+[[nodiscard]] int xoqServiceProgramTrusted(const QString &exePath, QString *resolved,
+                                           QString *error);
+
+// The unit's text for the program at exe (an absolute path); empty, with the reason in *error,
+// for a path a unit cannot name.
+QString xoqServiceUnitText(const QString &exe, QString *error);
 
 // Disables the unit where systemd runs (stopping it) and removes the unit, the rule and the
 // record. Files already gone are no failure. 0, or -1 with the reason in *error (may be null).

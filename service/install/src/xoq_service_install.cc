@@ -180,7 +180,9 @@ int removeFile(const QString &path, QString *error)
     return -1;
 }
 
-QString unitText(const QString &exe, QString *error)
+} // namespace
+
+QString xoqServiceUnitText(const QString &exe, QString *error)
 {
     QString quotedExe;
     if (!unitQuoted(exe, &quotedExe)) {
@@ -217,6 +219,9 @@ QString unitText(const QString &exe, QString *error)
                           "ExecStart=%1\n"
                           "Restart=on-failure\n"
                           "RestartSec=2\n"
+                          // Above the service's own stop time-out (10 s by default): a stop
+                          // while connected puts routes and name servers back first.
+                          "TimeoutStopSec=30\n"
                           "%2"
                           "WorkingDirectory=%3\n"
                           "UMask=0022\n"
@@ -244,6 +249,8 @@ QString unitText(const QString &exe, QString *error)
                           "WantedBy=multi-user.target\n")
         .arg(quotedExe, environment, escapedFolder);
 }
+
+namespace {
 
 QString polkitText(const QString &user)
 {
@@ -323,9 +330,20 @@ uid_t xoqServiceInstallingUid()
 
 int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
 {
+    struct stat st;
+    if (lstat(QFile::encodeName(xoqServiceUnitPath()).constData(), &st) == 0) {
+        setError(error, QStringLiteral("the service is installed already (%1); run uninstall "
+                                       "first to install it again")
+                            .arg(xoqServiceUnitPath()));
+        return -1;
+    }
     const QFileInfo exe(exePath);
     if (exePath.isEmpty() || !exe.isFile() || !exe.isExecutable()) {
         setError(error, QStringLiteral("%1 is not an executable file").arg(exePath));
+        return -1;
+    }
+    QString program;
+    if (xoqServiceProgramTrusted(exePath, &program, error) != 0) {
         return -1;
     }
     QString user;
@@ -337,7 +355,7 @@ int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
         setError(error, QStringLiteral("cannot make the data folder: %1").arg(strerror(errno)));
         return -1;
     }
-    const QString unit = unitText(exe.absoluteFilePath(), error);
+    const QString unit = xoqServiceUnitText(program, error);
     if (unit.isEmpty()) {
         return -1;
     }
