@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>Connexion au service...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>La liaison avec le service a été perdue. En attente de son retour...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>Le service YaltoVPNService ne fonctionne pas. Démarrez-le ; la fenêtre se connecte dès qu&apos;il répond.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>Le service YaltoVPNService n&apos;est pas installé. Installez-le ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>Changement de serveur...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>Reconnexion à %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     <message>
         <source>Enter your email and password</source>
         <translation>Saisissez votre e-mail et votre mot de passe</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

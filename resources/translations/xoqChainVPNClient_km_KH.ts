@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>កំពុងភ្ជាប់ទៅសេវាកម្ម...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>ការភ្ជាប់ទៅសេវាកម្មបានបាត់បង់។ កំពុងរង់ចាំឱ្យវាត្រឡប់មកវិញ...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនកំពុងដំណើរការទេ។ សូមចាប់ផ្ដើមវា។ បង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ។ សូមដំឡើងវា។ បង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>កំពុងប្ដូរម៉ាស៊ីនមេ...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>កំពុងភ្ជាប់ឡើងវិញទៅ %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>បញ្ចូលអ៊ីមែល និងពាក្យសម្ងាត់របស់អ្នក</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>បោះបង់</translation>
     </message>
 </context>
 <context>

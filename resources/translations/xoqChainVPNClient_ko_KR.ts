@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>서비스에 연결 중...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>서비스와의 연결이 끊어졌습니다. 다시 연결되기를 기다리는 중...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>YaltoVPNService 서비스가 실행되고 있지 않습니다. 서비스를 시작하세요. 응답하는 즉시 창이 연결됩니다.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>YaltoVPNService 서비스가 설치되어 있지 않습니다. 서비스를 설치하세요. 실행되는 즉시 창이 연결됩니다.</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>서버 변경 중...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>%1에 다시 연결하는 중...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>이메일과 비밀번호를 입력하세요</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
     </message>
 </context>
 <context>

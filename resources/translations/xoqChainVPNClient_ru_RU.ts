@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>Подключение к сервису...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>Связь с сервисом потеряна. Ожидание её восстановления...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>Сервис YaltoVPNService не запущен. Запустите его; окно подключится, как только он ответит.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>Сервис YaltoVPNService не установлен. Установите его; окно подключится, как только он заработает.</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>Смена сервера...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>Переподключение к %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>Введите e-mail и пароль</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>กำลังเชื่อมต่อกับบริการ...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>การเชื่อมต่อกับบริการขาดหายไป กำลังรอให้กลับมา...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>บริการ YaltoVPNService ไม่ได้ทำงานอยู่ โปรดเริ่มบริการ หน้าต่างจะเชื่อมต่อทันทีที่บริการตอบสนอง</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>ยังไม่ได้ติดตั้งบริการ YaltoVPNService โปรดติดตั้งบริการ หน้าต่างจะเชื่อมต่อทันทีที่บริการเริ่มทำงาน</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>กำลังเปลี่ยนเซิร์ฟเวอร์...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>กำลังเชื่อมต่อใหม่กับ %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>ป้อนอีเมลและรหัสผ่านของคุณ</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ยกเลิก</translation>
     </message>
 </context>
 <context>

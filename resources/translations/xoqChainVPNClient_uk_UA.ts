@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>Підключення до сервісу...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>Зв&apos;язок із сервісом втрачено. Очікування його відновлення...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>Сервіс YaltoVPNService не запущено. Запустіть його; вікно підключиться, щойно він відповість.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>Сервіс YaltoVPNService не встановлено. Встановіть його; вікно підключиться, щойно він запрацює.</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>Зміна сервера...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>Перепідключення до %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>Введіть e-mail і пароль</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>AppStateMachine</name>
+    <message>
+        <source>Connecting to service...</source>
+        <translation>正在连接服务...</translation>
+    </message>
+    <message>
+        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <translation>与服务的连接已断开。正在等待其恢复...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <translation>服务 YaltoVPNService 未运行。请启动它；它一响应，窗口就会连接。</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <translation>服务 YaltoVPNService 未安装。请安装它；它一运行，窗口就会连接。</translation>
+    </message>
+</context>
+<context>
     <name>BugReportLoadingScreen</name>
     <message>
         <source>Form</source>
@@ -244,6 +263,10 @@
     <message>
         <source>Changing server...</source>
         <translation>正在切换服务器...</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1...</source>
+        <translation>正在重新连接到 %1...</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Enter your email and password</source>
         <translation>请输入邮箱和密码</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

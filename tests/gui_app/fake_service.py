@@ -4,7 +4,10 @@ command classes: indented JSON documents, each followed by one more newline; "pa
 window, "result" from the service.
 
 Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
-Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would. With
+Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
+the stream fall and the tunnel wait, as a service reconnecting to its node reports, and "regain
+stream" brings both back; "down" ends the window's connection and stops listening, as a killed
+service would, and "up" listens again on the same address as a freshly started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
 a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all).
@@ -73,6 +76,15 @@ class Service:
         for name in reversed(INDICATORS):
             self.push_state(name, "false")
 
+    def lose_stream(self):
+        self.push_state("stream", "false")
+        self.push_state("tunnel", "true_to_false")
+
+    def regain_stream(self):
+        for state in ("false_to_true", "true"):
+            self.push_state("stream", state)
+        self.push_state("tunnel", "true")
+
     async def serve(self, reader, writer):
         self.writer = writer
         decoder = json.JSONDecoder()
@@ -96,23 +108,44 @@ class Service:
         self.writer = None
 
 
-async def steer(service):
+async def listen(service, port=0):
+    return await asyncio.start_server(service.serve, sys.argv[1], port)
+
+
+async def steer(service, server):
+    """The server in use at the end; "down" and "up" replace it."""
     loop = asyncio.get_running_loop()
+    port = server.sockets[0].getsockname()[1]
+    pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
+              "regain stream": Service.regain_stream}
     while True:
-        line = await loop.run_in_executor(None, sys.stdin.readline)
+        line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:
-            return
-        if line.strip() == "drop" and service.writer:
-            service.drop()
+            return server
+        line = line.strip()
+        if line in pushes and service.writer:
+            pushes[line](service)
             await service.writer.drain()
+        elif line == "down" and server:
+            if service.writer:
+                service.writer.close()
+            server.close()
+            await server.wait_closed()
+            server = None
+            service.__init__()
+            print("down", flush=True)
+        elif line == "up" and not server:
+            server = await listen(service, port)
+            print("up", flush=True)
 
 
 async def main():
     service = Service()
-    server = await asyncio.start_server(service.serve, sys.argv[1], 0)
+    server = await listen(service)
     print(server.sockets[0].getsockname()[1], flush=True)
-    await steer(service)
-    server.close()
+    server = await steer(service, server)
+    if server:
+        server.close()
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "fake_service_process.h"
 #include "main_window_base.h"
 #include "service_ctl.h"
+#include "temp_dir.h"
 #include "test_client_core.h"
 #include "xoq_client_core.h"
 
@@ -105,6 +106,20 @@ class ControllerTest : public ::testing::Test {
         EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerConnected));
         return app;
     }
+    // Tells the fake service what to do next: "down", "up", "lose stream", ...
+    void steer(const char *a_line)
+    {
+        m_service.process().write(QByteArray(a_line) + '\n');
+        m_service.process().waitForBytesWritten(3000);
+    }
+    static QList<ConnectionState> statesOf(const QSignalSpy &a_spy)
+    {
+        QList<ConnectionState> states;
+        for (const auto &args : a_spy) {
+            states << args[0].value<ConnectionState>();
+        }
+        return states;
+    }
     // What the fake service received, one "got <command> <params>" line each.
     QByteArray serviceLog()
     {
@@ -113,6 +128,7 @@ class ControllerTest : public ::testing::Test {
     }
 
     TestClientCore m_core;
+    TempDir m_tmp;
     RecordingWindow *m_window = nullptr;
     FakeServiceProcess m_service;
     QByteArray m_serviceOut;
@@ -183,7 +199,8 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     for (const auto &args : reported) {
         states << static_cast<int>(args[0].value<ConnectionState>());
     }
-    const QList<int> expected{0, 1, 2, 3, 4, 2};
+    // The stream falls before the session: for that moment the service would be reconnecting.
+    const QList<int> expected{0, 1, 2, 3, 4, 5, 2};
     EXPECT_EQ(states, expected);
 }
 
@@ -599,6 +616,148 @@ TEST_F(ControllerTest, LanguageChangeRebuildsTheScreens)
     languages->setCurrentLanguageIndex(other);
     languages->setCurrentLanguageIndex(languages->languagesModel()->rowCount());
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("refresh")});
+}
+
+// The service killed while connected: the window says so at once and shows nothing of the old
+// connection; Disconnect does not hang; the service started again is asked for the servers list
+// and the chosen server is kept, so a new connection names it.
+TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
+{
+    AppController::Timings timings;
+    timings.serviceStartDelayMs = 60000;
+    timings.serviceReconnectMs = 100;
+    AppController::setTimings(timings);
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    XoqServersData::instance()->setCurrentServer(QStringLiteral("Beta"));
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    ConnectionController *cc = app->connectionController();
+    cc->serverConnectionInfo()->setStartTime(QDateTime::currentDateTime().addSecs(-30));
+    ASSERT_TRUE(cc->isTunnelCreated());
+
+    QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+    steer("down");
+    ASSERT_TRUE(waitActive(sm->serviceDisconnected));
+    EXPECT_EQ(statesOf(reported), QList<ConnectionState>{ConnectionState::ServiceLost});
+    EXPECT_EQ(sm->connectionState(), ConnectionState::ServiceLost);
+    EXPECT_FALSE(cc->isAuthorized() || cc->isStreamOpened() || cc->isTunnelCreated());
+    EXPECT_FALSE(cc->serverConnectionInfo()->startTime().isValid());
+    // Disconnect with no service: nothing to wait for, no "Disconnecting...".
+    emit app->disconnectionRequested();
+    QTest::qWait(100);
+    EXPECT_EQ(statesOf(reported), QList<ConnectionState>{ConnectionState::ServiceLost});
+
+    steer("up");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    EXPECT_EQ(serviceLog().count("got get servers list"), 2);
+    EXPECT_EQ(serviceLog().count("got get states"), 2);
+    EXPECT_EQ(XoqServersData::instance()->serverCount(), 2);
+    EXPECT_EQ(XoqServersData::instance()->currentServerName(), QStringLiteral("Beta"));
+    const QList<ConnectionState> back{ConnectionState::ServiceLost,
+                                      ConnectionState::ServersListLoading,
+                                      ConnectionState::Disconnected};
+    EXPECT_EQ(statesOf(reported), back);
+    // The fresh service's indicators rise one by one: connected only once all of them are up.
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    EXPECT_EQ(app->lastServer(), QStringLiteral("Beta"));
+    EXPECT_TRUE(serviceLog().contains("\"address\": \"localhost\""));
+}
+
+// No service comes: the wait ends in a message of what to do, and the window stops starting
+// the service over and over; a service that comes later is still taken up.
+TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
+{
+    const quint16 port = startService();
+    steer("down");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("down"); }));
+    const std::string starts = m_tmp / "starts";
+    struct Case {
+        XoqServiceStartCommand start;
+        ConnectionState said;
+    };
+    XoqServiceStartCommand missing;
+    missing.program = QString::fromStdString(m_tmp / "YaltoVPNService");
+    missing.detached = true;
+    const Case cases[] = {
+        {shell(QStringLiteral("echo x >> '%1'").arg(QString::fromStdString(starts))),
+         ConnectionState::ServiceNotRunning},
+        {missing, ConnectionState::ServiceNotInstalled},
+    };
+    for (const Case &c : cases) {
+        AppController::Timings quick;
+        quick.serviceStartDelayMs = 20;
+        quick.serviceReconnectMs = 100;
+        quick.serviceWaitMs = 600;
+        AppController::setTimings(quick);
+        AppController *app = makeController(port, c.start);
+        AppStateMachine *sm = app->stateMachine();
+        QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+        ASSERT_TRUE(waitActive(sm->serviceUnavailable)) << int(c.said);
+        EXPECT_EQ(sm->connectionState(), c.said);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last()[0].value<ConnectionState>(), c.said);
+        const size_t before = readFile(starts).size();
+        QTest::qWait(500);
+        EXPECT_EQ(readFile(starts).size(), before) << "the service was started after the wait";
+        AppController::destroyInstance();
+    }
+    EXPECT_FALSE(readFile(starts).empty()) << "the service was never started";
+
+    AppController::Timings quick;
+    quick.serviceStartDelayMs = 60000;
+    quick.serviceReconnectMs = 100;
+    quick.serviceWaitMs = 300;
+    AppController::setTimings(quick);
+    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    ASSERT_TRUE(waitActive(app->stateMachine()->serviceUnavailable));
+    steer("up");
+    EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerDisconnected));
+}
+
+// The stream falls and the service reconnects on its own: the window says reconnecting, sends
+// no Connect of its own, shows connected again when the stream is back, and lets the user
+// disconnect while it lasts.
+TEST_F(ControllerTest, StreamLostIsShownAsReconnecting)
+{
+    AppController *app = connectedController();
+    AppStateMachine *sm = app->stateMachine();
+    QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+    for (int round = 1; round <= 2; ++round) {
+        steer("lose stream");
+        ASSERT_TRUE(waitActive(sm->serviceConnectedServerReconnecting)) << round;
+        EXPECT_EQ(sm->connectionState(), ConnectionState::Reconnecting);
+        steer("regain stream");
+        ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected)) << round;
+    }
+    const QList<ConnectionState> twice{ConnectionState::Reconnecting, ConnectionState::Connected,
+                                       ConnectionState::Reconnecting, ConnectionState::Connected};
+    EXPECT_EQ(statesOf(reported), twice);
+    EXPECT_EQ(serviceLog().count("\"action\": \"Connect\""), 1);
+
+    steer("lose stream");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerReconnecting));
+    emit app->disconnectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    EXPECT_TRUE(serviceLog().contains("got connection {\"action\": \"Disconnect\"}"));
+}
+
+// A Connect the service never answers can be called off, at the service too.
+TEST_F(ControllerTest, APendingConnectCanBeCancelled)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_SILENT_CONNECT"), QStringLiteral("1"));
+    m_service.process().setProcessEnvironment(env);
+    AppController *app = controllerAtSignIn();
+    AppStateMachine *sm = app->stateMachine();
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnectingRequest));
+    emit app->disconnectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return serviceLog().contains("got connection {\"action\": \"Disconnect\"}"); }));
 }
 
 } // namespace

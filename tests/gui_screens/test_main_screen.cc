@@ -99,19 +99,31 @@ TEST_F(Dashboard, EachConnectionStateShowsItsLine)
         int state;
         const char *status;
         const char *button;
-        bool usable; // enabled screen and visible server choice
+        bool enabled;
+        bool choice; // the server choice visible
         bool clockRuns;
     };
+    // The clock and "Connected" only while a connection is held; without a service, what to do.
     const Case cases[] = {
-        {0, "", "Disconected", false, true},
-        {1, "", "Disconected", false, true},
-        {2, "Disconnected", "Connected", false, false},
-        {3, "Connecting...", "Disconected", false, true},
-        {4, "Connected to Alpha", "Disconected", true, true},
-        {5, "", "Disconected", false, true},
-        {6, "Disconnecting...", "Disconected", false, true},
-        {7, "Changing server...", "Disconected", false, true},
-        {42, "", "Disconected", false, true},
+        {0, "Connecting to service...", "Disconected", false, false, false},
+        {1, "", "Disconected", false, false, false},
+        {2, "Disconnected", "Connected", false, false, false},
+        {3, "Connecting...", "Disconected", false, false, true},
+        {4, "Connected to Alpha", "Disconected", true, true, true},
+        {5, "Reconnecting to Alpha...", "Disconected", true, false, true},
+        {6, "Disconnecting...", "Disconected", false, false, true},
+        {7, "Changing server...", "Disconected", false, false, true},
+        {8, "The link to the service was lost. Waiting for it to come back...", "Disconected",
+         false, false, false},
+        {9,
+         "The service YaltoVPNService is not running. Start it; the window connects as soon as "
+         "it answers.",
+         "Disconected", false, false, false},
+        {10,
+         "The service YaltoVPNService is not installed. Install it; the window connects as soon "
+         "as it runs.",
+         "Disconected", false, false, false},
+        {42, "", "Disconected", false, false, false},
     };
     for (const Case &c : cases) {
         MainScreen screen;
@@ -121,8 +133,8 @@ TEST_F(Dashboard, EachConnectionStateShowsItsLine)
         EXPECT_EQ(child<QLabel>(&screen, "lblStatusMessage")->text(), c.status) << c.state;
         EXPECT_EQ(child<CustomPlacementButton>(&screen, "btnConnection")->text(), c.button)
             << c.state;
-        EXPECT_EQ(screen.isEnabled(), c.usable) << c.state;
-        EXPECT_EQ(!child<ComboBox>(&screen, "cbbServer")->isHidden(), c.usable) << c.state;
+        EXPECT_EQ(screen.isEnabled(), c.enabled) << c.state;
+        EXPECT_EQ(!child<ComboBox>(&screen, "cbbServer")->isHidden(), c.choice) << c.state;
         EXPECT_EQ(screen.connectionTimer().isActive(), c.clockRuns) << c.state;
         if (c.clockRuns) {
             EXPECT_TRUE(child<QLabel>(&screen, "lblConnectedTime")->text().startsWith("1 01:01:0"))
@@ -321,8 +333,21 @@ TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
     QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_upload").isNull());
 
+    m_screen->setConnectionState(5);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_reconnecting").isNull());
+    m_screen->setConnectionState(4);
     m_screen->setConnectionState(6);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_disconnecting").isNull());
+    m_screen->setConnectionState(8);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_service_lost").isNull());
+    // The longest line it shows stays inside its card, on two lines.
+    m_screen->setConnectionState(9);
+    auto *status = widget<QLabel>("lblStatusMessage");
+    QApplication::processEvents();
+    EXPECT_LE(status->geometry().right(), status->parentWidget()->width());
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_FALSE(
+        xoq_test::saveScreenshot(m_screen.get(), "dashboard_service_not_running").isNull());
     m_screen->setAuthorized(false);
     m_screen->setStreamOpened(false);
     m_screen->setVirtualNetwork(false);

@@ -389,6 +389,7 @@ TEST_F(MainWindowAlone, ASecondNewsWhileTheBannerIsUpIsDropped)
 // up, a service that is never there and a start command that does nothing.
 class MainWindowInController : public ProgramWindow {};
 
+// While connected, or while the service reconnects and the user may want to stop it.
 TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
 {
     struct Step {
@@ -396,9 +397,10 @@ TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
         bool enabled;
     };
     const Step steps[] = {
-        {ConnectionState::Disconnected, false}, {ConnectionState::Connecting, false},
-        {ConnectionState::Connected, true},     {ConnectionState::Reconnecting, false},
-        {ConnectionState::Connected, true},     {ConnectionState::Disconnecting, false},
+        {ConnectionState::Disconnected, false},  {ConnectionState::Connecting, false},
+        {ConnectionState::Connected, true},      {ConnectionState::Reconnecting, true},
+        {ConnectionState::ServiceLost, false},   {ConnectionState::Connected, true},
+        {ConnectionState::Disconnecting, false},
     };
     for (const Step &s : steps) {
         emit m_app->serverConnectionStateChanged(s.state);

@@ -57,28 +57,63 @@ TEST_F(SignInScreenTest, EachConnectionState)
     struct Case {
         ConnectionState state;
         const char *text;
-        bool canConnect;
+        const char *button; // its text when it can be pressed
         bool canEdit;
     };
     const Case cases[] = {
-        {ConnectionState::ServiceConnecting, "Connecting to service...", false, true},
-        {ConnectionState::ServersListLoading, "Loading servers list...", false, true},
-        {ConnectionState::Disconnected, "Choose a server and connect", true, true},
-        {ConnectionState::Connecting, "Connecting...", false, false},
-        {ConnectionState::Connected, "Connected", false, true},
-        {ConnectionState::Reconnecting, "Reconnecting...", false, false},
-        {ConnectionState::Disconnecting, "Disconnecting...", false, false},
-        {ConnectionState::ServerChanging, "Changing server...", false, false},
+        {ConnectionState::ServiceConnecting, "Connecting to service...", nullptr, true},
+        {ConnectionState::ServersListLoading, "Loading servers list...", nullptr, true},
+        {ConnectionState::Disconnected, "Choose a server and connect", "Connect", true},
+        // A connection that hangs can be called off.
+        {ConnectionState::Connecting, "Connecting...", "Cancel", false},
+        {ConnectionState::Connected, "Connected", nullptr, true},
+        {ConnectionState::Reconnecting, "Reconnecting...", nullptr, false},
+        {ConnectionState::Disconnecting, "Disconnecting...", nullptr, false},
+        {ConnectionState::ServerChanging, "Changing server...", nullptr, false},
+        {ConnectionState::ServiceLost,
+         "The link to the service was lost. Waiting for it to come back...", nullptr, true},
+        {ConnectionState::ServiceNotRunning,
+         "The service YaltoVPNService is not running. Start it; the window connects as soon as "
+         "it answers.",
+         nullptr, true},
+        {ConnectionState::ServiceNotInstalled,
+         "The service YaltoVPNService is not installed. Install it; the window connects as soon "
+         "as it runs.",
+         nullptr, true},
     };
     for (const Case &c : cases) {
         m_screen->setState(c.state);
         EXPECT_EQ(status()->text(), c.text) << int(c.state);
         EXPECT_FALSE(wrong("lblStatusMessage")) << int(c.state);
-        EXPECT_EQ(connectButton()->isEnabled(), c.canConnect) << int(c.state);
+        EXPECT_EQ(connectButton()->isEnabled(), c.button != nullptr) << int(c.state);
+        if (c.button) {
+            EXPECT_EQ(connectButton()->text(), c.button) << int(c.state);
+        }
         for (const char *input : {"edtEmail", "edtPassword", "cbbServer"}) {
             EXPECT_EQ(child(input)->isEnabled(), c.canEdit) << int(c.state) << " " << input;
         }
     }
+}
+
+// The button of a pending connection cancels it; Return there starts nothing.
+TEST_F(SignInScreenTest, CancelWhileConnecting)
+{
+    QSignalSpy requests(m_screen.get(), &SignInScreen::connectionRequested);
+    QSignalSpy cancels(m_screen.get(), &SignInScreen::cancelRequested);
+    typeAccount("someone@example.com", "secret");
+    m_screen->setState(ConnectionState::Connecting);
+    m_screen->show();
+    QTest::keyClick(child<QLineEdit>("edtPassword"), Qt::Key_Return);
+    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(cancels.count(), 0);
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(cancels.count(), 1);
+    EXPECT_EQ(requests.count(), 0);
+    m_screen->setState(ConnectionState::Disconnected);
+    EXPECT_EQ(connectButton()->text(), "Connect");
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(requests.count(), 1);
+    EXPECT_EQ(cancels.count(), 1);
 }
 
 TEST_F(SignInScreenTest, ErrorStaysUntilTheUserActsOrANewStepBegins)
@@ -239,6 +274,8 @@ TEST_F(SignInScreenTest, ScreenshotsOfEachState)
     typeAccount("someone@example.com", "secret");
     m_screen->setState(ConnectionState::Connecting);
     xoq_test::saveScreenshot(m_screen.get(), "sign_in_connecting");
+    m_screen->setState(ConnectionState::ServiceNotRunning);
+    xoq_test::saveScreenshot(m_screen.get(), "sign_in_service_not_running");
     m_screen->setErrorMessage("Wrong login or password. Check them and try again.");
     m_screen->setState(ConnectionState::Disconnected);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "sign_in_error").isNull());

@@ -93,6 +93,11 @@ TEST(StartScreen, VersionLineAndScreenshots)
         EXPECT_EQ(status(screen)->palette().color(QPalette::WindowText), QColor("#6F33E8"));
         screen.setState(ConnectionState::ServersListLoading);
         xoq_test::saveScreenshot(&screen, "start_loading");
+        // No service after the wait: what to do, on lines of the form's width.
+        screen.setState(ConnectionState::ServiceNotInstalled);
+        EXPECT_EQ(status(screen)->text(),
+                  AppStateMachine::serviceLinkText(ConnectionState::ServiceNotInstalled));
+        xoq_test::saveScreenshot(&screen, "start_service_not_installed");
         screen.setStatusText("The network is unreachable. Check your connection.");
         EXPECT_FALSE(xoq_test::saveScreenshot(&screen, "start_network_message").isNull());
     }

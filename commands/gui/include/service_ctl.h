@@ -16,6 +16,8 @@ class ServiceCtl : public XoqServiceClient {
 
     // How the service is started; the systemd unit or the sibling binary unless a test says else.
     void setStartCommand(const XoqServiceStartCommand &cmd) { m_startCommand = cmd; }
+    // Whether the service the start command names is there to be started.
+    bool serviceInstalled() const { return XoqServiceStart::isInstalled(m_startCommand); }
 
     // Whether the tunnel driver was last reported present; kept for the application controller.
     bool tapStatus = false;

@@ -14,6 +14,9 @@ class XoqCmdStates : public XoqCmdClientAbstract {
 
     // Asks for every state; the service also pushes each later change.
     void requestStates();
+    // Sets every indicator back to "false" without a signal: after the link to the service broke
+    // nothing of the old states holds, and a service met again reports its own.
+    void forgetStates();
 
     XoqIndicator *streamIndicator() const { return m_stream; }
     XoqIndicator *tunnelIndicator() const { return m_tunnel; }

@@ -72,6 +72,13 @@ void XoqCmdStates::requestStates()
     sendCmd();
 }
 
+void XoqCmdStates::forgetStates()
+{
+    for (XoqIndicator *indicator : {m_session, m_stream, m_tunnel}) {
+        indicator->state = XoqIndicator::False;
+    }
+}
+
 const QMap<QString, XoqCmdStates::Handler> &XoqCmdStates::handlers()
 {
     static const QMap<QString, Handler> table{

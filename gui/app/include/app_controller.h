@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,7 @@ class AppController : public QObject {
         int serviceStartDelayMs = 500; // no link by then: start the service
         int serversListRetryMs = 5000; // an empty or failed servers list is asked for again
         int serviceReconnectMs = 1000; // the link's own retry period
+        int serviceWaitMs = 10000;     // no link by then: tell the user the service is not there
     };
 
     ~AppController() override;
@@ -117,6 +119,8 @@ class AppController : public QObject {
     void connectCommands();
     void connectStateEntryActions();
     void addStateTransitions();
+    void connectServiceLinkActions();
+    void addServiceLinkTransitions();
     void retryServersList();
 
     QString m_lastServer;
@@ -127,6 +131,8 @@ class AppController : public QObject {
     ConnectionController m_connectionController;
     std::unique_ptr<ServiceCtl> m_serviceCtl;
     QString m_lastConnectionError;
+    // The bounded wait for a service: started when the window has no link, stopped by one.
+    QTimer m_serviceWait;
 };
 
 #endif

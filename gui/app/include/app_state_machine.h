@@ -20,6 +20,11 @@ enum class ConnectionState : int {
     Reconnecting = 5,
     Disconnecting = 6,
     ServerChanging = 7,
+    // The link to the service broke; the window waits a while for it to come back.
+    ServiceLost = 8,
+    // No service answered within the wait: it is installed but does not run, or it is missing.
+    ServiceNotRunning = 9,
+    ServiceNotInstalled = 10,
 };
 Q_DECLARE_METATYPE(ConnectionState)
 
@@ -37,6 +42,10 @@ class AppStateMachine : public QStateMachine {
     static void setStateName(QState *a_state, const QString &a_name);
 
     ConnectionState connectionState() const;
+    // What the window says while it has no service to talk to; empty for the other states.
+    static QString serviceLinkText(ConnectionState a_state);
+    // Set on entering service_unavailable: which of the two unavailable states it reports.
+    void setServiceInstalled(bool a_installed) { m_serviceInstalled = a_installed; }
     // The parent state of the topmost open layer, or a sign-up or password-recovery state that
     // Escape leaves; null when nothing is open over the main screens.
     QState *activeLayerState() const;
@@ -96,6 +105,7 @@ class AppStateMachine : public QStateMachine {
     QState serviceInit;
     QState serviceDisconnected;
     QState serviceStarting;
+    QState serviceUnavailable;
     QState serviceConnecting;
     QState serviceConnected;
     QState serviceConnectedServersListLoading;
@@ -107,6 +117,9 @@ class AppStateMachine : public QStateMachine {
     QState serviceConnectedServerReconnecting;
     QState serviceConnectedServerDisconnecting;
     QState serviceConnectedServerChanging;
+
+  private:
+    bool m_serviceInstalled = true;
 };
 
 #endif

@@ -66,10 +66,12 @@ AppController::AppController()
             &MainWindowBase::refreshScreens);
 
     connectStateEntryActions();
+    connectServiceLinkActions();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &AppController::goBack);
     addStateTransitions();
+    addServiceLinkTransitions();
     connectCommands();
 }
 
@@ -166,12 +168,19 @@ void AppController::onServersListUpdate(const XoqServerInfoList &a_servers)
 {
     qDebug() << "Updating servers list";
     XoqServersData *servers = XoqServersData::instance();
+    // A list asked for again (the service came back) keeps the server the user chose.
+    const QString chosen = servers->currentServerName();
+    bool chosenListed = false;
     servers->clearServerList();
     for (const XoqServerInfo &server : a_servers) {
         qDebug() << "XoqServer address:" << server.address << " address6:" << server.address6
                  << "port:" << server.port << "name:" << server.name
                  << "location:" << XoqServerInfo::locationName(server.location);
         servers->addServer(server);
+        chosenListed = chosenListed || (!chosen.isEmpty() && server.name == chosen);
+    }
+    if (chosenListed) {
+        servers->setCurrentServer(chosen);
     }
     emit sigServersListUpdated();
 }

@@ -15,6 +15,7 @@
 #include "xoq_signup_data.h"
 
 #include <QDebug>
+#include <QSignalTransition>
 #include <QTimer>
 
 #include <memory>
@@ -100,9 +101,10 @@ void AppController::connectStateEntryActions()
     onEntry(sm->serviceStarting, [ctl] { ctl->startServiceAsync(); });
     onEntry(sm->serviceConnectedServersListLoading, [sm, cc, ctl, report] {
         report(ConnectionState::ServersListLoading);
+        // The list is asked for on every new link, also with the dashboard up: a service met
+        // again may be a restarted one, and the server box must not stay empty.
         if (sm->guiStartedMainDashboard.active()) {
             emit cc->connectionInitialized();
-            return;
         }
         qDebug() << "m_serviceCtl->tapStatus" << ctl->tapStatus;
         if (!ctl->tapStatus) {
@@ -141,18 +143,10 @@ void AppController::connectStateEntryActions()
         cc->sendingGetNewsRequest();
         report(ConnectionState::Connected);
     });
-    onEntry(sm->serviceConnectedServerReconnecting, [this, cc, report] {
-        const XoqServerInfo *server = XoqServersData::instance()->currentServer();
-        if (!server) {
-            emit disconnectionRequested();
-            return;
-        }
-        const XoqServerInfo chosen = *server;
-        setLastServer(chosen.name);
-        const XoqDataLocal *data = XoqDataLocal::instance();
-        cc->connectionRequest(chosen, data->login(), data->password());
-        report(ConnectionState::Reconnecting);
-    });
+    // The service reconnects on its own, with its own count and pauses; a second Connect from
+    // here would only fight it. The window says what is going on and waits for its states.
+    onEntry(sm->serviceConnectedServerReconnecting,
+            [report] { report(ConnectionState::Reconnecting); });
     onEntry(sm->serviceConnectedServerDisconnecting, [cc, report] {
         cc->disconnectionRequest();
         cc->serverConnectionInfo()->clearStatisticAndStartTime();
@@ -288,14 +282,19 @@ void AppController::addStateTransitions()
     sm->serviceConnectedServerConnectingErrorProcessing.addTransition(
         &m_connectionController, &ConnectionController::connectionRequested,
         &sm->serviceConnectedServerConnectingRequest);
-    sm->serviceConnectedServerReconnecting.addTransition(states, &XoqCmdStates::sigUnauthorized,
-                                                         &sm->serviceConnectedServerReconnecting);
+    // The session falls too while the service tries the next control server: still the same
+    // reconnect, so the state is kept as it is (nothing is sent, nothing reported again).
+    auto *sessionLost = new QSignalTransition(states, &XoqCmdStates::sigUnauthorized);
+    sm->serviceConnectedServerReconnecting.addTransition(sessionLost);
     sm->serviceConnectedServerDisconnected.addTransition(this, &AppController::connectionRequested,
                                                          &sm->serviceConnectedServerConnecting);
     sm->serviceConnectedServerConnected.addTransition(this, &AppController::disconnectionRequested,
                                                       &sm->serviceConnectedServerDisconnecting);
-    sm->serviceConnectedServerConnecting.addTransition(this, &AppController::disconnectionRequested,
-                                                       &sm->serviceConnectedServerDisconnected);
+    // Cancelling a pending connection withdraws it at the service too.
+    QSignalTransition *cancel = sm->serviceConnectedServerConnecting.addTransition(
+        this, &AppController::disconnectionRequested, &sm->serviceConnectedServerDisconnected);
+    connect(cancel, &QAbstractTransition::triggered, &m_connectionController,
+            &ConnectionController::disconnectionRequest);
     sm->serviceConnectedServerConnected.addTransition(this, &AppController::serverChangingRequested,
                                                       &sm->serviceConnectedServerChanging);
     sm->serviceConnectedServerDisconnecting.addTransition(

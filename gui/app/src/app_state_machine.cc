@@ -1,5 +1,6 @@
 #include "app_state_machine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSignalTransition>
 
@@ -38,8 +39,9 @@ AppStateMachine::AppStateMachine(QObject *parent)
       guiStartedBugReportOnResult(&guiStartedBugReportOn), guiStartedFAQ(&guiStarted),
       guiStartedFAQOff(&guiStartedFAQ), guiStartedFAQOn(&guiStartedFAQ), serviceRegion(&regions),
       serviceInit(&serviceRegion), serviceDisconnected(&serviceRegion),
-      serviceStarting(&serviceRegion), serviceConnecting(&serviceRegion),
-      serviceConnected(&serviceRegion), serviceConnectedServersListLoading(&serviceConnected),
+      serviceStarting(&serviceRegion), serviceUnavailable(&serviceRegion),
+      serviceConnecting(&serviceRegion), serviceConnected(&serviceRegion),
+      serviceConnectedServersListLoading(&serviceConnected),
       serviceConnectedServerDisconnected(&serviceConnected),
       serviceConnectedServerConnecting(&serviceConnected),
       serviceConnectedServerConnectingRequest(&serviceConnectedServerConnecting),
@@ -123,6 +125,7 @@ AppStateMachine::AppStateMachine(QObject *parent)
     setStateName(&serviceInit, QStringLiteral("service_init"));
     setStateName(&serviceDisconnected, QStringLiteral("service_disconnected"));
     setStateName(&serviceStarting, QStringLiteral("service_starting"));
+    setStateName(&serviceUnavailable, QStringLiteral("service_unavailable"));
     setStateName(&serviceConnecting, QStringLiteral("service_connecting"));
     setStateName(&serviceConnected, QStringLiteral("service_connected"));
     setStateName(&serviceConnectedServersListLoading,
@@ -171,6 +174,13 @@ void AppStateMachine::setStateName(QState *a_state, const QString &a_name)
 
 ConnectionState AppStateMachine::connectionState() const
 {
+    if (serviceDisconnected.active()) {
+        return ConnectionState::ServiceLost;
+    }
+    if (serviceUnavailable.active()) {
+        return m_serviceInstalled ? ConnectionState::ServiceNotRunning
+                                  : ConnectionState::ServiceNotInstalled;
+    }
     if (serviceConnectedServerChanging.active()) {
         return ConnectionState::ServerChanging;
     }
@@ -187,6 +197,33 @@ ConnectionState AppStateMachine::connectionState() const
         return ConnectionState::Disconnecting;
     }
     return ConnectionState::Disconnected;
+}
+
+QString AppStateMachine::serviceLinkText(ConnectionState a_state)
+{
+    const char *text = nullptr;
+    switch (a_state) {
+    case ConnectionState::ServiceConnecting:
+        text = QT_TRANSLATE_NOOP("AppStateMachine", "Connecting to service...");
+        break;
+    case ConnectionState::ServiceLost:
+        text = QT_TRANSLATE_NOOP(
+            "AppStateMachine", "The link to the service was lost. Waiting for it to come back...");
+        break;
+    case ConnectionState::ServiceNotRunning:
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service YaltoVPNService is not running. Start it; the window "
+                                 "connects as soon as it answers.");
+        break;
+    case ConnectionState::ServiceNotInstalled:
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service YaltoVPNService is not installed. Install it; the "
+                                 "window connects as soon as it runs.");
+        break;
+    default:
+        return QString();
+    }
+    return QCoreApplication::translate("AppStateMachine", text);
 }
 
 QState *AppStateMachine::activeLayerState() const

@@ -51,7 +51,8 @@ void MainWindowBase::buildTray()
         connect(
             controller, &AppController::serverConnectionStateChanged, action,
             [action](ConnectionState a_state) {
-                action->setEnabled(a_state == ConnectionState::Connected);
+                action->setEnabled(a_state == ConnectionState::Connected ||
+                                   a_state == ConnectionState::Reconnecting);
             },
             Qt::DirectConnection);
     }

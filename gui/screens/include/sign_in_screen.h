@@ -38,6 +38,8 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
 
   signals:
     void connectionRequested();
+    // The button pressed while a connection is pending: the user calls it off.
+    void cancelRequested();
     void serverChanged(int index);
     void loginEdited(QString a_login);
     void passwordEdited(QString a_password);
@@ -68,6 +70,7 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     ComboBox *m_cbbServer = nullptr;
     QPushButton *m_btnConnect = nullptr;
     QLabel *m_lblStatusMessage = nullptr;
+    QString m_connectText;
     ConnectionState m_state = ConnectionState::ServiceConnecting;
     bool m_errorShown = false;
     std::unique_ptr<Ui::SignInScreen> m_ui;

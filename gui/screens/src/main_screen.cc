@@ -21,6 +21,23 @@ namespace {
 
 constexpr int kConnected = static_cast<int>(ConnectionState::Connected);
 constexpr int kDisconnected = static_cast<int>(ConnectionState::Disconnected);
+constexpr int kReconnecting = static_cast<int>(ConnectionState::Reconnecting);
+
+// The clock runs while a connection is held, also across a reconnect or a server change; it
+// stops when the connection or the link to the service is gone.
+bool keepsConnectionClock(int a_state)
+{
+    switch (static_cast<ConnectionState>(a_state)) {
+    case ConnectionState::Connecting:
+    case ConnectionState::Connected:
+    case ConnectionState::Reconnecting:
+    case ConnectionState::Disconnecting:
+    case ConnectionState::ServerChanging:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -145,8 +162,9 @@ void MainScreenBase::setConnectionState(int state)
     m_ui->btnConnection->setText(state == kDisconnected ? QObject::tr("Connected")
                                                         : QObject::tr("Disconected"));
     m_ui->lblStatusMessage->setText(statusText());
-    setEnabled(state == kConnected);
-    if (state == kDisconnected) {
+    // A reconnecting user may give up and disconnect; nothing else can be asked then.
+    setEnabled(state == kConnected || state == kReconnecting);
+    if (!keepsConnectionClock(state)) {
         stopConnectionTimer();
     }
 }
@@ -164,8 +182,10 @@ QString MainScreenBase::statusText() const
         return tr("Disconnecting...");
     case ConnectionState::ServerChanging:
         return tr("Changing server...");
+    case ConnectionState::Reconnecting:
+        return tr("Reconnecting to %1...").arg(m_currentServerName);
     default:
-        return QString();
+        return AppStateMachine::serviceLinkText(static_cast<ConnectionState>(m_connectionState));
     }
 }
 

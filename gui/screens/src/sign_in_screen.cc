@@ -26,12 +26,13 @@ const QString SignInScreen::SCREEN_NAME = ScreenNames::SIGN_IN;
 
 namespace {
 
-// What the status line says in each connection state, and whether the user may start a
-// connection or change the account and server then.
+// What the status line says in each connection state (none: the link's own text), whether the
+// user may start a connection, cancel the one pending, or change the account and server then.
 struct StateView {
     const char *text;
     bool canConnect;
     bool canEdit;
+    bool canCancel = false;
 };
 
 StateView stateView(ConnectionState a_state)
@@ -44,7 +45,7 @@ StateView stateView(ConnectionState a_state)
     case ConnectionState::Disconnected:
         return {QT_TRANSLATE_NOOP("SignInScreen", "Choose a server and connect"), true, true};
     case ConnectionState::Connecting:
-        return {QT_TRANSLATE_NOOP("SignInScreen", "Connecting..."), false, false};
+        return {QT_TRANSLATE_NOOP("SignInScreen", "Connecting..."), false, false, true};
     case ConnectionState::Connected:
         return {QT_TRANSLATE_NOOP("SignInScreen", "Connected"), false, true};
     case ConnectionState::Reconnecting:
@@ -53,6 +54,10 @@ StateView stateView(ConnectionState a_state)
         return {QT_TRANSLATE_NOOP("SignInScreen", "Disconnecting..."), false, false};
     case ConnectionState::ServerChanging:
         return {QT_TRANSLATE_NOOP("SignInScreen", "Changing server..."), false, false};
+    case ConnectionState::ServiceLost:
+    case ConnectionState::ServiceNotRunning:
+    case ConnectionState::ServiceNotInstalled:
+        return {nullptr, false, true};
     }
     return {"", false, false};
 }
@@ -63,6 +68,12 @@ bool startsNewStep(ConnectionState a_state)
     return a_state != ConnectionState::ServiceConnecting &&
            a_state != ConnectionState::ServersListLoading &&
            a_state != ConnectionState::Disconnected;
+}
+
+QString stateText(ConnectionState a_state)
+{
+    const char *text = stateView(a_state).text;
+    return text ? SignInScreen::tr(text) : AppStateMachine::serviceLinkText(a_state);
 }
 
 template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
@@ -98,6 +109,7 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
     }
     ScreenWithScreenPopupsAbstract::setupVariantPage(a_page);
     m_btnConnect = a_page->findChild<QPushButton *>("btnConnect");
+    m_connectText = m_btnConnect->text();
     m_lblStatusMessage = a_page->findChild<QLabel *>("lblStatusMessage");
     m_edtPassword->setEchoMode(QLineEdit::Password);
 
@@ -113,11 +125,18 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
         clearError();
         emit serverChanged(a_row);
     });
-    connect(m_btnConnect, &QPushButton::clicked, this, &SignInScreen::requestConnection);
+    connect(m_btnConnect, &QPushButton::clicked, this, [this] {
+        if (stateView(m_state).canCancel) {
+            emit cancelRequested();
+        } else {
+            requestConnection();
+        }
+    });
+    // Return starts a connection; it never cancels one.
     auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
     enter->setContext(Qt::WindowShortcut);
     connect(enter, &QShortcut::activated, this, [this] {
-        if (m_btnConnect->isEnabled()) {
+        if (stateView(m_state).canConnect) {
             requestConnection();
         }
     });
@@ -147,9 +166,11 @@ void SignInScreen::setState(ConnectionState state)
     m_state = state;
     const StateView view = stateView(state);
     if (startsNewStep(state) || !m_errorShown) {
-        showStatus(tr(view.text), false);
+        showStatus(stateText(state), false);
     }
-    m_btnConnect->setEnabled(view.canConnect);
+    // A connection that never answers can always be called off from here.
+    m_btnConnect->setEnabled(view.canConnect || view.canCancel);
+    m_btnConnect->setText(view.canCancel ? tr("Cancel") : m_connectText);
     for (QWidget *input :
          {static_cast<QWidget *>(m_edtEmail), static_cast<QWidget *>(m_edtPassword),
           static_cast<QWidget *>(m_cbbServer)}) {
@@ -199,7 +220,7 @@ void SignInScreen::clearError()
     Utils::setPropertyAndRepolish(m_edtEmail, WidgetProperties::WRONG, false);
     Utils::setPropertyAndRepolish(m_edtPassword, WidgetProperties::WRONG, false);
     if (m_errorShown) {
-        showStatus(tr(stateView(m_state).text), false);
+        showStatus(stateText(m_state), false);
     }
 }
 
@@ -232,6 +253,8 @@ void initSignInScreen(SignInScreen *a_screen)
                      QOverload<int>::of(&XoqServersData::setCurrentServer));
     QObject::connect(a_screen, &SignInScreen::connectionRequested, controller,
                      &AppController::connectionRequested, Qt::QueuedConnection);
+    QObject::connect(a_screen, &SignInScreen::cancelRequested, controller,
+                     &AppController::disconnectionRequested, Qt::QueuedConnection);
     QObject::connect(connection->connectCmd(), &XoqCmdConnect::errorMessage, a_screen,
                      &SignInScreen::setErrorMessage);
     QObject::connect(connection->serversListCmd(), &XoqCmdServersList::sigErrorNetwork, a_screen,

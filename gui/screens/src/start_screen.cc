@@ -23,9 +23,11 @@ void StartScreen::setupVariantPage(QWidget *) {}
 
 void StartScreen::setState(ConnectionState a_state)
 {
+    const QString link = AppStateMachine::serviceLinkText(a_state);
+    // Only the link's own states and the list's loading are ever seen under the start screen.
     m_ui->lblSystemStatus->setText(a_state == ConnectionState::ServersListLoading
                                        ? tr("Loading servers list...")
-                                       : tr("Connecting to service..."));
+                                       : (link.isEmpty() ? tr("Connecting to service...") : link));
 }
 
 void StartScreen::setStatusText(const QString &a_text)

@@ -30,6 +30,10 @@ bool systemdRunning();
 XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,
                                       bool systemd = systemdRunning());
 
+// Whether what the command starts is there at all: the systemd unit it names, or the program it
+// launches. False tells the user to install the service rather than to start it.
+bool isInstalled(const XoqServiceStartCommand &cmd);
+
 // Runs the command. True when it started (detached) or exited with status 0 in time; false with
 // a reason in *error when it could not be started, crashed, timed out or exited otherwise.
 bool run(const XoqServiceStartCommand &cmd, QString *error);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace XoqServiceStart {
 
@@ -74,6 +75,25 @@ XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString 
         cmd.detached = true;
     }
     return cmd;
+}
+
+bool isInstalled(const XoqServiceStartCommand &cmd)
+{
+    if (cmd.program == QLatin1String("systemctl")) {
+        if (cmd.arguments.isEmpty()) {
+            return false;
+        }
+        const QString unit = cmd.arguments.last() + QStringLiteral(".service");
+        for (const char *folder : {"/etc/systemd/system", "/run/systemd/system",
+                                   "/lib/systemd/system", "/usr/lib/systemd/system"}) {
+            if (QFileInfo::exists(QDir(QLatin1String(folder)).filePath(unit))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const QString found = QStandardPaths::findExecutable(cmd.program);
+    return !found.isEmpty() && QFileInfo(found).isExecutable();
 }
 
 bool run(const XoqServiceStartCommand &cmd, QString *error)

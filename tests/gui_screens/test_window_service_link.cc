@@ -1,0 +1,228 @@
+// The program's window against the fake service when things go wrong: the service killed while
+// connected and started again, the stream lost and regained, a connection that never answers,
+// and no service at all. What the user reads must be true at every step; each step is saved as
+// a screenshot (build/<preset>/screenshots/window_link_*).
+#include "program_window_fixture.h"
+
+#include "app_state_machine.h"
+#include "app_style_sheet_handler.h"
+#include "screenshot.h"
+#include "xoq_data_local.h"
+#include "xoq_servers_data.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const int kWaitMs = 10000;
+
+// The window, the fake service and the few steps a user takes in it.
+class WindowServiceLink : public ProgramWindowWithService {
+  protected:
+    void SetUp() override
+    {
+        AppController::Timings timings;
+        timings.serviceStartDelayMs = 600000;
+        timings.serviceReconnectMs = 100;
+        AppController::setTimings(timings);
+        m_core.core().dataLocal().setLogin(QStringLiteral("user@example.org"));
+        m_core.core().dataLocal().setPassword(QStringLiteral("secret"));
+        // The screenshots show the window as the user sees it.
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        ProgramWindowWithService::SetUp();
+    }
+    void TearDown() override
+    {
+        ProgramWindowWithService::TearDown();
+        AppController::setTimings(AppController::Timings());
+        qApp->setStyleSheet(QString());
+    }
+
+    // The visible instance of a named widget: an adaptive screen holds one page per size.
+    template <typename T = QWidget> T *shown(const char *a_name)
+    {
+        for (T *widget : m_window->findChildren<T *>(QLatin1String(a_name))) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T = QWidget> T *waitShown(const char *a_screen, const char *a_name)
+    {
+        T *found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget *screen = shown(a_screen);
+                found = screen ? screen->findChild<T *>(QLatin1String(a_name)) : nullptr;
+                return found && found->isVisible() && settled();
+            },
+            kWaitMs))
+            << a_screen << " " << a_name;
+        return found;
+    }
+    bool waitText(QLabel *a_label, const QString &a_text)
+    {
+        const bool seen = QTest::qWaitFor([&] { return a_label->text() == a_text; }, kWaitMs);
+        EXPECT_TRUE(seen) << "shows \"" << a_label->text().toStdString() << "\", not \""
+                          << a_text.toStdString() << "\"";
+        return seen;
+    }
+    void steer(const char *a_line)
+    {
+        m_service.process().write(QByteArray(a_line) + '\n');
+        m_service.process().waitForBytesWritten(3000);
+    }
+    QByteArray serviceLog()
+    {
+        m_serviceOut += m_service.process().readAllStandardOutput();
+        return m_serviceOut;
+    }
+    void click(QWidget *a_widget)
+    {
+        QTest::mouseClick(a_widget, Qt::LeftButton, Qt::NoModifier, a_widget->rect().center());
+    }
+    void shoot(const char *a_name)
+    {
+        QTest::qWait(100);
+        EXPECT_FALSE(
+            xoq_test::saveScreenshot(m_window, QStringLiteral("window_link_%1").arg(a_name))
+                .isNull());
+    }
+    // Connect pressed on the sign-in screen with the named server chosen; the dashboard's
+    // status line once it is up.
+    QLabel *connectTo(const QString &a_server)
+    {
+        XoqServersData::instance()->setCurrentServer(a_server);
+        auto *button = waitShown<QPushButton>("SignInScreen", "btnConnect");
+        EXPECT_TRUE(button && button->isEnabled());
+        if (button) {
+            click(button);
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return m_app->stateMachine()->serviceConnectedServerConnected.active(); },
+            kWaitMs));
+        return waitShown<QLabel>("MainScreen", "lblStatusMessage");
+    }
+
+    QByteArray m_serviceOut;
+};
+
+TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
+{
+    QLabel *status = connectTo(QStringLiteral("Beta"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
+    QWidget *dashboard = shown("MainScreen");
+    auto *clock = dashboard->findChild<QLabel *>(QStringLiteral("lblConnectedTime"));
+    m_app->connectionController()->serverConnectionInfo()->setStartTime(
+        QDateTime::currentDateTime().addSecs(-75));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->text() != QLatin1String("..."); }));
+    shoot("1_connected");
+
+    // Killed: the dashboard leaves "Connected" at once, its clock stops.
+    steer("down");
+    ASSERT_TRUE(waitText(status, AppStateMachine::serviceLinkText(ConnectionState::ServiceLost)));
+    EXPECT_EQ(clock->text(), QStringLiteral("..."));
+    auto *button = dashboard->findChild<QPushButton *>(QStringLiteral("btnConnection"));
+    EXPECT_FALSE(button->isEnabled() && button->isVisibleTo(m_window));
+    QTest::qWait(1200);
+    EXPECT_EQ(clock->text(), QStringLiteral("..."));
+    shoot("2_service_lost");
+
+    // Started again: the servers list is asked for, the box holds it and the chosen server.
+    steer("up");
+    auto *box = waitShown<QComboBox>("SignInScreen", "cbbServer");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->count() == 2; }, kWaitMs));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Beta"));
+    EXPECT_EQ(serviceLog().count("got get servers list"), 2);
+    shoot("3_service_back");
+    status = connectTo(QStringLiteral("Beta"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
+}
+
+TEST_F(WindowServiceLink, StreamLostShowsReconnecting)
+{
+    QLabel *status = connectTo(QStringLiteral("Alpha"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
+    steer("lose stream");
+    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
+    auto *button = shown("MainScreen")->findChild<QPushButton *>(QStringLiteral("btnConnection"));
+    EXPECT_TRUE(button->isEnabled());
+    shoot("4_reconnecting");
+    steer("regain stream");
+    EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
+}
+
+class WindowSilentConnect : public WindowServiceLink {
+  protected:
+    void SetUp() override
+    {
+        m_serviceSwitches << QStringLiteral("FAKE_SILENT_CONNECT");
+        WindowServiceLink::SetUp();
+    }
+};
+
+TEST_F(WindowSilentConnect, AConnectionThatNeverAnswersCanBeCancelled)
+{
+    auto *button = waitShown<QPushButton>("SignInScreen", "btnConnect");
+    auto *status = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+    ASSERT_TRUE(button && status);
+    click(button);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Connecting...")));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("Cancel"));
+    shoot("5_connecting_cancel");
+    click(button);
+    EXPECT_TRUE(waitText(status, QStringLiteral("Choose a server and connect")));
+    EXPECT_EQ(button->text(), QStringLiteral("Connect"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return serviceLog().contains("got connection {\"action\": \"Disconnect\"}"); }));
+}
+
+// No service at all: after a bounded wait the start screen says what to do.
+class WindowWithoutService : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        AppController::Timings timings;
+        timings.serviceStartDelayMs = 50;
+        timings.serviceWaitMs = 500;
+        AppController::setTimings(timings);
+        ProgramWindow::SetUp();
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        AppController::setTimings(AppController::Timings());
+    }
+};
+
+TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
+{
+    QLabel *status = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+                status = label->isVisible() ? label : status;
+            }
+            return status != nullptr;
+        },
+        kWaitMs));
+    const QString said = AppStateMachine::serviceLinkText(ConnectionState::ServiceNotRunning);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == said; }, kWaitMs))
+        << status->text().toStdString();
+    EXPECT_TRUE(m_app->stateMachine()->serviceUnavailable.active());
+    QTest::qWait(100);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());
+}
+
+} // namespace
