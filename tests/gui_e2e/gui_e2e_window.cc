@@ -108,6 +108,9 @@ template <typename T = QWidget> T *shown(QWidget *a_root, const char *a_name)
 template <typename T = QWidget> T *waitShown(QWidget *a_root, const char *a_name)
 {
     T *widget = nullptr;
+    if (a_root == nullptr) {
+        return nullptr;
+    }
     (void)QTest::qWaitFor([&] { return (widget = shown<T>(a_root, a_name)) != nullptr; }, kStepMs);
     return widget;
 }
@@ -266,6 +269,34 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     EXPECT_EQ(service, expected) << qPrintable(trace.entered().join(QLatin1Char(' ')));
     const QStringList gui = trace.entered(QStringLiteral("gui_started_main_"));
     EXPECT_TRUE(gui.contains(QStringLiteral("gui_started_main_dashboard")));
+
+    // Connected again, the driver kills the service: the window leaves "Connected" at once and
+    // says the link is lost; the service started again is asked for its servers list.
+    connectButton = waitShown<QPushButton>(waitShown(window, "SignInScreen"), "btnConnect");
+    ASSERT_NE(connectButton, nullptr);
+    click(connectButton);
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    dashboard = waitShown(window, "MainScreen");
+    ASSERT_NE(dashboard, nullptr);
+    auto *status = shown<QLabel>(dashboard, "lblStatusMessage");
+    auto *clock = shown<QLabel>(dashboard, "lblConnectedTime");
+    ASSERT_TRUE(status && clock);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status->text() == QStringLiteral("Connected to %1").arg(kChosenServer); },
+        kStepMs))
+        << qPrintable(status->text());
+    tell(QStringLiteral("connected-again"));
+    ASSERT_TRUE(waitActive(sm->serviceDisconnected)) << "the window did not see the service go";
+    EXPECT_EQ(status->text(), AppStateMachine::serviceLinkText(ConnectionState::ServiceLost));
+    EXPECT_EQ(clock->text(), QStringLiteral("..."));
+    shoot(window, "7_service_killed");
+    tell(QStringLiteral("service-lost"));
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    serverBox = waitShown<QComboBox>(waitShown(window, "SignInScreen"), "cbbServer");
+    ASSERT_NE(serverBox, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return serverBox->count() == 2; }, kStepMs));
+    EXPECT_EQ(serverBox->currentText(), QLatin1String(kChosenServer));
+    shoot(window, "8_service_back");
 
     // Quit: closing the window ends the event loop, and the controller goes while the
     // application object still lives.

@@ -2,7 +2,8 @@
 the test's own (tests/e2e's harness), then the window-side program in the client's namespace under
 xvfb-run (xcb, Fusion, 96 dpi, a HOME and XDG_RUNTIME_DIR of its own). While the window shows the
 connection, this driver sends a ping and a TCP echo through the tunnel and tells the window how
-many bytes went, so the window can check that its counters follow.
+many bytes went, so the window can check that its counters follow. Connected a second time, the
+driver kills the service and starts it again, and the window must follow both.
 
 usage: user_path.py     exit 0 passed, 1 failed, 77 skipped
 
@@ -159,6 +160,12 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
         check(net.routes() == before_routes, "routes not restored: %r" % net.routes())
         check(net.resolv() == harness.ORIGINAL_RESOLV, "resolv.conf not restored")
         check(net.links() == before_links, "links left behind: %r" % net.links())
+        # The service killed while the window shows a connection, then started again.
+        expect_line(out, window, "gui-e2e: connected-again")
+        net.service.kill()
+        net.service.wait(timeout=10)
+        expect_line(out, window, "gui-e2e: service-lost")
+        net.start_service()
         expect_line(out, window, "gui-e2e: quit")
         code = window.wait(timeout=STEP_TIMEOUT)
     except (AssertionError, subprocess.TimeoutExpired) as e:
