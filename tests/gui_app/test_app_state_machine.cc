@@ -39,10 +39,11 @@ TEST(AppStateMachine, NamesTellWhereEachStateSits)
             EXPECT_EQ(parentName, name.left(name.lastIndexOf('_'))) << name.toStdString();
         }
     }
-    EXPECT_EQ(names.size(), 54);
+    // The 54 of the machine's design and service_unavailable, where a wait for a service ends.
+    EXPECT_EQ(names.size(), 55);
     for (const char *name :
          {"gui_started_main_login_passwordRecovery_result", "gui_started_screenPopup_turningOff",
-          "gui_started_FAQ_on", "service_disconnected",
+          "gui_started_FAQ_on", "service_disconnected", "service_unavailable",
           "service_connected_serverConnecting_errorProcessing",
           "service_connected_serverChanging"}) {
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
