@@ -6,7 +6,8 @@ window, "result" from the service.
 Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
 the stream fall and the tunnel wait, as a service reconnecting to its node reports, and "regain
-stream" brings both back; "down" ends the window's connection and stops listening, as a killed
+stream" brings both back, "give up" answers the connection with the error of a node no longer
+tried; "down" ends the window's connection and stops listening, as a killed
 service would, and "up" listens again on the same address as a freshly started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
@@ -80,6 +81,9 @@ class Service:
         self.push_state("stream", "false")
         self.push_state("tunnel", "true_to_false")
 
+    def give_up(self):
+        self.send("connection", {"error": {"code": 6543, "message": "The server is not available"}})
+
     def regain_stream(self):
         for state in ("false_to_true", "true"):
             self.push_state("stream", state)
@@ -117,7 +121,7 @@ async def steer(service, server):
     loop = asyncio.get_running_loop()
     port = server.sockets[0].getsockname()[1]
     pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
-              "regain stream": Service.regain_stream}
+              "regain stream": Service.regain_stream, "give up": Service.give_up}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:

@@ -159,6 +159,15 @@ TEST_F(WindowServiceLink, StreamLostShowsReconnecting)
     shoot("4_reconnecting");
     steer("regain stream");
     EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
+
+    // The service stops trying: the window says so, and Disconnect stays at hand.
+    steer("lose stream");
+    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
+    steer("give up");
+    EXPECT_TRUE(waitText(
+        status, QStringLiteral("Server not available. Please, try others or the same later")));
+    EXPECT_TRUE(button->isEnabled());
+    shoot("4_reconnect_given_up");
 }
 
 class WindowSilentConnect : public WindowServiceLink {

@@ -119,6 +119,10 @@ TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithOneNodeTheStreamStaysDown)
     // The user still wants the connection and the login stands.
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
     EXPECT_EQ(client().states("session").last(), "true");
+    // The window learns that no attempt follows, with the code it words in the user's language.
+    ASSERT_TRUE(client().waitFor([&] { return !client().results("connection").isEmpty(); }));
+    const QJsonObject error = client().results("connection").last().value("error").toObject();
+    EXPECT_EQ(error.value("code").toInt(), 6543);
 }
 
 TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)

@@ -13,6 +13,8 @@ class XoqCmdConnect : public XoqCmdServiceAbstract {
   public:
     // The code of errors that arrive as a text only (key exchange, login).
     static constexpr int kTextErrorCode = -31000;
+    // The node cannot be reached and is not tried any more; the window says so in its language.
+    static constexpr int kNodeUnavailableCode = 6543;
 
     explicit XoqCmdConnect(QObject *parent = nullptr);
 

@@ -68,6 +68,8 @@ class MainScreenBase : public AdaptiveScreen {
 
   public slots:
     void setCurrentServer(QString a_currentServer);
+    // A connection error of the service; while it reconnects, it says why no attempt follows.
+    void setErrorMessage(const QString &a_message);
     void setAuthorized(bool a_authorized = true);
     void setStreamOpened(bool a_streamOpened = true);
     void setVirtualNetwork(bool a_virtualNetwork = true);

@@ -14,6 +14,7 @@
 #include "gui_constants.h"
 #include "ui_MainScreen.h"
 #include "utils.h"
+#include "xoq_cmd_connect.h"
 #include "xoq_cmd_states.h"
 #include "xoq_servers_data.h"
 
@@ -82,6 +83,13 @@ void MainScreenBase::setCurrentServer(QString a_currentServer)
     m_currentServerName = a_currentServer;
     m_ui->lblStatusMessage->setText(statusText());
     showCurrentServerInList();
+}
+
+void MainScreenBase::setErrorMessage(const QString &a_message)
+{
+    if (m_connectionState == kReconnecting && !a_message.isEmpty()) {
+        m_ui->lblStatusMessage->setText(a_message);
+    }
 }
 
 // The list shows the server the service works with, also when the service chose it, so that a
@@ -374,6 +382,8 @@ void initMainScreen(MainScreenBase *a_screen)
         a_screen->setStreamOpened(false);
         a_screen->setVirtualNetwork(false);
     });
+    QObject::connect(connection->connectCmd(), &XoqCmdConnect::errorMessage, a_screen,
+                     &MainScreenBase::setErrorMessage);
     QObject::connect(info, &XoqServerConnectionInfo::statisticSet, a_screen,
                      &MainScreenBase::setSentReceivedIndicators);
     QObject::connect(info, &XoqServerConnectionInfo::startTimeChanged, a_screen,

@@ -17,6 +17,7 @@
 #include "xoq_indicator_tunnel.h"
 #include "xoq_state_machine.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_cmd_connect.h"
 #include "xoq_data_local.h"
 #include "xoq_hash.h"
 #include "xoq_session.h"
@@ -448,6 +449,10 @@ void XoqChainVpnService::onStreamNetworkError()
     }
     if (m_nodeList.size() <= 1) {
         qCritical() << "The server is not available. Please contact support";
+        // The window shows a reconnect as long as the stream is down and the login stands; this
+        // tells it that none is tried any more.
+        sendConnectionError(XoqCmdConnect::kNodeUnavailableCode,
+                            QStringLiteral("The server is not available. Please contact support"));
         emit streamDisconnecting();
         return;
     }
