@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -196,21 +197,24 @@ TEST(BlissConstants, MatchAnExactRecomputation)
     EXPECT_EQ(seen[3], 2);
 }
 
+// The published parameter sets, one row per kind.
+struct PublishedRow {
+    uint32_t n, q, d, kappa, b_inf, b2, nz1, nz2, sigma, ell;
+};
+const PublishedRow kPublished[] = {
+    {256, 7681, 5, 12, 530, 2492, 141, 39, 100, 19},
+    {512, 12289, 10, 23, 2100, 12872, 154, 0, 215, 21},
+    {512, 12289, 10, 23, 1563, 11074, 154, 0, 107, 19},
+    {512, 12289, 9, 30, 1760, 10206, 216, 16, 250, 21},
+    {512, 12289, 8, 39, 1613, 9901, 231, 31, 271, 22},
+};
+
 TEST(BlissConstants, ParameterRowsAndUnknownKinds)
 {
-    struct Row {
-        uint32_t n, q, d, kappa, b_inf, b2, nz1, nz2, sigma, ell;
-    } rows[] = {
-        {256, 7681, 5, 12, 530, 2492, 141, 39, 100, 19},
-        {512, 12289, 10, 23, 2100, 12872, 154, 0, 215, 21},
-        {512, 12289, 10, 23, 1563, 11074, 154, 0, 107, 19},
-        {512, 12289, 9, 30, 1760, 10206, 216, 16, 250, 21},
-        {512, 12289, 8, 39, 1613, 9901, 231, 31, 271, 22},
-    };
     for (int kind = 0; kind < 5; ++kind) {
         SCOPED_TRACE(kind);
         const bliss_b_params_t p = params(kind);
-        const Row &r = rows[kind];
+        const PublishedRow &r = kPublished[kind];
         EXPECT_EQ(p.kind, kind);
         EXPECT_EQ(p.n, r.n);
         EXPECT_EQ(p.q, r.q);
@@ -719,6 +723,88 @@ TEST_P(BlissKinds, SignaturesVerifyAndEveryTamperingFails)
     EXPECT_EQ(bliss_b_verify(&sig.s, &k.pub, msg.data(), msg.size()), BLISS_B_BAD_SIGNATURE)
         << "a signature of another kind";
     sig.s.kind = kind;
+}
+
+// Fills v from its start with entries of at most `largest` whose squares add up to `target`
+// exactly (the largest square that fits each time, so the entries run out long before n).
+void fillSquares(int32_t *v, uint32_t n, int64_t target, int64_t largest)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        int64_t x = std::min<int64_t>(largest, std::llround(std::sqrt(double(target))));
+        while (x * x > target) {
+            --x;
+        }
+        v[i] = int32_t(x);
+        target -= x * x;
+    }
+    ASSERT_EQ(target, 0) << "no room for the squares";
+}
+
+// The norms of the published sets, not the library's table: each bound holds with equality
+// and fails one above, for z1 alone and for z2's scaled entries with z1 making up the rest.
+TEST_P(BlissKinds, NormBoundsHoldExactlyAndFailOneAbove)
+{
+    const int kind = GetParam();
+    const PublishedRow &r = kPublished[kind];
+    Pool keyPool(static_cast<uint8_t>(40 + kind)), signPool(static_cast<uint8_t>(50 + kind));
+    KeyPair k;
+    ASSERT_EQ(bliss_b_private_key_gen(&k.priv, static_cast<bliss_kind_t>(kind), &keyPool.e), 0);
+    ASSERT_EQ(bliss_b_public_key_extract(&k.pub, &k.priv), 0);
+    const Bytes msg = {'b', 'o', 'u', 'n', 'd'};
+    Sig sig;
+    ASSERT_EQ(bliss_b_sign(&sig.s, &k.priv, msg.data(), msg.size(), &signPool.e), 0);
+
+    const int64_t bInf = r.b_inf, l2 = int64_t(r.b2) * r.b2;
+    // z2's largest entry: its multiple of 2^d within the infinity bound
+    const int64_t scale = int64_t(1) << r.d;
+    const int32_t z2Top = int32_t(bInf / scale);
+    const int64_t z2Square = (z2Top * scale) * (z2Top * scale);
+    struct Case {
+        const char *what;
+        int32_t z1Top;    // z1[0], the infinity bound's probe
+        int z2Entries;    // entries of z2 set to +-z2Top
+        int32_t z2Extra;  // z2[last] beyond them (0: none)
+        int64_t l2Target; // what z1's squares make up with z2's scaled ones
+        int32_t want;
+    } cases[] = {
+        {"z1 entry at the infinity bound", int32_t(bInf), 0, 0, bInf * bInf, BLISS_B_MISMATCH},
+        {"z1 entry one above", int32_t(bInf + 1), 0, 0, (bInf + 1) * (bInf + 1),
+         BLISS_B_BAD_BOUNDS},
+        {"z1 entry one below the negative bound", int32_t(-bInf - 1), 0, 0, (bInf + 1) * (bInf + 1),
+         BLISS_B_BAD_BOUNDS},
+        {"z2 * 2^d at its largest within the bound", 0, 1, 0, z2Square, BLISS_B_MISMATCH},
+        {"z2 * 2^d one step above", 0, 0, z2Top + 1, 0, BLISS_B_BAD_BOUNDS},
+        {"L2 norm of z1 at the bound", int32_t(bInf), 0, 0, l2, BLISS_B_MISMATCH},
+        {"L2 norm of z1 one above", int32_t(bInf), 0, 0, l2 + 1, BLISS_B_BAD_BOUNDS},
+        {"L2 norm with z2 at the bound", 0, 3, 0, l2, BLISS_B_MISMATCH},
+        {"L2 norm with z2 one above", 0, 3, 0, l2 + 1, BLISS_B_BAD_BOUNDS},
+    };
+    const uint32_t n = r.n;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(sig.s.z1, sig.s.z1 + n, 0);
+        std::fill(sig.s.z2, sig.s.z2 + n, 0);
+        int64_t rest = c.l2Target;
+        for (int i = 0; i < c.z2Entries; ++i) {
+            sig.s.z2[i] = i % 2 ? -z2Top : z2Top;
+            rest -= z2Square;
+        }
+        if (c.z2Extra) {
+            sig.s.z2[n - 1] = c.z2Extra;
+        }
+        sig.s.z1[0] = c.z1Top;
+        rest -= int64_t(c.z1Top) * c.z1Top;
+        ASSERT_GE(rest, 0);
+        fillSquares(sig.s.z1 + 1, n - 1, rest, bInf);
+        int64_t sum = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const int64_t scaled = int64_t(sig.s.z2[i]) * scale;
+            sum += int64_t(sig.s.z1[i]) * sig.s.z1[i] + scaled * scaled;
+        }
+        const int64_t extra = int64_t(c.z2Extra) * scale;
+        ASSERT_EQ(sum, c.l2Target + extra * extra);
+        EXPECT_EQ(bliss_b_verify(&sig.s, &k.pub, msg.data(), msg.size()), c.want);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, BlissKinds, ::testing::Range(0, 5));
