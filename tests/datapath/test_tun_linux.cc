@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <thread>
 
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
@@ -290,6 +291,59 @@ TEST(TunLinuxChannel, PacketsBothWays)
     ch.onPktIn(pkt.get());
     EXPECT_EQ(readFromTun(fake->peerFd()), down);
     ch.tunDestroy();
+}
+
+// A thousand packets each way, numbered: every one arrives once and in order, so a worker that
+// skips a read or a write now and then shows. The sender does not wait for the reader.
+TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
+{
+    constexpr int kCount = 1000;
+    auto numbered = [](int i) {
+        QByteArray ip = ipBytes(64 + i % 700, char(i));
+        xoq_lendian_put32(reinterpret_cast<uint8_t *>(ip.data()), uint32_t(i));
+        return ip;
+    };
+    start();
+    std::thread sender([&] {
+        for (int i = 0; i < kCount; ++i) {
+            if (!sendToTun(m_link->peerFd(), numbered(i))) {
+                return;
+            }
+        }
+    });
+    const bool allRead = waitPackets(kCount);
+    sender.join();
+    ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
+    QTest::qWait(50);
+    ASSERT_EQ(m_out.size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(m_out[i]->opData()),
+                             int(m_out[i]->opDataSize())),
+                  numbered(i))
+            << "packet " << i;
+    }
+
+    std::vector<QByteArray> written;
+    std::thread reader([&] {
+        for (int i = 0; i < kCount; ++i) {
+            QByteArray ip = readFromTun(m_link->peerFd());
+            if (ip.isEmpty()) {
+                return;
+            }
+            written.push_back(ip);
+        }
+    });
+    for (int i = 0; i < kCount; ++i) {
+        m_tun->queueWrite(toTunnel(numbered(i)));
+        m_tun->tunWriteData();
+    }
+    reader.join();
+    EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray()) << "more than was written";
+    ASSERT_EQ(written.size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(written[i], numbered(i)) << "packet " << i;
+    }
+    m_tun->destroy();
 }
 
 // Start/stop cycles must not leak a descriptor or a thread; each stop has to wake a read that

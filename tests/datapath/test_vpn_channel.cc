@@ -52,6 +52,36 @@ TEST_F(VpnChannelTest, AddressRepliesNewSameAndCleared)
     EXPECT_EQ(got.count(), 2);
 }
 
+// A reply is the same only when both its address and its gateway are: the node may keep the
+// address and move the gateway, and the tunnel must then be set up with the new one.
+TEST_F(VpnChannelTest, AddressReplyWithAnotherGatewayOrAddressIsNew)
+{
+    struct Row {
+        const char *what;
+        const char *addr, *gw;
+        const char *addrText, *gwText; // what a new reply announces
+    } rows[] = {
+        {"the same address, another gateway", "c000020a", "c0000202", "192.0.2.10", "192.0.2.2"},
+        {"another address, the same gateway", "c000020b", "c0000201", "192.0.2.11", "192.0.2.1"},
+        {"both the same", "c000020a", "c0000201", nullptr, nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        m_ch.netConfigClear();
+        in('S', addrReply("c000020a", "c0000201"));
+        QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
+        QSignalSpy same(&m_ch, &ChChainNetSrvVpn::netConfigReceivedSame);
+        in('S', addrReply(r.addr, r.gw));
+        const bool isNew = r.addrText != nullptr;
+        ASSERT_EQ(got.count(), isNew ? 1 : 0);
+        EXPECT_EQ(same.count(), isNew ? 0 : 1);
+        if (isNew) {
+            EXPECT_EQ(got.first().at(0).toString(), r.addrText);
+            EXPECT_EQ(got.first().at(1).toString(), r.gwText);
+        }
+    }
+}
+
 TEST_F(VpnChannelTest, RefusedPackets)
 {
     QSignalSpy got(&m_ch, &ChChainNetSrvVpn::netConfigReceived);
