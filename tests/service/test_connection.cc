@@ -134,3 +134,86 @@ TEST_F(ConnectionTest, NodeRefusingTheServiceReportsItsCodeAndLogsOut)
     EXPECT_TRUE(ui.waitState("stream", "false"));
     EXPECT_TRUE(ui.states("tunnel").isEmpty());
 }
+
+// Traffic one way only, so that the received and the sent counters cannot stand in for each
+// other: an upload the node takes without an echo, or a download the node sends unasked.
+class OneWayTrafficTest : public ServiceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OneWayTrafficTest, CountsOnlyItsOwnDirection)
+{
+    const bool upload = GetParam();
+    startNode([&](testnode::PeerConfig &c) {
+        c.sink = upload;
+        c.sourceSize = upload ? 0 : 500;
+    });
+    startService();
+    quint64 received = 0;
+    m_tun->setSink([&](const uint8_t *, size_t size) { received += size; });
+    UiClient &ui = client();
+    connectVpn(ui);
+    ASSERT_TRUE(waitConnected(ui));
+    ui.send("stats", QJsonObject{{"stream", true}});
+    if (upload) {
+        m_tun->feed(ipPacket(700, 'u'));
+        m_tun->feed(ipPacket(300, 'v'));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_node->state().node.sunk == 2; }, kWaitMs));
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 5000; }, kWaitMs));
+    }
+    // Two more pushes after the traffic, so the counters shown include it.
+    const int pushes = ui.results("stats").size();
+    ASSERT_TRUE(ui.waitFor([&] { return ui.results("stats").size() >= pushes + 2; }));
+    const QJsonObject last = ui.results("stats").last();
+    const quint64 readBytes = last.value("read_bytes").toString().toULongLong();
+    const quint64 writeBytes = last.value("write_bytes").toString().toULongLong();
+    if (upload) {
+        EXPECT_EQ(writeBytes, 1000u);
+        EXPECT_EQ(last.value("write_package").toString(), "2");
+        EXPECT_EQ(readBytes, 0u);
+        EXPECT_EQ(last.value("read_package").toString(), "0");
+        EXPECT_EQ(received, 0u);
+    } else {
+        EXPECT_GE(readBytes, 5000u);
+        EXPECT_LE(readBytes, received);
+        EXPECT_EQ(readBytes % 500, 0u);
+        EXPECT_EQ(writeBytes, 0u);
+        EXPECT_EQ(last.value("write_package").toString(), "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UploadOrDownload, OneWayTrafficTest, ::testing::Bool(),
+                         [](const auto &p) { return p.param ? "Upload" : "Download"; });
+
+// Once the stream has left its configured state no keep-alive probe may go out, not even the
+// one whose delay was running when the user disconnected.
+TEST_F(ConnectionTest, NoKeepAliveProbeAfterTheStreamLeavesItsConfiguredState)
+{
+    startNode();
+    startService();
+    UiClient &ui = client();
+    connectVpn(ui);
+    ASSERT_TRUE(waitConnected(ui));
+    bool left = false;
+    int probesAfter = 0;
+    QObject::connect(m_machine.stream()->netconfigProvided(), &QState::exited,
+                     [&] { left = true; });
+    // Only counted: the stream took the packet over before this runs.
+    QObject::connect(
+        m_service->vpnChannel(),
+        qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqChBase::pktChOut), m_service.get(),
+        [&](XoqChannelPacketHdr *, void *, uint64_t *) { probesAfter += left ? 1 : 0; },
+        Qt::DirectConnection);
+    // Disconnect right after an answer, while the delay before the next probe runs.
+    bool asked = false;
+    QObject::connect(m_service->streamer(), &XoqStreamer::isAlive, m_service.get(), [&] {
+        if (!asked) {
+            asked = true;
+            ui.send("connection", QJsonObject{{"action", "Disconnect"}});
+        }
+    });
+    ASSERT_TRUE(ui.waitState("stream", "false"));
+    ASSERT_TRUE(left);
+    EXPECT_GE(m_node->state().node.keepAlives, 1);
+    QTest::qWait(3 * m_service->config().keepAliveIntervalMs);
+    EXPECT_EQ(probesAfter, 0);
+}
