@@ -47,10 +47,14 @@ class Skip(Exception):
 
 
 def run(argv, timeout=30, check=False):
-    r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+    """Runs a command; its standard output alone is what callers parse. `ip` prints notices
+    such as "Peer netns reference is invalid." on its error output while other namespaces come
+    and go, and they must not read as lines of a listing."""
+    r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                        timeout=timeout)
     if check and r.returncode != 0:
-        raise AssertionError("%s failed (%d): %s" % (" ".join(argv), r.returncode, r.stdout))
+        raise AssertionError("%s failed (%d): %s%s"
+                             % (" ".join(argv), r.returncode, r.stdout, r.stderr))
     return r
 
 

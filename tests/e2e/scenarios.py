@@ -394,7 +394,7 @@ class Scenario(unittest.TestCase):
             r = self.net.in_client(["setpriv", "--reuid", str(uid), "--regid", str(uid),
                                     "--clear-groups", sys.executable,
                                     os.path.join(here, "probe.py")], timeout=30)
-            return r.stdout.strip().splitlines()[-1] if r.stdout.strip() else r.stdout
+            return r.stdout.strip().splitlines()[-1] if r.stdout.strip() else r.stdout + r.stderr
         self.assertEqual(probe(65534), "closed unanswered")
         self.assertEqual(probe(4242), "answered")
         self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
