@@ -8,11 +8,9 @@ all: release
 setup:
 	scripts/setup
 
-test: setup format-check
-	cmake --preset test
-	cmake --build --preset test -j $(JOBS)
-	JOBS=$(JOBS) scripts/tidy
-	ctest --preset test -j $(JOBS)
+# The formatting check beside the build, the name check beside the tests (scripts/test).
+test: setup
+	JOBS=$(JOBS) scripts/test
 
 # ThreadSanitizer run of the tests labelled "tsan" (not part of `make test`).
 tsan: setup
