@@ -28,14 +28,14 @@ up)
     XOQ_DATA_ROOT=$work/yalto-root DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-bus \
         ip netns exec "$nsc" "$service" >"$work/yalto-service.log" 2>&1 &
     echo "client $!" >>"$work/pids"
-    python3 - "$nsc" "$here/../tests/e2e" <<'PY'
+    python3 - "$work/yalto-root" "$here/../tests/e2e" <<'PY'
 import sys, time
 sys.path.insert(0, sys.argv[2])
 import cmdchannel
 deadline = time.monotonic() + 20
 while True:
     try:
-        ch = cmdchannel.Client(sys.argv[1])
+        ch = cmdchannel.Client(cmdchannel.channel_path(sys.argv[1]))
         break
     except OSError:
         if time.monotonic() > deadline:

@@ -164,7 +164,7 @@ def main():
         net.start_service()
         before = net.routes()
         print("routes before:\n  " + "\n  ".join(before))
-        ch = cmdchannel.Client(net.client)
+        ch = net.client_channel()
         print("states:", ch.states())
         ch.send("get servers list")
         servers = ch.expect(ch.is_result("get servers list", "servers"), 10)["result"]["servers"]

@@ -813,4 +813,11 @@ End of the sample privacy policy.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -854,4 +854,11 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
         <translation>Nouvelle mise à jour disponible</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>Le canal du service est détenu par le programme d&apos;un autre utilisateur. Rien ne lui a été envoyé ; en attente du vrai service.</translation>
+    </message>
+</context>
 </TS>

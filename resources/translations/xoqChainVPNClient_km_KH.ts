@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>មានកំណែថ្មីអាចប្រើបាន</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>ឆានែលរបស់សេវាកម្មត្រូវបានកាន់កាប់ដោយកម្មវិធីរបស់អ្នកប្រើម្នាក់ទៀត។ គ្មានអ្វីត្រូវបានផ្ញើទៅវាទេ។ កំពុងរង់ចាំសេវាកម្មពិតប្រាកដ។</translation>
+    </message>
+</context>
 </TS>

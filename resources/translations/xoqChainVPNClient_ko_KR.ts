@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>새 업데이트가 있습니다</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>서비스 채널을 다른 사용자의 프로그램이 점유하고 있습니다. 아무것도 보내지 않았습니다. 실제 서비스를 기다리는 중입니다.</translation>
+    </message>
+</context>
 </TS>

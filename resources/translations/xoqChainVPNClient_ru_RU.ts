@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>Доступно обновление</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>Канал службы занят программой другого пользователя. Ей ничего не отправлено; ожидание настоящей службы.</translation>
+    </message>
+</context>
 </TS>

@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>มีอัปเดตใหม่</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>ช่องทางของบริการถูกโปรแกรมของผู้ใช้อื่นยึดไว้ ไม่ได้ส่งสิ่งใดไปให้ กำลังรอบริการจริง</translation>
+    </message>
+</context>
 </TS>

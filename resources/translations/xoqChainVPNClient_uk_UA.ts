@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>Доступне оновлення</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>Канал служби зайнятий програмою іншого користувача. Їй нічого не надіслано; очікування справжньої служби.</translation>
+    </message>
+</context>
 </TS>

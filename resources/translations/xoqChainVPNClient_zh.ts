@@ -854,4 +854,11 @@ End of the sample privacy policy.</source>
         <translation>有新版本可用</translation>
     </message>
 </context>
+<context>
+    <name>XoqServiceClient</name>
+    <message>
+        <source>The service&apos;s channel is held by another user&apos;s program. Nothing was sent to it; waiting for the real service.</source>
+        <translation>服务的通道被其他用户的程序占用。未向其发送任何内容；正在等待真正的服务。</translation>
+    </message>
+</context>
 </TS>

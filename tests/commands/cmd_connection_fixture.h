@@ -1,21 +1,56 @@
 #ifndef XOQ_TESTS_CMD_CONNECTION_FIXTURE_H
 #define XOQ_TESTS_CMD_CONNECTION_FIXTURE_H
-// A loopback listener that hands each accepted socket to a service-side command connection.
+// A Unix-socket listener in a folder of the test's own that hands each accepted socket to a
+// service-side command connection. The folder is open to every user, so a child that took
+// another uid can connect too.
 
 #include "xoq_cmd_connection.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A plain socket connected to the Unix socket at path, outside Qt's event loop (so nothing reads
+// it unless the test does); -1 when it cannot connect. Safe in a forked child.
+inline int connectUnix(const QByteArray &path)
+{
+    sockaddr_un to{};
+    if (size_t(path.size()) >= sizeof to.sun_path) {
+        return -1;
+    }
+    to.sun_family = AF_UNIX;
+    std::memcpy(to.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 class CmdConnectionFixture : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(m_server.listen(QHostAddress::LocalHost, 0)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+        m_server.setSocketOptions(QLocalServer::WorldAccessOption);
+        ASSERT_TRUE(m_server.listen(path())) << m_server.errorString().toStdString();
+    }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("channel.sock")); }
 
     // The service's side of the next connection, before open().
     std::unique_ptr<XoqCmdConnection>
@@ -31,7 +66,8 @@ class CmdConnectionFixture : public ::testing::Test {
         return conn;
     }
 
-    QTcpServer m_server;
+    QTemporaryDir m_dir;
+    QLocalServer m_server;
     std::unique_ptr<QSignalSpy> m_received;
     std::unique_ptr<QSignalSpy> m_closed;
 };

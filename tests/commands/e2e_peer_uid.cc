@@ -1,46 +1,35 @@
-// The socket tables name the real owner of a connection: a process that took another uid is
-// found as that uid, let in when it is the allowed user and refused otherwise.
+// The kernel names the real user behind a connection: a process that took another uid is seen
+// as that uid, let in when it is the allowed user and refused otherwise, also when it sends its
+// commands and hangs up before the service has looked.
 #include "xoq_cmd_connection.h"
 #include "cmd_connection_fixture.h"
 #include "messages.h"
+#include "other_user.h"
 
-#include <arpa/inet.h>
-#include <grp.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr uid_t kOtherUid = 65534;
+enum class Then { WaitForHangUp, CloseAtOnce };
 
-// A child that becomes kOtherUid, connects, sends one message and waits for the service to hang
-// up (at most ten seconds).
-pid_t connectAsOtherUser(quint16 port)
+// A child that becomes kOtherUid, connects, sends one message and then either waits for the
+// service to hang up (at most ten seconds) or closes straight away.
+pid_t connectAsOtherUser(const QString &path, Then then)
 {
     const QByteArray message = msgs::wire(msgs::kStates);
-    const pid_t pid = ::fork();
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t pid = forkAsOtherUser();
     if (pid != 0) {
         return pid;
     }
-    ::alarm(10);
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUid, kOtherUid, kOtherUid) != 0 ||
-        ::setresuid(kOtherUid, kOtherUid, kOtherUid) != 0) {
-        ::_exit(2);
-    }
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0 ||
-        ::write(fd, message.constData(), size_t(message.size())) != message.size()) {
+    const int fd = connectUnix(native);
+    if (fd < 0 || ::write(fd, message.constData(), size_t(message.size())) != message.size()) {
         ::_exit(3);
     }
     char buf[256];
-    while (::read(fd, buf, sizeof buf) > 0) {
+    while (then == Then::WaitForHangUp && ::read(fd, buf, sizeof buf) > 0) {
     }
     ::_exit(0);
 }
@@ -62,12 +51,23 @@ class PeerUid : public CmdConnectionFixture {
             ::waitpid(m_child, &status, 0);
         }
     }
+    // Waits for the child to leave by itself; its exit status, or -1.
+    int childExit()
+    {
+        int status = 0;
+        if (!QTest::qWaitFor([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; },
+                             5000)) {
+            return -1;
+        }
+        m_child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     pid_t m_child = -1;
 };
 
 TEST_F(PeerUid, AllowedUserIsLetIn)
 {
-    m_child = connectAsOtherUser(m_server.serverPort());
+    m_child = connectAsOtherUser(path(), Then::WaitForHangUp);
     auto conn = accept(kOtherUid);
     ASSERT_TRUE(conn);
     ASSERT_TRUE(conn->open());
@@ -78,16 +78,24 @@ TEST_F(PeerUid, AllowedUserIsLetIn)
 
 TEST_F(PeerUid, OtherUserIsRefused)
 {
-    m_child = connectAsOtherUser(m_server.serverPort());
+    m_child = connectAsOtherUser(path(), Then::WaitForHangUp);
     auto conn = accept(kOtherUid + 1);
     ASSERT_TRUE(conn);
     EXPECT_FALSE(conn->open());
     // The child sees the hang-up and leaves by itself.
-    int status = 0;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; }, 5000));
-    m_child = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(childExit(), 0);
+    EXPECT_EQ(m_received->size(), 0);
+}
+
+TEST_F(PeerUid, OtherUserThatHangsUpBeforeTheCheckIsStillRefused)
+{
+    m_child = connectAsOtherUser(path(), Then::CloseAtOnce);
+    // The peer is gone before the service looks: its credentials must still be its own.
+    ASSERT_EQ(childExit(), 0);
+    auto conn = accept(kOtherUid + 1);
+    ASSERT_TRUE(conn);
+    EXPECT_FALSE(conn->open());
+    QTest::qWait(100);
     EXPECT_EQ(m_received->size(), 0);
 }
 

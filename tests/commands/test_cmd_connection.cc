@@ -5,6 +5,8 @@
 #include "log_capture.h"
 #include "messages.h"
 
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 namespace {
@@ -13,37 +15,40 @@ class Connection : public CmdConnectionFixture {
   protected:
     void connectClient()
     {
-        m_client.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        m_client.connectToServer(path());
         ASSERT_TRUE(m_client.waitForConnected(5000));
     }
     // Waits for the peer to hang up on the client.
     bool clientDropped()
     {
-        return QTest::qWaitFor(
-            [&] { return m_client.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        return QTest::qWaitFor([&] { return m_client.state() == QLocalSocket::UnconnectedState; },
+                               5000);
     }
     static XoqCmdConnection::PeerUidLookup fixedUid(bool found, uid_t uid)
     {
-        return [found, uid](const QTcpSocket &, uid_t *out) {
+        return [found, uid](const QLocalSocket &, uid_t *out) {
             *out = uid;
             return found;
         };
     }
 
-    QTcpSocket m_client;
+    QLocalSocket m_client;
 };
 
-TEST_F(Connection, OwnerOfTheClientSocketIsFoundInTheSocketTables)
+TEST_F(Connection, PeerOfTheClientSocketIsKnownFromTheKernel)
 {
     connectClient();
     auto conn = accept(::getuid());
     ASSERT_TRUE(conn);
     ASSERT_TRUE(conn->open());
     EXPECT_EQ(conn->peerUid(), ::getuid());
-    // The other way round the tables name the service's own end, which this process owns too.
+    // The other way round the kernel names the listener, which this process is too.
     uid_t uid = 12345;
     ASSERT_TRUE(XoqCmdConnection::systemPeerUid(m_client, &uid));
     EXPECT_EQ(uid, ::getuid());
+    // A socket that never connected has no peer to name.
+    QLocalSocket unconnected;
+    EXPECT_FALSE(XoqCmdConnection::systemPeerUid(unconnected, &uid));
 }
 
 struct AccessRow {
@@ -65,8 +70,8 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
         {"owner not found", false, 0, 1000, false},
     };
     for (const AccessRow &row : rows) {
-        QTcpSocket c;
-        c.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        QLocalSocket c;
+        c.connectToServer(path());
         ASSERT_TRUE(c.waitForConnected(5000)) << row.name;
         // Sent before the check: it must reach a command only when the peer is let in.
         c.write(msgs::wire(msgs::kStates));
@@ -81,8 +86,8 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
             EXPECT_EQ(m_received->first().at(0).toByteArray(), msgs::kStates) << row.name;
         } else {
             EXPECT_TRUE(log.contains(QtWarningMsg, "Command connection refused")) << row.name;
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return c.state() == QLocalSocket::UnconnectedState; }, 5000))
                 << row.name;
             EXPECT_EQ(m_received->size(), 0) << row.name;
             EXPECT_FALSE(conn->sendMessage(msgs::kStates)) << row.name;
@@ -115,8 +120,8 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
         " {\n    \"command\": \"get states\"\n}\n\n",
     };
     for (const QByteArray &start : starts) {
-        QTcpSocket c;
-        c.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        QLocalSocket c;
+        c.connectToServer(path());
         ASSERT_TRUE(c.waitForConnected(5000));
         auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
         ASSERT_TRUE(conn->open());
@@ -125,7 +130,7 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
         c.flush();
         EXPECT_TRUE(m_closed->wait(5000)) << start.left(8).toStdString();
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return c.state() == QAbstractSocket::UnconnectedState; }, 5000));
+            QTest::qWaitFor([&] { return c.state() == QLocalSocket::UnconnectedState; }, 5000));
         EXPECT_EQ(m_received->size(), 0);
         EXPECT_EQ(m_closed->size(), 1);
         EXPECT_FALSE(conn->isOpen());
@@ -157,12 +162,43 @@ TEST_F(Connection, PeerHangingUpClosesOnce)
     connectClient();
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
     ASSERT_TRUE(conn->open());
-    m_client.disconnectFromHost();
+    m_client.disconnectFromServer();
     ASSERT_TRUE(m_closed->wait(5000));
     conn->close();
     EXPECT_EQ(m_closed->size(), 1);
     EXPECT_EQ(m_closed->first().at(0).value<XoqCmdConnection *>(), conn.get());
     EXPECT_FALSE(conn->sendMessage(msgs::kStates));
+}
+
+TEST_F(Connection, PeerThatNeverReadsIsClosedAtTheCap)
+{
+    const int peer = connectUnix(QFile::encodeName(path()));
+    ASSERT_GE(peer, 0);
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    constexpr qint64 kCap = 256 * 1024;
+    conn->setMaxQueued(kCap);
+    const QByteArray message = "{\n    \"pad\": \"" + QByteArray(4000, 'x') + "\"\n}\n";
+    LogCapture log;
+    // The peer never reads: the kernel's buffers fill, then the connection's own queue does.
+    int sent = 0;
+    while (sent < 10000 && conn->sendMessage(message)) {
+        ++sent;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(sent, 10000) << "the queue grew without bound";
+    EXPECT_FALSE(conn->isOpen());
+    EXPECT_EQ(m_closed->size(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "bytes unread"));
+    // The peer finds the connection gone once it drains what had reached it.
+    const timeval patience{5, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char buf[65536];
+    ssize_t got = 0;
+    while ((got = ::read(peer, buf, sizeof buf)) > 0) {
+    }
+    EXPECT_EQ(got, 0);
+    ::close(peer);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The windowed program's link to the service, against a test service on loopback that goes away
-// and comes back, and the start of the service through a stand-in start command.
+// The windowed program's link to the service, against a test service on a local socket that goes
+// away and comes back, and the start of the service through a stand-in start command.
 #include "service_ctl.h"
 #include "xoq_cmd_cutter.h"
 #include "xoq_cmd_states.h"
@@ -11,8 +11,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -25,8 +26,8 @@ constexpr int kRetryMs = 50;
 // The service's end of the channel: accepts one connection at a time and cuts what it receives.
 class TestService {
   public:
-    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
-    quint16 port() const { return m_server.serverPort(); }
+    bool listen() { return m_server.listen(path()); }
+    QString path() const { return m_dir.filePath(QStringLiteral("channel.sock")); }
     bool waitForPeer()
     {
         if (!QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, kWaitMs)) {
@@ -76,8 +77,9 @@ class TestService {
         }
     }
 
-    QTcpServer m_server;
-    std::unique_ptr<QTcpSocket> m_peer;
+    QTemporaryDir m_dir;
+    QLocalServer m_server;
+    std::unique_ptr<QLocalSocket> m_peer;
     XoqCmdCutter m_cutter;
     QList<QByteArray> m_messages;
     QByteArray m_raw;
@@ -104,7 +106,7 @@ class Link : public ::testing::Test {
         QObject::connect(&m_ctl, &XoqServiceClient::ctlConnected, &m_states,
                          &XoqCmdStates::requestStates);
     }
-    void point(quint16 port) { m_ctl.setServiceAddress(QHostAddress::LocalHost, port); }
+    void point(const QString &path) { m_ctl.setServicePath(path); }
     bool gotStatesRequest()
     {
         return QTest::qWaitFor([&] { return m_service.received().contains(msgs::kStates); },
@@ -125,8 +127,7 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
 {
     LogCapture log;
     ASSERT_TRUE(m_service.listen());
-    const quint16 port = m_service.port();
-    point(port);
+    point(m_service.path());
     m_ctl.connectToService();
     ASSERT_TRUE(m_service.waitForPeer());
     ASSERT_TRUE(gotStatesRequest());
@@ -143,7 +144,7 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
     EXPECT_TRUE(m_ctl.isReconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 3; }, kWaitMs));
 
-    ASSERT_TRUE(m_service.listen(port));
+    ASSERT_TRUE(m_service.listen());
     ASSERT_TRUE(m_service.waitForPeer());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_connected.size() == 2; }, kWaitMs));
     ASSERT_TRUE(gotStatesRequest());
@@ -158,9 +159,8 @@ TEST_F(Link, NoServiceMeansRetriesButNoStart)
 {
     LogCapture log;
     ASSERT_TRUE(m_service.listen());
-    const quint16 port = m_service.port();
     m_service.goAway();
-    point(port);
+    point(m_service.path());
     m_ctl.connectToService();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 4; }, kWaitMs));
     EXPECT_EQ(m_ctl.startCount, 0);
@@ -172,7 +172,7 @@ TEST_F(Link, NoServiceMeansRetriesButNoStart)
 TEST_F(Link, MessagesTravelBothWays)
 {
     ASSERT_TRUE(m_service.listen());
-    point(m_service.port());
+    point(m_service.path());
 
     LogCapture log;
     m_ctl.sendCmd("{\n    \"command\": \"stats\"\n}\n");

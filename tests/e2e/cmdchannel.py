@@ -5,6 +5,9 @@ followed by one more newline, so each ends in the three bytes "}\\n\\n", which t
 never holds anywhere else; there is no length prefix. Requests carry {"command", "params"},
 answers and pushes {"command", "result"}. Every answer goes to every connection, with no request
 id, so a client waits for the message it expects among whatever else arrives.
+
+The channel is a Unix stream socket in the service's runtime folder: XOQ_RUNTIME_DIR when set,
+else <XOQ_DATA_ROOT>/YaltoVPN/run when a data root is set, else /run/YaltoVPN.
 """
 import ctypes
 import json
@@ -15,6 +18,30 @@ import time
 
 TERMINATOR = b"}\n\n"
 CLONE_NEWNET = 0x40000000
+SOCKET_NAME = "YaltoVPNService.sock"
+
+
+def channel_path(data_root=None, environ=None):
+    """Where a service with this data root (or environment) listens."""
+    env = os.environ if environ is None else environ
+    if data_root is None:
+        if env.get("XOQ_RUNTIME_DIR"):
+            return os.path.join(env["XOQ_RUNTIME_DIR"], SOCKET_NAME)
+        data_root = env.get("XOQ_DATA_ROOT") or None
+    folder = os.path.join(data_root, "YaltoVPN", "run") if data_root else "/run/YaltoVPN"
+    return os.path.join(folder, SOCKET_NAME)
+
+
+def connect_channel(path=None, timeout=5.0):
+    """A connection to the command channel at path (by default where the environment says)."""
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.settimeout(timeout)
+    try:
+        sock.connect(path or channel_path())
+    except OSError:
+        sock.close()
+        raise
+    return sock
 
 
 def encode(command, params=None):
@@ -76,8 +103,8 @@ class Client:
     """One connection to the service. Messages received are kept in arrival order in `seen`;
     `expect` waits for the first not yet taken that a predicate accepts."""
 
-    def __init__(self, netns=None, address="127.0.0.1", port=22142, timeout=5.0, sock=None):
-        self.sock = sock or connect_in_netns(netns, address, port, timeout)
+    def __init__(self, path=None, timeout=5.0, sock=None):
+        self.sock = sock or connect_channel(path, timeout)
         self.sock.setblocking(False)
         self.cutter = Cutter()
         self.seen = []

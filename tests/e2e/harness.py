@@ -103,6 +103,8 @@ class Topology:
         self.client = base + "c"
         self.peer = base + "p"
         self.tmp = tempfile.mkdtemp(prefix="xoq-e2e-")
+        # Other uids may pass through (not list) it to reach the channel's socket.
+        os.chmod(self.tmp, 0o711)
         self.data_root = os.path.join(self.tmp, "root")
         os.mkdir(self.data_root, 0o755)
         self.procs = []
@@ -112,6 +114,7 @@ class Topology:
         self.node_out = None
         self.service = None
         self.service_log = os.path.join(self.tmp, "service.out")
+        self.channel_path = cmdchannel.channel_path(self.data_root)
 
     # --- namespaces -----------------------------------------------------------------------
     def up(self):
@@ -271,7 +274,7 @@ class Topology:
                 raise AssertionError("the service ended with %d:\n%s"
                                      % (self.service.returncode, self.service_output()))
             try:
-                cmdchannel.connect_in_netns(self.client, "127.0.0.1", 22142, 1).close()
+                cmdchannel.connect_channel(self.channel_path, 1).close()
                 return
             except OSError:
                 time.sleep(0.1)
@@ -289,7 +292,7 @@ class Topology:
             raise AssertionError("the service did not stop within %d s" % timeout)
 
     def client_channel(self):
-        return cmdchannel.Client(self.client)
+        return cmdchannel.Client(self.channel_path)
 
     def service_output(self, lines=60):
         text = ""

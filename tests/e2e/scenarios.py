@@ -6,6 +6,7 @@ usage: scenarios.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skip
 
 XOQ_E2E_SERVICE and XOQ_E2E_TESTNODE name the two programs (the build sets them).
 """
+import json
 import os
 import signal
 import socket
@@ -383,20 +384,21 @@ class Scenario(unittest.TestCase):
         self.disconnect()
         self.assert_restored()
 
+    def probe(self, uid, *args):
+        """probe.py run as uid inside the service's namespace; its last line."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        r = self.net.in_client(["setpriv", "--reuid", str(uid), "--regid", str(uid),
+                                "--clear-groups", sys.executable, os.path.join(here, "probe.py"),
+                                self.net.channel_path] + list(args), timeout=30)
+        return r.stdout.strip().splitlines()[-1] if r.stdout.strip() else r.stdout + r.stderr
+
     def test_another_uid_refused(self):
         self.net.stop_service()
         self.net.write_allowed_uid(4242)
         self.net.start_service()
         self.ch = self.channel()
-        here = os.path.dirname(os.path.abspath(__file__))
-
-        def probe(uid):
-            r = self.net.in_client(["setpriv", "--reuid", str(uid), "--regid", str(uid),
-                                    "--clear-groups", sys.executable,
-                                    os.path.join(here, "probe.py")], timeout=30)
-            return r.stdout.strip().splitlines()[-1] if r.stdout.strip() else r.stdout + r.stderr
-        self.assertEqual(probe(65534), "closed unanswered")
-        self.assertEqual(probe(4242), "answered")
+        self.assertEqual(self.probe(65534), "closed unanswered")
+        self.assertEqual(self.probe(4242), "answered")
         self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
 
     # --- a hostile node ------------------------------------------------------------------------
@@ -477,13 +479,30 @@ class Scenario(unittest.TestCase):
         self.disconnect()
         self.assert_restored()
 
+    def test_another_uid_that_hangs_up_at_once_runs_nothing(self):
+        # Sending and closing before the service looks must not pass for root's connection.
+        connect = json.dumps({"command": "connection", "params": connect_params()})
+        stats = json.dumps({"command": "stats", "params": {"stream": True}})
+        outcomes = set()
+        for _ in range(10):
+            outcomes.add(self.probe(65534, "fire", connect))
+            outcomes.add(self.probe(65534, "fire", stats))
+        self.assertLessEqual(outcomes, {"sent", "refused"})
+        time.sleep(2)
+        self.assertEqual(self.ch.states(), {"session": "false", "stream": "false",
+                                            "tunnel": "false", "user_request_state": "Disconnect"})
+        self.assertFalse([m for m in self.ch.seen if m.get("command") == "stats"],
+                         "traffic statistics were switched on")
+        self.assertFalse([line for line in self.net.node_out.all if line.startswith("request ")],
+                         "the node was contacted")
+
     def test_http_post_executes_nothing(self):
         body = ('x}\n\n{"command": "connection", "params": {"action": "Connect", '
                 '"address": "%s", "port": 80, "user": "%s", "password": "%s"}}\n\n'
                 % (NODE, ACCOUNT[0], ACCOUNT[1]))
-        request = ("POST / HTTP/1.1\r\nHost: 127.0.0.1:22142\r\nContent-Type: text/plain\r\n"
+        request = ("POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/plain\r\n"
                    "Content-Length: %d\r\n\r\n%s" % (len(body), body)).encode()
-        attacker = cmdchannel.Client(self.net.client)
+        attacker = self.net.client_channel()
         with attacker:
             attacker.send_raw(request)
             self.assertTrue(attacker.wait_closed(5), "the connection stayed open")

@@ -3,12 +3,12 @@
 command classes: indented JSON documents, each followed by one more newline; "params" from the
 window, "result" from the service.
 
-Usage: fake_service.py HOST. Prints the port it listens on, then serves one window at a time.
+Usage: fake_service.py SOCKET. Prints the socket once it listens, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
 the stream fall and the tunnel wait, as a service reconnecting to its node reports, and "regain
 stream" brings both back, "give up" answers the connection with the error of a node no longer
 tried; "down" ends the window's connection and stops listening, as a killed
-service would, and "up" listens again on the same address as a freshly started one. With
+service would, and "up" listens again on the same socket as a freshly started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
 a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all).
@@ -112,14 +112,14 @@ class Service:
         self.writer = None
 
 
-async def listen(service, port=0):
-    return await asyncio.start_server(service.serve, sys.argv[1], port)
+async def listen(service):
+    # A socket left behind by the last "down" is replaced, as the service replaces its own.
+    return await asyncio.start_unix_server(service.serve, sys.argv[1])
 
 
 async def steer(service, server):
     """The server in use at the end; "down" and "up" replace it."""
     loop = asyncio.get_running_loop()
-    port = server.sockets[0].getsockname()[1]
     pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
               "regain stream": Service.regain_stream, "give up": Service.give_up}
     while True:
@@ -139,14 +139,14 @@ async def steer(service, server):
             service.__init__()
             print("down", flush=True)
         elif line == "up" and not server:
-            server = await listen(service, port)
+            server = await listen(service)
             print("up", flush=True)
 
 
 async def main():
     service = Service()
     server = await listen(service)
-    print(server.sockets[0].getsockname()[1], flush=True)
+    print(sys.argv[1], flush=True)
     server = await steer(service, server)
     if server:
         server.close()

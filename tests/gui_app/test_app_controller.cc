@@ -68,18 +68,18 @@ class ControllerTest : public ::testing::Test {
         m_service.stop();
     }
 
-    // The fake service on a loopback address of this test's own.
-    quint16 startService()
+    // The fake service on a socket of this test's own.
+    QString startService()
     {
-        const quint16 port =
+        const QString path =
             m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
-        EXPECT_NE(port, 0);
-        return port;
+        EXPECT_FALSE(path.isEmpty());
+        return path;
     }
-    AppController *makeController(quint16 port, const XoqServiceStartCommand &start)
+    AppController *makeController(const QString &path, const XoqServiceStartCommand &start)
     {
         AppController *app = AppController::instance();
-        app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        app->serviceCtl()->setServicePath(path);
         app->serviceCtl()->setStartCommand(start);
         return app;
     }
@@ -156,12 +156,12 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
 {
     m_core.core().dataLocal().setLogin(QStringLiteral("user@example.org"));
     m_core.core().dataLocal().setPassword(QStringLiteral("secret"));
-    const quint16 port = startService();
-    ASSERT_NE(port, 0);
+    const QString path = startService();
+    ASSERT_FALSE(path.isEmpty());
     AppController::Timings slow;
     slow.serviceStartDelayMs = 60000;
     AppController::setTimings(slow);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
     QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
 
@@ -220,8 +220,8 @@ TEST_F(ControllerTest, UserDisconnectsThroughDisconnecting)
 
 TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    const QString path = startService();
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     QSignalSpy failed(app, &AppController::connectionFailed);
@@ -290,8 +290,8 @@ TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
 
 TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
 {
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    const QString path = startService();
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     emit app->goToSignUp();
@@ -339,12 +339,12 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_EMPTY_LIST"), QStringLiteral("1"));
     m_service.process().setProcessEnvironment(env);
-    const quint16 port = startService();
+    const QString path = startService();
     AppController::Timings timings;
     timings.serviceStartDelayMs = 60000;
     timings.serversListRetryMs = 60000;
     AppController::setTimings(timings);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get servers list"); }));
     // Long enough for a request loop without a pause to ask hundreds of times.
     QTest::qWait(500);
@@ -358,8 +358,8 @@ TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FAKE_SILENT_CONNECT"), QStringLiteral("1"));
     m_service.process().setProcessEnvironment(env);
-    const quint16 port = startService();
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    const QString path = startService();
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     XoqServersData::instance()->setCurrentServer(0);
@@ -380,14 +380,14 @@ TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
 
 TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
 {
-    // A port nobody listens on.
-    const quint16 port = startService();
+    // A socket nobody listens on.
+    const QString path = startService();
     m_service.process().kill();
     m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
     AppController::setTimings(quick);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 0")));
+    AppController *app = makeController(path, shell(QStringLiteral("exit 0")));
     AppStateMachine *sm = app->stateMachine();
     QSignalSpy started(app->serviceCtl(), &ServiceCtl::started);
     ASSERT_TRUE(waitActive(sm->serviceStarting));
@@ -398,13 +398,13 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
 
 TEST_F(ControllerTest, FailedStartWaitsInStarting)
 {
-    const quint16 port = startService();
+    const QString path = startService();
     m_service.process().kill();
     m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
     AppController::setTimings(quick);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 4")));
+    AppController *app = makeController(path, shell(QStringLiteral("exit 4")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->serviceStarting));
     QTest::qWait(500);
@@ -669,7 +669,7 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
 // the service over and over; a service that comes later is still taken up.
 TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
 {
-    const quint16 port = startService();
+    const QString path = startService();
     steer("down");
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("down"); }));
     const std::string starts = m_tmp / "starts";
@@ -691,7 +691,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         quick.serviceReconnectMs = 100;
         quick.serviceWaitMs = 600;
         AppController::setTimings(quick);
-        AppController *app = makeController(port, c.start);
+        AppController *app = makeController(path, c.start);
         AppStateMachine *sm = app->stateMachine();
         QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
         ASSERT_TRUE(waitActive(sm->serviceUnavailable)) << int(c.said);
@@ -710,7 +710,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
     quick.serviceReconnectMs = 100;
     quick.serviceWaitMs = 300;
     AppController::setTimings(quick);
-    AppController *app = makeController(port, shell(QStringLiteral("exit 1")));
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(waitActive(app->stateMachine()->serviceUnavailable));
     steer("up");
     EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerDisconnected));

@@ -178,7 +178,7 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
     check(not leaked, "the password stands in the clear in %s" % ", ".join(leaked))
     # The window is gone, the service stays, disconnected.
     check(net.service.poll() is None, "the service ended with the window")
-    ch = cmdchannel.Client(net.client)
+    ch = net.client_channel()
     try:
         states = ch.states()
     finally:

@@ -94,11 +94,11 @@ class ProgramWindowWithService : public ProgramWindow {
             environment.insert(name, QStringLiteral("1"));
         }
         m_service.process().setProcessEnvironment(environment);
-        const quint16 port =
+        const QString path =
             m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
-        ASSERT_NE(port, 0);
+        ASSERT_FALSE(path.isEmpty());
         ProgramWindow::SetUp();
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        m_app->serviceCtl()->setServicePath(path);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return m_app->stateMachine()->guiStartedMainLoginSignIn.active(); }, 10000));

@@ -43,7 +43,8 @@ class LoginInitializers : public ::testing::Test {
         AppController::setTimings(slow);
         m_controller = AppController::instance();
         // Nothing listens there, and the service is never started.
-        m_controller->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, 9);
+        m_controller->serviceCtl()->setServicePath(
+            QStringLiteral("/nonexistent/YaltoVPN/channel.sock"));
         XoqServiceStartCommand never;
         never.program = QStringLiteral("/bin/false");
         m_controller->serviceCtl()->setStartCommand(never);

@@ -40,11 +40,11 @@ class WiredDashboard : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        const quint16 port =
+        const QString path =
             m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
-        ASSERT_NE(port, 0);
+        ASSERT_FALSE(path.isEmpty());
         m_app = AppController::instance();
-        m_app->serviceCtl()->setServiceAddress(QHostAddress::LocalHost, port);
+        m_app->serviceCtl()->setServicePath(path);
         XoqServiceStartCommand start;
         start.program = "/bin/sh";
         start.arguments = QStringList{"-c", "exit 1"};

@@ -58,10 +58,10 @@ class ProgramTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenThePortIsTaken)
+TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenTheChannelIsTaken)
 {
     int rc = -1;
-    // The first instance holds the port; the second cannot start; the first then gets SIGTERM.
+    // The first instance holds the channel; the second cannot start; the first then gets SIGTERM.
     const QByteArray out =
         runIsolated("\"$1\" & first=$!; "
                     "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
@@ -72,7 +72,9 @@ TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenThePortIsTaken)
     EXPECT_TRUE(out.contains("second=100")) << out.constData();
     EXPECT_TRUE(out.contains("first=0")) << out.constData();
     const QString text = log();
-    EXPECT_TRUE(text.contains("Can't listen on 22142 port")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Can't listen on " + m_root.path() +
+                              "/YaltoVPN/run/YaltoVPNService.sock: another process listens"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("Error: couldn't init the service!"));
     EXPECT_TRUE(text.contains("System service stopped"));
     EXPECT_TRUE(text.contains("YaltoVPNService started"));

@@ -3,6 +3,7 @@
 
 // The service object in-process against the test peer on loopback: the tunnel is the in-memory
 // queue, the network monitor a stand-in the test switches, the command channel a plain socket
+// (in the test's own data root)
 // that frames and reads messages on its own (so the service's framing is not checked against
 // itself), and every time-out short.
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSignalSpy>
-#include <QTcpSocket>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,9 +140,9 @@ class LogCapture {
 // newline, answers cut at the blank line that ends each of them.
 class UiClient {
   public:
-    bool connectTo(quint16 port)
+    bool connectTo(const QString &path)
     {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        m_socket.connectToServer(path);
         return m_socket.waitForConnected(kWaitMs);
     }
     void send(const QString &command, const QJsonObject &params = QJsonObject())
@@ -206,11 +207,11 @@ class UiClient {
     {
         return waitFor([&] { return !states(name).isEmpty() && states(name).last() == state; }, ms);
     }
-    bool isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
-    QTcpSocket &socket() { return m_socket; }
+    bool isOpen() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+    QLocalSocket &socket() { return m_socket; }
 
   private:
-    QTcpSocket m_socket;
+    QLocalSocket m_socket;
     QByteArray m_buffer;
     QList<QJsonObject> m_messages;
     QList<QByteArray> m_raw;
@@ -265,7 +266,6 @@ class ServiceTest : public ::testing::Test {
         c.reconnectPauseMs = 50;
         c.reconnectPauseMaxMs = 400;
         c.stopTimeoutMs = 5000;
-        c.listenPort = 0;
         c.cdbPort = cdbPort;
         c.allowedUid = getuid();
         return c;
@@ -291,7 +291,7 @@ class ServiceTest : public ::testing::Test {
     UiClient &addClient()
     {
         m_clients.push_back(std::make_unique<UiClient>());
-        EXPECT_TRUE(m_clients.back()->connectTo(m_service->listenPort()));
+        EXPECT_TRUE(m_clients.back()->connectTo(m_service->listenPath()));
         return *m_clients.back();
     }
 

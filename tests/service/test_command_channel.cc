@@ -2,7 +2,9 @@
 // the traffic statistics switch, and a port that is taken.
 #include "service_fixture.h"
 
-#include <QTcpServer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
 
 using namespace svctest;
 
@@ -57,7 +59,7 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
     EXPECT_TRUE(first.results("get user data").isEmpty());
 
     // A client that goes leaves the other one served.
-    first.socket().disconnectFromHost();
+    first.socket().disconnectFromServer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 1; }, kWaitMs));
     second.send("connection", QJsonObject{{"action", "Disconnect"}});
     EXPECT_TRUE(second.waitState("session", "false"));
@@ -94,14 +96,17 @@ TEST_F(CommandChannelTest, StatisticsSwitchedOnTwiceRunOneTimer)
     EXPECT_TRUE(log.waitFor("Timer already deleted"));
 }
 
-TEST_F(CommandChannelTest, ATakenPortFailsInit)
+TEST_F(CommandChannelTest, ASocketSomeoneListensOnFailsInit)
 {
-    QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
     XoqServiceConfig config = shortConfig(m_node->port());
-    config.listenPort = holder.serverPort();
     XoqChainVpnService second(config, std::make_unique<XoqTunQueue>(), &m_monitor);
     LogCapture log;
     EXPECT_NE(second.init(), 0);
-    EXPECT_TRUE(log.contains(QString("Can't listen on %1 port").arg(holder.serverPort())));
+    EXPECT_TRUE(log.contains(
+        QString("Can't listen on %1: another process listens").arg(m_service->listenPath())))
+        << log.all().toStdString();
+    // The first one is still served.
+    UiClient &ui = client();
+    ui.send("get states");
+    EXPECT_TRUE(ui.waitFor([&] { return !ui.results("get states").isEmpty(); }));
 }

@@ -1,11 +1,13 @@
 #ifndef XOQ_TESTS_FAKE_SERVICE_PROCESS_H
 #define XOQ_TESTS_FAKE_SERVICE_PROCESS_H
-// The windowed program's fake service as a child of the test: a script that answers on the
-// command channel of a loopback address, stopped (and if need be killed) when the object goes.
+// The windowed program's fake service as a child of the test: a script that answers on a
+// command-channel socket in a folder of its own, stopped (and if need be killed) when the object
+// goes.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class FakeServiceProcess {
   public:
@@ -14,14 +16,16 @@ class FakeServiceProcess {
     FakeServiceProcess &operator=(const FakeServiceProcess &) = delete;
     ~FakeServiceProcess() { stop(); }
 
-    // Runs the script with the interpreter; the port it listens on, or 0 when it did not come up.
-    quint16 start(const QString &a_interpreter, const QString &a_script)
+    // Runs the script with the interpreter; the socket it listens on, or empty when it did not
+    // come up.
+    QString start(const QString &a_interpreter, const QString &a_script)
     {
-        m_process.start(a_interpreter, {a_script, QStringLiteral("127.0.0.1")});
+        const QString path = m_dir.filePath(QStringLiteral("channel.sock"));
+        m_process.start(a_interpreter, {a_script, path});
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
-            return 0;
+            return QString();
         }
-        return static_cast<quint16>(m_process.readLine().trimmed().toUInt());
+        return QString::fromLocal8Bit(m_process.readLine().trimmed()) == path ? path : QString();
     }
     // Closing its input is its sign to end; one that does not is killed.
     void stop()
@@ -38,6 +42,7 @@ class FakeServiceProcess {
     QProcess &process() { return m_process; }
 
   private:
+    QTemporaryDir m_dir;
     QProcess m_process;
 };
 

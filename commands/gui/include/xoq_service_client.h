@@ -1,36 +1,41 @@
 #ifndef XOQ_SERVICE_CLIENT_H
 #define XOQ_SERVICE_CLIENT_H
 // The windowed program's connection to the service: connects, retries while the service cannot
-// be reached, writes outgoing messages and hands every incoming one to the subclass.
+// be reached, writes outgoing messages and hands every incoming one to the subclass. Before a
+// single byte goes either way it checks who listens: the account and password go only to a
+// socket held by root (or by this very user, who can read this window anyway); any other is
+// dropped at once and the user is told why.
 
 #include "xoq_cmd_parser.h"
 #include "xoq_service_native.h"
 
-#include <QHostAddress>
+#include <QLocalSocket>
 #include <QObject>
-#include <QTcpSocket>
 #include <QTimer>
-
-using XoqUiSocketError = QAbstractSocket::SocketError;
 
 class XoqServiceClient : public QObject, public XoqServiceNative {
     Q_OBJECT
   public:
-    static constexpr quint16 kDefaultPort = 22142;
     static constexpr int kDefaultReconnectMs = 1000;
 
     explicit XoqServiceClient(const QString &serviceName, QObject *parent = nullptr);
 
-    // Where the service listens; the loopback address and port 22142 unless a test moves it.
-    void setServiceAddress(const QHostAddress &address, quint16 port);
+    // Where the service listens; the Linux layer's command channel unless a test moves it.
+    void setServicePath(const QString &path) { m_servicePath = path; }
+    QString servicePath() const { return m_servicePath; }
     void setReconnectPeriod(int ms) { m_reconnectPeriod = ms; }
     bool isReconnecting() const { return m_reconnectTimer.isActive(); }
-    bool isConnected() const { return m_sockCtl->state() == QAbstractSocket::ConnectedState; }
+    // Connected to a service whose owner was checked.
+    bool isConnected() const { return m_trusted; }
+
+    // The message shown when the socket's owner is not the system's.
+    static QString untrustedPeerText();
 
   signals:
     void ctlConnected();
     void ctlDisconnected();
     void ctlError(QString);
+    // Something the user should read, in their language.
     void error(QString);
     void serviceInitialized();
     void sigTunTapError();
@@ -38,7 +43,7 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
 
   public slots:
     // Writes one message (a document ending in "}\n") and the newline that ends it on the wire;
-    // dropped with a critical line while the socket is closed.
+    // dropped with a critical line unless a checked service is connected.
     void sendCmd(QString a_cmd);
     void init() override;
     // Drops whatever the socket is doing and makes one connection attempt.
@@ -51,16 +56,25 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
 
   private slots:
     void onCtlSocketConnected();
-    void onCtlSocketError(XoqUiSocketError socketError);
+    void onCtlSocketDisconnected();
+    void onCtlSocketError(QLocalSocket::LocalSocketError socketError);
+    void onCtlReadyRead();
 
   protected:
     int m_reconnectPeriod = kDefaultReconnectMs;
     QTimer m_reconnectTimer;
-    QTcpSocket *m_sockCtl;
+    QLocalSocket *m_sockCtl;
     QString m_serviceName;
     XoqCmdParser *m_parser;
-    QHostAddress m_serviceAddress{QHostAddress::LocalHost};
-    quint16 m_servicePort = kDefaultPort;
+    QString m_servicePath;
+
+  private:
+    // Whether the far end is root's or this user's, by the kernel's record of it.
+    bool peerIsTrusted();
+    void refusePeer();
+
+    bool m_trusted = false;
+    bool m_refusalReported = false;
 };
 
 #endif

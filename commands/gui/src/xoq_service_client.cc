@@ -1,29 +1,38 @@
 #include "xoq_service_client.h"
 
+#include "xoq_cmd_channel_path.h"
 #include "xoq_cmd_frame.h"
+#include "xoq_peer_uid.h"
 
 #include <QDebug>
 
+#include <unistd.h>
+
 XoqServiceClient::XoqServiceClient(const QString &a_serviceName, QObject *parent)
-    : QObject(parent), m_sockCtl(new QTcpSocket(this)), m_serviceName(a_serviceName),
-      m_parser(new XoqCmdParser(m_sockCtl, this))
+    : QObject(parent), m_sockCtl(new QLocalSocket(this)), m_serviceName(a_serviceName),
+      m_parser(new XoqCmdParser(m_sockCtl, this)), m_servicePath(XoqCmdChannelPath::socketPath())
 {
+    // Nothing is read before the peer is checked: the parser reads only what onCtlReadyRead
+    // lets through.
+    disconnect(m_sockCtl, &QIODevice::readyRead, m_parser, nullptr);
+    connect(m_sockCtl, &QIODevice::readyRead, this, &XoqServiceClient::onCtlReadyRead);
     connect(m_parser, &XoqCmdParser::cmdReady, this, &XoqServiceClient::procCmdController);
-    connect(m_sockCtl, &QAbstractSocket::errorOccurred, this, &XoqServiceClient::onCtlSocketError);
-    connect(m_sockCtl, &QAbstractSocket::connected, this, &XoqServiceClient::onCtlSocketConnected);
-    connect(m_sockCtl, &QAbstractSocket::disconnected, this, &XoqServiceClient::ctlDisconnected);
+    connect(m_sockCtl, &QLocalSocket::errorOccurred, this, &XoqServiceClient::onCtlSocketError);
+    connect(m_sockCtl, &QLocalSocket::connected, this, &XoqServiceClient::onCtlSocketConnected);
+    connect(m_sockCtl, &QLocalSocket::disconnected, this,
+            &XoqServiceClient::onCtlSocketDisconnected);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &XoqServiceClient::connectToService);
 }
 
-void XoqServiceClient::setServiceAddress(const QHostAddress &address, quint16 port)
+QString XoqServiceClient::untrustedPeerText()
 {
-    m_serviceAddress = address;
-    m_servicePort = port;
+    return tr("The service's channel is held by another user's program. Nothing was sent to it; "
+              "waiting for the real service.");
 }
 
 void XoqServiceClient::sendCmd(QString a_cmd)
 {
-    if (!m_sockCtl->isWritable()) {
+    if (!m_trusted || !m_sockCtl->isWritable()) {
         qCritical() << "Can't send command. Socket is not writable";
         return;
     }
@@ -39,8 +48,9 @@ void XoqServiceClient::init()
 
 void XoqServiceClient::connectToService()
 {
+    m_trusted = false;
     m_sockCtl->abort();
-    m_sockCtl->connectToHost(m_serviceAddress, m_servicePort, QIODevice::ReadWrite);
+    m_sockCtl->connectToServer(m_servicePath, QIODevice::ReadWrite);
 }
 
 void XoqServiceClient::startReconnectingToService()
@@ -52,20 +62,68 @@ void XoqServiceClient::startReconnectingToService()
     m_reconnectTimer.start(m_reconnectPeriod);
 }
 
+bool XoqServiceClient::peerIsTrusted()
+{
+    uid_t uid = uid_t(-1);
+    if (!XoqPeerUid::ofConnection(int(m_sockCtl->socketDescriptor()), &uid)) {
+        return false;
+    }
+    return uid == 0 || uid == ::getuid();
+}
+
+void XoqServiceClient::refusePeer()
+{
+    if (!m_refusalReported) {
+        qWarning() << "The command channel" << m_servicePath
+                   << "is held by neither root nor this user: nothing sent, retrying";
+        m_refusalReported = true;
+    }
+    m_sockCtl->abort();
+    emit error(untrustedPeerText());
+    startReconnectingToService();
+}
+
 void XoqServiceClient::onCtlSocketConnected()
 {
+    if (!peerIsTrusted()) {
+        refusePeer();
+        return;
+    }
+    m_trusted = true;
+    m_refusalReported = false;
+    m_parser->clearBuffer();
     emit ctlConnected();
     if (m_reconnectTimer.isActive()) {
         qInfo() << "Connect timer stopped";
         m_reconnectTimer.stop();
     }
+    if (m_sockCtl->bytesAvailable() > 0) {
+        onCtlReadyRead();
+    }
 }
 
-void XoqServiceClient::onCtlSocketError(XoqUiSocketError)
+void XoqServiceClient::onCtlSocketDisconnected()
+{
+    m_parser->clearBuffer();
+    if (!m_trusted) {
+        return;
+    }
+    m_trusted = false;
+    emit ctlDisconnected();
+}
+
+void XoqServiceClient::onCtlReadyRead()
+{
+    if (m_trusted) {
+        m_parser->onCtlReadReady();
+    }
+}
+
+void XoqServiceClient::onCtlSocketError(QLocalSocket::LocalSocketError)
 {
     qDebug() << "onCtlSocketError() sockCtl->errorString() == " << m_sockCtl->errorString();
     emit ctlError(m_sockCtl->errorString());
-    if (m_sockCtl->state() != QAbstractSocket::ConnectedState) {
+    if (m_sockCtl->state() != QLocalSocket::ConnectedState) {
         startReconnectingToService();
     }
 }

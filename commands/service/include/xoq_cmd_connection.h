@@ -1,18 +1,19 @@
 #ifndef XOQ_CMD_CONNECTION_H
 #define XOQ_CMD_CONNECTION_H
-// One windowed program's connection as the service holds it. The service is root and the port is
-// open to every local process, so the connection keeps the service's own rules: only root or the
-// user allowed at installation may talk to it, and a connection that does not begin with a
-// message (an HTTP request that a web page made the browser send, say) is closed before any of
-// its bytes reach a command. The shared cutter's habit of stepping over junk suits the windowed
-// program, which trusts its service, but not this side.
+// One windowed program's connection as the service holds it. The service is root and its socket
+// is open to every local process, so the connection keeps the service's own rules: only root or
+// the user allowed at installation may talk to it (by the credentials the kernel took when the
+// peer connected), a connection that does not begin with a message is closed before any of its
+// bytes reach a command, and a peer that stops reading is dropped before its unread answers grow
+// without bound. The shared cutter's habit of stepping over junk suits the windowed program,
+// which trusts its service, but not this side.
 
 #include "xoq_cmd_abstract.h"
 #include "xoq_cmd_parser.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QTcpSocket>
+#include <QLocalSocket>
 
 #include <functional>
 #include <sys/types.h>
@@ -23,23 +24,30 @@ class XoqCmdConnection : public QObject {
     // Stands for "no user allowed besides root".
     static constexpr uid_t kNoUser = uid_t(-1);
 
-    // Finds the uid that owns the peer's end of the socket; false when it cannot be found.
-    using PeerUidLookup = std::function<bool(const QTcpSocket &socket, uid_t *uid)>;
-    // The socket tables' answer for the socket's peer.
-    static bool systemPeerUid(const QTcpSocket &socket, uid_t *uid);
+    // What may wait unsent for a peer before the connection is closed: far above any answer
+    // (the servers list is the largest), far below what would hurt the service.
+    static constexpr qint64 kDefaultMaxQueued = 4 * 1024 * 1024;
+
+    // Finds the uid at the peer's end of the socket; false when it cannot be found.
+    using PeerUidLookup = std::function<bool(const QLocalSocket &socket, uid_t *uid)>;
+    // The kernel's credentials of the socket's peer.
+    static bool systemPeerUid(const QLocalSocket &socket, uid_t *uid);
 
     // Takes the socket over (it becomes a child of this object).
-    XoqCmdConnection(QTcpSocket *socket, uid_t allowedUid, QObject *parent = nullptr,
+    XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObject *parent = nullptr,
                      PeerUidLookup peerUid = systemPeerUid);
 
+    void setMaxQueued(qint64 bytes) { m_maxQueued = bytes; }
+
     // Checks who is at the other end and starts reading. False, with the socket aborted, when the
-    // peer is not on this machine, cannot be identified, or is neither root nor the allowed user.
+    // peer cannot be identified or is neither root nor the allowed user.
     bool open();
     bool isOpen() const { return m_open; }
     uid_t peerUid() const { return m_peerUid; }
 
     // Writes one message and its closing newline, then flushes. A message that does not end in a
-    // newline is refused; so is any message once the connection is closed.
+    // newline is refused; so is any message once the connection is closed. A message that would
+    // leave more than the cap unsent closes the connection instead.
     bool sendMessage(const QByteArray &message);
     // Aborts the socket; closed() follows once.
     void close();
@@ -54,8 +62,9 @@ class XoqCmdConnection : public QObject {
     void onReadyRead();
     void onDisconnected();
 
-    QTcpSocket *const m_socket;
+    QLocalSocket *const m_socket;
     const uid_t m_allowedUid;
+    qint64 m_maxQueued = kDefaultMaxQueued;
     const PeerUidLookup m_lookup;
     XoqCmdParser *const m_parser;
     uid_t m_peerUid = kNoUser;

@@ -4,15 +4,14 @@
 #include "xoq_peer_uid.h"
 
 #include <QDebug>
-#include <QHostAddress>
 #include <QTimer>
 
-bool XoqCmdConnection::systemPeerUid(const QTcpSocket &socket, uid_t *uid)
+bool XoqCmdConnection::systemPeerUid(const QLocalSocket &socket, uid_t *uid)
 {
     return XoqPeerUid::ofConnection(int(socket.socketDescriptor()), uid);
 }
 
-XoqCmdConnection::XoqCmdConnection(QTcpSocket *socket, uid_t allowedUid, QObject *parent,
+XoqCmdConnection::XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObject *parent,
                                    PeerUidLookup peerUid)
     : QObject(parent), m_socket(socket), m_allowedUid(allowedUid), m_lookup(std::move(peerUid)),
       m_parser(new XoqCmdParser(socket, this))
@@ -23,15 +22,13 @@ XoqCmdConnection::XoqCmdConnection(QTcpSocket *socket, uid_t allowedUid, QObject
     disconnect(m_socket, &QIODevice::readyRead, m_parser, nullptr);
     connect(m_parser, &XoqCmdParser::cmdReady, this,
             [this](const QByteArray &message) { emit cmdReady(message, this); });
-    connect(m_socket, &QAbstractSocket::disconnected, this, &XoqCmdConnection::onDisconnected);
+    connect(m_socket, &QLocalSocket::disconnected, this, &XoqCmdConnection::onDisconnected);
 }
 
 bool XoqCmdConnection::open()
 {
     uid_t uid = kNoUser;
-    if (!m_socket->peerAddress().isLoopback()) {
-        qWarning() << "Command connection refused: the peer is not on this machine";
-    } else if (!m_lookup || !m_lookup(*m_socket, &uid)) {
+    if (!m_lookup || !m_lookup(*m_socket, &uid)) {
         qWarning() << "Command connection refused: its owner cannot be found";
     } else if (uid != 0 && (m_allowedUid == kNoUser || uid != m_allowedUid)) {
         qWarning() << "Command connection refused: uid" << uid << "is not allowed";
@@ -72,6 +69,12 @@ void XoqCmdConnection::onReadyRead()
 bool XoqCmdConnection::sendMessage(const QByteArray &message)
 {
     if (!m_open || !XoqCmdFrame::checkEnd(message)) {
+        return false;
+    }
+    if (m_socket->bytesToWrite() + message.size() + 1 > m_maxQueued) {
+        qWarning() << "Command connection closed: its peer leaves" << m_socket->bytesToWrite()
+                   << "bytes unread";
+        close();
         return false;
     }
     const bool written = XoqCmdFrame::write(m_socket, message);

@@ -3,6 +3,7 @@
 #include "app_controller.h"
 #include "gui_constants.h"
 #include "screen_initializers.h"
+#include "service_ctl.h"
 #include "ui_start_screen.h"
 #include "xoq_cmd_servers_list.h"
 
@@ -43,6 +44,8 @@ void initStartScreen(StartScreen *a_screen)
     QObject::connect(controller, &AppController::serverConnectionStateChanged, a_screen,
                      &StartScreen::setState);
     QObject::connect(serversList, &XoqCmdServersList::sigNetworkUnreachable, a_screen,
+                     &StartScreen::setStatusText);
+    QObject::connect(controller->serviceCtl(), &XoqServiceClient::error, a_screen,
                      &StartScreen::setStatusText);
     QObject::connect(serversList, &XoqCmdServersList::sigServersListUpdate, a_screen,
                      [a_screen] { a_screen->setState(ConnectionState::ServersListLoading); });

@@ -1,16 +1,16 @@
 #ifndef XOQ_PEER_UID_H
 #define XOQ_PEER_UID_H
-// Who is at the other end of a local TCP connection: the owner of the peer's socket, found in the
-// kernel's socket tables (sock_diag over netlink), in place of the peer credentials that only
-// local (Unix) sockets carry.
+// Who is at the other end of a local (Unix) stream socket: the uid the kernel recorded when the
+// peer connected or listened (SO_PEERCRED). It is the peer's, not the one of whoever holds the
+// socket now, and it stays known after the peer has closed, so a caller that sends and hangs up
+// at once is still seen for what it is.
 
 #include <sys/types.h>
 
 namespace XoqPeerUid {
 
-// The uid owning the far end of the connected TCP socket fd, looked up in this network
-// namespace by the connection's exact addresses and ports. False when no such socket is found
-// (the peer has gone, fd is no TCP connection, or the tables cannot be read).
+// The uid at the far end of the connected Unix socket fd. False when fd is no connected Unix
+// socket or the kernel gives no credentials.
 bool ofConnection(int fd, uid_t *uid);
 
 } // namespace XoqPeerUid

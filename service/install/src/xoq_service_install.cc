@@ -207,8 +207,9 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
     }
     // The service runs as root and has to manage a TUN device, addresses, routes and the resolver
     // (/etc/resolv.conf is rewritten, so /etc stays writable), load the tun module when asked,
-    // talk rtnetlink and sock_diag, and reach systemd-resolved over D-Bus; everything else that
-    // systemd can take away from it is taken away.
+    // talk rtnetlink, and reach systemd-resolved over D-Bus; everything else that
+    // systemd can take away from it is taken away. Its command channel lives in the runtime
+    // folder systemd makes for it, root's and 0755.
     return QStringLiteral("[Unit]\n"
                           "Description=YaltoVPN service\n"
                           "After=network-online.target\n"
@@ -225,6 +226,8 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
                           "%2"
                           "WorkingDirectory=%3\n"
                           "UMask=0022\n"
+                          "RuntimeDirectory=YaltoVPN\n"
+                          "RuntimeDirectoryMode=0755\n"
                           "CapabilityBoundingSet=CAP_NET_ADMIN CAP_NET_RAW CAP_NET_BIND_SERVICE "
                           "CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_CHOWN CAP_FOWNER "
                           "CAP_SYS_MODULE\n"

@@ -23,7 +23,7 @@
 #include "xoq_tun_abstract.h"
 
 class QState;
-class QTcpServer;
+class QLocalServer;
 class QTimer;
 class XoqBugReportSender;
 class XoqCert;
@@ -69,7 +69,8 @@ class XoqChainVpnService : public QObject {
 
     // Where the command channel listens once init() succeeded (the port chosen when the
     // configured one is 0).
-    quint16 listenPort() const;
+    // The command channel's socket while the service listens, else empty.
+    QString listenPath() const;
     int connectionCount() const { return int(m_connections.size()); }
     const XoqServiceConfig &config() const { return m_config; }
 
@@ -120,6 +121,8 @@ class XoqChainVpnService : public QObject {
     // Only the connection named gets it; dropped when that connection is gone.
     void sendXoqCmdTo(XoqCmdOrigin origin, QByteArray cmd);
     void checkInstallation();
+    // Makes the command channel's folder and socket; false with a critical line.
+    bool listenForUi();
     void onIndicatorStateChaned(const XoqIndicator &di);
     void sendTrafficStatsOn();
     void sendTrafficStatsOff();
@@ -243,7 +246,7 @@ class XoqChainVpnService : public QObject {
     uint m_usageId = 0;
     XoqServerInfoList m_nodeList;
     QMetaObject::Connection m_monitorConnection;
-    QTcpServer *m_listener = nullptr;
+    QLocalServer *m_listener = nullptr;
     QList<XoqCmdConnection *> m_connections;
     QString m_user;
     QString m_password;

@@ -1,7 +1,11 @@
 #ifndef XOQ_SERVICE_CONFIG_H
 #define XOQ_SERVICE_CONFIG_H
-// The service's time-outs, intervals and command-channel address, read once at start from its
-// settings file. The defaults are the product's; tests and deployments shorten or move them.
+// The service's time-outs, intervals and command-channel socket, read once at start from its
+// settings file (the socket's place is the Linux layer's). The defaults are the product's; tests
+// and deployments shorten or move them.
+
+#include "xoq_cmd_channel_path.h"
+#include "xoq_cmd_connection.h"
 
 #include <QString>
 
@@ -28,8 +32,10 @@ struct XoqServiceConfig {
     // How long a stop waits for the orderly disconnect before the process goes all the same;
     // below the unit's stop time-out, so systemd never has to kill it.
     int stopTimeoutMs = 10000;
-    QString listenAddress = QStringLiteral("127.0.0.1");
-    quint16 listenPort = 22142;
+    // The command channel's socket; its folder is made or checked at start.
+    QString channelPath = XoqCmdChannelPath::socketPath();
+    // Unsent bytes a command connection may hold before it is closed.
+    qint64 cmdMaxQueuedBytes = XoqCmdConnection::kDefaultMaxQueued;
     // Port of every control server; fixed by the provider's deployment.
     quint16 cdbPort = 80;
     // Besides root, the one user whose programs may use the command channel; none by default.

@@ -1,15 +1,18 @@
 #include "xoq_chain_vpn_service.h"
 
 #include <QDebug>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include "network_monitor_linux.h"
 #include "xoq_cert_qt.h"
 #include "xoq_bug_report_sender.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
+#include "xoq_cmd_channel_path.h"
 #include "xoq_cmd_android_tunnel.h"
 #include "xoq_cmd_auth.h"
 #include "xoq_cmd_connect.h"
@@ -200,9 +203,9 @@ XoqChainVpnService::~XoqChainVpnService()
     }
 }
 
-quint16 XoqChainVpnService::listenPort() const
+QString XoqChainVpnService::listenPath() const
 {
-    return m_listener ? m_listener->serverPort() : 0;
+    return m_listener ? m_listener->fullServerName() : QString();
 }
 
 quint16 XoqChainVpnService::reconnectCounter() const
@@ -218,18 +221,35 @@ int XoqChainVpnService::init()
         qCritical() << "No node key secret, the service cannot start";
         return 1;
     }
-    m_listener = new QTcpServer();
-    if (!m_listener->listen(QHostAddress(m_config.listenAddress), m_config.listenPort)) {
-        qCritical() << QString("Can't listen on %1 port").arg(m_config.listenPort);
-        delete m_listener;
-        m_listener = nullptr;
+    if (!listenForUi()) {
         return 1;
     }
-    qDebug() << "Listen for UI on local socket "
-             << "YaltoVPN";
-    connect(m_listener, &QTcpServer::newConnection, this, &XoqChainVpnService::onNewConnection);
     qInfo() << "Initialization complete";
     return 0;
+}
+
+bool XoqChainVpnService::listenForUi()
+{
+    const QString path = m_config.channelPath;
+    QString why;
+    const int fd = XoqCmdChannelPath::prepareFolder(QFileInfo(path).path(), &why)
+                       ? XoqCmdChannelPath::listen(path, &why)
+                       : -1;
+    if (fd < 0) {
+        qCritical() << QString("Can't listen on %1: %2").arg(path, why);
+        return false;
+    }
+    m_listener = new QLocalServer();
+    if (!m_listener->listen(fd)) {
+        qCritical() << QString("Can't listen on %1: %2").arg(path, m_listener->errorString());
+        ::close(fd);
+        delete m_listener;
+        m_listener = nullptr;
+        return false;
+    }
+    qDebug() << "Listen for UI on local socket" << path;
+    connect(m_listener, &QLocalServer::newConnection, this, &XoqChainVpnService::onNewConnection);
+    return true;
 }
 
 void XoqChainVpnService::checkInstallation()
@@ -240,9 +260,10 @@ void XoqChainVpnService::checkInstallation()
 
 void XoqChainVpnService::onNewConnection()
 {
-    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+    while (QLocalSocket *socket = m_listener->nextPendingConnection()) {
         qDebug() << "New connect from UI";
         auto *connection = new XoqCmdConnection(socket, m_config.allowedUid, this);
+        connection->setMaxQueued(m_config.cmdMaxQueuedBytes);
         if (!connection->open()) {
             connection->deleteLater();
             continue;
@@ -273,7 +294,9 @@ void XoqChainVpnService::sendXoqCmdAll(QByteArray cmd)
         qWarning() << "Something wrong cmd must end with a character \\n Command not sent";
         return;
     }
-    for (XoqCmdConnection *c : qAsConst(m_connections)) {
+    // A connection past its cap is closed and leaves the list while this goes on.
+    const QList<XoqCmdConnection *> connections = m_connections;
+    for (XoqCmdConnection *c : connections) {
         c->sendMessage(cmd);
     }
 }

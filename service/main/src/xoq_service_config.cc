@@ -1,7 +1,6 @@
 #include "xoq_service_config.h"
 
 #include <QDebug>
-#include <QHostAddress>
 #include <QSettings>
 
 namespace {
@@ -40,15 +39,6 @@ XoqServiceConfig XoqServiceConfig::fromSettings(const QSettings &settings)
     c.reconnectPauseMaxMs =
         readInt(settings, "service/reconnect_pause_max_ms", c.reconnectPauseMaxMs, kMaxMs);
     c.stopTimeoutMs = readInt(settings, "service/stop_timeout_ms", c.stopTimeoutMs, kMaxMs);
-    c.listenPort = quint16(readInt(settings, "service/listen_port", c.listenPort, 65535));
     c.cdbPort = quint16(readInt(settings, "session/cdb_port", c.cdbPort, 65535));
-    const QString address = settings.value("service/listen_address", c.listenAddress).toString();
-    // The channel trusts its peers by their loopback socket: it never listens anywhere else.
-    if (QHostAddress(address).isLoopback()) {
-        c.listenAddress = address;
-    } else {
-        qWarning() << "Setting service/listen_address is not a loopback address, the default"
-                   << c.listenAddress << "stays";
-    }
     return c;
 }
