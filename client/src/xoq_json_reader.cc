@@ -20,7 +20,7 @@ constexpr char kRawZero = '\x7f';
 class RepeatedKeyFinder
     : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RepeatedKeyFinder> {
   public:
-    enum Stop { None, RepeatedKey, TooDeep };
+    enum Stop { None, RepeatedKey, MarkedKey, TooDeep };
 
     bool StartObject()
     {
@@ -33,13 +33,16 @@ class RepeatedKeyFinder
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
         // Keys Qt may take for one: it ignores what follows a raw zero byte when it compares
-        // keys, and drops a raw byte-order mark at the start of a key it keeps. Escaped forms
-        // look the same here and are cut with them, which only refuses more.
+        // keys. Escaped forms look the same here (the reader has decoded them) and are cut with
+        // them, which only refuses more.
         std::string_view key(text, length);
-        key = key.substr(0, key.find(kRawZero));
-        while (key.substr(0, 3) == kByteOrderMark) {
-            key.remove_prefix(3);
+        // A key that begins with U+FEFF reads two ways in Qt (looked up by name it is missed,
+        // turned into a map it is found without the mark): no sender needs one.
+        if (key.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            m_stop = MarkedKey;
+            return false;
         }
+        key = key.substr(0, key.find(kRawZero));
         if (!m_objects.back().emplace(key).second) {
             m_stop = RepeatedKey;
             return false;
@@ -136,6 +139,9 @@ bool checkKeys(const QByteArray &bytes, XoqJsonError &error)
     switch (finder.stop()) {
     case RepeatedKeyFinder::RepeatedKey:
         error.text = QStringLiteral("repeated key in an object");
+        break;
+    case RepeatedKeyFinder::MarkedKey:
+        error.text = QStringLiteral("key begins with a byte-order mark");
         break;
     case RepeatedKeyFinder::TooDeep:
         error.text = QStringLiteral("nested too deep");

@@ -28,8 +28,6 @@ TEST(JsonReader, RepeatedKeysAreRefusedAtAnyDepth)
         {"after a closed child that held it", R"({"a": {"a": 1}, "a": 2})"},
         {"empty key", R"({"": 1, "": 2})"},
         {"behind a byte-order mark", "\xEF\xBB\xBF{\"a\": 1, \"a\": 2}"},
-        {"one spelt with a raw byte-order mark Qt drops", "{\"\xEF\xBB\xBF"
-                                                          "a\": [1], \"a\": [1]}"},
         {"with raw control characters", "{\"a\": \"x\ty\", \"a\": \"z\"}"},
         {"alike up to a raw zero byte",
          QByteArray("{\"x\0a\": [1], \"x\0b\": [1], \"x\0c\": [1]}", 36)},
@@ -40,6 +38,33 @@ TEST(JsonReader, RepeatedKeysAreRefusedAtAnyDepth)
         EXPECT_TRUE(xoqJsonFromOutside(row.json, &error).isNull());
         EXPECT_EQ(error.text, QStringLiteral("repeated key in an object"));
         EXPECT_EQ(error.qtError, QJsonParseError::NoError) << "refused before Qt read it";
+    }
+}
+
+TEST(JsonReader, KeysBeginningWithAByteOrderMarkAreRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray json;
+    } rows[] = {
+        {"raw, alone", "{\"\xEF\xBB\xBFresult\": {\"code\": 0}}"},
+        {"escaped, alone", R"({"\ufeffresult": {"code": 0}})"},
+        {"raw, beside the plain key", "{\"\xEF\xBB\xBF"
+                                      "a\": [1], \"a\": [1]}"},
+        {"escaped, deep in an array", R"([{"p": [{"\uFEFF": 1}]}])"},
+        {"behind a document byte-order mark", "\xEF\xBB\xBF{\"\xEF\xBB\xBFx\": 1}"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        XoqJsonError error;
+        EXPECT_TRUE(xoqJsonFromOutside(row.json, &error).isNull());
+        EXPECT_EQ(error.text, QStringLiteral("key begins with a byte-order mark"));
+        EXPECT_EQ(error.qtError, QJsonParseError::NoError) << "refused before Qt read it";
+    }
+    // The mark elsewhere in a key, or in a value, is only a character.
+    for (const QByteArray &json :
+         {QByteArray(R"({"a\ufeff": 1})"), QByteArray(R"({"a": "\ufeff"})")}) {
+        EXPECT_FALSE(xoqJsonFromOutside(json).isNull()) << json.constData();
     }
 }
 
