@@ -9,9 +9,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../client/message_capture.h"
 
@@ -118,6 +123,75 @@ TEST_F(StartupTest, LockThatCannotBeMadeLetsTheProgramRun)
     EXPECT_EQ(AppStartup::acquireInstanceLock(&why), AppStartup::InstanceLock::Unavailable);
     EXPECT_TRUE(why.contains(QStringLiteral("missing/dir"))) << why.toStdString();
     EXPECT_TRUE(AppStartup::isFirstInstance());
+}
+
+// Without a login session's runtime folder: the lock goes to a folder only this user owns.
+class StartupWithoutRuntimeTest : public StartupTest {
+  protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        qunsetenv("XDG_RUNTIME_DIR");
+        m_oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", m_oldTmp);
+        StartupTest::TearDown();
+    }
+    QString folder() const
+    {
+        return m_dir.filePath(QStringLiteral("YaltoVPN-%1").arg(static_cast<qulonglong>(getuid())));
+    }
+    QByteArray m_oldTmp;
+};
+
+TEST_F(StartupWithoutRuntimeTest, LockGoesToAPrivateFolderMade0700)
+{
+    EXPECT_EQ(AppStartup::instanceLockPath(), folder() + QStringLiteral("/YaltoVPN.lock"));
+    ASSERT_EQ(AppStartup::acquireInstanceLock(), AppStartup::InstanceLock::Acquired);
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(folder()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+    EXPECT_EQ(st.st_uid, getuid());
+    // The lock taken there keeps a second start out.
+    EXPECT_FALSE(AppStartup::isFirstInstance());
+}
+
+TEST_F(StartupWithoutRuntimeTest, FolderPlantedByAnotherUserOrALinkIsRefused)
+{
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to plant a folder of another user";
+    }
+    const QByteArray path = QFile::encodeName(folder());
+    QTemporaryDir elsewhere;
+    const QByteArray target = QFile::encodeName(elsewhere.path());
+    struct Plant {
+        const char *name;
+        std::function<bool()> make;
+    };
+    const Plant plants[] = {
+        {"a folder of another user",
+         [&] {
+             return mkdir(path.constData(), 0777) == 0 &&
+                    chown(path.constData(), 65534, 65534) == 0;
+         }},
+        {"a link to a folder of this user's",
+         [&] { return symlink(target.constData(), path.constData()) == 0; }},
+    };
+    for (const Plant &plant : plants) {
+        SCOPED_TRACE(plant.name);
+        ASSERT_TRUE(plant.make());
+        QString why;
+        EXPECT_EQ(AppStartup::acquireInstanceLock(&why), AppStartup::InstanceLock::Unavailable);
+        EXPECT_TRUE(why.contains(folder())) << why.toStdString();
+        // Nothing was made through it, and the program still runs.
+        EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("YaltoVPN.lock"))));
+        EXPECT_TRUE(AppStartup::isFirstInstance());
+        ASSERT_TRUE(QFile::remove(folder()) || QDir().rmdir(folder()));
+    }
 }
 
 TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)

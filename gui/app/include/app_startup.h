@@ -17,9 +17,11 @@ enum class InstanceLock {
     Unavailable, // no lock could be made; the program runs unguarded
 };
 
-// Takes the per-user lock (flock on "YaltoVPN.lock" in $XDG_RUNTIME_DIR, or the temp folder with
-// the uid in the name when that is unset). The descriptor stays open, so the kernel drops the
-// lock when the process ends in any way. *why gets the reason when Unavailable.
+// Takes the per-user lock (flock on "YaltoVPN.lock" in $XDG_RUNTIME_DIR, or, when that is unset,
+// in the folder YaltoVPN-<uid> of the temp folder, made 0700 and refused when it is a link or
+// belongs to someone else). Neither is followed through a link. The descriptor stays open, so
+// the kernel drops the lock when the process ends in any way. *why gets the reason when
+// Unavailable.
 InstanceLock acquireInstanceLock(QString *why = nullptr);
 
 // False only while another instance holds the lock: a lock that cannot be made must not keep the

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AppStartup {
@@ -33,25 +34,80 @@ const char *const kFonts[] = {
 
 } // namespace
 
+namespace {
+
+const char kLockName[] = "YaltoVPN.lock";
+
+// Without a login session's runtime folder the lock goes to a folder of this user's own in the
+// shared temp folder: anyone may create names there, so one they made is never taken.
+QString privateLockFolder()
+{
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("YaltoVPN-%1").arg(static_cast<qulonglong>(getuid())));
+}
+
+QString systemError(const QString &what, int err)
+{
+    return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(err)));
+}
+
+// The folder the lock lives in, opened without following a link; -1 with *why when it cannot be
+// opened or (for the private folder) belongs to someone else. The private folder is made 0700.
+int openLockFolder(QString *why)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool shared = runtime.isEmpty();
+    const QByteArray folder = shared ? QFile::encodeName(privateLockFolder()) : runtime;
+    if (shared && mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = systemError(QStringLiteral("cannot make ") + QString::fromLocal8Bit(folder), errno);
+        return -1;
+    }
+    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = systemError(QStringLiteral("cannot open ") + QString::fromLocal8Bit(folder), errno);
+        return -1;
+    }
+    struct stat st {};
+    if (shared && (fstat(fd, &st) != 0 || st.st_uid != getuid())) {
+        *why = QStringLiteral("%1 belongs to another user").arg(QString::fromLocal8Bit(folder));
+        close(fd);
+        return -1;
+    }
+    if (shared && (st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+        *why = systemError(QStringLiteral("cannot close ") + QString::fromLocal8Bit(folder), errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 QString instanceLockPath()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("YaltoVPN.lock"));
-    }
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("YaltoVPN-%1.lock").arg(static_cast<qulonglong>(getuid())));
+    const QString folder =
+        runtime.isEmpty() ? privateLockFolder() : QString::fromLocal8Bit(runtime);
+    return QDir(folder).filePath(QLatin1String(kLockName));
 }
 
 InstanceLock acquireInstanceLock(QString *why)
 {
-    const QByteArray path = QFile::encodeName(instanceLockPath());
+    QString reason;
+    const int folder = openLockFolder(&reason);
     // Never closed: the lock lives exactly as long as the process.
-    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = folder < 0
+                       ? -1
+                       : openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (folder >= 0 && fd < 0) {
+        reason = systemError(QStringLiteral("cannot open ") + instanceLockPath(), errno);
+    }
+    if (folder >= 0) {
+        close(folder);
+    }
     if (fd < 0) {
         if (why) {
-            *why = QStringLiteral("cannot open %1: %2")
-                       .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno)));
+            *why = reason;
         }
         return InstanceLock::Unavailable;
     }
@@ -64,8 +120,7 @@ InstanceLock acquireInstanceLock(QString *why)
         return InstanceLock::HeldByOther;
     }
     if (why) {
-        *why = QStringLiteral("cannot lock %1: %2")
-                   .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(err)));
+        *why = systemError(QStringLiteral("cannot lock ") + instanceLockPath(), err);
     }
     return InstanceLock::Unavailable;
 }
