@@ -13,19 +13,61 @@ namespace {
 TEST(UiScalingOnTheScreen, DensityComesFromThePhysicalSize)
 {
     const QString platform = QGuiApplication::platformName();
-    const std::pair<const char *, float> displays[] = {{"xcb", 96.0f}, {"offscreen", 100.0f}};
-    for (const auto &[name, dpi] : displays) {
+    // The X server's 1280 x 1024 screen holds the window; Qt's 800 x 600 offscreen one does not,
+    // so there the window's height binds: (600 - 40 px of frame) / 744.
+    struct Display {
+        const char *name;
+        float dpi;
+        double growth;
+    };
+    const Display displays[] = {{"xcb", 96.0f, 12.0 / 11}, {"offscreen", 100.0f, 560.0 / 744}};
+    for (const auto &[name, dpi, growth] : displays) {
         if (platform != name) {
             continue;
         }
         // X keeps the physical size in whole millimetres, which moves the density a little.
         EXPECT_NEAR(UiScaling::screenDpi(), dpi, 0.5f) << name;
+        // Both densities are too low for 11-point body text to reach 12 pixels: sizes grow by
+        // 12 / 11 where the screen has room for that.
         const QSize scaled = UiScaling::scaledSize(QSize(1600, 800));
-        EXPECT_NEAR(scaled.width(), 12.7 * dpi, 12.7 * 0.5 + 1) << name;
-        EXPECT_NEAR(scaled.height(), 6.35 * dpi, 6.35 * 0.5 + 1) << name;
+        EXPECT_NEAR(scaled.width(), 1600 * growth, 1) << name;
+        EXPECT_NEAR(scaled.height(), 800 * growth, 1) << name;
         return;
     }
     GTEST_SKIP() << "no known density for the platform " << platform.toStdString();
+}
+
+// The drawing density between its two bounds. The expected values are worked by hand: the legible
+// floor is 12 px / 11 pt x 160 / 1.27 dpi; a fit is (free side - frame) / design side x 160 / 1.27,
+// with a frame of 16 x 40 px around the 1024 x 744 design window.
+TEST(UiScalingBounds, LegibleFloorThenFitToTheFreeArea)
+{
+    using Bound = UiScaling::ScaleBound;
+    struct Case {
+        float dpi;
+        QSize available;
+        float drawn;
+        Bound bound;
+    };
+    const Case cases[] = {
+        {96, {1920, 1080}, 137.44f, Bound::LegibleText},
+        {120, {1920, 1080}, 137.44f, Bound::LegibleText},
+        {144, {2560, 1440}, 144.0f, Bound::ScreenDensity},
+        {192, {1920, 1080}, 1040.0f / 744 * 160 / 1.27f, Bound::ScreenFit},
+        {118, {1024, 600}, 560.0f / 744 * 160 / 1.27f, Bound::ScreenFit},
+        {135, {1366, 728}, 688.0f / 744 * 160 / 1.27f, Bound::ScreenFit},
+        // A 96-dpi screen at device pixel ratio 2: half the density, half the free area.
+        {48, {960, 540}, 500.0f / 744 * 160 / 1.27f, Bound::ScreenFit},
+        // A tall narrow screen: its width binds.
+        {200, {1080, 1920}, 1064.0f / 1024 * 160 / 1.27f, Bound::ScreenFit},
+        // No free area known (no screen): the density with its floor.
+        {96, {}, 137.44f, Bound::LegibleText},
+    };
+    for (const Case &c : cases) {
+        const UiScaling::DrawingScale got = UiScaling::chooseScale(c.dpi, c.available);
+        EXPECT_NEAR(got.dpi, c.drawn, 0.01f) << c.dpi << " in " << c.available.width();
+        EXPECT_EQ(got.bound, c.bound) << c.dpi << " in " << c.available.width();
+    }
 }
 
 } // namespace

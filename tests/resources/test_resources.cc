@@ -225,7 +225,7 @@ TEST(Resources, ScreenshotOfASampleForm)
     EXPECT_NEAR(left.red(), 0x6F, 3);
     EXPECT_NEAR(left.green(), 0x33, 3);
     EXPECT_NEAR(left.blue(), 0xE8, 3);
-    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor("#F45C0B"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor("#C24400"));
     qApp->setStyleSheet(QString());
 }
 

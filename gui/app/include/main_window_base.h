@@ -80,6 +80,7 @@ class MainWindowBase : public MultiScreenWindow {
 
   private:
     void buildTray();
+    void placeOnScreen();
 
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;

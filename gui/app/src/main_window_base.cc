@@ -7,11 +7,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QRect>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -26,6 +29,7 @@ MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, par
     buildTray();
     m_fixedSize = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
     setFixedSize(m_fixedSize);
+    placeOnScreen();
 
     m_newsFeedWidget = new NewsFeedWidget(QString(), QString(), kNewsTickerMs, this);
     m_newsFeedWidget->setObjectName(QStringLiteral("newsFeedWidget"));
@@ -37,6 +41,19 @@ MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, par
 MainWindowBase::~MainWindowBase()
 {
     delete m_trayIcon;
+}
+
+void MainWindowBase::placeOnScreen()
+{
+    // Centred in the part of the screen that panels leave free, so that a desktop without a
+    // window manager's placement still shows the whole window.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect frame(QPoint(), m_fixedSize);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void MainWindowBase::buildTray()

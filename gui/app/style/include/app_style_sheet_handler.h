@@ -31,8 +31,8 @@ class AppStyleSheetHandler : public QObject {
     static QString readStyleSheet(const QString &path);
 
     // The text with every "<number>pt", "pt+" and "pt-" rewritten as whole pixels for `dpi`
-    // (0: the screen's). "pt+" rounds up, "pt-" down, "pt" to the nearest with halves up, and a
-    // positive size never becomes 0px.
+    // (0: the density the window is drawn at). "pt+" rounds up, "pt-" down, "pt" to the nearest
+    // with halves up, and a positive size never becomes 0px.
     static QString scaleStyleSheet(const QString &text, float dpi = 0);
 
     // The application object's sheet; empty (with a warning) without a widget application.

@@ -70,7 +70,7 @@ QString AppStyleSheetHandler::scaleStyleSheet(const QString &text, float dpi)
         return text;
     }
     if (dpi == 0) {
-        dpi = UiScaling::screenDpi();
+        dpi = UiScaling::drawingDpi();
     }
     QString result = text;
     int shift = 0;

@@ -1,8 +1,9 @@
 #include "ui_scaling.h"
 
-#include <QGuiApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,19 +14,41 @@ float scale(float value, float dpi)
 {
     return value * dpi * 1.27f / 160.0f;
 }
+float dpiForScale(float factor)
+{
+    return factor * 160.0f / 1.27f;
+}
 constexpr float kLowestDpi = 50.0f;
 constexpr float kHighestDpi = 350.0f;
 constexpr float kMillimetresPerInch = 25.4f;
+// The style sheet's body text in its points, and the smallest pixel size it stays readable at.
+constexpr float kBodyTextPoints = 11.0f;
+constexpr float kLegibleBodyPixels = 12.0f;
+// Room for the title bar and borders a desktop puts around the window.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 40;
 
-float qtPhysicalDpi()
+const char *boundName(UiScaling::ScaleBound bound)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? float(screen->physicalDotsPerInch()) : 0.0f;
+    switch (bound) {
+    case UiScaling::ScaleBound::LegibleText:
+        return "legible text";
+    case UiScaling::ScaleBound::ScreenFit:
+        return "fit to the screen";
+    case UiScaling::ScaleBound::ScreenDensity:
+        break;
+    }
+    return "screen density";
 }
 
 } // namespace
 
 namespace UiScaling {
+
+QSize designWindowSize()
+{
+    return QSize(1024, 744);
+}
 
 float dpiFromPhysicalSize(const QSize &pixels, const QSizeF &millimetres, float fallbackDpi)
 {
@@ -57,19 +80,54 @@ float screenDpi()
     if (!screen) {
         return 0.0f;
     }
-    return dpiFromPhysicalSize(screen->size(), screen->physicalSize(), qtPhysicalDpi());
+    // The range check is about the hardware, so it sees device pixels; the sheet's pixels are
+    // device-independent ones, which the ratio turns the result back into.
+    const float ratio = float(screen->devicePixelRatio());
+    const QSize devicePixels = screen->size() * qreal(ratio);
+    const float qtDpi = float(screen->physicalDotsPerInch()) * ratio;
+    return dpiFromPhysicalSize(devicePixels, screen->physicalSize(), qtDpi) / ratio;
+}
+
+DrawingScale chooseScale(float screenDpi, const QSize &available)
+{
+    DrawingScale result{screenDpi, ScaleBound::ScreenDensity};
+    const float legibleDpi = dpiForScale(kLegibleBodyPixels / kBodyTextPoints);
+    if (result.dpi < legibleDpi) {
+        result = {legibleDpi, ScaleBound::LegibleText};
+    }
+    const QSize design = designWindowSize();
+    const float widthFit = float(available.width() - kFrameWidth) / float(design.width());
+    const float heightFit = float(available.height() - kFrameHeight) / float(design.height());
+    const float fitDpi = dpiForScale(std::min(widthFit, heightFit));
+    if (available.isValid() && fitDpi > 0.0f && result.dpi > fitDpi) {
+        result = {fitDpi, ScaleBound::ScreenFit};
+    }
+    return result;
+}
+
+float drawingDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize();
+    const DrawingScale chosen = chooseScale(screenDpi(), available);
+    qInfo().noquote() << QString("UiScaling - drawing at %1 dpi (%2) in %3x%4")
+                             .arg(chosen.dpi)
+                             .arg(boundName(chosen.bound))
+                             .arg(available.width())
+                             .arg(available.height());
+    return chosen.dpi;
 }
 
 QSize scaledSize(const QSize &size)
 {
-    return QSize(int(scale(float(size.width()), screenDpi())),
-                 int(scale(float(size.height()), screenDpi())));
+    const float dpi = drawingDpi();
+    return QSize(int(scale(float(size.width()), dpi)), int(scale(float(size.height()), dpi)));
 }
 
 float pointsToPixels(float value, float dpi)
 {
     if (dpi == 0.0f) {
-        dpi = screenDpi();
+        dpi = drawingDpi();
     }
     return scale(value, dpi);
 }

@@ -1,5 +1,7 @@
 #include "screen_size.h"
 
+#include "ui_scaling.h"
+
 namespace {
 int s_currentSizeVariant = 0;
 } // namespace
@@ -23,7 +25,7 @@ void setCurrentSizeVariant(const int &a_variant)
 
 QSize defaultWindowSize()
 {
-    return QSize(1024, 744);
+    return UiScaling::designWindowSize();
 }
 
 } // namespace ScreenSize
