@@ -11,6 +11,7 @@
 #include <QString>
 
 class AdaptiveScreen;
+class FocusRing;
 class NewsFeedWidget;
 class QAction;
 class QMenu;
@@ -46,6 +47,7 @@ class MainWindowBase : public MultiScreenWindow {
     QMenu *trayMenu() const { return m_trayMenu; }
     QAction *disconnectAction() const { return m_disconnectAction; }
     NewsFeedWidget *newsFeedWidget() const { return m_newsFeedWidget; }
+    FocusRing *focusRing() const { return m_focusRing; }
 
     // Activators may be called again for the screen already shown (a re-entered state).
     virtual void activateStartScreen() {}
@@ -88,6 +90,7 @@ class MainWindowBase : public MultiScreenWindow {
     QSize m_fixedSize;
     GuiState m_currentGuiState = GuiInitial;
     NewsFeedWidget *m_newsFeedWidget = nullptr;
+    FocusRing *m_focusRing = nullptr;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "main_window_base.h"
 
 #include "app_controller.h"
+#include "focus_ring.h"
+#include "key_activation.h"
 #include "news_feed_widget.h"
 #include "screen_size.h"
 #include "ui_scaling.h"
@@ -27,6 +29,8 @@ MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, par
     // By name too, so queued receivers and spies of currentGuiStateChanged can carry the state.
     qRegisterMetaType<MainWindowBase::GuiState>("MainWindowBase::GuiState");
     buildTray();
+    qApp->installEventFilter(new ReturnClicksButtons(this));
+    m_focusRing = new FocusRing(this);
     m_fixedSize = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
     setFixedSize(m_fixedSize);
     placeOnScreen();

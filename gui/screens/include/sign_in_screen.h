@@ -59,6 +59,8 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     void setupVariantPage(QWidget *a_page) override;
     // The server list: a popup floating over the window, not hosted by the popup screen.
     QList<CustomPopup *> popups() const override;
+    // The first field still empty, or Connect when the account is filled in.
+    QWidget *firstFocus() const override;
 
   private:
     void requestConnection();

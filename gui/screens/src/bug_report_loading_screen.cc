@@ -29,6 +29,7 @@ void BugReportLoadingScreen::setupVariantPage(QWidget *a_page)
     m_ui->vboxLayout->setAlignment(m_ui->btnCancel, Qt::AlignHCenter);
     m_ui->lblGifLoading->setMovie(&m_movie);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &BugReportLoadingScreen::cancelled);
+    setFirstFocus(m_ui->btnCancel);
 }
 
 void BugReportLoadingScreen::resizeEvent(QResizeEvent *a_event)

@@ -28,6 +28,7 @@ void BugReportResultScreen::setupVariantPage(QWidget *a_page)
     m_ui->layBugReportScreen->setAlignment(m_ui->frmBugReport, Qt::AlignHCenter);
     m_ui->verticalLayout_3->setAlignment(m_ui->btnClose, Qt::AlignHCenter);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &BugReportResultScreen::goBack);
+    setFirstFocus(m_ui->btnClose);
 }
 
 void BugReportResultScreen::setStatusMessage(QString a_message)

@@ -123,6 +123,7 @@ void BugReportWithoutEmailScreen::setupVariantPage(QWidget *a_page)
 {
     m_ui->edtEmail->hide();
     m_ui->btnAttachImage->hide();
+    setFirstFocus(m_ui->edtMessage);
     BugReportScreenBase::setupVariantPage(a_page);
 }
 
@@ -136,6 +137,7 @@ BugReportWithEmailScreen::BugReportWithEmailScreen(QWidget *parent) : BugReportS
 void BugReportWithEmailScreen::setupVariantPage(QWidget *a_page)
 {
     BugReportScreenBase::setupVariantPage(a_page);
+    setFirstFocus(m_ui->edtEmail);
     m_ui->edtEmail->setValidator(new QRegularExpressionValidator(
         QRegularExpression(Utils::emailRegularExpression().pattern(),
                            QRegularExpression::CaseInsensitiveOption),

@@ -340,6 +340,7 @@ MainScreen::MainScreen(QWidget *parent) : MainScreenBase(parent)
         },
         Qt::DirectConnection);
     setServerChoiceFollowsState(true);
+    setFirstFocus(ui()->btnConnection);
 }
 
 void initMainScreen(MainScreenBase *a_screen)

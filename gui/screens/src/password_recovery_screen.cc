@@ -90,6 +90,7 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
     m_lblStatusMessage = a_page->findChild<CustomLineHeightLabel *>(m_lblStatusMessageName);
     m_edtEmail = a_page->findChild<CustomLineEdit *>(m_edtEmailName);
     m_lblEmailError = a_page->findChild<QLabel *>(m_lblEmailErrorName);
+    setFirstFocus(m_edtEmail);
     auto *caption = a_page->findChild<QLabel *>(m_lblCaptionName);
     auto *emailBottom = a_page->findChild<QWidget *>(m_wgtEmailBottomName);
 

@@ -59,6 +59,7 @@ void SettingsScreen::setupVariantPage(QWidget *a_page)
 {
     m_ui->cbbLanguage->popup()->setObjectName(QStringLiteral("LanguageComboBoxPopup"));
     m_ui->cbbLanguage->setShowCaption(1);
+    setFirstFocus(m_ui->cbbLanguage);
     connect(m_ui->cbbLanguage, QOverload<int>::of(&QComboBox::activated), this,
             &SettingsScreen::currentLanguageIndexChanged);
     connectButtonClicked(m_ui->btnTermsOfUse, &SettingsScreen::goToTermsOfUse);

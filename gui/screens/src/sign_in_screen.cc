@@ -146,6 +146,17 @@ void SignInScreen::setupVariantPage(QWidget *a_page)
             this, &SignInScreen::goToPasswordRecovery);
 }
 
+QWidget *SignInScreen::firstFocus() const
+{
+    if (m_edtEmail->text().isEmpty()) {
+        return m_edtEmail;
+    }
+    if (m_edtPassword->text().isEmpty()) {
+        return m_edtPassword;
+    }
+    return m_btnConnect;
+}
+
 QList<CustomPopup *> SignInScreen::popups() const
 {
     QList<CustomPopup *> list;

@@ -55,6 +55,7 @@ void SignUpScreen::setupVariantPage(QWidget *a_page)
     m_edtPassword = a_page->findChild<PasswordLineEdit *>(m_edtPasswordName);
     m_edtRptPassword = a_page->findChild<PasswordLineEdit *>(m_edtRptPasswordName);
     a_page->findChild<QLabel *>(m_lblThankYouName)->hide();
+    setFirstFocus(m_edtEmail);
 
     m_edtEmail->setValidator(
         new QRegularExpressionValidator(Utils::emailRegularExpression(), this));

@@ -42,6 +42,7 @@ class CustomPopupComboBox : public QComboBox {
     QPointer<CustomComboBoxPopup> m_popup;
     QString m_caption;
     int m_popupOverBox = 0;
+    bool m_popupHasFocus = false;
 };
 
 // Painted by an inner button, named after the box with "_control", that shows the current text

@@ -39,6 +39,8 @@ class CustomComboBoxPopup : public CustomPopup {
 
   public slots:
     void setCurrentIndex(int a_index);
+    // Gives the keyboard focus to the list, on its current row (the first when there is none).
+    void focusList();
 
   protected:
     // Finds the page's list view (a page without one is a programming fault: fatal) and takes

@@ -9,7 +9,8 @@
 
 class WidgetDelegateBase;
 
-// A QListView that reports a clicked item by its row.
+// A QListView that reports a clicked item by its row, and the current item when Return, Enter
+// or Space is pressed in it.
 class CustomComboBoxListView : public QListView {
     Q_OBJECT
 
@@ -18,6 +19,10 @@ class CustomComboBoxListView : public QListView {
 
   signals:
     void itemSelected(int a_index);
+
+  protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Gives each row the size of its row widget, so the view follows the widgets' style.

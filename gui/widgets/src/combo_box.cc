@@ -27,6 +27,17 @@ void CustomPopupComboBox::setPopup(CustomComboBoxPopup *a_popup)
     connect(a_popup, SIGNAL(activated(int)), this, SIGNAL(activated(int)));
     connect(a_popup, SIGNAL(activated(const QString &)), this, SIGNAL(activated(const QString &)));
     connect(a_popup, SIGNAL(activated(int)), this, SLOT(setCurrentIndex(int)));
+    // The keyboard follows the list: into it when it opens, back to the box when it closes.
+    connect(a_popup, &CustomPopup::opened, this, [this, a_popup] {
+        m_popupHasFocus = true;
+        a_popup->focusList();
+    });
+    connect(a_popup, &CustomPopup::closed, this, [this] {
+        if (m_popupHasFocus && isVisible()) {
+            setFocus(Qt::PopupFocusReason);
+        }
+        m_popupHasFocus = false;
+    });
 }
 
 CustomComboBoxPopup *CustomPopupComboBox::popup() const
@@ -103,6 +114,10 @@ void CustomButtonComboBox::setButton(CustomButtonAbstract *a_button)
     }
     a_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     a_button->setObjectName(objectName() + QStringLiteral("_control"));
+    // One stop for Tab: the button, which shows the focus and opens the list.
+    setFocusProxy(a_button);
+    setFocusPolicy(Qt::NoFocus);
+    a_button->setFocusPolicy(Qt::StrongFocus);
     layout()->addWidget(a_button);
     connect(a_button, &QAbstractButton::clicked, this, &CustomButtonComboBox::showPopup,
             Qt::DirectConnection);

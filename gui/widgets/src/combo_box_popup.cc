@@ -74,6 +74,16 @@ void CustomComboBoxPopup::setCurrentIndex(int a_index)
     }
 }
 
+void CustomComboBoxPopup::focusList()
+{
+    for (QListView *view : listViews()) {
+        if (view->model() && !view->currentIndex().isValid()) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+        }
+        view->setFocus(Qt::PopupFocusReason);
+    }
+}
+
 void CustomComboBoxPopup::setupVariantPage(QWidget *a_page)
 {
     auto *view = a_page->findChild<CustomComboBoxListView *>(listViewName());

@@ -1,5 +1,9 @@
 #include "widget_delegate_list_view.h"
 
+#include "key_activation.h"
+
+#include <QKeyEvent>
+
 #include <QDebug>
 #include <QPersistentModelIndex>
 
@@ -10,6 +14,25 @@ CustomComboBoxListView::CustomComboBoxListView(QWidget *parent) : QListView(pare
     connect(
         this, &QAbstractItemView::clicked, this,
         [this](const QModelIndex &index) { emit itemSelected(index.row()); }, Qt::DirectConnection);
+}
+
+bool CustomComboBoxListView::event(QEvent *event)
+{
+    // An open list takes Return from the window's shortcuts: it chooses the row.
+    if (KeyActivation::claimActivationKey(event)) {
+        return true;
+    }
+    return QListView::event(event);
+}
+
+void CustomComboBoxListView::keyPressEvent(QKeyEvent *event)
+{
+    if (KeyActivation::isActivationKey(event) && currentIndex().isValid()) {
+        event->accept();
+        emit itemSelected(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 WidgetListViewItemDelegate::WidgetListViewItemDelegate(QObject *parent)

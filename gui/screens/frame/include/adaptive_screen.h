@@ -11,6 +11,7 @@
 #include "adaptive_widget.h"
 #include "screen_initializers.h"
 
+#include <QPointer>
 #include <QString>
 
 class AdaptiveScreen : public AdaptiveWidget {
@@ -20,11 +21,25 @@ class AdaptiveScreen : public AdaptiveWidget {
 
     virtual QString screenName() const = 0;
 
+    // The control that takes the keyboard focus each time the screen comes into view, so that
+    // typing never lands on a screen the user has left.
+    void setFirstFocus(QWidget *a_widget);
+
     // Runs the initialiser registered under T's screen name with the screen, if there is one.
     template <class T> static void initScreen(T *a_screen)
     {
         ScreenInitializers::run(T::SCREEN_NAME, a_screen);
     }
+
+  protected:
+    // The control to focus now; by default the one set with setFirstFocus.
+    virtual QWidget *firstFocus() const;
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void focusFirst();
+
+    QPointer<QWidget> m_firstFocus;
 };
 
 #endif

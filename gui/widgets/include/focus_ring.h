@@ -1,0 +1,29 @@
+#ifndef XOQ_FOCUS_RING_H
+#define XOQ_FOCUS_RING_H
+
+// The visible keyboard focus of one window: a frame, styled by the sheet as QFocusFrame, drawn
+// around whichever button, link, box or list of the window has the focus. Line edits and text
+// edits are left out: their own border shows the focus.
+
+#include <QObject>
+#include <QPointer>
+
+class QFocusFrame;
+class QWidget;
+
+class FocusRing : public QObject {
+    Q_OBJECT
+  public:
+    explicit FocusRing(QWidget *a_window);
+
+    // The widget the ring is drawn around, or null.
+    QWidget *target() const;
+
+  private:
+    void follow(QWidget *a_now);
+
+    QWidget *m_window;
+    QPointer<QFocusFrame> m_frame;
+};
+
+#endif

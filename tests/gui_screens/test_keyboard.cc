@@ -1,0 +1,210 @@
+// The program's window driven by the keyboard alone: each screen puts the focus somewhere useful
+// when it comes into view, Tab reaches every action, Return and Space act on the focused control
+// (links and buttons included) ahead of the screens' Return shortcuts, an open list takes Return
+// as the choice of its row, and the focused control is framed where the user can see it.
+#include "app_style_sheet_handler.h"
+#include "combo_box.h"
+#include "combo_box_popup.h"
+#include "login_screen_layout.h"
+#include "main_screen_layout.h"
+#include "main_window.h"
+#include "program_window_fixture.h"
+#include "screenshot.h"
+#include "settings_screen.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
+#include "widget_delegate_list_view.h"
+#include "xoq_servers_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "active_window.h"
+
+namespace {
+
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(none)");
+}
+
+class Keyboard : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        XoqServersData *servers = XoqServersData::instance();
+        servers->addServer(XoqServerLocation(), "Auto", "198.18.0.1", 8443);
+        servers->addServer(XoqServerLocation(), "NL.Amsterdam", "198.18.0.2", 8443);
+        servers->addServer(XoqServerLocation(), "DE.Frankfurt", "198.18.0.3", 8443);
+        ProgramWindow::SetUp();
+        ASSERT_TRUE(xoq_test::showActive(m_window));
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        qApp->setStyleSheet(QString());
+    }
+    // Shows the screen and waits until its first focus has been given.
+    void visit(void (MainWindow::*a_activate)())
+    {
+        show(a_activate);
+        QTest::qWait(50);
+    }
+    void press(Qt::Key a_key)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : static_cast<QWidget *>(m_window), a_key);
+        QApplication::processEvents();
+    }
+    // Presses Tab until the named control has the focus; false when a whole round misses it.
+    bool tabTo(const QString &a_name)
+    {
+        for (int i = 0; i < 40 && focusName() != a_name; ++i) {
+            press(Qt::Key_Tab);
+        }
+        return focusName() == a_name;
+    }
+    // The names Tab visits in one round from where the focus is.
+    QSet<QString> tabRound()
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            seen.insert(focusName());
+        }
+        return seen;
+    }
+};
+
+TEST_F(Keyboard, EachScreenGivesItsFirstFocus)
+{
+    struct Case {
+        void (MainWindow::*activate)();
+        const char *focus;
+    };
+    const Case cases[] = {
+        {&MainWindow::activateSignInScreen, "edtEmail"},
+        {&MainWindow::activateSignUpScreen, "edtEmail"},
+        {&MainWindow::activatePasswordRecoveryScreen, "edtEmail"},
+        {&MainWindow::activateSettingsScreen, "cbbLanguage_control"},
+        {&MainWindow::activateBugReportScreen, "edtMessage"},
+    };
+    for (const Case &c : cases) {
+        visit(c.activate);
+        EXPECT_EQ(focusName(), c.focus);
+    }
+}
+
+TEST_F(Keyboard, TypingOnASecondVisitToSignUpLandsInItsFirstField)
+{
+    visit(&MainWindow::activateSignUpScreen);
+    ASSERT_TRUE(tabTo("edtRptPassword"));
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    visit(&MainWindow::activateSignInScreen);
+    visit(&MainWindow::activateSignUpScreen);
+    auto *signUp = screen<LoginScreenLayout, SignUpScreen>();
+    ASSERT_NE(signUp, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "me@example.com");
+    EXPECT_EQ(child<QLineEdit>(signUp, "edtEmail")->text(), "me@example.com");
+    EXPECT_EQ(child<QLineEdit>(signUp, "edtRptPassword")->text(), "x");
+}
+
+TEST_F(Keyboard, TabReachesEveryActionOfTheLoginScreens)
+{
+    visit(&MainWindow::activateSignInScreen);
+    const QSet<QString> signIn = tabRound();
+    for (const char *name : {"edtEmail", "edtPassword", "cbbServer_control", "btnConnect",
+                             "lblForgotPassword", "lblSignUp", "btnSettings", "btnBug"}) {
+        EXPECT_TRUE(signIn.contains(name)) << "sign-in: " << name;
+    }
+    visit(&MainWindow::activateSignUpScreen);
+    const QSet<QString> signUp = tabRound();
+    for (const char *name : {"edtEmail", "edtPassword", "edtRptPassword", "btnAgree", "lblTerms",
+                             "lblPrivacyPolisy", "btnSignUp", "lblSignIn"}) {
+        EXPECT_TRUE(signUp.contains(name)) << "sign-up: " << name;
+    }
+}
+
+TEST_F(Keyboard, ReturnAndSpaceFollowTheFocusedLinkNotTheFormsShortcut)
+{
+    visit(&MainWindow::activateSignInScreen);
+    auto *signIn = screen<LoginScreenLayout, SignInScreen>();
+    ASSERT_NE(signIn, nullptr);
+    QSignalSpy connect(signIn, &SignInScreen::connectionRequested);
+    QSignalSpy signUp(signIn, &SignInScreen::goToSignUp);
+    QSignalSpy recovery(signIn, &SignInScreen::goToPasswordRecovery);
+    ASSERT_TRUE(tabTo("lblSignUp"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(signUp.count(), 1);
+    ASSERT_TRUE(tabTo("lblForgotPassword"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(recovery.count(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(connect.count(), 0);
+}
+
+TEST_F(Keyboard, ReturnClicksTheFocusedButton)
+{
+    visit(&MainWindow::activateSettingsScreen);
+    auto *settings = screen<MainScreenLayout, SettingsScreen>();
+    ASSERT_NE(settings, nullptr);
+    QSignalSpy terms(settings, &SettingsScreen::goToTermsOfUse);
+    ASSERT_TRUE(tabTo("btnTermsOfUse"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terms.count() == 1; }, 2000));
+}
+
+TEST_F(Keyboard, ReturnInTheOpenServerListChoosesTheRow)
+{
+    visit(&MainWindow::activateSignInScreen);
+    auto *signIn = screen<LoginScreenLayout, SignInScreen>();
+    ASSERT_NE(signIn, nullptr);
+    auto *combo = child<ComboBox>(signIn, "cbbServer");
+    QSignalSpy connect(signIn, &SignInScreen::connectionRequested);
+    QSignalSpy chosen(signIn, &SignInScreen::serverChanged);
+    ASSERT_TRUE(tabTo("cbbServer_control"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->popup()->isVisible(); }, 2000));
+    EXPECT_EQ(focusName(), combo->popup()->listViewName());
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), combo->popup()->listView()->currentIndex().row());
+    EXPECT_FALSE(combo->popup()->isVisible());
+    EXPECT_EQ(focusName(), "cbbServer_control");
+    QTest::qWait(50);
+    EXPECT_EQ(connect.count(), 0);
+}
+
+TEST_F(Keyboard, TheFocusedControlIsFramed)
+{
+    visit(&MainWindow::activateSignInScreen);
+    auto *signIn = screen<LoginScreenLayout, SignInScreen>();
+    ASSERT_NE(signIn, nullptr);
+    auto *button = child(signIn, "btnConnect");
+    ASSERT_TRUE(tabTo("edtPassword"));
+    const QRect around =
+        QRect(button->mapTo(m_window, QPoint()), button->size()).adjusted(-6, -6, 6, 6);
+    const QImage unfocused = m_window->grab(around).toImage();
+    for (const char *name : {"cbbServer_control", "btnConnect", "lblForgotPassword", "lblSignUp"}) {
+        ASSERT_TRUE(tabTo(name));
+        auto *frame = m_window->findChild<QFocusFrame *>("focusRing");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->widget(), QApplication::focusWidget()) << name;
+        EXPECT_TRUE(frame->isVisible()) << name;
+    }
+    ASSERT_TRUE(tabTo("btnConnect"));
+    const QImage focused = m_window->grab(around).toImage();
+    EXPECT_NE(focused, unfocused);
+    xoq_test::saveScreenshot(m_window, "keyboard_focus_on_connect");
+}
+
+} // namespace
