@@ -4,15 +4,22 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
+
 #include "xoq_server_info.h"
 
 // What the windowed program shows of the current connection: start time, the service's four
-// cumulative traffic counters, the traffic since the previous update as two texts, and the
-// server in use.
+// cumulative traffic counters, the rate of each direction since the previous update (in bits per
+// second over the time that really passed between the two updates) as two texts, and the server
+// in use.
 class XoqServerConnectionInfo : public QObject {
     Q_OBJECT
   public:
+    // Milliseconds of a steady clock; tests step one of their own.
+    using Clock = std::function<qint64()>;
+
     explicit XoqServerConnectionInfo(QObject *parent = nullptr);
+    void setClock(Clock a_clock) { m_clock = std::move(a_clock); }
 
     void setServerInfo(const XoqServerInfo &server) { m_server = server; }
 
@@ -25,8 +32,10 @@ class XoqServerConnectionInfo : public QObject {
     QString downloadSpeed() const { return m_downloadSpeed; }
     XoqServerInfo serverInfo() const { return m_server; }
 
-    // "0 bps" below 0, "x.xx Kbps" below 1 MiB, "x.xx Mbps" from there on.
-    static QString speedText(qint64 difference);
+    // The rate of `bytes` moved in `milliseconds`, in bits per second with the prefixes of 1000:
+    // "0 bit/s" when nothing moved, no time passed or a counter went back; "n bit/s" below
+    // 1000, then "x.xx kbit/s", "Mbit/s" and "Gbit/s".
+    static QString rateText(qint64 bytes, qint64 milliseconds);
 
   signals:
     void startTimeChanged(QDateTime a_time);
@@ -46,8 +55,11 @@ class XoqServerConnectionInfo : public QObject {
     quint64 m_bytesSent = 0;
     quint64 m_packetsReceived = 0;
     quint64 m_packetsSent = 0;
-    QString m_uploadSpeed = QStringLiteral("0 bps");
-    QString m_downloadSpeed = QStringLiteral("0 bps");
+    QString m_uploadSpeed = rateText(0, 0);
+    QString m_downloadSpeed = rateText(0, 0);
+    Clock m_clock;
+    // When the counters were last set; negative until the first update of a connection.
+    qint64 m_lastUpdateMs = -1;
     XoqServerInfo m_server;
 };
 

@@ -1,17 +1,43 @@
 #include "xoq_server_connection_info.h"
 
-XoqServerConnectionInfo::XoqServerConnectionInfo(QObject *parent) : QObject(parent) {}
+#include <QElapsedTimer>
 
-QString XoqServerConnectionInfo::speedText(qint64 difference)
+namespace {
+
+qint64 steadyMilliseconds()
 {
-    if (difference < 0) {
-        return QStringLiteral("0 %1").arg("bps");
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
     }
-    const double d = double(difference);
-    if (d < 1048576.0) {
-        return QStringLiteral("%1 %2").arg(QString::number(d / 1024.0, 'f', 2), "Kbps");
+    return clock.elapsed();
+}
+
+} // namespace
+
+XoqServerConnectionInfo::XoqServerConnectionInfo(QObject *parent)
+    : QObject(parent), m_clock(steadyMilliseconds)
+{
+}
+
+QString XoqServerConnectionInfo::rateText(qint64 bytes, qint64 milliseconds)
+{
+    if (bytes <= 0 || milliseconds <= 0) {
+        return QStringLiteral("0 bit/s");
     }
-    return QStringLiteral("%1 %2").arg(QString::number(d / 1048576.0, 'f', 2), "Mbps");
+    const double bits = double(bytes) * 8.0 * 1000.0 / double(milliseconds);
+    struct Unit {
+        double size;
+        const char *name;
+    };
+    static const Unit units[] = {{1e9, "Gbit/s"}, {1e6, "Mbit/s"}, {1e3, "kbit/s"}};
+    for (const Unit &unit : units) {
+        if (bits >= unit.size) {
+            return QStringLiteral("%1 %2").arg(QString::number(bits / unit.size, 'f', 2),
+                                               unit.name);
+        }
+    }
+    return QStringLiteral("%1 bit/s").arg(qint64(bits));
 }
 
 void XoqServerConnectionInfo::setStartTime(QDateTime a_startTime)
@@ -23,12 +49,16 @@ void XoqServerConnectionInfo::setStartTime(QDateTime a_startTime)
     emit startTimeChanged(a_startTime);
 }
 
-// The counters are totals; the speed texts are the differences to the previous totals.
+// The counters are totals; the rates are the differences to the previous totals over the time
+// between the two updates, however long the service took to send them.
 void XoqServerConnectionInfo::setStatistic(qulonglong a_bytesReceived, qulonglong a_bytesSent,
                                            qulonglong a_packetsReceived, qulonglong a_packetsSent)
 {
-    m_uploadSpeed = speedText(qint64(a_bytesSent - m_bytesSent));
-    m_downloadSpeed = speedText(qint64(a_bytesReceived - m_bytesReceived));
+    const qint64 now = m_clock();
+    const qint64 elapsed = m_lastUpdateMs < 0 ? 0 : now - m_lastUpdateMs;
+    m_lastUpdateMs = now;
+    m_uploadSpeed = rateText(qint64(a_bytesSent - m_bytesSent), elapsed);
+    m_downloadSpeed = rateText(qint64(a_bytesReceived - m_bytesReceived), elapsed);
     m_bytesReceived = a_bytesReceived;
     m_bytesSent = a_bytesSent;
     m_packetsReceived = a_packetsReceived;
@@ -41,4 +71,6 @@ void XoqServerConnectionInfo::clearStatisticAndStartTime()
 {
     setStartTime(QDateTime());
     setStatistic(0, 0, 0, 0);
+    // The next connection's first update has no interval to measure against.
+    m_lastUpdateMs = -1;
 }

@@ -1,4 +1,4 @@
-// Connection statistics: speed texts and the signals of the counters and start time; the
+// Connection statistics: rate texts and the signals of the counters and start time; the
 // entry log of named states.
 #include <gtest/gtest.h>
 
@@ -13,36 +13,76 @@
 
 namespace {
 
-TEST(ConnectionInfo, SpeedTexts)
+// Worked by hand: bits per second = bytes x 8 x 1000 / milliseconds, prefixes of 1000.
+TEST(ConnectionInfo, RateTexts)
 {
     const struct {
-        qint64 difference;
+        qint64 bytes;
+        qint64 milliseconds;
         const char *text;
     } cases[] = {
-        {-1, "0 bps"},          {0, "0.00 Kbps"},
-        {512, "0.50 Kbps"},     {1048575, "1024.00 Kbps"},
-        {1048576, "1.00 Mbps"}, {5 * 1048576 + 5243, "5.01 Mbps"},
+        {-1, 1000, "0 bit/s"}, // a counter that went back
+        {0, 1000, "0 bit/s"},
+        {100, 0, "0 bit/s"}, // no time has passed
+        {6, 1000, "48 bit/s"},
+        {124, 1000, "992 bit/s"},
+        {125, 1000, "1.00 kbit/s"},
+        {48, 500, "768 bit/s"},
+        {290000, 1000, "2.32 Mbit/s"}, // the traffic that once read "283.20 Kbps"
+        {290000, 3000, "773.33 kbit/s"},
+        {125000000, 1000, "1.00 Gbit/s"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(XoqServerConnectionInfo::speedText(c.difference), c.text) << c.difference;
+        EXPECT_EQ(XoqServerConnectionInfo::rateText(c.bytes, c.milliseconds), c.text)
+            << c.bytes << " in " << c.milliseconds;
     }
 }
 
-TEST(ConnectionInfo, UpdatesSignalTotalsAndDifferences)
+// The service reports about twice a second, but not on the dot: each rate is measured over the
+// time that really passed since the previous report.
+TEST(ConnectionInfo, RatesOverTheRealIntervalWithASteppedClock)
 {
     XoqServerConnectionInfo info;
+    qint64 now = 10000;
+    info.setClock([&now] { return now; });
     QSignalSpy stats(&info, &XoqServerConnectionInfo::statisticSet);
 
     info.setStatistic(512, 0, 3, 0);
     ASSERT_EQ(stats.count(), 1);
     EXPECT_EQ(stats[0][0].toULongLong(), 512u);
-    EXPECT_EQ(stats[0][4].toString(), "0.00 Kbps") << "upload";
-    EXPECT_EQ(stats[0][5].toString(), "0.50 Kbps") << "download";
+    EXPECT_EQ(stats[0][5].toString(), "0 bit/s") << "the first report has no interval";
 
-    info.setStatistic(100, 2048, 4, 2);
-    EXPECT_EQ(info.downloadSpeed(), "0 bps") << "a total that drops";
-    EXPECT_EQ(info.uploadSpeed(), "2.00 Kbps");
+    now += 500;
+    info.setStatistic(512 + 145000, 2500, 4, 2);
+    EXPECT_EQ(info.downloadSpeed(), "2.32 Mbit/s") << "145000 bytes in 0.5 s";
+    EXPECT_EQ(info.uploadSpeed(), "40.00 kbit/s") << "2500 bytes in 0.5 s";
     EXPECT_EQ(info.packetsSent(), 2u);
+
+    now += 2000;
+    info.setStatistic(512 + 145000 + 145000, 2500, 5, 2);
+    EXPECT_EQ(info.downloadSpeed(), "580.00 kbit/s") << "a late report: 145000 bytes in 2 s";
+    EXPECT_EQ(info.uploadSpeed(), "0 bit/s");
+
+    now += 500;
+    info.setStatistic(100, 2500, 6, 2);
+    EXPECT_EQ(info.downloadSpeed(), "0 bit/s") << "a total that drops";
+}
+
+TEST(ConnectionInfo, ANewConnectionStartsWithoutARate)
+{
+    XoqServerConnectionInfo info;
+    qint64 now = 0;
+    info.setClock([&now] { return now; });
+    info.setStatistic(1000, 1000, 1, 1);
+    now += 500;
+    info.clearStatisticAndStartTime();
+    now += 60000;
+    // The next connection's first report counts from its own start, not from the clearing.
+    info.setStatistic(90000, 0, 9, 0);
+    EXPECT_EQ(info.downloadSpeed(), "0 bit/s");
+    now += 1000;
+    info.setStatistic(90125, 0, 10, 0);
+    EXPECT_EQ(info.downloadSpeed(), "1.00 kbit/s");
 }
 
 TEST(ConnectionInfo, StartTimeAndClearing)
@@ -59,12 +99,12 @@ TEST(ConnectionInfo, StartTimeAndClearing)
     info.setStatistic(10, 10, 1, 1);
     info.clearStatisticAndStartTime();
     EXPECT_EQ(started.count(), 2);
-    EXPECT_EQ(info.uploadSpeed(), "0 bps");
+    EXPECT_EQ(info.uploadSpeed(), "0 bit/s");
     info.clearStatisticAndStartTime();
     EXPECT_EQ(started.count(), 2) << "no time to clear the second time";
     EXPECT_EQ(stats.count(), 3);
-    EXPECT_EQ(info.uploadSpeed(), "0.00 Kbps");
-    EXPECT_EQ(info.downloadSpeed(), "0.00 Kbps");
+    EXPECT_EQ(info.uploadSpeed(), "0 bit/s");
+    EXPECT_EQ(info.downloadSpeed(), "0 bit/s");
 }
 
 TEST(NamedState, EntryIsLoggedAtTheFlagsLevel)

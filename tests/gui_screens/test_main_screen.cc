@@ -21,6 +21,7 @@
 #include <string>
 
 #include "../support/screenshot.h"
+#include "chart_paths.h"
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
@@ -179,7 +180,7 @@ TEST_F(Dashboard, TabsSwapTheFiguresShown)
     m_screen->show();
     m_screen->setSentReceivedIndicators(2048, 5000, 7, 9, "1.00 Kbps", "2.00 Mbps");
     EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "2.00 Mbps");
-    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "2.000 KiB");
     EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "7");
 
     QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
@@ -189,7 +190,7 @@ TEST_F(Dashboard, TabsSwapTheFiguresShown)
     EXPECT_EQ(widget<QLabel>("lblPacketsTitle")->text(), "Packets sent");
     EXPECT_EQ(m_screen->speedCaption(), "Upload speed");
     EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "1.00 Kbps");
-    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.883 Kb");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.883 KiB");
     EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "9");
     EXPECT_TRUE(widget<QPushButton>("btnUpload")->isChecked());
     EXPECT_FALSE(widget<QPushButton>("btnUpload")->isEnabled());
@@ -199,13 +200,13 @@ TEST_F(Dashboard, TabsSwapTheFiguresShown)
     QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
     EXPECT_TRUE(m_screen->uploadShown());
     m_screen->setSentReceivedIndicators(4096, 1048576, 8, 10, "3.00 Kbps", "4.00 Mbps");
-    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "1.000 Mb");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "1.000 MiB");
     EXPECT_EQ(widget<QLabel>("lblPackets")->text(), "10");
 
     QTest::mouseClick(widget<QPushButton>("btnDownload"), Qt::LeftButton);
     EXPECT_FALSE(m_screen->uploadShown());
     EXPECT_EQ(widget<QLabel>("lblBytesTitle")->text(), "Bytes received");
-    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.000 Kb");
+    EXPECT_EQ(widget<QLabel>("lblBytes")->text(), "4.000 KiB");
     EXPECT_EQ(widget<QLabel>("lblSpeed")->text(), "4.00 Mbps");
     EXPECT_FALSE(widget<QPushButton>("btnDownload")->isEnabled());
 }
@@ -276,7 +277,7 @@ TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
     ASSERT_GT(area->width(), 100);
     EXPECT_EQ(m_screen->chart().paddedWidth(), area->width() + 2);
     EXPECT_EQ(m_screen->chart().paddedHeight(), area->height() + 2);
-    const auto items = scene->items();
+    const auto items = xoq_test::chartPaths(scene);
     ASSERT_EQ(items.size(), 1);
     const auto *grid = qgraphicsitem_cast<QGraphicsPathItem *>(items[0]);
     EXPECT_EQ(grid->path().elementCount(), 2 * (12 + 7));
@@ -287,14 +288,13 @@ TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
         ->setMinimumSize(area->width() + 40, area->height() + 20);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() == area->width() + 2; }));
-    EXPECT_EQ(qgraphicsitem_cast<QGraphicsPathItem *>(scene->items()[0])->path().elementAt(1).y,
-              area->height() - 1);
+    EXPECT_EQ(xoq_test::chartPaths(scene)[0]->path().elementAt(1).y, area->height() - 1);
 
     // Clearing empties both series and redraws the grid alone.
     m_screen->clearSchedule();
     EXPECT_TRUE(m_screen->chart().download().samples().empty());
     EXPECT_TRUE(m_screen->chart().upload().samples().empty());
-    EXPECT_EQ(scene->items().size(), 1);
+    EXPECT_EQ(xoq_test::chartPaths(scene).size(), 1);
 }
 
 // A minute of made-up traffic on a clock the test steps, drawn into the dashboard's own chart.
@@ -311,9 +311,25 @@ void feedTraffic(MainScreen &screen)
         ++*now;
         down += static_cast<quint64>(180000 + 90000 * ((i * 7) % 11) / 10);
         up += static_cast<quint64>(30000 + 20000 * ((i * 5) % 7) / 6);
-        screen.setSentReceivedIndicators(down, up, down / 1400, up / 1400, "234.38 Kbps",
-                                         "1.72 Mbps");
+        screen.setSentReceivedIndicators(down, up, down / 1400, up / 1400, "240.00 kbit/s",
+                                         "1.80 Mbit/s");
     }
+}
+
+// A connection's chart shows that connection only: a new start time clears the earlier rates,
+// the same start time again (a repeated report) keeps them.
+TEST_F(Dashboard, ANewConnectionClearsTheChart)
+{
+    m_screen->show();
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-600);
+    m_screen->startConnectionTimer(first);
+    feedTraffic(*m_screen);
+    ASSERT_EQ(m_screen->chart().download().samples().size(), 40u);
+    m_screen->startConnectionTimer(first);
+    EXPECT_EQ(m_screen->chart().download().samples().size(), 40u);
+    m_screen->startConnectionTimer(first.addSecs(300));
+    EXPECT_TRUE(m_screen->chart().download().samples().empty());
+    EXPECT_TRUE(m_screen->chart().upload().samples().empty());
 }
 
 TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
@@ -327,7 +343,7 @@ TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
     m_screen->setStreamOpened();
     m_screen->setVirtualNetwork();
     feedTraffic(*m_screen);
-    EXPECT_EQ(m_screen->scene()->items().size(), 3);
+    EXPECT_EQ(xoq_test::chartPaths(m_screen->scene()).size(), 3);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_connected").isNull());
 
     QTest::mouseClick(widget<QPushButton>("btnUpload"), Qt::LeftButton);
@@ -474,15 +490,15 @@ TEST_F(Dashboard, ChartPixelsShowTheFedRates)
     m_screen->resize(780, 531);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() > 100; }));
 
-    // A baseline, then 45 seconds at 1000 bytes per second down and 500 up: the last 40 of
-    // them, all equal, span the chart.
+    // A baseline, then 45 seconds at 1250 bytes per second (10 kbit/s, the smallest scale) down
+    // and 625 up: the last 40 of them, all equal, span the chart.
     quint64 down = 0;
     quint64 up = 0;
     m_screen->setSentReceivedIndicators(down, up, 0, 0, "0 bps", "0 bps");
     for (int i = 0; i < 45; ++i) {
         ++*now;
-        down += 1000;
-        up += 500;
+        down += 1250;
+        up += 625;
         m_screen->setSentReceivedIndicators(down, up, 0, 0, "3.91 Kbps", "7.81 Kbps");
     }
     ASSERT_EQ(m_screen->chart().download().samples().size(), 40u);
@@ -525,7 +541,7 @@ TEST(DashboardBase, WithoutTheChartStatisticsOnlyReachTheLabels)
     MainScreenBase screen;
     EXPECT_EQ(screen.scene(), nullptr);
     screen.setSentReceivedIndicators(2048, 0, 1, 0, "0 bps", "1.00 Kbps");
-    EXPECT_EQ(child<QLabel>(&screen, "lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(child<QLabel>(&screen, "lblBytes")->text(), "2.000 KiB");
     EXPECT_EQ(screen.chart().download().samples().size(), 1u);
     EXPECT_EQ(screen.chart().download().samples().front().value, 0);
     screen.clearSchedule();

@@ -120,7 +120,7 @@ TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
     info->setStartTime(QDateTime::currentDateTime().addSecs(-90061));
     EXPECT_TRUE(child<QLabel>(screen, "lblConnectedTime")->text().startsWith("1 01:01:0"));
     info->setStatistic(2048, 4096, 3, 4);
-    EXPECT_EQ(child<QLabel>(screen, "lblBytes")->text(), "2.000 Kb");
+    EXPECT_EQ(child<QLabel>(screen, "lblBytes")->text(), "2.000 KiB");
     EXPECT_EQ(child<QLabel>(screen, "lblPackets")->text(), "3");
 
     // The disconnect button reaches the controller, and the service lets the indicators fall.

@@ -59,7 +59,7 @@ TEST(StatisticTabs, EachTabHasItsOwnTitles)
     upload.setBytes(1536);
     upload.setPackets(12345678901ull);
     upload.setTime("00:00:07");
-    EXPECT_EQ(values(&upload), (QStringList{"1.50 Kbps", "1.500 Kb", "12345678901", "00:00:07"}));
+    EXPECT_EQ(values(&upload), (QStringList{"1.50 Kbps", "1.500 KiB", "12345678901", "00:00:07"}));
 }
 
 TEST(StatisticTabs, SwitchingCreatesEachTabOnceAndLocksItsButton)
@@ -103,8 +103,8 @@ TEST(StatisticTabs, FiguresGoToTheirDirection)
     widget.setTimeConnected("00:01:00");
     widget.setLoginTime("09:05"); // no row for it
     EXPECT_EQ(values(widget.downloadTab()),
-              (QStringList{"2.00 Mbps", "2.000 Kb", "7", "00:01:00"}));
-    EXPECT_EQ(values(widget.uploadTab()), (QStringList{"1.00 Kbps", "1.000 Mb", "9", "00:01:00"}));
+              (QStringList{"2.00 Mbps", "2.000 KiB", "7", "00:01:00"}));
+    EXPECT_EQ(values(widget.uploadTab()), (QStringList{"1.00 Kbps", "1.000 MiB", "9", "00:01:00"}));
     const auto labels = widget.findChildren<QLabel *>();
     for (const QLabel *label : labels) {
         EXPECT_NE(label->text(), "09:05") << label->objectName().toStdString();

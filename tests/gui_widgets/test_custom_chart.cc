@@ -2,6 +2,8 @@
 // size, and redraws on every pair of counters; its view keeps the scene at its own size.
 #include "custom_chart.h"
 
+#include "chart_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,7 +61,7 @@ TEST(CustomChart, DrawsAtTheSizeOfTheLastResize)
     // Within one second upload holds a single sample, so only the grid is drawn: three vertical
     // lines at a quarter of the width and one horizontal line half way down.
     chart.addSpeeds(1000, 2000);
-    const auto items = chart.scene()->items();
+    const auto items = xoq_test::chartPaths(chart.scene());
     ASSERT_EQ(items.size(), 1);
     const QPainterPath grid = qgraphicsitem_cast<QGraphicsPathItem *>(items[0])->path();
     ASSERT_EQ(grid.elementCount(), 8);

@@ -2,6 +2,8 @@
 // the path coordinates of a series, what a redraw puts into the scene, and the drawn pixels.
 #include "schedules.h"
 
+#include "chart_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <QGraphicsPathItem>
@@ -45,13 +47,7 @@ std::vector<QPointF> points(const QPainterPath &path)
 
 QList<QGraphicsPathItem *> pathItems(QGraphicsScene &scene)
 {
-    QList<QGraphicsPathItem *> out;
-    // Stacking order, bottom first: the order the redraw added them.
-    const auto items = scene.items(Qt::AscendingOrder);
-    for (QGraphicsItem *item : items) {
-        out.append(qgraphicsitem_cast<QGraphicsPathItem *>(item));
-    }
-    return out;
+    return xoq_test::chartPaths(&scene);
 }
 
 // A style map from the four blocks' declarations.
@@ -258,15 +254,16 @@ TEST(Schedules, DrawsBothSeriesOnceUploadHasTwoSamples)
     chart.setStyle(styles);
     chart.setSize(100, 100);
     clock.now += 1;
-    chart.addUploadValue(400);
-    chart.addDownloadValue(100);
+    chart.addUploadValue(2500);
+    chart.addDownloadValue(625);
     QGraphicsScene scene;
     chart.draw(&scene);
     const auto items = pathItems(scene);
     ASSERT_EQ(items.size(), 3);
     const QGraphicsPathItem *download = items[1];
     const QGraphicsPathItem *upload = items[2]; // on top
-    // A common max: upload's 400 on the top edge, download's 100 a quarter up.
+    // A common scale: upload's 2500 bytes a second (20 kbit/s, a round scale) on the top edge,
+    // download's 625 a quarter up.
     EXPECT_EQ(points(upload->path()).front(), QPointF(100, 0));
     EXPECT_EQ(points(download->path()).front(), QPointF(100, 75));
     EXPECT_EQ(download->pen().color(), QColor(0x5F, 0xAC, 0xFA, 0x80));
@@ -281,10 +278,10 @@ TEST(Schedules, DrawsBothSeriesOnceUploadHasTwoSamples)
     // and an empty download series adds nothing.
     chart.download().clear();
     chart.draw(&scene);
-    EXPECT_EQ(scene.items().size(), 2);
+    EXPECT_EQ(pathItems(scene).size(), 2);
     chart.upload().clear();
     chart.draw(&scene);
-    EXPECT_EQ(scene.items().size(), 1);
+    EXPECT_EQ(pathItems(scene).size(), 1);
 }
 
 TEST(Schedules, ParsesStyleBlocksAndColours)
@@ -332,11 +329,12 @@ TEST(Schedules, PixelsOfARenderedChart)
     quint64 up = 0;
     for (int i = 0; i < 5; ++i) {
         clock.now += 1;
-        chart.addDownloadValue(down += 200);
-        chart.addUploadValue(up += 100);
+        chart.addDownloadValue(down += 1250);
+        chart.addUploadValue(up += 625);
     }
-    // Newest first, download 200 200 200 200 200 0 and upload 100 ... 0: the download line on
-    // the top edge (y 0), the upload line half way (y 50), both falling to the bottom at x 0.
+    // Newest first, download 1250 (10 kbit/s, the smallest scale) x 5 then 0, and upload 625 ...
+    // 0: the download line on the top edge (y 0), the upload line half way (y 50), both falling
+    // to the bottom at x 0.
     QGraphicsScene scene;
     chart.draw(&scene);
     QImage image(chart.paddedWidth(), chart.paddedHeight(), QImage::Format_ARGB32);
@@ -383,8 +381,45 @@ TEST(Schedules, ScreenshotOfTheSpeedChart)
         chart.addUploadValue(up);
     }
     chart.draw(&scene);
-    EXPECT_EQ(scene.items().size(), 3);
+    EXPECT_EQ(pathItems(scene).size(), 3);
     EXPECT_FALSE(xoq_test::saveScreenshot(&view, "speed_chart").isNull());
+}
+
+// The top edge stands for a round rate above the largest sample, written on the chart, so a
+// trickle draws a trickle. Worked by hand in bits per second: 48 B/s is 384 bit/s (below the
+// 10 kbit/s floor), 2000 B/s is 16 kbit/s (up to 20), 290000 B/s is 2.32 Mbit/s (up to 5).
+TEST(Schedules, ScaleIsARoundRateAboveTheData)
+{
+    const std::pair<qint64, qint64> cases[] = {
+        {0, 1250},    {48, 1250},       {1250, 1250},       {1251, 2500},       {2000, 2500},
+        {6250, 6250}, {290000, 625000}, {1250000, 1250000}, {1250001, 2500000},
+    };
+    for (const auto &[rate, scale] : cases) {
+        EXPECT_EQ(Schedules::roundedScale(rate), scale) << rate;
+    }
+
+    FakeClock clock;
+    Schedules chart(clock.clock());
+    chart.setStyle(shippedStyle());
+    chart.setSize(100, 100);
+    chart.addDownloadValue(0);
+    chart.addUploadValue(0);
+    clock.now += 1;
+    chart.addDownloadValue(48);
+    chart.addUploadValue(0);
+    QGraphicsScene scene;
+    chart.draw(&scene);
+    EXPECT_EQ(xoq_test::chartScaleText(&scene), "10.00 kbit/s");
+    const auto items = pathItems(scene);
+    ASSERT_EQ(items.size(), 3);
+    // 48 of 1250 bytes a second: 3.84 px of 100, not the full height.
+    EXPECT_EQ(points(items[1]->path()).front(), QPointF(100, 100 - 48 * 100 / 1250));
+
+    clock.now += 1;
+    chart.addDownloadValue(48 + 290000);
+    chart.addUploadValue(0);
+    chart.draw(&scene);
+    EXPECT_EQ(xoq_test::chartScaleText(&scene), "5.00 Mbit/s");
 }
 
 } // namespace

@@ -26,14 +26,14 @@ TEST(Utils, FormatByteSize)
     const std::pair<quint64, const char *> cases[] = {
         {0, "0 bytes"},
         {1023, "1023 bytes"},
-        {1024, "1.000 Kb"},
-        {1536, "1.500 Kb"},
-        {2048, "2.000 Kb"},
-        {1048575, "1023.999 Kb"}, // just below the next unit
-        {1048576, "1.000 Mb"},
-        {1073741824, "1.000 Gb"},
-        {1099511627776ULL, "1.000 Tb"},
-        {1099511627776ULL * 2048, "2048.000 Tb"},
+        {1024, "1.000 KiB"},
+        {1536, "1.500 KiB"},
+        {2048, "2.000 KiB"},
+        {1048575, "1023.999 KiB"}, // just below the next unit
+        {1048576, "1.000 MiB"},
+        {1073741824, "1.000 GiB"},
+        {1099511627776ULL, "1.000 TiB"},
+        {1099511627776ULL * 2048, "2048.000 TiB"},
     };
     for (const auto &[bytes, text] : cases) {
         EXPECT_EQ(Utils::formatByteSize(bytes).toStdString(), text) << bytes;

@@ -137,6 +137,10 @@ void MainScreenBase::setSentReceivedIndicators(qulonglong a_bytesReceived, qulon
 
 void MainScreenBase::startConnectionTimer(QDateTime a_startTime)
 {
+    // A new start time is a new connection: the chart no longer shows the previous one's rates.
+    if (a_startTime.isValid() && a_startTime != m_startTime) {
+        clearSchedule();
+    }
     m_startTime = a_startTime;
     updateConnectionTime();
     m_connectionTimer.start();

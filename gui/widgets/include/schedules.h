@@ -70,8 +70,14 @@ class Schedules {
     void setSize(int width, int height);
     void addDownloadValue(quint64 bytesReceived);
     void addUploadValue(quint64 bytesSent);
-    // Rebuilds the scene: the grid always, the two series once upload has two samples.
+    // Rebuilds the scene: the grid and the scale always, the two series once upload has two
+    // samples.
     void draw(QGraphicsScene *scene);
+    // The rate the top edge stands for, in bytes per second: the largest sample rounded up to
+    // 1, 2 or 5 times a power of ten in bits per second, and never below 10 kbit/s, so a few
+    // bytes stay a few pixels high.
+    qint64 scaleMaximum() const;
+    static qint64 roundedScale(qint64 bytesPerSecond);
     int paddedWidth() const { return m_width + 3; }
     int paddedHeight() const { return m_height + 3; }
 
@@ -91,6 +97,7 @@ class Schedules {
 
   private:
     void drawGrid(QGraphicsScene *scene) const;
+    void drawScale(QGraphicsScene *scene, qint64 maximum) const;
 
     QColor m_downloadColor;
     double m_downloadWidth = 0;

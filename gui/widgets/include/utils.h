@@ -19,7 +19,7 @@ namespace Utils {
 // The first run of digits as a decimal int; 0 when there is none or it does not fit an int.
 int extractNumber(const QString &text);
 
-// "1.500 Kb": three decimals in units of 1024 (Kb, Mb, Gb, Tb); below 1024 "N bytes".
+// "1.500 KiB": three decimals in units of 1024 (KiB, MiB, GiB, TiB); below 1024 "N bytes".
 QString formatByteSize(const quint64 &bytes);
 
 // Unpolish and polish again, so that a changed dynamic property takes effect in the sheet.

@@ -2,11 +2,13 @@
 
 #include <QBrush>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 
 #include "utils.h"
+#include "xoq_server_connection_info.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ QPen chartPen(const QColor &color, double width)
 {
     return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
+
+// The smallest rate the chart's top edge stands for: 10 kbit/s.
+constexpr qint64 kSmallestScaleBytes = 1250;
+// The scale's text, in the sheet's secondary text colour.
+const QColor kScaleTextColour(0x6B, 0x6B, 0x7E);
 
 QColor opaque(const QColor &color)
 {
@@ -155,14 +162,41 @@ void Schedules::draw(QGraphicsScene *scene)
 {
     scene->clear();
     drawGrid(scene);
+    const qint64 max = scaleMaximum();
+    drawScale(scene, max);
     if (m_upload.samples().size() <= 1) {
         return;
     }
-    const int max = std::max(m_download.maxValue(), m_upload.maxValue());
     m_download.draw(scene, chartPen(m_downloadColor, m_downloadWidth), m_downloadFill, m_width,
-                    m_height, max);
+                    m_height, int(max));
     m_upload.draw(scene, chartPen(opaque(m_uploadColor), m_uploadWidth), m_uploadFill, m_width,
-                  m_height, max);
+                  m_height, int(max));
+}
+
+qint64 Schedules::roundedScale(qint64 bytesPerSecond)
+{
+    const qint64 bits = std::max(bytesPerSecond, kSmallestScaleBytes) * 8;
+    for (qint64 decade = 1;; decade *= 10) {
+        for (const qint64 step : {1, 2, 5}) {
+            if (step * decade >= bits) {
+                return (step * decade + 7) / 8;
+            }
+        }
+    }
+}
+
+qint64 Schedules::scaleMaximum() const
+{
+    return roundedScale(std::max(m_download.maxValue(), m_upload.maxValue()));
+}
+
+void Schedules::drawScale(QGraphicsScene *scene, qint64 maximum) const
+{
+    QGraphicsSimpleTextItem *text =
+        scene->addSimpleText(XoqServerConnectionInfo::rateText(maximum, 1000));
+    text->setData(0, QStringLiteral("scaleMaximum"));
+    text->setBrush(kScaleTextColour);
+    text->setPos(4, 2);
 }
 
 void Schedules::drawGrid(QGraphicsScene *scene) const

@@ -25,7 +25,7 @@ QString formatByteSize(const quint64 &bytes)
         const char *name;
     };
     static const Unit units[] = {
-        {1099511627776.0, "Tb"}, {1073741824.0, "Gb"}, {1048576.0, "Mb"}, {1024.0, "Kb"}};
+        {1099511627776.0, "TiB"}, {1073741824.0, "GiB"}, {1048576.0, "MiB"}, {1024.0, "KiB"}};
     const double x = double(bytes);
     for (const Unit &unit : units) {
         if (x >= unit.size) {
