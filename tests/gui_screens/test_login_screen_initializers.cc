@@ -159,18 +159,29 @@ TEST_F(LoginInitializers, SignUpGoesThroughTheController)
         QTest::mouseClick(child(&screen, name), Qt::LeftButton);
         EXPECT_EQ(spy.count(), 1) << name;
     }
+    // The account the user signs in with stays while a new one is typed and refused...
+    m_core.core().dataLocal().setLogin("stored@example.com");
+    m_core.core().dataLocal().setPassword("stored");
     QTest::keyClicks(child<QLineEdit>(&screen, "edtEmail"), "new@example.com");
     QTest::keyClicks(child<QLineEdit>(&screen, "edtPassword"), "secret1");
     QTest::keyClicks(child<QLineEdit>(&screen, "edtRptPassword"), "secret1");
-    EXPECT_EQ(m_core.core().dataLocal().login(), "new@example.com");
-    EXPECT_EQ(m_core.core().dataLocal().password(), "secret1");
+    EXPECT_EQ(m_core.core().dataLocal().login(), "stored@example.com");
+    EXPECT_EQ(m_core.core().dataLocal().password(), "stored");
     QTest::mouseClick(child<QPushButton>(&screen, "btnAgree"), Qt::LeftButton);
 
     QSignalSpy requested(m_controller, &AppController::signUpRequest);
     QTest::mouseClick(child<QPushButton>(&screen, "btnSignUp"), Qt::LeftButton);
     EXPECT_EQ(requested.count(), 1);
+    emit m_controller->signUpAnswer("Login already exists");
+    EXPECT_EQ(m_core.core().dataLocal().login(), "stored@example.com");
+    EXPECT_EQ(m_core.core().dataLocal().password(), "stored");
+    // ...and becomes the new one once that exists.
+    QTest::mouseClick(child<QPushButton>(&screen, "btnSignUp"), Qt::LeftButton);
+    EXPECT_EQ(requested.count(), 2);
     emit m_controller->signUpAnswer("User created");
     EXPECT_EQ(child<QPushButton>(&screen, "btnSignUp")->text(), "Sign in");
+    EXPECT_EQ(m_core.core().dataLocal().login(), "new@example.com");
+    EXPECT_EQ(m_core.core().dataLocal().password(), "secret1");
 }
 
 TEST_F(LoginInitializers, PasswordRecoveryLeadsBackThroughTheController)

@@ -286,9 +286,14 @@ void SignUpScreen::answerSignUp(QString a_answer)
 void initSignUpScreen(SignUpScreen *a_screen)
 {
     logInitialized(a_screen);
-    XoqDataLocal *local = XoqDataLocal::instance();
-    QObject::connect(a_screen, SIGNAL(emailEdited(QString)), local, SLOT(setLogin(QString)));
-    QObject::connect(a_screen, SIGNAL(passwordEdited(QString)), local, SLOT(setPassword(QString)));
+    // The stored sign-in account changes only once the new account exists: a sign-up typed
+    // half-way and left must not replace it.
+    QObject::connect(a_screen, &SignUpScreen::setStateFinalScreen, a_screen, [] {
+        XoqDataLocal *local = XoqDataLocal::instance();
+        XoqSignUpData *signedUp = XoqSignUpData::instance();
+        local->setLogin(signedUp->email());
+        local->setPassword(signedUp->password());
+    });
     AppController *controller = AppController::instance();
     QObject::connect(a_screen, SIGNAL(signUpRequest()), controller, SIGNAL(signUpRequest()));
     QObject::connect(controller, SIGNAL(signUpAnswer(QString)), a_screen,
