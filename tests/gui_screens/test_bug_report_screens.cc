@@ -346,25 +346,30 @@ TEST_F(WiredBugReport, SendAndCancelReachTheController)
 
 TEST_F(WiredBugReport, ReplyEndsTheReportWithItsResult)
 {
+    // A report the service could not store keeps its text, which the result asks to resend.
     struct Row {
         const char *name;
         QJsonObject result;
         const char *number;
         const char *shown;
+        const char *kept;
     };
     const std::vector<Row> rows{
         {"stored",
          {{"bugreport_answer", "Bug report #17 saved successfully"}},
          "17",
-         "Bug report was sent successfully"},
+         "Bug report was sent successfully",
+         ""},
         {"not stored",
          {{"bugreport_answer", "Bug report rejected"}},
          "",
-         "Error. Please resend the bug report"},
+         "Error. Please resend the bug report",
+         "it broke"},
         {"error reply",
          {{"error", QJsonObject{{"code", 3}, {"message", "could not pack the logs"}}}},
          "",
-         "Error. Please resend the bug report"},
+         "Error. Please resend the bug report",
+         "it broke"},
     };
     for (const Row &row : rows) {
         XoqBugReportData *data = XoqBugReportData::instance();
@@ -377,10 +382,25 @@ TEST_F(WiredBugReport, ReplyEndsTheReportWithItsResult)
         ASSERT_EQ(numbers.size(), 1) << row.name;
         EXPECT_EQ(numbers[0][0].toString(), row.number) << row.name;
         EXPECT_EQ(shownText(&result), row.shown) << row.name;
-        EXPECT_EQ(input.message(), "") << row.name;
-        EXPECT_EQ(counter(&input), "0/200") << row.name;
-        EXPECT_EQ(data->message(), "") << row.name;
+        EXPECT_EQ(input.message(), row.kept) << row.name;
+        EXPECT_EQ(data->message(), row.kept) << row.name;
     }
+}
+
+// Cancel while sending goes back and the late answer changes nothing: no result, no number,
+// the text still there.
+TEST_F(WiredBugReport, CancelDropsTheLateAnswerAndKeepsTheText)
+{
+    XoqBugReportData *data = XoqBugReportData::instance();
+    data->setMessage("it broke");
+    BugReportLoadingScreen loading;
+    QSignalSpy back(m_app, &AppController::goBack);
+    QSignalSpy numbers(data, &XoqBugReportData::lastSentNumberChanged);
+    QTest::mouseClick(child<QPushButton>(&loading, "btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(back.count(), 1);
+    reply({{"bugreport_answer", "Bug report #17 saved successfully"}});
+    EXPECT_EQ(numbers.count(), 0);
+    EXPECT_EQ(data->message(), "it broke");
 }
 
 TEST_F(WiredBugReport, ResultScreenStartsWithTheLastNumber)

@@ -65,6 +65,9 @@ class AppController : public QObject {
     void closeTopLayer(QState *a_layer);
 
   public slots:
+    // The user gave up waiting for the bug report: back to where they came from, and the
+    // service's late answer no longer counts (the typed text stays).
+    void cancelBugReport();
     void sendCurrentBugReport();
     void sendingGetNewsRequest();
 
@@ -112,6 +115,7 @@ class AppController : public QObject {
     void closingPersonalCaused();
 
   private:
+    void onBugReportSent(const QString &a_number);
     AppController();
 
     void onServersListUpdate(const XoqServerInfoList &a_servers);
@@ -133,6 +137,7 @@ class AppController : public QObject {
     QString m_lastConnectionError;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
+    bool m_bugReportCancelled = false;
 };
 
 #endif

@@ -103,6 +103,26 @@ AppController *AppController::existingInstance()
     return owner().get();
 }
 
+void AppController::cancelBugReport()
+{
+    m_bugReportCancelled = true;
+    emit goBack();
+}
+
+// An empty number is a report the service could not store: its text stays for the next try.
+void AppController::onBugReportSent(const QString &a_number)
+{
+    if (m_bugReportCancelled) {
+        qInfo() << "The answer to a cancelled bug report is dropped";
+        return;
+    }
+    XoqBugReportData *data = XoqBugReportData::instance();
+    data->setLastSentNumber(a_number);
+    if (!a_number.isEmpty()) {
+        data->setMessage(QString());
+    }
+}
+
 void AppController::destroyInstance()
 {
     owner().reset();
@@ -280,9 +300,6 @@ void AppController::connectCommands()
     connect(m_mainWindow, &MainWindowBase::newsClosed, news, &XoqNews::giveNextNews);
 
     connect(cc->sendBugReportCmd(), &XoqCmdSendBugReport::sigBugReportSent, this,
-            [](const QString &number) {
-                XoqBugReportData::instance()->setLastSentNumber(number);
-                XoqBugReportData::instance()->setMessage(QString());
-            });
+            &AppController::onBugReportSent);
     connect(cc->signUpCmd(), &XoqCmdSignUp::sigSignUpAnswer, this, &AppController::signUpAnswer);
 }

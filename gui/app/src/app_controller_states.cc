@@ -81,9 +81,10 @@ void AppController::connectStateEntryActions()
     onEntry(sm->guiStartedScreenPopupOn, [win] { win->activateScreenPopup(); });
     onEntry(sm->guiStartedScreenPopupOff, [this] { emit screenPopupHidden(); });
     onEntry(sm->guiStartedBugReportOnInput, [win] { win->activateBugReportScreen(); });
-    onEntry(sm->guiStartedBugReportOnSending, [win, cc] {
+    onEntry(sm->guiStartedBugReportOnSending, [this, win, cc] {
         win->activateBugReportLoadingScreen();
         const QString message = XoqBugReportData::instance()->message();
+        m_bugReportCancelled = false;
         qDebug() << QStringLiteral("Sending bug-report request - message: %1").arg(message);
         cc->sendingBugReportRequest(message);
     });

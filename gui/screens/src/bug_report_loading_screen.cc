@@ -53,5 +53,5 @@ void BugReportLoadingScreen::hideEvent(QHideEvent *a_event)
 void initBugReportLoadingScreen(BugReportLoadingScreen *a_screen)
 {
     QObject::connect(a_screen, &BugReportLoadingScreen::cancelled, AppController::instance(),
-                     &AppController::goBack);
+                     &AppController::cancelBugReport);
 }
