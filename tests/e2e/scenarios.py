@@ -338,6 +338,21 @@ class Scenario(unittest.TestCase):
                 self.net.start_service()
                 self.ch = self.channel()
 
+    def test_uninstall_stops_a_running_service_first(self):
+        # Started by hand, as where no service manager runs: uninstall stops it before it goes.
+        self.connect()
+        env = dict(os.environ, XOQ_DATA_ROOT=self.net.data_root,
+                   XOQ_ETC_ROOT=os.path.join(self.net.tmp, "etc"))
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        r = subprocess.run([self.net.service_exe, "uninstall"], env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIsNotNone(self.net.service.poll(), "uninstall returned before the service ended")
+        self.assertEqual(self.net.service.returncode, 0, self.net.service_output())
+        self.assert_restored()
+        self.assertFalse(os.path.exists(os.path.join(self.net.data_root, "YaltoVPN",
+                                                     "service.pid")))
+
     def test_node_away_then_back(self):
         # The pauses of the scenarios' settings: 200 ms doubling to 2 s.
         cap = 2.0

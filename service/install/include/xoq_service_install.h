@@ -35,8 +35,9 @@
 // for a path a unit cannot name.
 QString xoqServiceUnitText(const QString &exe, QString *error);
 
-// Disables the unit where systemd runs (stopping it) and removes the unit, the rule and the
-// record. Files already gone are no failure. 0, or -1 with the reason in *error (may be null).
+// Disables the unit where systemd runs (stopping it; elsewhere the service the running record
+// names is stopped) and removes the unit, the rule and the record. Files already gone are no
+// failure. 0, or -1 with the reason in *error (may be null).
 [[nodiscard]] int xoqServiceUninstall(QString *error);
 
 // The user recorded at installation. 0 with *uid set; negative when there is no record or it is
@@ -47,6 +48,19 @@ QString xoqServiceUnitText(const QString &exe, QString *error);
 // The user an install run acts for: the one behind sudo (SUDO_UID) or pkexec (PKEXEC_UID) when
 // the process runs as root, else the real user.
 uid_t xoqServiceInstallingUid();
+
+// The running service's record, <data root>/YaltoVPN/service.pid: its process id, written once
+// the service takes commands and removed as it ends, so that uninstall finds a service that no
+// service manager started. 0, or negative when it cannot be written.
+#define XOQ_SERVICE_RUNNING_FILE "service.pid"
+QString xoqServiceRunningRecordPath();
+[[nodiscard]] int xoqServiceRecordRunning();
+void xoqServiceForgetRunning();
+
+// Stops the service the record names, when it runs this very program: SIGTERM, which makes it
+// disconnect first, then waits up to timeoutMs for it to end. 0 when none runs (or the record is
+// stale) or it ended; -1 with the reason in *error (may be null) when it is still running.
+[[nodiscard]] int xoqServiceStopRunning(int timeoutMs, QString *error);
 
 // Where the unit and the rule are written (below XOQ_ETC_ROOT when set).
 QString xoqServiceUnitPath();

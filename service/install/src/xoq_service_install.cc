@@ -29,6 +29,8 @@ constexpr const char *kPolkitDir = "/etc/polkit-1/rules.d";
 constexpr const char *kPolkitRuleFile = "50-yaltovpn.rules";
 // A uid record is one number and a line end; anything much longer is not ours.
 constexpr qint64 kRecordMaxBytes = 32;
+// As long as the unit's stop time-out: the service disconnects before it ends.
+constexpr int kStopWaitMs = 30000;
 
 void setError(QString *error, const QString &why)
 {
@@ -308,6 +310,12 @@ bool parseUid(const char *text, uid_t *uid)
 
 } // namespace
 
+QString xoqServiceRunningRecordPath()
+{
+    const QString folder = dataFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/" XOQ_SERVICE_RUNNING_FILE);
+}
+
 QString xoqServiceUnitPath()
 {
     return etcRoot() + QLatin1String(kUnitDir) + QStringLiteral("/" XOQ_SERVICE_UNIT_NAME);
@@ -382,6 +390,12 @@ int xoqServiceUninstall(QString *error)
     if (manageSystemd() && QFileInfo::exists(xoqServiceUnitPath()) &&
         systemctl({"disable", "--now", XOQ_SERVICE_UNIT_NAME}, &why) != 0) {
         rc = -1;
+    }
+    // Without a service manager the service was started by hand; it goes first, as a stop
+    // by systemd would take it, so that the machine is put back before its files go.
+    if (!manageSystemd() && xoqServiceStopRunning(kStopWaitMs, &why) != 0) {
+        setError(error, why);
+        return -1;
     }
     const QString record = recordPath();
     for (const QString &path : {xoqServiceUnitPath(), xoqServicePolkitRulePath(), record}) {

@@ -76,7 +76,11 @@ int XoqServiceEntry::run(int argc, char **argv)
             QObject::connect(service.get(), &XoqChainVpnService::stopped, &app,
                              &QCoreApplication::quit);
             ServiceProcClass::notifyReady();
+            if (xoqServiceRecordRunning() != 0) {
+                qWarning() << "No record of the running service; uninstall will not stop it";
+            }
             app.exec();
+            xoqServiceForgetRunning();
             qDebug() << "System service stopped";
         }
         // The engine goes while the client core and the machine it uses are still there.
