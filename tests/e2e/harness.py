@@ -174,7 +174,10 @@ class Topology:
 
     def links(self):
         out = run(["ip", "-n", self.client, "-o", "link", "show"]).stdout
-        return sorted(line.split(":")[1].strip().split("@")[0] for line in out.splitlines())
+        # ip warns on its own lines ("Peer netns reference is invalid.") while another test's
+        # namespace goes away; only the numbered lines are links.
+        return sorted(line.split(":")[1].strip().split("@")[0] for line in out.splitlines()
+                      if line.split(":")[0].strip().isdigit())
 
     def resolv(self):
         with open(os.path.join(self.resolv_dir, "resolv.conf")) as f:
