@@ -4,7 +4,8 @@
 // disconnect and quit, saving a screenshot of the window in each state.
 //
 // Talk with the driver: lines "gui-e2e: <event> ..." on stdout; the driver answers by writing
-// files into $XOQ_GUI_E2E_DIR ("traffic" holds the bytes it sent through the tunnel).
+// files into $XOQ_GUI_E2E_DIR ("traffic" holds the bytes it sent through the tunnel, "restored"
+// says it has checked the machine after the disconnect).
 #include "app_controller.h"
 #include "app_startup.h"
 #include "main_window.h"
@@ -269,6 +270,10 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     EXPECT_EQ(service, expected) << qPrintable(trace.entered().join(QLatin1Char(' ')));
     const QStringList gui = trace.entered(QStringLiteral("gui_started_main_"));
     EXPECT_TRUE(gui.contains(QStringLiteral("gui_started_main_dashboard")));
+
+    // The driver looks at the machine put back before the window connects it again.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(handshakeFile("restored")); }, kStepMs))
+        << "the driver never checked the machine after the disconnect";
 
     // Connected again, the driver kills the service: the window leaves "Connected" at once and
     // says the link is lost; the service started again is asked for its servers list.

@@ -160,6 +160,7 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
         check(net.routes() == before_routes, "routes not restored: %r" % net.routes())
         check(net.resolv() == harness.ORIGINAL_RESOLV, "resolv.conf not restored")
         check(net.links() == before_links, "links left behind: %r" % net.links())
+        open(os.path.join(handshake, "restored"), "w").close()
         # The service killed while the window shows a connection, then started again.
         expect_line(out, window, "gui-e2e: connected-again")
         net.service.kill()
