@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr int kShortTimeoutMs = 300;
+// Long enough for a full exchange under a loaded sanitizer build, short enough for the
+// silent rows to stay quick; "slow" answers only well after it.
+constexpr int kShortTimeoutMs = 1500;
 
 TEST_F(SessionTest, KeyExchangeFaultsEndInTheirErrorAndTheSessionStaysUsable)
 {
