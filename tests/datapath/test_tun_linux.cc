@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <thread>
@@ -59,11 +60,14 @@ class TunLinuxTest : public ::testing::Test {
     }
     ~TunLinuxTest() override { m_tun.reset(); }
 
+    // Starts the tunnel and returns once its connect sequence has run.
     void start(const QString &address = QStringLiteral("198.19.0.2"))
     {
+        QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
         m_tun->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
                       -1);
         m_tun->workerStart();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
     }
     bool waitPackets(size_t n)
     {
@@ -196,8 +200,9 @@ TEST_F(TunLinuxTest, StartAndDestroyInOrder)
     EXPECT_TRUE(m_link->takeOps().isEmpty());
 }
 
-// Standby keeps the device: the next create re-uses it, clears the stop event and the stale
-// addresses, and the worker sets the new address before the sequence runs again.
+// Standby keeps the device: the next create re-uses it and clears the stop event, and the
+// worker sets the new address before the sequence runs again. The old address stays until the
+// new one is in (the link's assignParams removes it), so nothing deletes it at create.
 TEST_F(TunLinuxTest, StandbyThenCreateReusesTheDevice)
 {
     QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
@@ -210,8 +215,7 @@ TEST_F(TunLinuxTest, StandbyThenCreateReusesTheDevice)
     m_link->takeOps();
     start(QStringLiteral("198.19.0.7"));
     EXPECT_EQ(m_link->takeOps(),
-              QStringList({"resetStop", "deleteStale", "assign 198.19.0.7/255.255.255.0",
-                           "connect 198.18.0.2"}));
+              QStringList({"resetStop", "assign 198.19.0.7/255.255.255.0", "connect 198.18.0.2"}));
     EXPECT_EQ(m_link->deviceFd(), fd);
     EXPECT_EQ(created.count(), 2);
     EXPECT_EQ(destroyed.count(), 0);
@@ -219,6 +223,50 @@ TEST_F(TunLinuxTest, StandbyThenCreateReusesTheDevice)
     ASSERT_TRUE(waitPackets(1));
     m_tun->destroy();
     EXPECT_EQ(destroyed.count(), 1);
+}
+
+// The worker sets the device's address while the service's thread goes on serving: here the
+// address only comes once that thread has run a queued call, which a thread held by the start
+// never would.
+TEST_F(TunLinuxTest, StartLeavesTheEventLoopFree)
+{
+    std::atomic<bool> served{false};
+    m_link->assignGate = &served;
+    QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
+    m_tun->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
+                  QStringLiteral("198.18.0.2"), 8079, -1);
+    QTimer::singleShot(0, [&] { served = true; });
+    m_tun->workerStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
+    EXPECT_EQ(m_link->takeOps(),
+              QStringList({"create", "deleteStale", "assign 198.19.0.2/255.255.255.0",
+                           "connect 198.18.0.2"}));
+    m_tun->destroy();
+}
+
+// A worker that does not report within the set-up time-out is an error; its report coming
+// later configures nothing.
+TEST_F(TunLinuxTest, SetupTimeOutIsAnErrorAndALateReportIsIgnored)
+{
+    std::atomic<bool> released{false};
+    m_link->assignGate = &released;
+    m_tun->setSetupTimeoutMs(50);
+    QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
+    QSignalSpy errors(m_tun.get(), &XoqTunAbstract::error);
+    MessageCapture log;
+    m_tun->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
+                  QStringLiteral("198.18.0.2"), 8079, -1);
+    m_tun->workerStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+    EXPECT_EQ(errors.first().at(0).toString(), "Error TUN setup");
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "Tunnel worker did not set the device up"));
+    released = true;
+    // The worker reports before it reads: once a packet is through, the report has been seen.
+    ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'l')));
+    ASSERT_TRUE(waitPackets(1));
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_FALSE(m_link->ops().contains(QStringLiteral("connect 198.18.0.2")));
+    m_tun->destroy();
 }
 
 TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
@@ -257,7 +305,9 @@ TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
         tun.create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                    QStringLiteral("198.18.0.2"), 8079, -1);
         tun.workerStart();
-        EXPECT_EQ(fake->takeOps(), row.ops);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fake->ops() == row.ops; }, kWaitMs))
+            << fake->ops().join(", ").toStdString();
+        QCoreApplication::processEvents();
         EXPECT_EQ(created.count(), 0);
         if (row.error) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
@@ -279,6 +329,8 @@ TEST(TunLinuxChannel, PacketsBothWays)
     ch.tun()->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                      QStringLiteral("198.18.0.2"), 8079, -1);
     ch.tun()->workerStart();
+    QSignalSpy created(ch.tun(), &XoqTunAbstract::created);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
 
     const QByteArray up = ipBytes(1400, 'u');
     ASSERT_TRUE(sendToTun(fake->peerFd(), up));
@@ -344,6 +396,51 @@ TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
         ASSERT_EQ(written[i], numbered(i)) << "packet " << i;
     }
     m_tun->destroy();
+}
+
+// The VPN channel over a Linux tunnel on the fake device, the tunnel made for an address and
+// gateway of the caller's without a worker.
+struct ChannelOverFake {
+    ChannelOverFake()
+        : link(new FakeTunLink),
+          ch(nullptr, nullptr, std::make_unique<XoqTunLinux>(std::unique_ptr<FakeTunLink>(link))),
+          created(ch.tun(), &XoqTunAbstract::created)
+    {
+        ch.tunCreate(QStringLiteral("198.19.0.5"), QStringLiteral("198.19.0.1"));
+    }
+    ~ChannelOverFake() { ch.tunDestroy(); }
+    FakeTunLink *link;
+    Xoq::Stream::ChChainNetSrvVpn ch;
+    QSignalSpy created;
+};
+
+// Made without a worker, the device is open, nothing reads it and nothing is configured yet.
+TEST(TunLinuxChannel, CreatesTheTunnelWithoutStartingTheWorker)
+{
+    ChannelOverFake f;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.ch.tun()->isCreated());
+    EXPECT_EQ(f.ch.tun()->address(), "198.19.0.5");
+    EXPECT_EQ(f.ch.tun()->gateway(), "198.19.0.1");
+    EXPECT_FALSE(f.ch.tun()->tunThread()->isRunning());
+    EXPECT_EQ(f.link->takeOps(), QStringList({"create", "deleteStale"}));
+    EXPECT_EQ(f.created.count(), 0);
+}
+
+// The worker started on a tun socket the caller gives carries that number in its packets.
+TEST(TunLinuxChannel, StartsTheWorkerOnAGivenTunSocket)
+{
+    ChannelOverFake f;
+    SentPackets sent(&f.ch);
+    MessageCapture log;
+    f.ch.tunWorkerStart(7);
+    EXPECT_TRUE(log.contains(QtInfoMsg, "set tun socket: 7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.created.count() == 1; }, kWaitMs));
+    EXPECT_EQ(f.ch.tun()->tunSocket(), 7);
+    const QByteArray up = ipBytes(64, 'g');
+    ASSERT_TRUE(sendToTun(f.link->peerFd(), up));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.list.empty(); }, kWaitMs));
+    EXPECT_EQ(sent.list[0].data, wire::vpnPacket(0xBC, up, -1, 7).qba());
 }
 
 // Start/stop cycles must not leak a descriptor or a thread; each stop has to wake a read that

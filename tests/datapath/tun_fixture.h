@@ -45,7 +45,11 @@ class FakeTunLink : public XoqTunLink {
     int assignParams(const QString &address, const QString &, const QString &mask) override
     {
         note(QStringLiteral("assign ") + address + QLatin1Char('/') + mask);
-        return failAssign ? 1 : 0;
+        // A gate holds the set-up until the test opens it; one never opened fails it in the end.
+        for (int i = 0; assignGate && !assignGate->load() && i < kGateWaitMs; ++i) {
+            QThread::msleep(1);
+        }
+        return failAssign || (assignGate && !assignGate->load()) ? 1 : 0;
     }
     bool deleteStaleAddresses() override
     {
@@ -92,6 +96,11 @@ class FakeTunLink : public XoqTunLink {
     }
 
     int peerFd() const { return m_peer; }
+    QStringList ops()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_ops;
+    }
     QStringList takeOps()
     {
         QMutexLocker lock(&m_lock);
@@ -100,6 +109,8 @@ class FakeTunLink : public XoqTunLink {
         return out;
     }
 
+    static constexpr int kGateWaitMs = 5000;
+    std::atomic<bool> *assignGate = nullptr;
     bool failCreate = false;
     bool failAssign = false;
     bool failWrite = false;

@@ -74,7 +74,8 @@ class LineReader:
                     self.echo_to.write(line + "\n")
                     self.echo_to.flush()
                 self.lines.put(line)
-        threading.Thread(target=pump, daemon=True).start()
+        self.thread = threading.Thread(target=pump, daemon=True)
+        self.thread.start()
 
     def wait_for(self, prefix, timeout):
         deadline = time.monotonic() + timeout
@@ -230,6 +231,28 @@ class Topology:
                                 stdout=subprocess.PIPE, text=True, bufsize=1)
         self.procs.append(proc)
         LineReader(proc.stdout).wait_for("listening", 10)
+
+    # --- watchers of the wire ---------------------------------------------------------------
+    def start_watch(self, netns, args):
+        """wire_watch.py in a namespace, running once it says so; finish_watch collects it."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        proc = subprocess.Popen(["ip", "netns", "exec", netns, "python3",
+                                 os.path.join(here, "wire_watch.py")] + [str(a) for a in args],
+                                stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.procs.append(proc)
+        proc.reader = LineReader(proc.stdout)
+        proc.reader.wait_for("ready", 10)
+        return proc
+
+    @staticmethod
+    def finish_watch(proc, timeout=30):
+        """Stops a watcher and returns the JSON records it printed."""
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=timeout)
+        # Every line is in once the pump has read to the end of the pipe.
+        proc.reader.thread.join(timeout)
+        return [json.loads(line) for line in proc.reader.all if line != "ready"]
 
     # --- the service ----------------------------------------------------------------------
     def write_settings(self, extra=None):

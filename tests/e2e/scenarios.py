@@ -22,6 +22,11 @@ import harness  # noqa: E402
 from harness import ACCOUNT, NODE, NODE2, TUNNEL_CLIENT, TUNNEL_GATEWAY, ECHO_PORT  # noqa: E402
 
 TUN = "xoqtun0"
+# A host of the peer namespace that only the tunnel's two halves route from the client, and the
+# rate of the sender that looks for a moment without them.
+FAR_HOST = "198.18.9.9"
+FAR_PORT = 9999
+FLOW_RATE = 1000
 CONNECT_TIMEOUT = 30
 is_state = cmdchannel.Client.is_state
 is_result = cmdchannel.Client.is_result
@@ -287,6 +292,76 @@ class Scenario(unittest.TestCase):
         self.assertTrue(any(r.startswith(NODE2 + " ") for r in self.net.routes()),
                         "no host route to the new node: %r" % self.net.routes())
         self.assert_traffic_through_tunnel()
+        self.disconnect()
+        self.assert_restored()
+
+    def test_nothing_in_clear_across_reconnects(self):
+        """A sender behind the tunnel at about 1,000 datagrams a second to a host that only the
+        tunnel's two halves route, while the stream comes back three ways: nothing but the
+        stream's TCP to a node may leave the client's link meanwhile."""
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", FAR_HOST + "/32", "dev", "lo"],
+                    check=True)
+        self.ch.send("get servers list")
+        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.connect()
+        sink = self.net.start_watch(self.net.peer, ["sink", FAR_HOST, FAR_PORT, 150])
+        sender = self.net.start_watch(self.net.client,
+                                      ["send", FAR_HOST, FAR_PORT, FLOW_RATE, 150])
+        wire = self.net.start_watch(self.net.client, ["capture", "v0", 150])
+        time.sleep(1)
+        windows = {}
+
+        def reconnect(kind, cause, wait_down):
+            self.ch.taken = len(self.ch.seen)
+            start = time.monotonic()
+            cause()
+            wait_down()
+            self.ch.expect(is_state("server_change_state", "ServerChanged"), CONNECT_TIMEOUT,
+                           kind + ": ServerChanged")
+            self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, kind + ": tunnel up")
+            time.sleep(1.5)
+            windows[kind] = (start, time.monotonic())
+
+        def stream_left_true():
+            self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                           15, "the stream leaving true")
+
+        def parked_then_alive():
+            self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+            self.net.node_command("clear-faults")
+
+        reconnect("node drops the stream", lambda: self.net.node_command("drop-streams"),
+                  stream_left_true)
+        reconnect("keep-alive lost", lambda: self.net.node_command("stream-fault no-keepalive"),
+                  parked_then_alive)
+        reconnect("server change",
+                  lambda: self.ch.send("send server data", {"address": NODE2, "port": 80}),
+                  stream_left_true)
+        frames = self.net.finish_watch(wire)
+        self.net.finish_watch(sender)
+        arrivals = self.net.finish_watch(sink)
+
+        def stream_to_node(f):
+            nodes = (NODE, NODE2)
+            return f.get("proto") == socket.IPPROTO_TCP and (
+                (f["src"] == harness.CLIENT and f["dst"] in nodes and f.get("dport") == 80))
+
+        def link_local(f):
+            return f["family"] == 6 and (f["dst"].startswith("ff02:") or
+                                         f["dst"].startswith("fe80:"))
+
+        stray = [f for f in frames if not stream_to_node(f) and not link_local(f)]
+        self.assertTrue(frames, "the capture saw nothing at all")
+        self.assertEqual(stray[:10], [], "%d frames left the link outside the stream"
+                         % len(stray))
+        self.assertTrue(arrivals, "nothing came through the tunnel")
+        self.assertEqual({a[2] for a in arrivals}, {TUNNEL_CLIENT},
+                         "datagrams reached the far host in clear")
+        for kind, (start, end) in windows.items():
+            times = [a[0] for a in arrivals if start <= a[0] <= end]
+            self.assertTrue(times, kind + ": nothing came through after the reconnect")
+            gap = max(b - a for a, b in zip([start] + times, times))
+            print("reconnect gap, %s: %.0f ms" % (kind, gap * 1000))
         self.disconnect()
         self.assert_restored()
 

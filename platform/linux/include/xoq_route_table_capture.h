@@ -21,6 +21,8 @@ class XoqRouteTableCapture : public XoqRouteTable {
     QStringList operations;
     // Makes routes() fail, as an unreadable table would.
     bool failListing = false;
+    // Makes add() fail with "refused", as a kernel that refuses the route would.
+    bool failAdd = false;
 };
 
 #endif

@@ -11,8 +11,14 @@ QList<XoqRoute> XoqRouteTableCapture::routes(QString *error)
     return table;
 }
 
-XoqNetResult XoqRouteTableCapture::add(const XoqRoute &route, QString *)
+XoqNetResult XoqRouteTableCapture::add(const XoqRoute &route, QString *error)
 {
+    if (failAdd) {
+        if (error != nullptr) {
+            *error = QStringLiteral("refused");
+        }
+        return XoqNetResult::Failed;
+    }
     for (const XoqRoute &r : table) {
         if (r.destination == route.destination && r.prefixLength == route.prefixLength &&
             r.metric == route.metric) {

@@ -27,6 +27,7 @@ void XoqTunDevice::close()
 ssize_t XoqTunDevice::readPacket(void *buf, size_t len)
 {
     if (m_fd < 0 || m_stopFd < 0) {
+        errno = EBADF;
         return kReadFailed;
     }
     struct pollfd fds[2] = {{m_stopFd, POLLIN, 0}, {m_fd, POLLIN, 0}};

@@ -76,6 +76,10 @@ class ChChainNetSrvVpn : public XoqChBase {
     void requestIP(uint usage_id);
     void netConfigClear();
     void tunCreate();
+    // Creates the tunnel for address and gateway without starting its worker.
+    void tunCreate(const QString &address, const QString &gateway);
+    // Starts the tunnel's worker on a tun socket the caller gives.
+    void tunWorkerStart(int tunSocket);
     void tunDestroy();
     void tunStandby();
     void saveCurrentServer(XoqServerInfoList nodelist);

@@ -12,6 +12,7 @@
 #include "xoq_vpn_packet.h"
 
 class QThread;
+class QTimer;
 class XoqTunWorkerAbstract;
 
 // The tunnel the VPN channel feeds. It opens the device, runs a worker on a thread of its own
@@ -39,9 +40,16 @@ class XoqTunAbstract : public QObject {
     // Stops the worker and keeps the device, its address, routes and name servers.
     void standby();
     bool isCreated() const { return m_deviceCreated; }
-    // Starts the worker on the tunnel thread and, once it has set the device up, the network
-    // configuration; created() follows when the tunnel carries traffic.
+    // Starts the worker on the tunnel thread and returns; once the worker reports the device's
+    // address set, the network configuration follows on this thread, and created() when the
+    // tunnel carries traffic. A worker that reports nothing within setupTimeoutMs() is an
+    // error("Error TUN setup").
     virtual void workerStart();
+    // A tun socket of the caller's for the next workerStart.
+    void setTunSocket(int tunSocket) { m_tunSocket = tunSocket; }
+    static constexpr int kSetupTimeoutMs = 30000;
+    void setSetupTimeoutMs(int ms);
+    int setupTimeoutMs() const;
     // A host route to a new node's address through the gateway in use before the tunnel.
     virtual void addUpstreamRoute(const QString &address) = 0;
     // Puts the host route to the current node back through the gateway found again: a link that
@@ -100,6 +108,8 @@ class XoqTunAbstract : public QObject {
   protected slots:
     void addWriteData(Xoq::Stream::Packet *a_pkt);
     virtual void onWorkerStarted();
+    void onWorkerSetup(quint64 startNumber, bool ok);
+    void onSetupTimeout();
     virtual void onWorkerStopped();
     virtual void afterTunDeviceDestroyed();
 
@@ -143,6 +153,12 @@ class XoqTunAbstract : public QObject {
     int m_tunMetric = 0;
 
   private:
+    // Forgets a start whose set-up has not been reported: its report, if it comes, is stale.
+    void dropPendingSetup();
+
+    QTimer *m_setupTimer;
+    quint64 m_startNumber = 0;
+    bool m_setupPending = false;
     std::deque<std::unique_ptr<Xoq::Stream::Packet>> m_writeQueue;
     // Taken for writing both to append and to take off: a reader never changes the queue.
     mutable QReadWriteLock m_writeLock;

@@ -3,7 +3,6 @@
 
 #include <QObject>
 #include <QReadWriteLock>
-#include <QSemaphore>
 #include <QString>
 #include <QWaitCondition>
 
@@ -30,10 +29,9 @@ class XoqTunWorkerAbstract : public QObject {
                          QWaitCondition *writeCondition, QReadWriteLock *writeLock);
     ~XoqTunWorkerAbstract() override;
 
-    // Called by the tunnel after it started the loop: waits until the loop has set the device's
-    // address up (or failed to), so routes are never set before the address is there. True when
-    // the address is set.
-    bool waitSetup();
+    // The tunnel numbers each start; the loop's setupReported carries the number it ran for, so
+    // a report of a start that was already stopped is told apart.
+    void setStartNumber(quint64 number) { m_startNumber.store(number); }
     // Wakes a loop blocked in its read; the loop then looks at the device's stop event.
     virtual void wake() = 0;
 
@@ -46,6 +44,8 @@ class XoqTunWorkerAbstract : public QObject {
     void loopStarted();
     void loopStopped();
     void loopError(QString msg);
+    // Once per start, when the loop has given the device its address (ok) or failed to.
+    void setupReported(quint64 startNumber, bool ok);
 
   public slots:
     virtual void loop() = 0;
@@ -66,8 +66,7 @@ class XoqTunWorkerAbstract : public QObject {
     QReadWriteLock *m_writeLock;
 
   private:
-    QSemaphore m_setupDone;
-    std::atomic<bool> m_setupOk{false};
+    std::atomic<quint64> m_startNumber{0};
 };
 
 #endif

@@ -227,9 +227,21 @@ void ChChainNetSrvVpn::netConfigClear()
 void ChChainNetSrvVpn::tunCreate()
 {
     qDebug() << "tunCreate()";
+    tunCreate(m_address, m_gateway);
+    m_tun->workerStart();
+}
+
+void ChChainNetSrvVpn::tunCreate(const QString &address, const QString &gateway)
+{
     const int fd = m_streamer ? int(m_streamer->socketDescriptor()) : -1;
-    m_tun->create(m_address, m_gateway, m_session ? m_session->upstreamAddress() : QString(),
+    m_tun->create(address, gateway, m_session ? m_session->upstreamAddress() : QString(),
                   m_session ? m_session->upstreamPort() : 0, fd);
+}
+
+void ChChainNetSrvVpn::tunWorkerStart(int tunSocket)
+{
+    qInfo().noquote() << QStringLiteral("set tun socket: %1").arg(tunSocket);
+    m_tun->setTunSocket(tunSocket);
     m_tun->workerStart();
 }
 

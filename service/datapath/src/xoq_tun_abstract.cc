@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include "xoq_tun_worker_abstract.h"
@@ -16,9 +17,23 @@ constexpr unsigned long kJoinPollMs = 20;
 } // namespace
 
 XoqTunAbstract::XoqTunAbstract()
-    : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml"))
+    : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml")),
+      m_setupTimer(new QTimer(this))
 {
     qRegisterMetaType<Xoq::Stream::Packet *>();
+    m_setupTimer->setSingleShot(true);
+    m_setupTimer->setInterval(kSetupTimeoutMs);
+    connect(m_setupTimer, &QTimer::timeout, this, &XoqTunAbstract::onSetupTimeout);
+}
+
+void XoqTunAbstract::setSetupTimeoutMs(int ms)
+{
+    m_setupTimer->setInterval(ms);
+}
+
+int XoqTunAbstract::setupTimeoutMs() const
+{
+    return m_setupTimer->interval();
 }
 
 XoqTunAbstract::~XoqTunAbstract()
@@ -61,6 +76,7 @@ void XoqTunAbstract::initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker)
     connect(w, &XoqTunWorkerAbstract::bytesWrite, this, &XoqTunAbstract::bytesWrite);
     connect(w, &XoqTunWorkerAbstract::loopError, this, &XoqTunAbstract::error);
     connect(w, &XoqTunWorkerAbstract::loopStopped, this, &XoqTunAbstract::onWorkerStopped);
+    connect(w, &XoqTunWorkerAbstract::setupReported, this, &XoqTunAbstract::onWorkerSetup);
 }
 
 void XoqTunAbstract::workerStart()
@@ -70,23 +86,56 @@ void XoqTunAbstract::workerStart()
         qInfo() << m_tunSocket;
         return;
     }
-    if (m_worker) {
-        m_worker->setTunSocket(m_tunSocket);
-        m_worker->moveToThread(m_tunThread);
-        m_tunThread->start(QThread::InheritPriority);
-        emit sigStartWorkerLoop();
-    }
-    qInfo() << "tunThread started, tun socket: " << m_tunSocket;
-    // The routes need the device's address in place (a route through the tunnel gateway cannot
-    // be added before it), so the sequence waits for the worker's setup.
-    if (m_worker && !m_worker->waitSetup()) {
+    if (!m_worker) {
+        qInfo() << "tunThread started, tun socket: " << m_tunSocket;
+        onWorkerStarted();
         return;
     }
-    onWorkerStarted();
+    dropPendingSetup();
+    m_worker->setTunSocket(m_tunSocket);
+    m_worker->setStartNumber(++m_startNumber);
+    m_worker->moveToThread(m_tunThread);
+    m_tunThread->start(QThread::InheritPriority);
+    // The routes need the device's address in place (a route through the tunnel gateway cannot
+    // be added before it), so the sequence goes on when the worker reports its set-up; until
+    // then this thread keeps serving commands and pushes.
+    m_setupPending = true;
+    m_setupTimer->start();
+    emit sigStartWorkerLoop();
+    qInfo() << "tunThread started, tun socket: " << m_tunSocket;
+}
+
+void XoqTunAbstract::onWorkerSetup(quint64 startNumber, bool ok)
+{
+    if (!m_setupPending || startNumber != m_startNumber) {
+        return;
+    }
+    dropPendingSetup();
+    if (ok) {
+        onWorkerStarted();
+    }
+}
+
+void XoqTunAbstract::onSetupTimeout()
+{
+    if (!m_setupPending) {
+        return;
+    }
+    dropPendingSetup();
+    qCritical() << "Tunnel worker did not set the device up";
+    emit error(QStringLiteral("Error TUN setup"));
+}
+
+void XoqTunAbstract::dropPendingSetup()
+{
+    m_setupPending = false;
+    m_setupTimer->stop();
 }
 
 void XoqTunAbstract::joinWorker()
 {
+    // A start that is stopped before its worker reported must not configure anything later.
+    dropPendingSetup();
     if (!m_tunThread->isRunning()) {
         return;
     }

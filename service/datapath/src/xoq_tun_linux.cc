@@ -25,10 +25,13 @@ void XoqTunLinux::tunDeviceCreate()
     if (m_tunSocket <= 0) {
         m_tunSocket = m_link->createDevice(m_deviceName);
         m_deviceCreated = m_tunSocket > 0;
-    } else {
-        m_link->resetStopEvent();
+        m_link->deleteStaleAddresses();
+        return;
     }
-    m_link->deleteStaleAddresses();
+    // A device held through a standby keeps its address until the worker has given it the new
+    // one (which then removes the old): without any address the kernel would drop every route
+    // through the device, and the user's packets would leave by the default route in clear.
+    m_link->resetStopEvent();
 }
 
 void XoqTunLinux::tunDeviceDestroy()

@@ -2,12 +2,6 @@
 
 #include <QDebug>
 
-namespace {
-// Setting an address is one netlink request; a loop that has not reported after this long never
-// started.
-constexpr int kSetupWaitMs = 30000;
-} // namespace
-
 XoqTunWorkerAbstract::XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *writeQueue,
                                            QWaitCondition *writeCondition,
                                            QReadWriteLock *writeLock)
@@ -18,19 +12,9 @@ XoqTunWorkerAbstract::XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *w
 
 XoqTunWorkerAbstract::~XoqTunWorkerAbstract() = default;
 
-bool XoqTunWorkerAbstract::waitSetup()
-{
-    if (!m_setupDone.tryAcquire(1, kSetupWaitMs)) {
-        qCritical() << "Tunnel worker did not set the device up";
-        return false;
-    }
-    return m_setupOk.load();
-}
-
 void XoqTunWorkerAbstract::setupFinished(bool ok)
 {
-    m_setupOk.store(ok);
-    m_setupDone.release();
+    emit setupReported(m_startNumber.load(), ok);
 }
 
 void XoqTunWorkerAbstract::procDataFromTun(const uint8_t *data, size_t size)

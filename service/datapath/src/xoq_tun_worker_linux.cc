@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "tuntap.h"
 #include "xoq_process.h"
 #include "xoq_tun_abstract.h"
 #include "xoq_tun_link.h"
@@ -74,6 +75,7 @@ ssize_t XoqTunWorkerLinux::readTun()
         }
         const int ready = poll(fds, count, timeout);
         if (ready < 0 && errno != EINTR) {
+            TunTap::reportReadError(errno);
             return kReadFailed;
         }
         // A stop wins over waiting packets, so traffic never delays it.
@@ -87,6 +89,9 @@ ssize_t XoqTunWorkerLinux::readTun()
             const ssize_t got = read(fd, m_readBuffer.data(), m_readBuffer.size());
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
                 continue;
+            }
+            if (got < 0) {
+                TunTap::reportReadError(errno);
             }
             // Zero bytes is no packet but a hung-up descriptor; it must not be read again.
             return got > 0 ? got : kReadFailed;

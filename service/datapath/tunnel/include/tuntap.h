@@ -19,6 +19,18 @@ struct TapDeviceRecord {
     QString name;
 };
 
+// What TunTap knows of one interface, keyed by its index and made on first use. The name
+// servers are the machine's on Linux, not an adapter's, so dnsServers stays empty, and the
+// adapters' own settings are never changed (the halves on the device outrank their default
+// routes), so splitTunnelState stays -1.
+struct AdapterRecord {
+    bool dhcpEnabled = false;
+    int splitTunnelState = -1;
+    XoqRoute defaultRoute; // the interface's default route as defaultGateway last found it
+    QString adapterName;   // the interface name
+    QString dnsServers;
+};
+
 // The tunnel's share of the routes, DNS and metrics while a connection holds the device. The
 // tunnel object keeps one and hands it to the connect and disconnect sequences.
 struct TunTapConnection {
@@ -71,12 +83,18 @@ class TunTap {
     int createDevice(int fd, const QString &name, QString &deviceName);
     // readTun waits for one packet: its length, -3 when the stop event is set, -1 on failure.
     ssize_t readTun(void *buf, size_t len);
+    // The log line of a failed read of the device, with the system's error code.
+    static void reportReadError(int code);
     // writeTun writes one packet whole: len, or -1.
     ssize_t writeTun(const void *buf, size_t len);
     // assignParams gives the device addr with mask: 0 on success (an address already there
     // counts), 1 when the address is refused, -1 when the texts are no IPv4 addresses.
     int assignParams(const QString &addr, const QString &gw, const QString &mask);
     bool deleteStaleAddresses();
+    // Removes every address of the device but keep: an earlier connection's address goes only
+    // once the new one is in, as the last address leaving takes every route through the device
+    // with it.
+    bool deleteAddressesExcept(const XoqIfAddress &keep);
     void closeDevice();
     void setStopEvent();
     void resetStopEvent();
@@ -113,6 +131,16 @@ class TunTap {
     // isOnOtherLink: address lies in a network the machine reaches directly on a link other
     // than the tunnel's, so that it cannot be the tunnel's address or gateway.
     bool isOnOtherLink(quint32 address);
+    // Called by nothing in the service. The DHCP client is not the service's on Linux: renew and
+    // release answer 1 for an unknown interface and -1 (logged) for any other.
+    int renewAddress(int ifIndex);
+    int releaseAddress(int ifIndex);
+    // Deletes the default route that defaultGateway recorded for defaultIfIndex().
+    bool deleteDefaultRoute();
+    // The number of routes whose destination is 0.0.0.0 (the lower half included), 0 when the
+    // table cannot be read.
+    int defaultRouteCount();
+    QMap<int, AdapterRecord> adapters() const;
     // Removes our routes and name servers left by an earlier run; true when nothing is left.
     bool removeLeftovers();
 
@@ -137,7 +165,17 @@ class TunTap {
                  std::unique_ptr<XoqResolverConfig> resolver);
     bool addOne(const XoqRoute &route, const QString &dst, const QString &hop, const QString &mask,
                 bool keep);
-    bool removeCreated(const XoqRoute &route);
+    // kind names the route in the log: "route" or "route to gw".
+    bool removeCreated(const XoqRoute &route, const char *kind);
+    // The route table, false (logged) when it cannot be read.
+    bool readRoutes(QList<XoqRoute> *out);
+    // Removes the routes of ours that the tunnel no longer wants, once the wanted ones are in.
+    void removeCreatedExcept(const QList<XoqRoute> &wanted);
+    static XoqRoute routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32 metric,
+                            int ifIndex);
+    QList<XoqRoute> tunnelRoutes(const TunTapConnection &c) const;
+    // The host route to c's node through c.oldGateway in place, and none through another.
+    bool putHostRoute(TunTapConnection &c);
     void flushWithLog();
     void routeNameServerIntoTunnel(const TunTapConnection &c);
 
@@ -152,6 +190,7 @@ class TunTap {
     std::atomic<bool> m_running{false};
     XoqIfAddress m_tunAddressContext;
     QList<XoqRoute> m_createdRoutes;
+    QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
 };
 

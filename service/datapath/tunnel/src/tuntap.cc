@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <errno.h>
+
 #ifndef XOQ_TUN_IFNAME_DEFAULT
 #define XOQ_TUN_IFNAME_DEFAULT "xoqtun0"
 #endif
@@ -58,6 +60,7 @@ void TunTap::install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRo
         m_resolver = std::move(resolver);
         m_devices.clear();
         m_createdRoutes.clear();
+        m_adapters.clear();
         m_currentDevice = -1;
         m_tapIfIndex = -1;
         m_defaultIfIndex = 0;
@@ -94,7 +97,10 @@ int TunTap::createDevice(int fd, const QString &name, QString &deviceName)
     }
     // The media status of a TUN is its link state.
     if (!m_device->setLinkUp(true, &error)) {
-        qCritical().noquote() << "Can not send commad to device" << name << error;
+        qCritical().noquote() << QStringLiteral("Can not send commad to device \"%1\"").arg(name)
+                              << error;
+    } else {
+        qInfo() << "[TunTap] TAP adapter connected";
     }
     {
         QMutexLocker lock(&m_lock);
@@ -112,7 +118,7 @@ int TunTap::createDevice(int fd, const QString &name, QString &deviceName)
     if (m_device->ifIndex() > 0) {
         qInfo() << "[TunTap] Tun adapter number: " << m_device->ifIndex();
     } else {
-        qWarning() << "[TunTap] Tun adapter number: NOT FOUND";
+        qCritical() << "[TunTap] Tun adapter number NOT FOUND";
     }
     m_device->resetStop();
     return kTunSocket;
@@ -122,7 +128,7 @@ ssize_t TunTap::readTun(void *buf, size_t len)
 {
     ssize_t n = m_device->readPacket(buf, len);
     if (n == XoqTunDevice::kReadFailed) {
-        qWarning() << "[TunTap] Read from the tun device failed";
+        reportReadError(errno);
     }
     return n;
 }
@@ -143,6 +149,8 @@ QString TunTap::remoteNetwork(const QString &gateway)
 
 int TunTap::assignParams(const QString &addr, const QString &gw, const QString &mask)
 {
+    qInfo().noquote()
+        << QStringLiteral("[TunTap] Try to assign params to tun adapter %1").arg(tapIfIndex());
     quint32 a = 0;
     quint32 g = 0;
     quint32 m = 0;
@@ -158,17 +166,19 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
     const quint32 metric = m_routes->metricAbove(tapIfIndex());
     XoqNetResult r = m_device->addAddress(a, prefix, metric, &error);
     if (r == XoqNetResult::Failed) {
-        qCritical().noquote() << "[TunTap] Couldn't assign address" << addr
-                              << "to the tun adapter:" << error;
+        qCritical().noquote() << "[TunTap] IP address couldn't be assigned to Tun adapter, err: " +
+                                     error;
         return 1;
     }
-    if (r == XoqNetResult::Exists) {
-        qInfo().noquote() << "[TunTap] Address" << addr << "is already assigned";
-    }
+    qInfo().noquote() << QStringLiteral("[TunTap] IP address [%1] %2 Tun adapter")
+                             .arg(addr, r == XoqNetResult::Exists
+                                            ? QStringLiteral("is already assigned to")
+                                            : QStringLiteral("assigned to"));
     {
         QMutexLocker lock(&m_lock);
         m_tunAddressContext = {a, prefix};
     }
+    deleteAddressesExcept({a, prefix});
     // A TUN needs no remote network of its own: the address's prefix route reaches the gateway.
     qInfo().noquote() << QStringLiteral(
                              "[TunTap] Tun adapter got network params: GW [%1], IP [%2], mask [%3]")
@@ -178,13 +188,25 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
 
 bool TunTap::deleteStaleAddresses()
 {
+    return deleteAddressesExcept({});
+}
+
+bool TunTap::deleteAddressesExcept(const XoqIfAddress &keep)
+{
     bool all = true;
     for (const XoqIfAddress &a : m_device->addresses()) {
+        if (a == keep) {
+            continue;
+        }
+        qInfo().noquote() << QStringLiteral(
+                                 "[TunTap] found unassigned IP on tunnel adapter [%1], delete it.")
+                                 .arg(tapIfIndex());
         QString error;
         if (!m_device->deleteAddress(a.address, a.prefixLength, &error)) {
-            qWarning().noquote() << "[TunTap] Couldn't delete address" << XoqNet::toText(a.address)
-                                 << error;
+            qInfo().noquote() << "[TunTap] couldn't delete that IP, error " + error;
             all = false;
+        } else {
+            qInfo() << "[TunTap] old IP address deleted.";
         }
     }
     return all;
@@ -201,7 +223,9 @@ void TunTap::closeDevice()
     if (m_device->isOpen() && context.address != 0) {
         QString error;
         if (!m_device->deleteAddress(context.address, context.prefixLength, &error)) {
-            qWarning().noquote() << "[TunTap] Couldn't delete the tunnel address:" << error;
+            qCritical().noquote() << "[TunTap] Couldn't unassign IP address of tun adapter, err: " +
+                                         error;
+            qWarning() << "Attempt to update net table entry context...";
             deleteStaleAddresses();
         }
     }

@@ -12,6 +12,20 @@
 
 QString TunTap::defaultGateway()
 {
+    QString error;
+    const QList<XoqRoute> table = m_routes->routes(&error);
+    if (table.isEmpty() && !error.isEmpty()) {
+        qCritical().noquote() << "[TunTap] Failed to obtain route table, err code: " + error;
+        return QString();
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        for (const XoqRoute &row : table) {
+            if (row.destination == 0 && row.prefixLength == 0 && row.ifIndex != tapIfIndex()) {
+                m_adapters[row.ifIndex].defaultRoute = row;
+            }
+        }
+    }
     XoqRoute r;
     if (!m_routes->defaultRoute(tapIfIndex(), &r)) {
         return QString();
@@ -25,20 +39,36 @@ QString TunTap::defaultGateway()
 
 QString TunTap::adapterName(int ifIndex)
 {
+    if (ifIndex < 0) {
+        qCritical().noquote() << QStringLiteral(
+                                     "[TunTap] Unable to operate the adapter with index [%1]")
+                                     .arg(ifIndex);
+        return QString();
+    }
+    QString name;
+    char buf[IF_NAMESIZE] = {0};
     if (ifIndex == tapIfIndex() && m_device->isOpen()) {
-        return m_device->name();
+        name = m_device->name();
+    } else if (ifIndex > 0 && if_indextoname(static_cast<unsigned>(ifIndex), buf) != nullptr) {
+        name = QString::fromLatin1(buf);
+    } else {
+        return QString::number(ifIndex);
     }
-    char name[IF_NAMESIZE] = {0};
-    if (ifIndex > 0 && if_indextoname(static_cast<unsigned>(ifIndex), name) != nullptr) {
-        return QString::fromLatin1(name);
-    }
-    return QString::number(ifIndex);
+    QMutexLocker lock(&m_lock);
+    m_adapters[ifIndex].adapterName = name;
+    return name;
 }
 
 bool TunTap::isDhcpEnabled(int ifIndex)
 {
     // Name servers are the resolver's on Linux, whoever configured the adapter.
-    qInfo() << "[TunTap] Adapter" << ifIndex << ": dhcp" << false;
+    QMutexLocker lock(&m_lock);
+    auto record = m_adapters.find(ifIndex);
+    if (record == m_adapters.end()) {
+        return false;
+    }
+    record->dhcpEnabled = false;
+    qInfo().noquote() << QStringLiteral("[TunTap] Adapter %1: dhcp false").arg(ifIndex);
     return false;
 }
 
@@ -52,8 +82,9 @@ bool TunTap::interfaceMetrics(quint32 &defaultMetric, quint32 &tunMetric)
     // specific than any default route, so their metric decides nothing.
     defaultMetric = r.metric;
     tunMetric = 0;
-    qInfo() << "[TunTap]: Min default interface metric is: " << defaultMetric;
-    qInfo() << "[TunTap]: tun interface metric is: " << tunMetric;
+    qInfo().noquote()
+        << QStringLiteral("[TunTap]: Min default interface metric is: %1").arg(defaultMetric);
+    qInfo().noquote() << QStringLiteral("[TunTap]: Min tun interface metric is: %1").arg(tunMetric);
     return true;
 }
 
@@ -61,8 +92,9 @@ bool TunTap::setSplitTunneling(int ifIndex, bool enable)
 {
     // The default route of the adapter stays as it is: the two halves on the device win over it
     // by their longer prefix, which is what turning off its default routes achieved.
-    qInfo() << "[TunTap] Default routes of adapter" << ifIndex << "left in place, split tunneling"
-            << (enable ? "enabled" : "disabled") << "by the tunnel's routes";
+    qInfo().noquote() << QStringLiteral("[TunTap]: Split tunneling on interface [ %1 ]: %2")
+                             .arg(ifIndex)
+                             .arg(enable ? QStringLiteral("true") : QStringLiteral("false"));
     return true;
 }
 
@@ -130,8 +162,10 @@ bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &ho
     QString error;
     XoqNetResult r = m_routes->add(route, &error);
     if (r == XoqNetResult::Failed) {
-        qCritical().noquote() << "[TunTap] Couldn't create route" << XoqNet::describe(route) << ":"
-                              << error;
+        qCritical().noquote()
+            << QStringLiteral("[TunTap] Couldn't create route from [%1] to [%2] with mask [%3], "
+                              "err: %4")
+                   .arg(dst, hop, mask, error);
         return false;
     }
     if (r == XoqNetResult::Exists) {
@@ -150,6 +184,20 @@ bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &ho
     return true;
 }
 
+XoqRoute TunTap::routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32 metric,
+                         int ifIndex)
+{
+    XoqRoute route;
+    route.destination = prefix == 0 ? 0 : dst & (0xFFFFFFFFu << (32 - prefix));
+    route.prefixLength = prefix;
+    route.metric = metric;
+    route.protocol = XoqRouteTable::ownProtocol();
+    route.ifIndex = ifIndex;
+    // The device is point to point: its routes need no next hop.
+    route.gateway = kind == 1 ? 0 : hop;
+    return route;
+}
+
 bool TunTap::addRoute(int kind, const QString &destination, const QString &nexthop, quint32 metric,
                       const QString &mask, bool keep)
 {
@@ -162,51 +210,79 @@ bool TunTap::addRoute(int kind, const QString &destination, const QString &nexth
         qCritical().noquote() << "[TunTap] Not an IPv4 route:" << destination << nexthop << mask;
         return false;
     }
-    XoqRoute route;
-    route.destination = dst & m;
-    route.prefixLength = prefix;
-    route.metric = metric;
-    route.protocol = XoqRouteTable::ownProtocol();
-    if (kind == 1) {
-        // The device is point to point: its routes need no next hop.
-        route.ifIndex = tapIfIndex();
-        if (prefix == 0) {
-            XoqRoute upper = route;
-            route.prefixLength = upper.prefixLength = 1;
-            upper.destination = 0x80000000u;
-            bool lowerOk = addOne(route, destination, nexthop, QStringLiteral("128.0.0.0"), keep);
-            return addOne(upper, QStringLiteral("128.0.0.0"), nexthop, QStringLiteral("128.0.0.0"),
-                          keep) &&
-                   lowerOk;
-        }
-    } else {
-        route.ifIndex = defaultIfIndex();
-        route.gateway = hop;
+    const int ifIndex = kind == 1 ? tapIfIndex() : defaultIfIndex();
+    XoqRoute route = routeOf(kind, dst, prefix, hop, metric, ifIndex);
+    if (kind == 1 && prefix == 0) {
+        XoqRoute lower = routeOf(kind, 0, 1, hop, metric, ifIndex);
+        XoqRoute upper = routeOf(kind, 0x80000000u, 1, hop, metric, ifIndex);
+        bool lowerOk = addOne(lower, destination, nexthop, QStringLiteral("128.0.0.0"), keep);
+        return addOne(upper, QStringLiteral("128.0.0.0"), nexthop, QStringLiteral("128.0.0.0"),
+                      keep) &&
+               lowerOk;
     }
     return addOne(route, destination, nexthop, mask, keep);
 }
 
-bool TunTap::removeCreated(const XoqRoute &route)
+bool TunTap::removeCreated(const XoqRoute &route, const char *kind)
 {
+    const QString dst = XoqNet::toText(route.destination);
     QString error;
     bool gone = m_routes->remove(route, &error) || !m_routes->routes().contains(route);
     if (!gone) {
-        qCritical().noquote() << "[TunTap] Couldn't delete route" << XoqNet::describe(route) << ":"
-                              << error;
+        qCritical().noquote()
+            << QStringLiteral("[TunTap] Couldn't delete %1 [ %2 ], err %3").arg(kind, dst, error);
         return false;
     }
+    qInfo().noquote() << QStringLiteral("[TunTap] Deleted %1 [ %2 ]").arg(kind, dst);
     QMutexLocker lock(&m_lock);
     m_createdRoutes.removeAll(route);
+    return true;
+}
+
+void TunTap::removeCreatedExcept(const QList<XoqRoute> &wanted)
+{
+    for (const XoqRoute &r : createdRoutes()) {
+        if (!wanted.contains(r)) {
+            removeCreated(r, "route");
+        }
+    }
+}
+
+QList<XoqRoute> TunTap::tunnelRoutes(const TunTapConnection &c) const
+{
+    quint32 node = 0;
+    quint32 old = 0;
+    XoqNet::fromText(c.upstreamResolvedAddress, &node);
+    XoqNet::fromText(c.oldGateway, &old);
+    quint32 gw = 0;
+    XoqNet::fromText(c.gateway, &gw);
+    // The host route to the node first; the name server's route on the device is wanted where
+    // routeNameServerIntoTunnel made one.
+    return {routeOf(0, node, 32, old, c.defaultMetric, defaultIfIndex()),
+            routeOf(1, 0, 1, 0, c.tunMetric, tapIfIndex()),
+            routeOf(1, 0x80000000u, 1, 0, c.tunMetric, tapIfIndex()),
+            routeOf(1, gw, 32, 0, c.tunMetric, tapIfIndex())};
+}
+
+bool TunTap::readRoutes(QList<XoqRoute> *out)
+{
+    QString error;
+    *out = m_routes->routes(&error);
+    if (out->isEmpty() && !error.isEmpty()) {
+        qCritical().noquote() << "[TunTap] Couldn't get route table!";
+        return false;
+    }
     return true;
 }
 
 bool TunTap::deleteInterfaceRoutes(int ifIndex)
 {
     // Only our own routes: the kernel's prefix route of the address must stay.
-    bool all = true;
-    for (const XoqRoute &r : m_routes->routes()) {
+    QList<XoqRoute> table;
+    bool all = readRoutes(&table);
+    for (const XoqRoute &r : table) {
         if (r.ifIndex == ifIndex && r.protocol == XoqRouteTable::ownProtocol()) {
-            all = removeCreated(r) && all;
+            all = removeCreated(r, "route") && all;
         }
     }
     return all;
@@ -215,13 +291,14 @@ bool TunTap::deleteInterfaceRoutes(int ifIndex)
 bool TunTap::deleteRoutesTo(const QString &destination)
 {
     quint32 dst = 0;
-    if (!XoqNet::fromText(destination, &dst)) {
+    QList<XoqRoute> table;
+    if (!XoqNet::fromText(destination, &dst) || !readRoutes(&table)) {
         return false;
     }
     bool all = true;
-    for (const XoqRoute &r : m_routes->routes()) {
+    for (const XoqRoute &r : table) {
         if (r.destination == dst && r.protocol == XoqRouteTable::ownProtocol()) {
-            all = removeCreated(r) && all;
+            all = removeCreated(r, "route to gw") && all;
         }
     }
     return all;
@@ -231,7 +308,7 @@ bool TunTap::deleteCreatedRoutes()
 {
     bool all = true;
     for (const XoqRoute &r : createdRoutes()) {
-        all = removeCreated(r) && all;
+        all = removeCreated(r, "route") && all;
     }
     return all;
 }
@@ -319,11 +396,13 @@ bool TunTap::connectSequence(TunTapConnection &c)
     if (isDhcpEnabled(defaultIfIndex())) {
         setNameServer(defaultIfIndex(), c.gateway);
     }
-    deleteInterfaceRoutes(tapIfIndex());
+    // After a standby the routes are still there and are found present. Whatever of ours the
+    // tunnel no longer wants (the host route to the node before, the halves of another metric)
+    // goes only once the wanted ones are in, so no packet meets a table without them.
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
     routeNameServerIntoTunnel(c);
-    addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric,
-             QStringLiteral("255.255.255.255"), true);
+    putHostRoute(c);
+    removeCreatedExcept(tunnelRoutes(c));
     setSplitTunneling(defaultIfIndex(), false);
     flushWithLog();
     return true;
@@ -403,14 +482,28 @@ bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
     if (gateway.isEmpty() || c.upstreamResolvedAddress.isEmpty()) {
         return false;
     }
-    quint32 node = 0;
-    XoqNet::fromText(c.upstreamResolvedAddress, &node);
-    // A host route through a gateway that is no longer the default one would lead nowhere.
+    c.oldGateway = gateway;
+    if (!interfaceMetrics(c.defaultMetric, c.tunMetric)) {
+        c.defaultMetric = kFallbackDefaultMetric;
+    }
+    return putHostRoute(c);
+}
+
+bool TunTap::putHostRoute(TunTapConnection &c)
+{
+    const QString hostMask = QStringLiteral("255.255.255.255");
+    bool ok = addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
+    const XoqRoute wanted = tunnelRoutes(c).first();
+    // A host route through a gateway that is no longer the default one leads nowhere. It goes
+    // after the new one is in; only where the kernel holds one route of that destination and
+    // metric (the new one was found "present") must it go first.
     for (const XoqRoute &r : createdRoutes()) {
-        if (r.destination == node && r.prefixLength == 32 && r.ifIndex != tapIfIndex()) {
-            removeCreated(r);
+        if (r.destination == wanted.destination && r.prefixLength == 32 && r != wanted) {
+            removeCreated(r, "route");
         }
     }
-    c.oldGateway = gateway;
-    return addUpstreamRoute(c, c.upstreamResolvedAddress);
+    if (!m_routes->routes().contains(wanted)) {
+        ok = addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
+    }
+    return ok;
 }

@@ -1,0 +1,147 @@
+"""What leaves a namespace's link while a fast sender runs behind the tunnel.
+
+usage: wire_watch.py capture IFACE SECONDS          every IP frame IFACE sends, one JSON per line
+       wire_watch.py send ADDR PORT RATE SECONDS    numbered UDP datagrams at RATE a second
+       wire_watch.py sink ADDR PORT SECONDS         arrival time, number and source of each one
+
+Each mode prints "ready" once it runs and its findings when SIGTERM or its SECONDS end it, so it
+stops by itself. The datagrams carry a readable marker, so a copy seen on the link is plainly one
+that left in clear.
+"""
+import ipaddress
+import json
+import signal
+import socket
+import struct
+import sys
+import time
+
+MARKER = b"CLEAR-TEXT-PROBE"
+ETH_P_ALL = 0x0003
+PACKET_OUTGOING = 4
+ETH_IPV4 = 0x0800
+ETH_IPV6 = 0x86DD
+
+
+class Stop:
+    def __init__(self, seconds):
+        self.deadline = time.monotonic() + seconds
+        self.asked = False
+        signal.signal(signal.SIGTERM, self.ask)
+
+    def ask(self, *_):
+        self.asked = True
+
+    def __bool__(self):
+        return self.asked or time.monotonic() >= self.deadline
+
+
+def describe_ipv4(frame):
+    ip = frame[14:]
+    if len(ip) < 20:
+        return {"family": 4, "short": True}
+    ihl = (ip[0] & 0x0F) * 4
+    proto = ip[9]
+    out = {"family": 4, "src": socket.inet_ntoa(ip[12:16]), "dst": socket.inet_ntoa(ip[16:20]),
+           "proto": proto}
+    if proto in (socket.IPPROTO_TCP, socket.IPPROTO_UDP) and len(ip) >= ihl + 4:
+        out["sport"], out["dport"] = struct.unpack("!HH", ip[ihl:ihl + 4])
+    out["marker"] = MARKER in ip
+    return out
+
+
+def describe_ipv6(frame):
+    ip = frame[14:]
+    if len(ip) < 40:
+        return {"family": 6, "short": True}
+    return {"family": 6, "src": str(ipaddress.IPv6Address(ip[8:24])),
+            "dst": str(ipaddress.IPv6Address(ip[24:40])), "proto": ip[6],
+            "marker": MARKER in ip}
+
+
+def listening(sock, where, seconds):
+    """sock bound with room for bursts and a short wait, so a stop is seen within 0.2 s."""
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 8 << 20)
+    sock.bind(where)
+    sock.settimeout(0.2)
+    stop = Stop(seconds)
+    print("ready", flush=True)
+    return stop
+
+
+def capture(iface, seconds):
+    sock = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(ETH_P_ALL))
+    stop = listening(sock, (iface, 0), seconds)
+    seen = []
+    while not stop:
+        try:
+            frame, addr = sock.recvfrom(65535)
+        except (socket.timeout, InterruptedError):
+            continue
+        if addr[2] != PACKET_OUTGOING or len(frame) < 14:
+            continue
+        kind = struct.unpack("!H", frame[12:14])[0]
+        if kind == ETH_IPV4:
+            seen.append(describe_ipv4(frame))
+        elif kind == ETH_IPV6:
+            seen.append(describe_ipv6(frame))
+    for item in seen:
+        print(json.dumps(item))
+
+
+def send(addr, port, rate, seconds):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    stop = Stop(seconds)
+    interval = 1.0 / rate
+    print("ready", flush=True)
+    seq = 0
+    sent = 0
+    next_at = time.monotonic()
+    while not stop:
+        try:
+            sock.sendto(MARKER + b" %d" % seq, (addr, port))
+            sent += 1
+        except OSError:
+            pass  # no route for a moment: the datagram is lost, never sent elsewhere
+        seq += 1
+        next_at += interval
+        pause = next_at - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
+    print(json.dumps({"numbered": seq, "sent": sent}))
+
+
+def sink(addr, port, seconds):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    stop = listening(sock, (addr, port), seconds)
+    got = []
+    while not stop:
+        try:
+            data, peer = sock.recvfrom(2048)
+        except (socket.timeout, InterruptedError):
+            continue
+        if data.startswith(MARKER):
+            got.append([time.monotonic(), int(data.split()[-1]), peer[0]])
+    for item in got:
+        print(json.dumps(item))
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    mode, args = sys.argv[1], sys.argv[2:]
+    if mode == "capture":
+        capture(args[0], float(args[1]))
+    elif mode == "send":
+        send(args[0], int(args[1]), float(args[2]), float(args[3]))
+    elif mode == "sink":
+        sink(args[0], int(args[1]), float(args[2]))
+    else:
+        sys.stderr.write(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
