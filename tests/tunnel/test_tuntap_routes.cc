@@ -244,6 +244,10 @@ TEST_F(TunTapFixture, NameServerOutsideTheTunnelNetworkIsRoutedIntoIt)
     ASSERT_TRUE(tt().connectSequence(c));
     EXPECT_TRUE(m_table->table.contains(route("203.0.113.53", 32, nullptr, kTunIf, 0, kOwn)));
     EXPECT_EQ(m_dns->inForce, "xoqtun0 203.0.113.53 ~.");
+    // A reconnect keeps it, as it keeps every other route of the tunnel.
+    m_table->operations.clear();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->operations.isEmpty()) << m_table->operations.join('\n').toStdString();
     tt().disconnectSequence(c);
     EXPECT_EQ(describeAll(m_table->table), before);
 
