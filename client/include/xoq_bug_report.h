@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 // Builds the archive a bug report carries: "data.txt" (program version, system description,
 // report text) and the day's log files of both programs, each under its base name.
 class XoqBugReport {
@@ -12,11 +14,14 @@ class XoqBugReport {
     static constexpr qint64 kMaxLogBytes = 4 * 1024 * 1024;
 
     // logFilePath: the builder's own log file of the day; empty means the program's current one.
-    explicit XoqBugReport(const QString &logFilePath = QString());
+    // guiLogFolder: where the window logs; empty means the shared log folder. asker: the user who
+    // asked for the report; a log is taken only when it, root or this program owns it.
+    explicit XoqBugReport(const QString &logFilePath = QString(),
+                          const QString &guiLogFolder = QString(), uid_t asker = uid_t(-1));
 
     static QString systemInfo();
-    // The windowed program's log of the same day beside the service's log.
-    static QString guiLogPath(const QString &serviceLogPath);
+    // The windowed program's log of the same day as the service's, in the window's log folder.
+    static QString guiLogPath(const QString &serviceLogPath, const QString &guiLogFolder);
 
     // Builds the archive in a private folder of its own, which is removed again, and keeps its
     // bytes in zipData. Log files are taken only when they are regular files reached without a
@@ -28,6 +33,8 @@ class XoqBugReport {
 
   private:
     QString m_logFilePath;
+    QString m_guiLogFolder;
+    uid_t m_asker;
 };
 
 #endif

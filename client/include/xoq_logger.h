@@ -20,6 +20,8 @@ class XoqLogger : public QObject {
 
     // "<data root>/YaltoVPN/log"; the first part is empty when the root cannot be found.
     static QString defaultLogPath();
+    // "<data root>/YaltoVPN/service-log": the service's own logs, where only root writes.
+    static QString serviceLogPath();
     // "<program><type>_dd-MM-yyyy.log" for today, or for the given day.
     static QString logFileName(const QString &programName, const QString &programType);
     static QString logFileName(const QString &programName, const QString &programType,

@@ -19,14 +19,16 @@
 #include <unistd.h>
 
 #include "xoq_data_local.h"
+#include "xoq_logger.h"
 
 namespace {
 
 using Entry = QPair<QString, QByteArray>;
 
 // The file's last maxBytes bytes, read without following a symbolic link; only a regular file
-// with a single name counts (a hard link planted in the shared log folder does not).
-bool readLogTail(const QString &path, qint64 maxBytes, QByteArray &out)
+// with a single name counts (a hard link planted in the shared log folder does not), and only
+// one that root, this program or the asking user owns: anyone may name a file in that folder.
+bool readLogTail(const QString &path, qint64 maxBytes, uid_t asker, QByteArray &out)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -34,7 +36,8 @@ bool readLogTail(const QString &path, qint64 maxBytes, QByteArray &out)
         return false;
     }
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (st.st_uid == 0 || st.st_uid == ::geteuid() || st.st_uid == asker);
     const qint64 start = ok ? qMax<qint64>(0, qint64(st.st_size) - maxBytes) : 0;
     if (ok && ::lseek(fd, off_t(start), SEEK_SET) < 0) {
         ok = false;
@@ -79,7 +82,12 @@ bool writeArchive(const QString &archivePath, const QVector<Entry> &entries)
 
 } // namespace
 
-XoqBugReport::XoqBugReport(const QString &logFilePath) : m_logFilePath(logFilePath) {}
+XoqBugReport::XoqBugReport(const QString &logFilePath, const QString &guiLogFolder, uid_t asker)
+    : m_logFilePath(logFilePath),
+      m_guiLogFolder(guiLogFolder.isEmpty() ? XoqLogger::defaultLogPath() : guiLogFolder),
+      m_asker(asker)
+{
+}
 
 QString XoqBugReport::systemInfo()
 {
@@ -91,13 +99,11 @@ QString XoqBugReport::systemInfo()
            " Machine host name: " + QSysInfo::machineHostName();
 }
 
-// Only the file name changes: a folder whose name holds "Service" stays as it is.
-QString XoqBugReport::guiLogPath(const QString &serviceLogPath)
+QString XoqBugReport::guiLogPath(const QString &serviceLogPath, const QString &guiLogFolder)
 {
-    const QFileInfo info(serviceLogPath);
-    QString name = info.fileName();
+    QString name = QFileInfo(serviceLogPath).fileName();
     name.replace("Service", "GUI");
-    return info.path() + "/" + name;
+    return guiLogFolder + "/" + name;
 }
 
 bool XoqBugReport::createZip(const QString &text, const QString &workFolder)
@@ -112,9 +118,9 @@ bool XoqBugReport::createZip(const QString &text, const QString &workFolder)
     const QByteArray dataText =
         (QStringLiteral(" App: YaltoVPN ") + XOQ_APP_VERSION + systemInfo() + text).toUtf8();
     QVector<Entry> entries;
-    for (const QString &path : {logPath, guiLogPath(logPath)}) {
+    for (const QString &path : {logPath, guiLogPath(logPath, m_guiLogFolder)}) {
         QByteArray content;
-        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, content)) {
+        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, m_asker, content)) {
             entries.append({QFileInfo(path).fileName(), content});
         }
     }

@@ -31,6 +31,14 @@ unsigned levelOf(QtMsgType type)
     }
 }
 
+// "<data root>/YaltoVPN/<name>"; the first part is empty when the root cannot be found.
+QString programFolderPath(const char *name)
+{
+    const char *root = xoq_win32_common_documents();
+    return QStringLiteral("%1/%2/%3")
+        .arg(root ? QFile::decodeName(root) : QString(), XOQ_PROGRAM_FOLDER_NAME, name);
+}
+
 } // namespace
 
 XoqLogger::XoqLogger(QObject *parent, const QString &appType, int tagWidth)
@@ -47,9 +55,12 @@ XoqLogger::~XoqLogger() = default;
 
 QString XoqLogger::defaultLogPath()
 {
-    const char *root = xoq_win32_common_documents();
-    return QStringLiteral("%1/%2/log")
-        .arg(root ? QFile::decodeName(root) : QString(), XOQ_PROGRAM_FOLDER_NAME);
+    return programFolderPath(XOQ_LOG_FOLDER_NAME);
+}
+
+QString XoqLogger::serviceLogPath()
+{
+    return programFolderPath(XOQ_SERVICE_LOG_FOLDER_NAME);
 }
 
 QString XoqLogger::logFileName(const QString &programName, const QString &programType,

@@ -19,24 +19,27 @@ XOQ_BEGIN_DECLS
 /* xoq_win32_common_documents returns the machine-wide data root: the environment variable
  * XOQ_DATA_ROOT when it is set and not empty (for tests and development; ignored in programs
  * started with raised privileges), else the build setting XOQ_DATA_ROOT_DEFAULT ("/var/lib").
- * Trailing "/" are dropped. The programs keep their data in <root>/YaltoVPN and their logs in
- * <root>/YaltoVPN/log. NULL when the root is not an absolute path naming an existing folder; the
- * empty text (not cached) when it is longer than 259 characters. The first successful answer is
- * kept for the life of the process. xoq_win32_common_documents_w gives the same as wide text. */
+ * Trailing "/" are dropped. The programs keep their data in <root>/YaltoVPN, the window its logs
+ * in <root>/YaltoVPN/log and the service its own in <root>/YaltoVPN/service-log. NULL when the root
+ * is not an absolute path naming an existing folder; the empty text (not cached) when it is longer
+ * than 259 characters. The first successful answer is kept for the life of the process.
+ * xoq_win32_common_documents_w gives the same as wide text. */
 const char *xoq_win32_common_documents(void);
 const wchar_t *xoq_win32_common_documents_w(void);
 
 /* The data folders' names under the root. */
 #define XOQ_PROGRAM_FOLDER_NAME "YaltoVPN"
 #define XOQ_LOG_FOLDER_NAME "log"
+#define XOQ_SERVICE_LOG_FOLDER_NAME "service-log"
 
 /* xoq_data_folders_create makes <root>/YaltoVPN (mode 0755, the service's data, writable by its
- * owner only) and <root>/YaltoVPN/log (mode 1777 with the sticky bit: every program may write its
- * logs, nobody may remove or replace another user's files) and sets those modes on folders that
- * exist already. Neither folder is ever reached through a symbolic link, and a process running as
- * root refuses folders owned by another user (someone planted them). Returns 0, or -1 with errno
- * set (ENOENT: no data root; ELOOP or ENOTDIR: a link or a file stands there; EPERM: foreign
- * owner or a mode that cannot be set). */
+ * owner only), <root>/YaltoVPN/log (mode 1777 with the sticky bit: every program may write its
+ * logs, nobody may remove or replace another user's files) and <root>/YaltoVPN/service-log (mode
+ * 0755: the service's own logs, which no other user can plant names in) and sets those modes on
+ * folders that exist already. Neither folder is ever reached through a symbolic link, and a process
+ * running as root refuses folders owned by another user (someone planted them). Returns 0, or -1
+ * with errno set (ENOENT: no data root; ELOOP or ENOTDIR: a link or a file stands there; EPERM:
+ * foreign owner or a mode that cannot be set). */
 int xoq_data_folders_create(void) XOQ_WUR;
 
 /* xoq_win32_user_profile_w returns the home folder of the user the program acts for, read again

@@ -121,13 +121,21 @@ int xoq_data_folders_create(void)
         errno = err;
         return -1;
     }
-    int log_fd = open_own_folder(program_fd, XOQ_LOG_FOLDER_NAME, 01777);
-    err = errno;
-    close(program_fd);
-    if (log_fd < 0) {
-        errno = err;
-        return -1;
+    /* Every user writes in the shared folder; the service's own logs sit where only root does. */
+    const struct {
+        const char *name;
+        mode_t mode;
+    } below[] = {{XOQ_LOG_FOLDER_NAME, 01777}, {XOQ_SERVICE_LOG_FOLDER_NAME, 0755}};
+    for (size_t i = 0; i < sizeof below / sizeof below[0]; i++) {
+        int fd = open_own_folder(program_fd, below[i].name, below[i].mode);
+        if (fd < 0) {
+            err = errno;
+            close(program_fd);
+            errno = err;
+            return -1;
+        }
+        close(fd);
     }
-    close(log_fd);
+    close(program_fd);
     return 0;
 }

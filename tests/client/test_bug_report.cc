@@ -49,10 +49,11 @@ class BugReportTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        // A folder whose name holds "Service": only the file name is changed for the GUI log.
+        // Folders whose names hold "Service": only the file name is changed for the GUI log.
         m_logs = m_root.filePath("Service data/log");
-        ASSERT_TRUE(QDir().mkpath(m_logs));
-        m_serviceLog = m_logs + "/YaltoVPNService_13-12-2026.log";
+        const QString serviceLogs = m_root.filePath("Service data/service-log");
+        ASSERT_TRUE(QDir().mkpath(m_logs) && QDir().mkpath(serviceLogs));
+        m_serviceLog = serviceLogs + "/YaltoVPNService_13-12-2026.log";
         m_guiLog = m_logs + "/YaltoVPNGUI_13-12-2026.log";
     }
     void write(const QString &path, const QByteArray &bytes)
@@ -70,7 +71,7 @@ TEST_F(BugReportTest, ArchiveHoldsBothLogsAndTheDescription)
 {
     write(m_serviceLog, "service line\n");
     write(m_guiLog, "gui line\n");
-    XoqBugReport report(m_serviceLog);
+    XoqBugReport report(m_serviceLog, m_logs);
     ASSERT_TRUE(report.createZip(QString::fromUtf8("It fails \xc3\xbc")));
 
     const QJsonObject entries = unpack(report.zipData);
@@ -89,7 +90,7 @@ TEST_F(BugReportTest, ReportTextKeepsCharactersNoEightBitCodePageHolds)
 {
     // Greek, CJK and an emoji: no single 8-bit code page holds all three
     const char *text = "\xce\xb1\xce\xb2 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80";
-    XoqBugReport report(m_serviceLog);
+    XoqBugReport report(m_serviceLog, m_logs);
     ASSERT_TRUE(report.createZip(QString::fromUtf8(text)));
     EXPECT_TRUE(entry(unpack(report.zipData), "data.txt").endsWith(text));
 }
@@ -103,7 +104,7 @@ TEST_F(BugReportTest, PlantedLinkIsNotPacked)
         ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(m_guiLog).constData()),
         0);
 
-    XoqBugReport report(m_serviceLog);
+    XoqBugReport report(m_serviceLog, m_logs);
     ASSERT_TRUE(report.createZip("text"));
     const QJsonObject entries = unpack(report.zipData);
     EXPECT_EQ(entries.keys(), (QStringList{"YaltoVPNService_13-12-2026.log", "data.txt"}));
@@ -121,7 +122,7 @@ TEST_F(BugReportTest, LogsArePackedUpToTheirLastBytes)
     QByteArray big(int(XoqBugReport::kMaxLogBytes) + 300000, 'a');
     big.replace(big.size() - 5, 5, "tail\n");
     write(m_serviceLog, big);
-    XoqBugReport report(m_serviceLog);
+    XoqBugReport report(m_serviceLog, m_logs);
     ASSERT_TRUE(report.createZip("text"));
     const QByteArray packed = entry(unpack(report.zipData), "YaltoVPNService_13-12-2026.log");
     EXPECT_EQ(packed.size(), XoqBugReport::kMaxLogBytes);
@@ -130,11 +131,33 @@ TEST_F(BugReportTest, LogsArePackedUpToTheirLastBytes)
 
 TEST_F(BugReportTest, WithoutLogsOnlyTheDescription)
 {
-    XoqBugReport report(m_serviceLog);
+    XoqBugReport report(m_serviceLog, m_logs);
     ASSERT_TRUE(report.createZip("alone"));
     EXPECT_EQ(unpack(report.zipData).keys(), QStringList{"data.txt"});
-    EXPECT_EQ(XoqBugReport::guiLogPath("/a/Service/YaltoVPNService_1.log"),
-              "/a/Service/YaltoVPNGUI_1.log");
+    EXPECT_EQ(XoqBugReport::guiLogPath("/a/Service/YaltoVPNService_1.log", "/b/log"),
+              "/b/log/YaltoVPNGUI_1.log");
+}
+
+// Anyone may name a file in the shared log folder like the day's window log.
+TEST_F(BugReportTest, WindowLogTakenOnlyFromRootOrTheAskingUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand a file to other users";
+    }
+    const uid_t asker = 4242;
+    const struct {
+        uid_t owner;
+        bool taken;
+    } rows[] = {{0, true}, {asker, true}, {65534, false}};
+    write(m_serviceLog, "service line\n");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.owner);
+        write(m_guiLog, "gui line\n");
+        ASSERT_EQ(::chown(QFile::encodeName(m_guiLog).constData(), row.owner, row.owner), 0);
+        XoqBugReport report(m_serviceLog, m_logs, asker);
+        ASSERT_TRUE(report.createZip("text"));
+        EXPECT_EQ(unpack(report.zipData).contains("YaltoVPNGUI_13-12-2026.log"), row.taken);
+    }
 }
 
 class FormsDataTest : public ::testing::Test {

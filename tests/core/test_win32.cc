@@ -55,10 +55,11 @@ class DataFolders : public ::testing::Test {
         m_root = DataRootEnvironment::root_;
         m_program = m_root + "/YaltoVPN";
         m_log = m_program + "/log";
+        m_service_log = m_program + "/service-log";
         fs::remove_all(m_program);
     }
     void TearDown() override { fs::remove_all(m_program); }
-    std::string m_root, m_program, m_log;
+    std::string m_root, m_program, m_log, m_service_log;
 };
 
 struct Wide {
@@ -93,14 +94,18 @@ TEST_F(DataFolders, AreMadeWithSharedLogModes)
     EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
     EXPECT_TRUE(S_ISDIR(modeOf(m_log)));
     EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
+    EXPECT_TRUE(S_ISDIR(modeOf(m_service_log)));
+    EXPECT_EQ(modeOf(m_service_log) & 07777, 0755u);
 
     // Existing folders with other modes are put right; their contents stay.
     chmod(m_program.c_str(), 0777);
     chmod(m_log.c_str(), 0700);
+    chmod(m_service_log.c_str(), 01777);
     std::ofstream(m_log + "/YaltoVPN.log") << "kept";
     ASSERT_EQ(xoq_data_folders_create(), 0);
     EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
     EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
+    EXPECT_EQ(modeOf(m_service_log) & 07777, 0755u);
     EXPECT_EQ(readFile(m_log + "/YaltoVPN.log"), "kept");
 }
 
@@ -110,12 +115,15 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
     chmod(elsewhere.path().c_str(), 0700);
     struct Row {
         const char *what;
-        bool link_program; // else the log folder is the planted entry
+        bool link_program; // else `folder` is the planted entry
+        const char *folder;
         bool plant_file;
     } rows[] = {
-        {"link as program folder", true, false},
-        {"link as log folder", false, false},
-        {"file as log folder", false, true},
+        {"link as program folder", true, "log", false},
+        {"link as log folder", false, "log", false},
+        {"file as log folder", false, "log", true},
+        {"link as service log folder", false, "service-log", false},
+        {"file as service log folder", false, "service-log", true},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -123,7 +131,7 @@ TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
         if (!r.link_program) {
             fs::create_directory(m_program);
         }
-        std::string planted = r.link_program ? m_program : m_log;
+        std::string planted = r.link_program ? m_program : m_program + "/" + r.folder;
         if (r.plant_file) {
             std::ofstream(planted) << "x";
         } else {
@@ -143,11 +151,15 @@ TEST_F(DataFolders, RootRefusesFoldersSomeoneElseOwns)
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to hand a folder to another user";
     }
-    fs::create_directories(m_log);
-    ASSERT_EQ(chown(m_log.c_str(), 65534, 65534), 0);
-    errno = 0;
-    EXPECT_EQ(xoq_data_folders_create(), -1);
-    EXPECT_EQ(errno, EPERM);
+    for (const std::string &folder : {m_log, m_service_log}) {
+        SCOPED_TRACE(folder);
+        fs::remove_all(m_program);
+        fs::create_directories(folder);
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        errno = 0;
+        EXPECT_EQ(xoq_data_folders_create(), -1);
+        EXPECT_EQ(errno, EPERM);
+    }
 }
 
 TEST(UserProfile, IsTheActingUsersHome)

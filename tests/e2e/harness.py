@@ -332,7 +332,7 @@ class Topology:
     def service_log_file_lines(self):
         """The lines the service has written to its log folder so far."""
         lines = []
-        for path in sorted(glob.glob(os.path.join(self.data_root, "YaltoVPN", "log", "*"))):
+        for path in sorted(glob.glob(os.path.join(self.data_root, "YaltoVPN", "service-log", "*"))):
             with open(path, errors="replace") as f:
                 lines += f.read().splitlines()
         return lines

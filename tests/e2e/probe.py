@@ -1,7 +1,8 @@
 """Run as some user: `probe.py SOCKET` asks "get states" and tells what came of it, "answered",
 "closed unanswered" or "open unanswered"; `probe.py SOCKET fire JSON` sends the request JSON
 (an object with "command" and maybe "params") and hangs up at once, printing "sent", or
-"refused" when the service hung up first."""
+"refused" when the service hung up first; `probe.py SOCKET burst N` connects and hangs up N times
+as fast as it can, printing how many of the connections were made."""
 import json
 import os
 import sys
@@ -10,6 +11,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cmdchannel  # noqa: E402
 
 path = sys.argv[1]
+if sys.argv[2:3] == ["burst"]:
+    made = 0
+    for _ in range(int(sys.argv[3])):
+        try:
+            cmdchannel.connect_channel(path).close()
+            made += 1
+        except OSError:
+            pass
+    print(made)
+    sys.exit(0)
 if sys.argv[2:3] == ["fire"]:
     request = json.loads(sys.argv[3])
     sock = cmdchannel.connect_channel(path)

@@ -8,6 +8,7 @@ XOQ_E2E_SERVICE and XOQ_E2E_TESTNODE name the two programs (the build sets them)
 """
 import json
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -490,6 +491,41 @@ class Scenario(unittest.TestCase):
         self.assertEqual(self.probe(65534), "closed unanswered")
         self.assertEqual(self.probe(4242), "answered")
         self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
+
+    def as_uid(self, uid, code):
+        subprocess.run(["setpriv", "--reuid", str(uid), "--regid", str(uid), "--clear-groups",
+                        sys.executable, "-c", code], check=True, timeout=30)
+
+    def test_names_planted_in_the_shared_log_folder_leave_the_service_its_log(self):
+        self.net.stop_service()
+        shared = os.path.join(self.net.data_root, "YaltoVPN", "log")
+        day = "YaltoVPNService_%s" % time.strftime("%d-%m-%Y")
+        # The day's name and the one the service falls back to beside it, planted by another uid.
+        self.as_uid(65534, "import os; os.symlink(%r, %r); open(%r, 'w').close()"
+                    % (os.path.join(self.net.tmp, "elsewhere"), os.path.join(shared, day + ".log"),
+                       os.path.join(shared, day + "_0.log")))
+        self.net.start_service()
+        self.assertIn("YaltoVPNService started", "\n".join(self.net.service_log_file_lines()))
+        self.assertFalse(os.path.lexists(os.path.join(self.net.tmp, "elsewhere")))
+
+    def test_a_burst_of_refused_connections_logs_a_bounded_number_of_lines(self):
+        self.net.stop_service()
+        self.net.write_allowed_uid(4242)
+        self.net.start_service()
+        self.ch = self.channel()
+        began = time.monotonic()
+        made = int(self.probe(65534, "burst", "300"))
+        time.sleep(1.2)
+        # One refusal more, after a quiet second, reports the count of those left unlogged.
+        self.assertEqual(self.probe(65534), "closed unanswered")
+        self.wait_logged("more since the last such line")
+        took = time.monotonic() - began
+        lines = [line for line in self.net.service_log_file_lines()
+                 if "Command connection refused" in line]
+        self.assertLessEqual(len(lines), 2 + took, "\n".join(lines[:20]))
+        counted = sum(1 + int(m.group(1)) if m else 1
+                      for m in (re.search(r"\(and (\d+) more", line) for line in lines))
+        self.assertEqual(counted, made + 1)
 
     # --- a hostile node ------------------------------------------------------------------------
     def wait_logged(self, text, after=0, timeout=CONNECT_TIMEOUT):

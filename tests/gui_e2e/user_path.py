@@ -175,7 +175,8 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
     check(os.path.exists(os.path.join(home, ".config", "Sarnel", "YaltoVPN.conf")),
           "the window saved no settings at its end")
     leaked = files_holding(harness.ACCOUNT[1].encode(),
-                           (home, os.path.join(net.data_root, "YaltoVPN", "log")))
+                           (home, os.path.join(net.data_root, "YaltoVPN", "log"),
+                            os.path.join(net.data_root, "YaltoVPN", "service-log")))
     check(not leaked, "the password stands in the clear in %s" % ", ".join(leaked))
     # The window is gone, the service stays, disconnected.
     check(net.service.poll() is None, "the service ended with the window")

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+
 class XoqSession;
 
 class XoqBugReportSender : public QObject {
@@ -17,9 +19,10 @@ class XoqBugReportSender : public QObject {
 
     // The session must outlive this object. workFolder: where the archive is built; empty means
     // serviceDataFolder(). logFilePath: the service's log of the day; empty means the current one.
+    // asker: the one user the command channel lets in beside root, whose window log is taken.
     XoqBugReportSender(XoqSession *session, QObject *parent = nullptr,
                        const QString &workFolder = QString(),
-                       const QString &logFilePath = QString());
+                       const QString &logFilePath = QString(), uid_t asker = uid_t(-1));
 
   public slots:
     // Builds the archive and sends it; nothing is sent when it cannot be built.
@@ -29,6 +32,7 @@ class XoqBugReportSender : public QObject {
     XoqSession *const m_session;
     const QString m_workFolder;
     const QString m_logFilePath;
+    const uid_t m_asker;
 };
 
 #endif

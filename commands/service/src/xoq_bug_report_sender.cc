@@ -16,16 +16,17 @@ QString XoqBugReportSender::serviceDataFolder()
 }
 
 XoqBugReportSender::XoqBugReportSender(XoqSession *session, QObject *parent,
-                                       const QString &workFolder, const QString &logFilePath)
+                                       const QString &workFolder, const QString &logFilePath,
+                                       uid_t asker)
     : QObject(parent), m_session(session),
       m_workFolder(workFolder.isEmpty() ? serviceDataFolder() : workFolder),
-      m_logFilePath(logFilePath)
+      m_logFilePath(logFilePath), m_asker(asker)
 {
 }
 
 void XoqBugReportSender::send(QString message)
 {
-    XoqBugReport report(m_logFilePath);
+    XoqBugReport report(m_logFilePath, QString(), m_asker);
     if (m_workFolder.isEmpty() || !report.createZip(message, m_workFolder)) {
         qDebug() << "Bug-report sending canceled";
         return;

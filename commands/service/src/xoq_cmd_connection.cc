@@ -4,6 +4,7 @@
 #include "xoq_peer_uid.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QTimer>
 
 bool XoqCmdConnection::systemPeerUid(const QLocalSocket &socket, uid_t *uid)
@@ -25,13 +26,37 @@ XoqCmdConnection::XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObje
     connect(m_socket, &QLocalSocket::disconnected, this, &XoqCmdConnection::onDisconnected);
 }
 
+namespace {
+
+// Anyone may connect as fast as they like: the first refusal is logged, later ones at most once a
+// second, each line with the count of those it stands for, so the root log stays bounded.
+void logRefusal(const QString &reason)
+{
+    static QElapsedTimer lastLine;
+    static qint64 unlogged = 0;
+    if (lastLine.isValid() && lastLine.elapsed() < 1000) {
+        unlogged++;
+        return;
+    }
+    lastLine.start();
+    if (unlogged == 0) {
+        qWarning().noquote() << "Command connection refused:" << reason;
+    } else {
+        qWarning().noquote() << "Command connection refused:" << reason << "(and" << unlogged
+                             << "more since the last such line)";
+    }
+    unlogged = 0;
+}
+
+} // namespace
+
 bool XoqCmdConnection::open()
 {
     uid_t uid = kNoUser;
     if (!m_lookup || !m_lookup(*m_socket, &uid)) {
-        qWarning() << "Command connection refused: its owner cannot be found";
+        logRefusal(QStringLiteral("its owner cannot be found"));
     } else if (uid != 0 && (m_allowedUid == kNoUser || uid != m_allowedUid)) {
-        qWarning() << "Command connection refused: uid" << uid << "is not allowed";
+        logRefusal(QStringLiteral("uid %1 is not allowed").arg(uid));
     } else {
         m_peerUid = uid;
         m_open = true;

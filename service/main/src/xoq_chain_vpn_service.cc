@@ -152,7 +152,8 @@ void XoqChainVpnService::connectComponents()
     connect(m_cmdTunTap, &XoqCmdTunTap::sigTapCheck, m_tapDriver, &XoqTapDriver::check);
     connect(m_session, &XoqSession::receivedBugReportAnswer, m_cmdSendBugReport,
             &XoqCmdSendBugReport::sigSendCmdBugReportAnswer);
-    m_bugReportSender = new XoqBugReportSender(m_session, this);
+    m_bugReportSender =
+        new XoqBugReportSender(m_session, this, QString(), QString(), m_config.allowedUid);
     connect(m_cmdSendBugReport, &XoqCmdSendBugReport::sigBugReportSendRequest, m_bugReportSender,
             &XoqBugReportSender::send);
     connect(m_session, qOverload<int, QString>(&XoqSession::errorNetwork), m_cmdConnect,

@@ -25,7 +25,7 @@ void setUpLogging(QCoreApplication *app)
 {
     auto *logger = new XoqLogger(app, QStringLiteral("Service"), 10);
     logger->updateCurrentLogName();
-    logger->logDir = XoqLogger::defaultLogPath();
+    logger->logDir = XoqLogger::serviceLogPath();
     logger->setLogFile(QString("%1/%2").arg(logger->logDir, logger->currentLogName()));
     logger->startRotationTimer();
     logger->clearOldLogs();
