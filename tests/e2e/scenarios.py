@@ -500,11 +500,17 @@ class Scenario(unittest.TestCase):
         self.net.stop_service()
         shared = os.path.join(self.net.data_root, "YaltoVPN", "log")
         day = "YaltoVPNService_%s" % time.strftime("%d-%m-%Y")
+        # A new day's names are free until the service first logs: planted before that.
+        for name in os.listdir(shared):
+            if name.startswith("YaltoVPNService"):
+                os.unlink(os.path.join(shared, name))
         # The day's name and the one the service falls back to beside it, planted by another uid.
         self.as_uid(65534, "import os; os.symlink(%r, %r); open(%r, 'w').close()"
                     % (os.path.join(self.net.tmp, "elsewhere"), os.path.join(shared, day + ".log"),
                        os.path.join(shared, day + "_0.log")))
         self.net.start_service()
+        self.assertFalse("Can't log to" in self.net.service_output(10000),
+                         "the service was left without a log file")
         self.assertIn("YaltoVPNService started", "\n".join(self.net.service_log_file_lines()))
         self.assertFalse(os.path.lexists(os.path.join(self.net.tmp, "elsewhere")))
 
