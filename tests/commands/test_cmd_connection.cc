@@ -77,6 +77,7 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
         c.write(msgs::wire(msgs::kStates));
         c.flush();
         LogCapture log;
+        XoqCmdConnection::forgetRefusals();
         auto conn = accept(row.allowed, fixedUid(row.found, row.peer));
         ASSERT_TRUE(conn) << row.name;
         EXPECT_EQ(conn->open(), row.accepted) << row.name;

@@ -55,11 +55,11 @@ class DataFolders : public ::testing::Test {
         m_root = DataRootEnvironment::root_;
         m_program = m_root + "/YaltoVPN";
         m_log = m_program + "/log";
-        m_service_log = m_program + "/service-log";
+        m_serviceLog = m_program + "/service-log";
         fs::remove_all(m_program);
     }
     void TearDown() override { fs::remove_all(m_program); }
-    std::string m_root, m_program, m_log, m_service_log;
+    std::string m_root, m_program, m_log, m_serviceLog;
 };
 
 struct Wide {
@@ -94,18 +94,18 @@ TEST_F(DataFolders, AreMadeWithSharedLogModes)
     EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
     EXPECT_TRUE(S_ISDIR(modeOf(m_log)));
     EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
-    EXPECT_TRUE(S_ISDIR(modeOf(m_service_log)));
-    EXPECT_EQ(modeOf(m_service_log) & 07777, 0755u);
+    EXPECT_TRUE(S_ISDIR(modeOf(m_serviceLog)));
+    EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0755u);
 
     // Existing folders with other modes are put right; their contents stay.
     chmod(m_program.c_str(), 0777);
     chmod(m_log.c_str(), 0700);
-    chmod(m_service_log.c_str(), 01777);
+    chmod(m_serviceLog.c_str(), 01777);
     std::ofstream(m_log + "/YaltoVPN.log") << "kept";
     ASSERT_EQ(xoq_data_folders_create(), 0);
     EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
     EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
-    EXPECT_EQ(modeOf(m_service_log) & 07777, 0755u);
+    EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0755u);
     EXPECT_EQ(readFile(m_log + "/YaltoVPN.log"), "kept");
 }
 
@@ -151,7 +151,7 @@ TEST_F(DataFolders, RootRefusesFoldersSomeoneElseOwns)
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to hand a folder to another user";
     }
-    for (const std::string &folder : {m_log, m_service_log}) {
+    for (const std::string &folder : {m_log, m_serviceLog}) {
         SCOPED_TRACE(folder);
         fs::remove_all(m_program);
         fs::create_directories(folder);

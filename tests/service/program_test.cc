@@ -42,7 +42,7 @@ class ProgramTest : public ::testing::Test {
 
     QString log()
     {
-        QDir dir(m_root.filePath("YaltoVPN/log"));
+        QDir dir(m_root.filePath("YaltoVPN/service-log"));
         QString all;
         for (const QString &name : dir.entryList({"YaltoVPNService*.log"}, QDir::Files)) {
             QFile f(dir.filePath(name));
@@ -62,12 +62,12 @@ TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenTheChannelIsTaken)
 {
     int rc = -1;
     // The first instance holds the channel; the second cannot start; the first then gets SIGTERM.
-    const QByteArray out =
-        runIsolated("\"$1\" & first=$!; "
-                    "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
-                    "\"$XOQ_DATA_ROOT\"/YaltoVPN/log/*.log; do sleep 0.1; i=$((i+1)); done; "
-                    "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?",
-                    &rc);
+    const QByteArray out = runIsolated(
+        "\"$1\" & first=$!; "
+        "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
+        "\"$XOQ_DATA_ROOT\"/YaltoVPN/service-log/*.log; do sleep 0.1; i=$((i+1)); done; "
+        "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?",
+        &rc);
     ASSERT_EQ(rc, 0) << out.constData();
     EXPECT_TRUE(out.contains("second=100")) << out.constData();
     EXPECT_TRUE(out.contains("first=0")) << out.constData();

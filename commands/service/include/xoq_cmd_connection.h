@@ -32,6 +32,10 @@ class XoqCmdConnection : public QObject {
     using PeerUidLookup = std::function<bool(const QLocalSocket &socket, uid_t *uid)>;
     // The kernel's credentials of the socket's peer.
     static bool systemPeerUid(const QLocalSocket &socket, uid_t *uid);
+#ifdef XOQ_TEST_SEAMS
+    // The next refusal is logged as if it were the first.
+    static void forgetRefusals();
+#endif
 
     // Takes the socket over (it becomes a child of this object).
     XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObject *parent = nullptr,

@@ -30,10 +30,13 @@ namespace {
 
 // Anyone may connect as fast as they like: the first refusal is logged, later ones at most once a
 // second, each line with the count of those it stands for, so the root log stays bounded.
+QElapsedTimer lastRefusalLine;
+qint64 unloggedRefusals = 0;
+
 void logRefusal(const QString &reason)
 {
-    static QElapsedTimer lastLine;
-    static qint64 unlogged = 0;
+    QElapsedTimer &lastLine = lastRefusalLine;
+    qint64 &unlogged = unloggedRefusals;
     if (lastLine.isValid() && lastLine.elapsed() < 1000) {
         unlogged++;
         return;
@@ -49,6 +52,14 @@ void logRefusal(const QString &reason)
 }
 
 } // namespace
+
+#ifdef XOQ_TEST_SEAMS
+void XoqCmdConnection::forgetRefusals()
+{
+    lastRefusalLine.invalidate();
+    unloggedRefusals = 0;
+}
+#endif
 
 bool XoqCmdConnection::open()
 {
