@@ -35,6 +35,8 @@ class ProgramWindow : public ::testing::Test {
     {
         AppController::destroyInstance();
         AppController::setMainWindowFactory(nullptr);
+        // A test may shorten the controller's timings; the next one starts from the defaults.
+        AppController::setTimings(AppController::Timings());
         ScreenInitializers::clear();
     }
     // No slide of the window is under way.

@@ -57,7 +57,6 @@ class Keyboard : public ProgramWindow {
     void TearDown() override
     {
         ProgramWindow::TearDown();
-        AppController::setTimings(AppController::Timings());
         qApp->setStyleSheet(QString());
     }
     // Shows the screen and waits until its first focus has been given.

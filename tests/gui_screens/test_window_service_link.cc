@@ -38,7 +38,6 @@ class WindowServiceLink : public ProgramWindowWithService {
     void TearDown() override
     {
         ProgramWindowWithService::TearDown();
-        AppController::setTimings(AppController::Timings());
         qApp->setStyleSheet(QString());
     }
 
@@ -207,11 +206,6 @@ class WindowWithoutService : public ProgramWindow {
         AppController::setTimings(timings);
         ProgramWindow::SetUp();
         m_window->show();
-    }
-    void TearDown() override
-    {
-        ProgramWindow::TearDown();
-        AppController::setTimings(AppController::Timings());
     }
 };
 
