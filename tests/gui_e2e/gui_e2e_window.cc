@@ -86,12 +86,20 @@ bool waitActive(const QState &a_state, int a_ms = kStepMs)
     return QTest::qWaitFor([&] { return a_state.active(); }, a_ms);
 }
 
+// The driver names the screenshots of a run at another density apart from the plain run's.
+QString shotPrefix()
+{
+    const QString prefix = qEnvironmentVariable("XOQ_GUI_E2E_SHOTS");
+    return prefix.isEmpty() ? QStringLiteral("gui_e2e") : prefix;
+}
+
 // a_settleMs lets a state's entry actions and the style settle before the picture is taken.
 void shoot(QWidget *a_window, const char *a_name, int a_settleMs = 200)
 {
     QTest::qWait(a_settleMs);
     EXPECT_FALSE(
-        xoq_test::saveScreenshot(a_window, QStringLiteral("gui_e2e_%1").arg(a_name)).isNull())
+        xoq_test::saveScreenshot(a_window, QStringLiteral("%1_%2").arg(shotPrefix(), a_name))
+            .isNull())
         << a_name;
 }
 
@@ -126,7 +134,8 @@ void chooseServer(QComboBox *a_box, const QString &a_name)
 {
     auto *box = qobject_cast<CustomPopupComboBox *>(a_box);
     ASSERT_NE(box, nullptr) << "the server choice is not the program's combo box";
-    auto *control = box->findChild<QWidget *>(box->objectName() + QStringLiteral("_control"));
+    auto *control =
+        box->findChild<QWidget *>(box->objectName() + CustomButtonComboBox::CONTROL_SUFFIX);
     ASSERT_NE(control, nullptr);
     click(control);
     CustomComboBoxPopup *popup = box->popup();

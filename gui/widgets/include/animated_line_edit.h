@@ -20,6 +20,9 @@ class AnimatedLineEdit : public QLineEdit {
     Q_PROPERTY(int labelFontSize READ labelFontSize WRITE setLabelFontSize)
 
   public:
+    // Object name of the floating label, which its own font-size rule addresses.
+    static const QString LABEL_NAME;
+
     explicit AnimatedLineEdit(QWidget *parent = nullptr);
 
     // Hides QObject's: the label's colours and sizes are read from the sheet under the new name.

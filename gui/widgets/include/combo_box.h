@@ -45,12 +45,15 @@ class CustomPopupComboBox : public QComboBox {
     bool m_popupHasFocus = false;
 };
 
-// Painted by an inner button, named after the box with "_control", that shows the current text
-// or the caption.
+// Painted by an inner button, named after the box with CONTROL_SUFFIX, that shows the current
+// text or the caption.
 class CustomButtonComboBox : public CustomPopupComboBox {
     Q_OBJECT
 
   public:
+    // The sheet addresses the button as the box's name followed by this ("#cbbServer_control").
+    static const QString CONTROL_SUFFIX;
+
     explicit CustomButtonComboBox(QWidget *parent = nullptr);
 
     virtual CustomButtonAbstract *button() const;

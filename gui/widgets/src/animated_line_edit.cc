@@ -25,6 +25,8 @@ QPropertyAnimation *makeAnimation(QObject *target, const QByteArray &property, Q
 
 } // namespace
 
+const QString AnimatedLineEdit::LABEL_NAME = QStringLiteral("label");
+
 AnimatedLineEdit::AnimatedLineEdit(QWidget *parent)
     : QLineEdit(parent), m_label("text", this), m_machine(this),
       m_both(new QState(QState::ParallelStates, &m_machine)), m_textGroup(new QState(m_both)),
@@ -35,7 +37,7 @@ AnimatedLineEdit::AnimatedLineEdit(QWidget *parent)
     // Qt's machine itself runs exclusive states only: the two groups run side by side inside
     // one parallel state.
     m_machine.setInitialState(m_both);
-    m_label.setObjectName("label");
+    m_label.setObjectName(LABEL_NAME);
     m_label.setAlignment(Qt::AlignTop);
     setAlignment(Qt::AlignBottom);
     setUpAnimations();

@@ -94,6 +94,8 @@ void CustomPopupComboBox::showPopup()
     m_popup->show();
 }
 
+const QString CustomButtonComboBox::CONTROL_SUFFIX = QStringLiteral("_control");
+
 CustomButtonComboBox::CustomButtonComboBox(QWidget *parent) : CustomPopupComboBox(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -113,7 +115,7 @@ void CustomButtonComboBox::setButton(CustomButtonAbstract *a_button)
         return;
     }
     a_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    a_button->setObjectName(objectName() + QStringLiteral("_control"));
+    a_button->setObjectName(objectName() + CONTROL_SUFFIX);
     // One stop for Tab: the button, which shows the focus and opens the list.
     setFocusProxy(a_button);
     setFocusPolicy(Qt::NoFocus);
@@ -132,7 +134,7 @@ void CustomButtonComboBox::setObjectName(const QString &a_name)
     }
     QComboBox::setObjectName(a_name);
     if (m_button) {
-        m_button->setObjectName(a_name + QStringLiteral("_control"));
+        m_button->setObjectName(a_name + CONTROL_SUFFIX);
     }
 }
 
