@@ -97,14 +97,16 @@ TEST(Resources, EveryPictureLoads)
 
 TEST(Resources, EveryPictureTheSheetNamesExists)
 {
-    const QString sheet = lines(":/main_desktop.css").join('\n');
-    const QRegularExpression url(R"(url\(([^)]*)\))");
-    int urls = 0;
-    for (auto it = url.globalMatch(sheet); it.hasNext(); ++urls) {
-        const QString path = it.next().captured(1);
-        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+    for (const char *name : {":/main_desktop.css", ":/main_mobile.css"}) {
+        const QString sheet = lines(name).join('\n');
+        const QRegularExpression url(R"(url\(([^)]*)\))");
+        int urls = 0;
+        for (auto it = url.globalMatch(sheet); it.hasNext(); ++urls) {
+            const QString path = it.next().captured(1);
+            EXPECT_FALSE(QImage(path).isNull()) << name << ": " << path.toStdString();
+        }
+        EXPECT_GT(urls, 0) << name;
     }
-    EXPECT_GT(urls, 0);
 }
 
 TEST(Resources, SpinnerAnimatesAtTheOddPathTheLoadingScreenUses)
@@ -140,9 +142,12 @@ TEST(Resources, TextsAndDataAreThere)
     EXPECT_FALSE(root.firstChildElement("url_site").text().isEmpty());
 }
 
-TEST(Resources, SheetParsesAndHoldsTheBlocksCodeReads)
+// Both sheets: the small-screen one keeps the blocks code reads, for a program that loads it.
+class SheetBlocks : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SheetBlocks, SheetParsesAndHoldsTheBlocksCodeReads)
 {
-    const QString sheet = AppStyleSheetHandler::readStyleSheet(":/main_desktop.css");
+    const QString sheet = AppStyleSheetHandler::readStyleSheet(GetParam());
     EXPECT_FALSE(sheet.contains(QRegularExpression(R"(\dpt)"))) << "a point size was left";
     g_warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
@@ -186,6 +191,9 @@ TEST(Resources, SheetParsesAndHoldsTheBlocksCodeReads)
     EXPECT_FALSE(sheet.contains("::label"));
     qApp->setStyleSheet(QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Resources, SheetBlocks,
+                         ::testing::Values(":/main_desktop.css", ":/main_mobile.css"));
 
 // A sample form styled by the sheet, saved for a look: under xvfb-run it shows real fonts at a
 // known density; offscreen it still checks that the styled widgets render.
