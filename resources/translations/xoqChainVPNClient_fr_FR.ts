@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>CustomLineEdit</name>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
@@ -170,6 +177,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>Politique de confidentialité</translation>
+    </message>
+</context>
+<context>
+    <name>LoginNavigationPanel</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>Signaler un problème</translation>
     </message>
 </context>
 <context>
@@ -286,6 +304,21 @@
         <source>Settings</source>
         <translation>Paramètres</translation>
     </message>
+    <message>
+        <source>Terms of use</source>
+        <translation>Conditions d&apos;utilisation</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationPanelBack</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
@@ -311,6 +344,17 @@
     <message>
         <source>Privacy Policy</source>
         <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordLineEdit</name>
+    <message>
+        <source>Show password</source>
+        <translation>Afficher le mot de passe</translation>
     </message>
 </context>
 <context>

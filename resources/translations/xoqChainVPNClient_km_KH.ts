@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>CustomLineEdit</name>
+    <message>
+        <source>Clear</source>
+        <translation>សម្អាត</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
@@ -170,6 +177,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>គោលការណ៍ឯកជនភាព</translation>
+    </message>
+</context>
+<context>
+    <name>LoginNavigationPanel</name>
+    <message>
+        <source>Settings</source>
+        <translation>ការកំណត់</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>របាយការណ៍កំហុស</translation>
     </message>
 </context>
 <context>
@@ -286,6 +304,21 @@
         <source>Settings</source>
         <translation>ការកំណត់</translation>
     </message>
+    <message>
+        <source>Terms of use</source>
+        <translation>លក្ខខណ្ឌប្រើប្រាស់</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>គោលការណ៍ឯកជនភាព</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationPanelBack</name>
+    <message>
+        <source>Back</source>
+        <translation>ថយក្រោយ</translation>
+    </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
@@ -311,6 +344,17 @@
     <message>
         <source>Privacy Policy</source>
         <translation>គោលការណ៍ឯកជនភាព</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>ថយក្រោយ</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordLineEdit</name>
+    <message>
+        <source>Show password</source>
+        <translation>បង្ហាញពាក្យសម្ងាត់</translation>
     </message>
 </context>
 <context>

@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>CustomLineEdit</name>
+    <message>
+        <source>Clear</source>
+        <translation>지우기</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
@@ -170,6 +177,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>개인정보 처리방침</translation>
+    </message>
+</context>
+<context>
+    <name>LoginNavigationPanel</name>
+    <message>
+        <source>Settings</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>오류 보고</translation>
     </message>
 </context>
 <context>
@@ -286,6 +304,21 @@
         <source>Settings</source>
         <translation>설정</translation>
     </message>
+    <message>
+        <source>Terms of use</source>
+        <translation>이용 약관</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>개인정보 처리방침</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationPanelBack</name>
+    <message>
+        <source>Back</source>
+        <translation>뒤로</translation>
+    </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
@@ -311,6 +344,17 @@
     <message>
         <source>Privacy Policy</source>
         <translation>개인정보 처리방침</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>뒤로</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordLineEdit</name>
+    <message>
+        <source>Show password</source>
+        <translation>비밀번호 표시</translation>
     </message>
 </context>
 <context>

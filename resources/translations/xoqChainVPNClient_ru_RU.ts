@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>CustomLineEdit</name>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
@@ -170,6 +177,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>Политика конфиденциальности</translation>
+    </message>
+</context>
+<context>
+    <name>LoginNavigationPanel</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>Отчёт об ошибке</translation>
     </message>
 </context>
 <context>
@@ -286,6 +304,21 @@
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
+    <message>
+        <source>Terms of use</source>
+        <translation>Условия использования</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>Политика конфиденциальности</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationPanelBack</name>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
@@ -311,6 +344,17 @@
     <message>
         <source>Privacy Policy</source>
         <translation>Политика конфиденциальности</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordLineEdit</name>
+    <message>
+        <source>Show password</source>
+        <translation>Показать пароль</translation>
     </message>
 </context>
 <context>

@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>CustomLineEdit</name>
+    <message>
+        <source>Clear</source>
+        <translation>ล้าง</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Form</source>
@@ -170,6 +177,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>นโยบายความเป็นส่วนตัว</translation>
+    </message>
+</context>
+<context>
+    <name>LoginNavigationPanel</name>
+    <message>
+        <source>Settings</source>
+        <translation>การตั้งค่า</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>รายงานข้อผิดพลาด</translation>
     </message>
 </context>
 <context>
@@ -286,6 +304,21 @@
         <source>Settings</source>
         <translation>การตั้งค่า</translation>
     </message>
+    <message>
+        <source>Terms of use</source>
+        <translation>ข้อกำหนดการใช้งาน</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>นโยบายความเป็นส่วนตัว</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationPanelBack</name>
+    <message>
+        <source>Back</source>
+        <translation>ย้อนกลับ</translation>
+    </message>
 </context>
 <context>
     <name>NavigationPanelBottom</name>
@@ -311,6 +344,17 @@
     <message>
         <source>Privacy Policy</source>
         <translation>นโยบายความเป็นส่วนตัว</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>ย้อนกลับ</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordLineEdit</name>
+    <message>
+        <source>Show password</source>
+        <translation>แสดงรหัสผ่าน</translation>
     </message>
 </context>
 <context>
