@@ -5,8 +5,10 @@
 // ProgramWindowWithService talks to the fake service on the command channel, so the state machine
 // moves on to sign-in and the layers as it does for a user.
 
+#include "active_window.h"
 #include "animation_changing_widget.h"
 #include "app_controller.h"
+#include "app_style_sheet_handler.h"
 #include "fake_service_process.h"
 #include "main_window.h"
 #include "multi_screen_abstract.h"
@@ -14,9 +16,11 @@
 #include "screen_initializers.h"
 #include "service_ctl.h"
 #include "test_client_core.h"
+#include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHostAddress>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -83,6 +87,32 @@ class ProgramWindow : public ::testing::Test {
     TestClientCore m_core;
     AppController *m_app = nullptr;
     MainWindow *m_window = nullptr;
+};
+
+// The window shown and active under the program's sheet, with three servers to choose from and
+// no service: the wait for one is made long enough never to end within a test.
+class StyledProgramWindow : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        XoqServersData *servers = XoqServersData::instance();
+        servers->addServer(XoqServerLocation(), "Auto", "198.18.0.1", 8443);
+        servers->addServer(XoqServerLocation(), "NL.Amsterdam", "198.18.0.2", 8443);
+        servers->addServer(XoqServerLocation(), "DE.Frankfurt", "198.18.0.3", 8443);
+        AppController::Timings timings;
+        timings.serviceWaitMs = kNoServiceWaitEndMs;
+        AppController::setTimings(timings);
+        ProgramWindow::SetUp();
+        ASSERT_TRUE(xoq_test::showActive(m_window));
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        qApp->setStyleSheet(QString());
+    }
+
+    static constexpr int kNoServiceWaitEndMs = 10 * 60 * 1000;
 };
 
 // Only for the tests whose build names the fake service.

@@ -35,30 +35,8 @@ QString focusName()
     return focus ? focus->objectName() : QStringLiteral("(none)");
 }
 
-constexpr int kNoServiceWaitEndMs = 10 * 60 * 1000;
-
-class Keyboard : public ProgramWindow {
+class Keyboard : public StyledProgramWindow {
   protected:
-    void SetUp() override
-    {
-        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
-        XoqServersData *servers = XoqServersData::instance();
-        servers->addServer(XoqServerLocation(), "Auto", "198.18.0.1", 8443);
-        servers->addServer(XoqServerLocation(), "NL.Amsterdam", "198.18.0.2", 8443);
-        servers->addServer(XoqServerLocation(), "DE.Frankfurt", "198.18.0.3", 8443);
-        // No service answers here: on a slow run the end of the wait for one would disable
-        // Connect in the middle of a test.
-        AppController::Timings timings;
-        timings.serviceWaitMs = kNoServiceWaitEndMs;
-        AppController::setTimings(timings);
-        ProgramWindow::SetUp();
-        ASSERT_TRUE(xoq_test::showActive(m_window));
-    }
-    void TearDown() override
-    {
-        ProgramWindow::TearDown();
-        qApp->setStyleSheet(QString());
-    }
     // Shows the screen and waits until its first focus has been given.
     void visit(void (MainWindow::*a_activate)())
     {

@@ -44,7 +44,8 @@ class MainWindow : public MainWindowBase {
     void refreshScreens() override;
 
   private:
-    void showLegalText(GuiState a_state, QString (AppProperties::*a_text)() const);
+    void showLegalText(GuiState a_state, QString (AppProperties::*a_text)() const,
+                       const char *a_title);
     // Announces the title (a source text of this class) and keeps it for a language change.
     void announceEnteredScreen(const char *a_title);
 

@@ -31,6 +31,8 @@ void InformationScreen::setText(const QString &a_text)
 void InformationScreen::setCaption(const QString &a_caption)
 {
     m_ui->lblCaption->setText(a_caption);
+    // The text takes the focus to scroll by keys; a reader names it after the page.
+    m_ui->scrArea->setAccessibleName(a_caption);
 }
 
 void InformationScreen::setCaptionVisible(bool a_visible)

@@ -106,18 +106,19 @@ void MainWindow::activateScreenPopup()
 
 void MainWindow::activateTermsOfUseScreen()
 {
-    showLegalText(GuiTermsOfUse, &AppProperties::termsText);
+    showLegalText(GuiTermsOfUse, &AppProperties::termsText, QT_TR_NOOP("Terms of use"));
 }
 
 void MainWindow::activatePrivacyPolicyScreen()
 {
-    showLegalText(GuiPrivacyPolicy, &AppProperties::privacyText);
+    showLegalText(GuiPrivacyPolicy, &AppProperties::privacyText, QT_TR_NOOP("Privacy policy"));
 }
 
 // One information screen in the main layout serves both texts, without its caption: the panel's
 // back button leads out of it. It is brought into view through every level, since the sign-up
-// screen in the login layout opens it too.
-void MainWindow::showLegalText(GuiState a_state, QString (AppProperties::*a_text)() const)
+// screen in the login layout opens it too. The hidden caption still names the text for a reader.
+void MainWindow::showLegalText(GuiState a_state, QString (AppProperties::*a_text)() const,
+                               const char *a_title)
 {
     setCurrentGuiState(a_state);
     auto *layout = mainScreen()->getOrCreateSubScreen<MainScreenLayout>(-1);
@@ -125,6 +126,7 @@ void MainWindow::showLegalText(GuiState a_state, QString (AppProperties::*a_text
     if (const AppController *controller = AppController::existingInstance()) {
         info->setText((controller->appProperties().*a_text)());
     }
+    info->setCaption(tr(a_title));
     info->setCaptionVisible(false);
     mainScreen()->showSubScreen<InformationScreen>(-1);
     setNavigationBackButtonMode(1);

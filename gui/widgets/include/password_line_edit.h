@@ -14,6 +14,11 @@ class PasswordLineEdit : public CustomLineEditBase {
 
   protected:
     void initButton() override;
+    void changeEvent(QEvent *event) override;
+
+  private:
+    // The button shows only a picture: its name says what it does, in the current language.
+    void nameButton();
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "clickable_label.h"
 
+#include "accessible_widgets.h"
 #include "key_activation.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@ ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent)
 {
     // A link the mouse can follow is one the keyboard can reach.
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleWidgets::install();
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "accessible_widgets.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
 
@@ -100,6 +101,7 @@ CustomButtonComboBox::CustomButtonComboBox(QWidget *parent) : CustomPopupComboBo
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    AccessibleWidgets::install();
 }
 
 CustomButtonAbstract *CustomButtonComboBox::button() const

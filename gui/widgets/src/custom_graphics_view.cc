@@ -2,7 +2,12 @@
 
 #include <QResizeEvent>
 
-CustomGraphicsView::CustomGraphicsView(QWidget *parent) : QGraphicsView(parent) {}
+CustomGraphicsView::CustomGraphicsView(QWidget *parent) : QGraphicsView(parent)
+{
+    // The chart only shows: a Tab stop there would lead nowhere.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+}
 
 void CustomGraphicsView::resizeEvent(QResizeEvent *event)
 {

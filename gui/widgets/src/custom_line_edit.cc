@@ -1,11 +1,27 @@
 #include "custom_line_edit.h"
 
+#include <QEvent>
+
 #include "resizable_push_button.h"
 
 CustomLineEdit::CustomLineEdit(QWidget *parent) : CustomLineEditBase(parent) {}
 
+void CustomLineEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && button()) {
+        nameButton();
+    }
+    CustomLineEditBase::changeEvent(event);
+}
+
+void CustomLineEdit::nameButton()
+{
+    button()->setAccessibleName(tr("Clear"));
+}
+
 void CustomLineEdit::initButton()
 {
+    nameButton();
     connect(
         button(), &QAbstractButton::clicked, this,
         [this] {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSpacerItem>
 
+#include "accessible_widgets.h"
 #include "gui_constants.h"
 #include "resizable_icon_label.h"
 #include "resizable_push_button.h"
@@ -126,6 +127,8 @@ void CustomLineEditBase::setText(const QString &text)
 
 void CustomLineEditBase::setPlaceholderText(const QString &text)
 {
+    // The field has no label: its placeholder says what it is for.
+    AccessibleWidgets::followShownText(this, text);
     QLineEdit::setPlaceholderText(text);
     syncPlaceholderText();
 }

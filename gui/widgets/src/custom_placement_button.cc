@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPixmap>
 
+#include "accessible_widgets.h"
 #include "gui_constants.h"
 #include "utils.h"
 
@@ -47,6 +48,8 @@ CustomPlacementButton::CustomPlacementButton(QWidget *parent)
 void CustomPlacementButton::setText(const QString &text)
 {
     m_text.setText(text);
+    // The text sits in a label of the button's own, where QAbstractButton's reader cannot see it.
+    AccessibleWidgets::followShownText(this, text);
 }
 
 QString CustomPlacementButton::text() const

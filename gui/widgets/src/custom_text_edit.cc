@@ -10,8 +10,10 @@
 #include <QScroller>
 #include <QStringList>
 #include <QTextDocument>
+
 #include <cmath>
 
+#include "accessible_widgets.h"
 #include "gui_constants.h"
 #include "utils.h"
 
@@ -131,6 +133,7 @@ double CustomTextEdit::lineHeight() const
 
 void CustomTextEdit::setPlaceholderText(const QString &text)
 {
+    AccessibleWidgets::followShownText(this, text);
     if (m_usingCustomPlaceholder && m_placeholder) {
         m_placeholder->setText(text);
         QTextEdit::setPlaceholderText(QString());
