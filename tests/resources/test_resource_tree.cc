@@ -88,21 +88,31 @@ void expectPngDecodesAtItsSize(const QString &path, const QSize &expected)
 
 TEST(ResourceTree, EveryNamedPathIsThere)
 {
-    QStringList paths{":/main_desktop.css",
-                      ":/main_mobile.css",
-                      ":/data.xml",
-                      ":/terms_html.txt",
-                      ":/privacy_html.txt",
-                      ":/pics/YaltoVPN.png",
-                      ":/pics/YaltoVPN.icns",
-                      ":/pics/Logo_app_welcome.svg",
-                      ":/pics/Spin-1s-800px.gif"};
-    for (const char *font :
-         {"Blinker-Black", "Blinker-Bold", "Blinker-ExtraBold", "Blinker-ExtraLight",
-          "Blinker-Light", "Blinker-Regular", "Blinker-SemiBold", "Blinker-Thin", "Roboto-Black",
-          "Roboto-Bold", "Roboto-Light", "Roboto-Medium", "Roboto-Regular", "Roboto-Thin",
-          "RobotoCondensed-Bold", "RobotoCondensed-Light", "RobotoCondensed-Regular",
-          "Ubuntu-Bold", "Ubuntu-Light", "Ubuntu-Medium", "Ubuntu-Regular"}) {
+    QStringList paths{
+        ":/main_desktop.css",   ":/main_mobile.css",           ":/data.xml",
+        ":/terms_html.txt",     ":/privacy_html.txt",          ":/pics/YaltoVPN.png",
+        ":/pics/YaltoVPN.icns", ":/pics/Logo_app_welcome.svg", ":/pics/Spin-1s-800px.gif"};
+    for (const char *font : {"Blinker-Black",
+                             "Blinker-Bold",
+                             "Blinker-ExtraBold",
+                             "Blinker-ExtraLight",
+                             "Blinker-Light",
+                             "Blinker-Regular",
+                             "Blinker-SemiBold",
+                             "Blinker-Thin",
+                             "Roboto-Black",
+                             "Roboto-Bold",
+                             "Roboto-Light",
+                             "Roboto-Medium",
+                             "Roboto-Regular",
+                             "Roboto-Thin",
+                             "RobotoCondensed-Bold",
+                             "RobotoCondensed-Light",
+                             "RobotoCondensed-Regular",
+                             "Ubuntu-Bold",
+                             "Ubuntu-Light",
+                             "Ubuntu-Medium",
+                             "Ubuntu-Regular"}) {
         paths.append(QString(":/fonts/%1.ttf").arg(font));
     }
     for (const char *picture :
@@ -110,7 +120,8 @@ TEST(ResourceTree, EveryNamedPathIsThere)
           "eye-view_hover", "ic_login", "ic_logout"}) {
         paths.append(QString(":/pics/desktop/%1.svg").arg(picture));
     }
-    for (const char *language : {"en", "fr_FR", "km_KH", "ko_KR", "ru_RU", "th_TH", "uk_UA", "zh"}) {
+    for (const char *language :
+         {"en", "fr_FR", "km_KH", "ko_KR", "ru_RU", "th_TH", "uk_UA", "zh"}) {
         paths.append(QString(":/translations/xoqChainVPNClient_%1.qm").arg(language));
     }
     for (const QString &path : paths) {
