@@ -385,6 +385,21 @@ TEST_F(MainWindowAlone, ASecondNewsWhileTheBannerIsUpIsDropped)
     EXPECT_EQ(banner->text(), "third");
 }
 
+// The banner spans the window's bottom edge: a banner of its own default width showed a few
+// letters of the message in the window's corner.
+TEST_F(MainWindowAlone, NewsBannerSpansTheWindow)
+{
+    MainWindow window;
+    window.newsFeedWidget()->setMinimumHeight(30); // the sheet's height
+    window.show();
+    window.showNews("A message long enough to be read across the window", QString());
+    QApplication::processEvents();
+    const QRect banner = window.newsFeedWidget()->geometry();
+    EXPECT_EQ(banner.left(), 0);
+    EXPECT_EQ(banner.width(), window.width());
+    EXPECT_EQ(banner.bottom(), window.height() - 1);
+}
+
 // The window as the program makes it: through the controller's factory, with the registry set
 // up, a service that is never there and a start command that does nothing.
 class MainWindowInController : public ProgramWindow {};

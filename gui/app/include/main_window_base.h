@@ -82,6 +82,7 @@ class MainWindowBase : public MultiScreenWindow {
 
   private:
     void buildTray();
+    void placeNewsBanner();
     void placeOnScreen();
 
     QSystemTrayIcon *m_trayIcon = nullptr;

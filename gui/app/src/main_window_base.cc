@@ -107,7 +107,16 @@ void MainWindowBase::showNews(const QString &a_message, const QString &a_url)
     }
     m_newsFeedWidget->setText(a_message);
     m_newsFeedWidget->url = a_url;
+    placeNewsBanner();
     m_newsFeedWidget->show();
+}
+
+// Across the whole bottom edge: the banner's own width is a widget's default and would show only
+// a few letters of the message.
+void MainWindowBase::placeNewsBanner()
+{
+    m_newsFeedWidget->resize(width(), m_newsFeedWidget->height());
+    m_newsFeedWidget->move(0, height() - m_newsFeedWidget->height());
 }
 
 void MainWindowBase::keyReleaseEvent(QKeyEvent *event)
@@ -129,6 +138,7 @@ void MainWindowBase::resizeEvent(QResizeEvent *event)
         return;
     }
     event->accept();
+    placeNewsBanner();
 }
 
 void MainWindowBase::closeEvent(QCloseEvent *event)
