@@ -5,7 +5,10 @@ connection, this driver sends a ping and a TCP echo through the tunnel and tells
 many bytes went, so the window can check that its counters follow. Connected a second time, the
 driver kills the service and starts it again, and the window must follow both.
 
-usage: user_path.py     exit 0 passed, 1 failed, 77 skipped
+usage: user_path.py [--dpi N]     exit 0 passed, 1 failed, 77 skipped
+
+--dpi N runs the window on a 2560 x 1600 screen of that density instead of 1280 x 1024 at 96 dpi;
+its screenshots are then named gui_e2e_dpiN_<state>.
 
 XOQ_E2E_SERVICE, XOQ_E2E_TESTNODE and XOQ_GUI_E2E_WINDOW name the programs (the build sets them).
 """
@@ -23,6 +26,7 @@ import cmdchannel  # noqa: E402
 import harness  # noqa: E402
 
 XVFB_SERVER_ARGS = "-screen 0 1280x1024x24 -dpi 96"
+DENSE_SCREEN = "2560x1600x24"
 ECHO_BYTES = 200000
 STEP_TIMEOUT = 60
 
@@ -36,7 +40,11 @@ def check(condition, message):
         raise Failure(message)
 
 
-def window_env(net, home, runtime, handshake):
+def xvfb_server_args(dpi):
+    return XVFB_SERVER_ARGS if dpi is None else "-screen 0 %s -dpi %d" % (DENSE_SCREEN, dpi)
+
+
+def window_env(net, home, runtime, handshake, dpi):
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "HOME": home,
@@ -51,6 +59,8 @@ def window_env(net, home, runtime, handshake):
         "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "no-bus"),
         "LANG": "C.UTF-8",
     }
+    if dpi is not None:
+        env["XOQ_GUI_E2E_SHOTS"] = "gui_e2e_dpi%d" % dpi
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
@@ -98,7 +108,7 @@ def files_holding(secret, folders):
     return found
 
 
-def walk(net, window_exe):
+def walk(net, window_exe, dpi):
     net.start_node()
     net.start_echo()
     net.write_settings()
@@ -110,9 +120,9 @@ def walk(net, window_exe):
     handshake = os.path.join(net.tmp, "handshake")
     for folder in (home, runtime, handshake):
         os.mkdir(folder, 0o700)
-    argv = ["ip", "netns", "exec", net.client, "xvfb-run", "-a", "-s", XVFB_SERVER_ARGS,
+    argv = ["ip", "netns", "exec", net.client, "xvfb-run", "-a", "-s", xvfb_server_args(dpi),
             window_exe]
-    window = subprocess.Popen(argv, env=window_env(net, home, runtime, handshake),
+    window = subprocess.Popen(argv, env=window_env(net, home, runtime, handshake, dpi),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               bufsize=1, cwd=net.tmp, start_new_session=True)
     out = harness.LineReader(window.stdout, echo_to=sys.stdout)
@@ -191,6 +201,11 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
 
 def main():
     window_exe = os.environ["XOQ_GUI_E2E_WINDOW"]
+    args = sys.argv[1:]
+    dpi = int(args[1]) if len(args) == 2 and args[0] == "--dpi" else None
+    if args and dpi is None:
+        print(__doc__)
+        return 1
     if shutil.which("xvfb-run") is None:
         print("skipped: xvfb-run is not installed (scripts/setup installs xvfb)")
         return harness.SKIP
@@ -206,7 +221,7 @@ def main():
             print("skipped: " + str(e))
             return harness.SKIP
         started = time.monotonic()
-        walk(net, window_exe)
+        walk(net, window_exe, dpi)
         print("user path passed in %.1f s" % (time.monotonic() - started))
         return 0
     except Failure as e:
