@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 namespace {
 
 // The roles a reader announces as something to act on.
@@ -47,7 +46,8 @@ bool isReadableRole(const QWidget *a_widget, QAccessible::Role a_role)
 
 bool actsOnInput(const QWidget *a_widget)
 {
-    return (a_widget->focusPolicy() & Qt::TabFocus) || qobject_cast<const QAbstractButton *>(a_widget) ||
+    return (a_widget->focusPolicy() & Qt::TabFocus) ||
+           qobject_cast<const QAbstractButton *>(a_widget) ||
            qobject_cast<const QComboBox *>(a_widget) || a_widget->inherits("ClickableLabel");
 }
 
@@ -81,8 +81,9 @@ void walk(QAccessibleInterface *a_node, QSet<const QWidget *> &a_reached, QStrin
                     a_faults.append(pathOf(widget) + ": no name");
                 }
                 if (!isReadableRole(widget, child->role())) {
-                    a_faults.append(pathOf(widget) + QString(": role %1 is no control's")
-                                                         .arg(static_cast<int>(child->role())));
+                    a_faults.append(
+                        pathOf(widget) +
+                        QString(": role %1 is no control's").arg(static_cast<int>(child->role())));
                 }
             }
         }
@@ -145,7 +146,6 @@ TEST_F(Accessibility, BugReportResultScreensAreReadable)
     found = faults();
     EXPECT_TRUE(found.isEmpty()) << "result:\n  " << found.join("\n  ").toStdString();
 }
-
 
 // A reader follows a link by its press action, as a click would.
 TEST_F(Accessibility, ReaderPressesALink)
