@@ -27,15 +27,16 @@ bench: setup
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
 
-# Our tunnel against OpenVPN BF-CBC between two namespaces (not part of `make test`; needs root).
+# Our tunnel against OpenVPN BF-CBC between two namespaces of its own, alternated rounds, then
+# the streamer alone (not part of `make test`; needs root). bench/tunnel/run says what it measures.
 BENCH_OUT ?= build/bench-tunnel
 bench-tunnel: setup
 	XOQ_SETUP_BENCH_TUNNEL=1 scripts/setup
 	cmake --preset bench
-	cmake --build --preset bench -j $(JOBS) --target xoq_bench_tunnel_service yalto-testnode
+	cmake --build --preset bench -j $(JOBS) --target xoq_bench_tunnel_service yalto-testnode \
+	  bench_stream
 	rm -rf $(BENCH_OUT)
-	../shared/bench/tunnel-bench.sh $(BENCH_OUT) raw ovpn-bf \
-	  hook:yalto=$(CURDIR)/bench/tunnel-hook-yalto.sh
+	bench/tunnel/run $(BENCH_OUT)
 
 # The service and the test node in namespaces of their own, driven through the command channel;
 # then, where DISPLAY is set, the window YaltoVPN connected to the test node until you quit it.

@@ -1,12 +1,17 @@
 // The data path end to end over loopback: IP packets fed into the VPN channel's tunnel queue go
-// through the streamer (BF_CBC, frames) to yalto-testnode, which echoes them back the same way.
-// Reported per packet size: packets and Mbit/s of IP bytes in each direction (both run at
-// once), and the CPU time each end spent per second of the run.
+// through the streamer (BF_CBC, frames) to yalto-testnode. streamEcho: the node echoes them back
+// the same way; reported per packet size, packets and Mbit/s of IP bytes in each direction (both
+// run at once). streamOneWay: one direction at a time with 1400-byte packets, the node taking
+// them without an answer (down:0) or sending its own as fast as the stream takes them (down:1).
+// Both report the CPU time each end spent per second of the run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTcpSocket>
 #include <QtGlobal>
+
+#include <functional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,16 +56,83 @@ double processCpuSeconds(qint64 pid)
     return double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The streamer against a test node started with extra options, once connected.
+struct Rig {
+    explicit Rig(const QStringList &nodeOptions)
+        : previous(qInstallMessageHandler(quiet)),
+          node(QStringLiteral(YALTO_TESTNODE_PATH), nodeKey(), nodeOptions), link(nodeKey().key())
+    {
+        ok = node.port() != 0 && link.connect(node.port());
+    }
+    ~Rig() { qInstallMessageHandler(previous); }
+    Rig(const Rig &) = delete;
+    Rig &operator=(const Rig &) = delete;
+
+    static vpnlink::NodeKey &nodeKey()
+    {
+        static vpnlink::NodeKey key;
+        return key;
+    }
+
+    QtMessageHandler previous;
+    vpnlink::NodeProcess node;
+    vpnlink::Link link;
+    bool ok = false;
+};
+
+// Wall time and both ends' CPU time over the benchmark's iterations, reported per second.
+struct Meter {
+    explicit Meter(qint64 nodePid) : pid(nodePid) {}
+
+    template <typename Run> void time(Run run, int64_t packets)
+    {
+        const double c0 = selfCpuSeconds();
+        const double n0 = processCpuSeconds(pid);
+        QElapsedTimer t;
+        t.start();
+        run();
+        wall += double(t.nsecsElapsed()) / 1e9;
+        clientCpu += selfCpuSeconds() - c0;
+        nodeCpu += processCpuSeconds(pid) - n0;
+        total += packets;
+    }
+
+    void report(benchmark::State &state, int size, const char *rate, const char *mbits) const
+    {
+        state.counters[rate] = double(total) / wall;
+        state.counters[mbits] = double(total) * size * 8 / wall / 1e6;
+        state.counters["client CPU s/s"] = clientCpu / wall;
+        state.counters["node CPU s/s"] = nodeCpu / wall;
+        // Work per packet, independent of how busy the machine is.
+        state.counters["client CPU us/pkt"] = clientCpu / double(total) * 1e6;
+    }
+
+    qint64 pid;
+    double wall = 0;
+    double clientCpu = 0;
+    double nodeCpu = 0;
+    int64_t total = 0;
+};
+
+TestClientCore &clientCore()
+{
+    static TestClientCore core; // the shared objects the session reaches for
+    return core;
+}
+
+void waitFor(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 void streamEcho(benchmark::State &state)
 {
     ensureApp();
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    static TestClientCore clientCore; // the shared objects the session reaches for
-    static vpnlink::NodeKey key;
-    vpnlink::NodeProcess node(QStringLiteral(YALTO_TESTNODE_PATH), key);
-    vpnlink::Link link(key.key());
-    if (node.port() == 0 || !link.connect(node.port())) {
-        qInstallMessageHandler(previous);
+    clientCore();
+    Rig rig({});
+    if (!rig.ok) {
         state.SkipWithError("no stream to the test node");
         return;
     }
@@ -69,37 +141,87 @@ void streamEcho(benchmark::State &state)
     constexpr int kPackets = 40000;
     constexpr int kWindow = 512;
     int64_t delivered = 0;
-    link.tun()->setSink([&](const uint8_t *, size_t) { ++delivered; });
-    double wall = 0;
-    double clientCpu = 0;
-    double nodeCpu = 0;
-    int64_t packets = 0;
+    rig.link.tun()->setSink([&](const uint8_t *, size_t) { ++delivered; });
+    Meter meter(rig.node.pid());
     for (auto _ : state) {
         delivered = 0;
         int sent = 0;
-        const double c0 = selfCpuSeconds();
-        const double n0 = processCpuSeconds(node.pid());
-        QElapsedTimer t;
-        t.start();
-        while (delivered < kPackets) {
-            while (sent < kPackets && sent - delivered < kWindow) {
-                link.tun()->feed(ip.constData(), size_t(size));
-                ++sent;
-            }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        wall += double(t.nsecsElapsed()) / 1e9;
-        clientCpu += selfCpuSeconds() - c0;
-        nodeCpu += processCpuSeconds(node.pid()) - n0;
-        packets += kPackets;
+        meter.time(
+            [&] {
+                while (delivered < kPackets) {
+                    while (sent < kPackets && sent - delivered < kWindow) {
+                        rig.link.tun()->feed(ip.constData(), size_t(size));
+                        ++sent;
+                    }
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                }
+            },
+            kPackets);
     }
-    qInstallMessageHandler(previous);
-    state.counters["pkt/s each way"] = double(packets) / wall;
-    state.counters["Mbit/s each way"] = double(packets) * size * 8 / wall / 1e6;
-    state.counters["client CPU s/s"] = clientCpu / wall;
-    state.counters["node CPU s/s"] = nodeCpu / wall;
-    // Both ends' work per packet carried there and back, independent of how busy the machine is.
-    state.counters["client CPU us/pkt"] = clientCpu / double(packets) * 1e6;
+    meter.report(state, size, "pkt/s each way", "Mbit/s each way");
+}
+
+constexpr int kOneWaySize = 1400;
+constexpr int kOneWayPackets = 40000;
+// Enough queued ahead of the socket that it never runs dry, little enough to stay off the heap's
+// worst.
+constexpr qint64 kUpQueue = 1 << 20;
+
+// Client to node: the node takes the packets without answering them. The run ends when the
+// node answers a keep-alive probe sent behind the last packet: it reads the stream in order.
+void oneWayUp(Rig &rig, Meter &meter)
+{
+    const QByteArray ip(kOneWaySize, 'p');
+    QTcpSocket *socket = rig.link.streamer().socket();
+    bool alive = false;
+    const QMetaObject::Connection c =
+        QObject::connect(&rig.link.streamer(), &XoqStreamer::isAlive, [&] { alive = true; });
+    meter.time(
+        [&] {
+            for (int sent = 0; sent < kOneWayPackets;) {
+                for (; sent < kOneWayPackets && socket->bytesToWrite() < kUpQueue; ++sent) {
+                    rig.link.tun()->feed(ip.constData(), size_t(kOneWaySize));
+                }
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+            waitFor([&] { return socket->bytesToWrite() == 0; });
+            rig.link.vpn().getAlive();
+            waitFor([&] { return alive; });
+        },
+        kOneWayPackets);
+    QObject::disconnect(c);
+}
+
+// Node to client: the node sends as fast as the stream takes its packets.
+void oneWayDown(Meter &meter, int64_t &delivered)
+{
+    const int64_t start = delivered;
+    meter.time([&] { waitFor([&] { return delivered - start >= kOneWayPackets; }); },
+               kOneWayPackets);
+}
+
+// The streamer alone, one way at a time, with 1400-byte IP packets (range 0: 0 up, 1 down).
+void streamOneWay(benchmark::State &state)
+{
+    ensureApp();
+    clientCore();
+    const bool down = state.range(0) == 1;
+    Rig rig(down ? QStringList{"--source", QString::number(kOneWaySize)} : QStringList{"--sink"});
+    if (!rig.ok) {
+        state.SkipWithError("no stream to the test node");
+        return;
+    }
+    int64_t delivered = 0;
+    rig.link.tun()->setSink([&](const uint8_t *, size_t) { ++delivered; });
+    Meter meter(rig.node.pid());
+    for (auto _ : state) {
+        if (down) {
+            oneWayDown(meter, delivered);
+        } else {
+            oneWayUp(rig, meter);
+        }
+    }
+    meter.report(state, kOneWaySize, "pkt/s", "Mbit/s");
 }
 
 } // namespace
@@ -107,6 +229,13 @@ void streamEcho(benchmark::State &state)
 BENCHMARK(streamEcho)
     ->Arg(64)
     ->Arg(1400)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(streamOneWay)
+    ->ArgName("down")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -154,9 +154,11 @@ class Client:
             if time.monotonic() >= deadline:
                 return
 
-    def expect(self, pred, timeout, what="a message"):
+    def expect(self, pred, timeout, what="a message", step=0.2):
         """The first message after the last one taken that pred accepts, waiting up to timeout
-        seconds; the messages skipped on the way count as read. AssertionError on time-out."""
+        seconds and looking again every step seconds (a step that is short makes the wait
+        itself a measurement); the messages skipped on the way count as read. AssertionError
+        on time-out."""
         deadline = time.monotonic() + timeout
         while True:
             for i in range(self.taken, len(self.seen)):
@@ -169,7 +171,7 @@ class Client:
                 raise AssertionError(
                     "no %s within %.1f s%s; unread: %s"
                     % (what, timeout, " (channel closed)" if self.closed else "", tail))
-            self.pump(min(left, 0.2))
+            self.pump(min(left, step))
 
     def wait_closed(self, timeout):
         deadline = time.monotonic() + timeout

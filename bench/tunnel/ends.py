@@ -1,0 +1,173 @@
+"""The two tunnels the benchmark compares, each brought up between the namespaces of a Pair:
+ours (the service in the client namespace, the test node in the server namespace, connected
+through the command channel) and OpenVPN 2.6 over TCP with BF-CBC and HMAC-SHA1.
+
+Each `up()` returns once a ping crosses the tunnel and keeps `client_pid`, `server_pid` and
+`connect_ms`: ours from the Connect order to the service's "tunnel up" state, OpenVPN from the
+start of its client to both ends' "Initialization Sequence Completed", each polled every 2 ms."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from netns import CLIENT_INNER, SERVER_INNER, SERVER_LINK, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+import cmdchannel  # noqa: E402
+
+ACCOUNT = ("bench", "bench-password")
+UP_TIMEOUT = 30
+
+
+class TunnelError(Exception):
+    pass
+
+
+def tunnel_passes(pair):
+    return pair.run("client", ["ping", "-n", "-c", "1", "-W", "1", SERVER_INNER],
+                    timeout=10).returncode == 0
+
+
+def file_has(path, text):
+    try:
+        with open(path, errors="replace") as f:
+            return text in f.read()
+    except OSError:
+        return False
+
+
+class Ours:
+    name = "ours"
+
+    def __init__(self, pair, build):
+        self.pair = pair
+        self.service_exe = os.path.join(build, "bench", "xoq_bench_tunnel_service")
+        self.node_exe = os.path.join(build, "tests", "testnode", "yalto-testnode")
+        self.root = os.path.join(pair.work, "ours-root")
+        self.channel = None
+        self.procs = []
+
+    def up(self):
+        node_log = os.path.join(self.pair.work, "ours-node.log")
+        node = self.pair.start("server", [
+            self.node_exe, "--address", SERVER_LINK, "--port", "80", "--tun", "ytnb0",
+            "--client-ip", CLIENT_INNER, "--gateway-ip", SERVER_INNER, "--tun-prefix", "24",
+            "--account", "%s:%s" % ACCOUNT], "ours-node.log")
+        self.procs.append(node)
+        if wait_until(lambda: file_has(node_log, "control "), UP_TIMEOUT) is None:
+            raise TunnelError("the test node does not listen (see ours-node.log)")
+        service = self.start_service()
+        self.procs.append(service)
+        path = cmdchannel.channel_path(self.root)
+        if wait_until(lambda: self.try_channel(path), UP_TIMEOUT) is None:
+            raise TunnelError("the service does not listen (see ours-service.log)")
+        started = time.monotonic()
+        self.channel.send("connection", {"action": "Connect", "address": SERVER_LINK,
+                                         "port": 80, "user": ACCOUNT[0],
+                                         "password": ACCOUNT[1]})
+        self.channel.expect(self.channel.is_state("tunnel", "true"), UP_TIMEOUT, "the tunnel up",
+                            step=0.002)
+        self.connect_ms = (time.monotonic() - started) * 1000
+        if wait_until(lambda: tunnel_passes(self.pair), UP_TIMEOUT) is None:
+            raise TunnelError("no ping crosses our tunnel")
+        self.client_pid, self.server_pid = service.pid, node.pid
+
+    def start_service(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+        settings = os.path.join(self.root, "YaltoVPN", "settings")
+        os.makedirs(settings, mode=0o700)
+        os.chmod(os.path.join(self.root, "YaltoVPN"), 0o755)
+        conf = os.path.join(settings, "YaltoVPNService.conf")
+        with open(conf, "w") as f:
+            f.write("[stats]\ninterval_ms=1000\n")
+        os.chmod(conf, 0o600)
+        env = dict(os.environ, XOQ_DATA_ROOT=self.root,
+                   # No system bus: the resolver must not reach a daemon outside the namespace.
+                   DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.pair.work, "no-bus"))
+        return self.pair.start("client", [self.service_exe], "ours-service.log", env=env)
+
+    def try_channel(self, path):
+        try:
+            self.channel = cmdchannel.Client(path, timeout=1)
+            return True
+        except OSError:
+            return False
+
+    def down(self):
+        if self.channel:
+            self.channel.close()
+            self.channel = None
+        # The service first: it disconnects in order and restores its namespace.
+        for proc in reversed(self.procs):
+            self.pair.stop(proc, grace=15)
+        self.procs = []
+
+
+class OpenVpn:
+    name = "openvpn"
+
+    def __init__(self, pair):
+        self.pair = pair
+        self.pki = os.path.join(pair.work, "pki")
+        self.procs = []
+
+    def make_pki(self):
+        """A throw-away CA and one certificate for each end (P-256), valid two days."""
+        if os.path.exists(os.path.join(self.pki, "ca.crt")):
+            return
+        os.makedirs(self.pki, mode=0o700, exist_ok=True)
+
+        def ssl(*args):
+            subprocess.run(["openssl"] + list(args), cwd=self.pki, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for name in ("ca", "server", "client"):
+            ssl("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", name + ".key")
+        ssl("req", "-x509", "-new", "-key", "ca.key", "-subj", "/CN=bench-ca", "-days", "2",
+            "-out", "ca.crt")
+        for name in ("server", "client"):
+            ssl("req", "-new", "-key", name + ".key", "-subj", "/CN=" + name, "-out",
+                name + ".csr")
+            ssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                "-CAcreateserial", "-days", "2", "-out", name + ".crt")
+
+    def common(self, role):
+        return ["openvpn", "--dev", "tun", "--disable-dco", "--providers", "legacy", "default",
+                "--data-ciphers", "BF-CBC", "--data-ciphers-fallback", "BF-CBC", "--auth",
+                "SHA1", "--reneg-sec", "0", "--reneg-bytes", "0", "--verb", "3",
+                "--ca", os.path.join(self.pki, "ca.crt"),
+                "--cert", os.path.join(self.pki, role + ".crt"),
+                "--key", os.path.join(self.pki, role + ".key")]
+
+    def up(self):
+        self.make_pki()
+        logs = [os.path.join(self.pair.work, "openvpn-%s.log" % r) for r in ("server", "client")]
+        for log in logs:
+            open(log, "w").close()
+        server = self.pair.start("server", self.common("server") + [
+            "--proto", "tcp-server", "--local", SERVER_LINK, "--lport", "1194",
+            "--ifconfig", SERVER_INNER, CLIENT_INNER, "--tls-server", "--dh", "none"],
+            "openvpn-server.log")
+        self.procs.append(server)
+        if wait_until(lambda: file_has(logs[0], "Listening for incoming TCP"), UP_TIMEOUT) is None:
+            raise TunnelError("the OpenVPN server does not listen (see openvpn-server.log)")
+        started = time.monotonic()
+        client = self.pair.start("client", self.common("client") + [
+            "--proto", "tcp-client", "--remote", SERVER_LINK, "1194", "--nobind",
+            "--ifconfig", CLIENT_INNER, SERVER_INNER, "--tls-client"], "openvpn-client.log")
+        self.procs.append(client)
+        done = "Initialization Sequence Completed"
+        if wait_until(lambda: all(file_has(log, done) for log in logs), UP_TIMEOUT) is None:
+            raise TunnelError("OpenVPN did not come up (see openvpn-*.log)")
+        self.connect_ms = (time.monotonic() - started) * 1000
+        if wait_until(lambda: tunnel_passes(self.pair), UP_TIMEOUT) is None:
+            raise TunnelError("no ping crosses the OpenVPN tunnel")
+        if not file_has(logs[1], "'BF-CBC'"):
+            raise TunnelError("OpenVPN did not negotiate BF-CBC (see openvpn-client.log)")
+        self.client_pid, self.server_pid = client.pid, server.pid
+
+    def down(self):
+        for proc in reversed(self.procs):
+            self.pair.stop(proc, grace=5)
+        self.procs = []
