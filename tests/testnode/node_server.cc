@@ -98,6 +98,8 @@ void NodeServer::bind(QTcpSocket *socket, const QByteArray &rest, const StreamGr
     auto *stream = new NodeStream(socket, grant, m_nextUsage++, m_state, m_config, this);
     connect(stream, &NodeStream::packetIn, this,
             [this, stream](const QByteArray &ipPacket) { onPacketIn(stream, ipPacket); });
+    connect(stream, &NodeStream::drained, this, &NodeServer::resumeTun);
+    connect(stream, &NodeStream::closed, this, &NodeServer::resumeTun);
     stream->start(rest);
 }
 
@@ -129,6 +131,16 @@ void NodeServer::onTunPacket(const QByteArray &ipPacket)
     }
     ++m_state.node.tunRead;
     target->sendPacket(ipPacket);
+    if (target->backlogged()) {
+        m_tun->setReading(false); // until the stream drains
+    }
+}
+
+void NodeServer::resumeTun()
+{
+    if (m_tun) {
+        m_tun->setReading(true);
+    }
 }
 
 QList<NodeStream *> NodeServer::streams() const

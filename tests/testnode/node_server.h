@@ -40,6 +40,7 @@ class NodeServer : public QObject {
     void bind(QTcpSocket *socket, const QByteArray &rest, const StreamGrant &grant);
     void onPacketIn(NodeStream *stream, const QByteArray &ipPacket);
     void onTunPacket(const QByteArray &ipPacket);
+    void resumeTun();
 
     PeerState &m_state;
     const PeerConfig &m_config;

@@ -17,8 +17,16 @@ constexpr quint32 kUnitBytes = 1;
 constexpr int kReceiptsKept = 256; // receipts that may still come back signed
 constexpr int kOversized = wire::kMaxFramePayload + 1;
 constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
-// The source keeps this much queued on the socket: enough to never let it run dry.
-constexpr qint64 kSourceQueue = 512 * 1024;
+// One turn of reading takes at most this much of a stream, so that a client sending faster than
+// the node decrypts cannot keep it from its TUN and its other streams for a whole backlog, and
+// the packets it forwards go out at the pace they came in, not in bursts.
+constexpr qint64 kReadPerTurn = 64 * 1024;
+// While this much waits to go out to the client, the node reads nothing more from it (nor from
+// the TUN for it): the client's reading paces the node, and no queue grows without bounds.
+constexpr qint64 kWriteQueue = 256 * 1024;
+// The source keeps this much queued on the socket: enough to never let it run dry, and under the
+// mark above, so the client's own frames are still read.
+constexpr qint64 kSourceQueue = kWriteQueue / 2;
 
 // An IPv4 UDP packet of size bytes (at least 28) from the gateway to the client's discard port.
 QByteArray sourcePacket(int size, quint32 from, quint32 to)
@@ -69,7 +77,10 @@ NodeStream::NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usa
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Qt stops reading the kernel's buffer while its own is full, so this bounds each turn.
+    m_socket->setReadBufferSize(kReadPerTurn);
     connect(m_socket, &QTcpSocket::readyRead, this, &NodeStream::readFrames);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &NodeStream::onBytesWritten);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_closing = true;
         emit closed();
@@ -95,12 +106,36 @@ void NodeStream::start(const QByteArray &rest)
 // of many frames costs no more than its bytes.
 void NodeStream::readFrames()
 {
-    m_buffer += m_socket->readAll();
+    if (backlogged()) {
+        return; // taken up again by onBytesWritten once the client has read enough
+    }
+    m_buffer += m_socket->read(kReadPerTurn);
     m_at = 0;
     while (!m_closing && takeFrame()) {
     }
     m_buffer.remove(0, m_at);
     m_at = 0;
+}
+
+bool NodeStream::backlogged() const
+{
+    return queued() >= kWriteQueue;
+}
+
+qint64 NodeStream::queued() const
+{
+    return m_socket->bytesToWrite();
+}
+
+void NodeStream::onBytesWritten()
+{
+    if (m_closing || backlogged()) {
+        return;
+    }
+    emit drained();
+    if (m_socket->bytesAvailable() > 0) {
+        readFrames();
+    }
 }
 
 // Moves the read position to a frame signature (true), or past everything that cannot be the

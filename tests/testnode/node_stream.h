@@ -36,14 +36,20 @@ class NodeStream : public QObject {
     void sendReceipt();
     // Closes the connection now, as a node going away does.
     void hangUp() { closeNow("when told to"); }
+    // Whether so much waits to go to the client that the node takes no more work for it; drained
+    // says when that is over.
+    bool backlogged() const;
+    qint64 queued() const;
 
   signals:
     // An IP packet the client sent (op 0xBC with data), for the TUN or the echo.
     void packetIn(const QByteArray &ipPacket);
     void closed();
+    void drained();
 
   private:
     void readFrames();
+    void onBytesWritten();
     bool skipToSignature();
     bool takeFrame();
     void onFrame(const wire::FrameHeader &frame, const QByteArray &payload);

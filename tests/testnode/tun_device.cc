@@ -20,6 +20,8 @@ namespace {
 
 // Room for the largest IPv4 packet.
 constexpr int kMaxPacket = 65535;
+// Packets taken from the device in one turn: the streams get their turn in between.
+constexpr int kPacketsPerTurn = 64;
 
 QString systemError(const char *what)
 {
@@ -104,10 +106,18 @@ bool TunDevice::write(const QByteArray &ipPacket)
            ::write(m_fd, ipPacket.constData(), size_t(ipPacket.size())) == ssize_t(ipPacket.size());
 }
 
+void TunDevice::setReading(bool on)
+{
+    if (m_notifier) {
+        m_notifier->setEnabled(on);
+    }
+}
+
+// The notifier fires again while packets are left, after the other sockets had their turn.
 void TunDevice::readPackets()
 {
     QByteArray buffer(kMaxPacket, '\0');
-    for (;;) {
+    for (int i = 0; i < kPacketsPerTurn && m_notifier->isEnabled(); ++i) {
         const ssize_t n = ::read(m_fd, buffer.data(), size_t(buffer.size()));
         if (n <= 0) {
             return; // EAGAIN: all read

@@ -24,6 +24,9 @@ class TunDevice : public QObject {
 
     // Writes one IP packet into the device; false when the kernel refused it.
     bool write(const QByteArray &ipPacket);
+    // While off, packets wait in the device's own queue (and the kernel drops what overflows
+    // it, as on any link that cannot send).
+    void setReading(bool on);
 
   signals:
     void packetRead(const QByteArray &ipPacket);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "node_fixture.h"
+#include "node_stream.h"
 
 using namespace wiretest;
 
@@ -135,6 +136,35 @@ TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
                 ip.mid(28) == back;
     }
     EXPECT_TRUE(found);
+}
+
+// A flood from the node's side towards a client that reads nothing: the node must stop reading
+// its TUN (the device's queue drops the rest) instead of queueing all of it for the stream.
+TEST_F(NodeTunTest, AFloodIntoTheTunWaitsForTheStream)
+{
+    QUdpSocket nodeSide;
+    ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
+    auto client = addressed();
+    client->stopReading();
+    const QByteArray payload(1400, 'u');
+    constexpr int kPackets = 20000; // about 28 MB: far more than any buffer on the way holds
+    qint64 widest = 0;
+    for (int i = 0; i < kPackets; ++i) {
+        nodeSide.writeDatagram(payload, kClient, kClientPort); // the TUN's queue may refuse it
+        if (i % 100 == 0) {
+            QCoreApplication::processEvents();
+            for (const testnode::NodeStream *s : m_node->node().streams()) {
+                widest = qMax(widest, s->queued());
+            }
+        }
+    }
+    QTest::qWait(200);
+    for (const testnode::NodeStream *s : m_node->node().streams()) {
+        widest = qMax(widest, s->queued());
+    }
+    EXPECT_GT(m_node->state().node.tunRead, 0);
+    // The mark the node keeps, and one turn of packets read before it stopped.
+    EXPECT_LE(widest, 256 * 1024 + 64 * (payload.size() + 28 + 20 + 16 + 37 + 8));
 }
 
 } // namespace

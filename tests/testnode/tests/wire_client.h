@@ -193,6 +193,10 @@ class WireClient {
     }
 
     bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // For a writer of its own (a thread flooding the node); Qt's socket keeps reading from it.
+    qintptr descriptor() const { return m_socket.socketDescriptor(); }
+    // A client that reads nothing more: the kernel's buffer fills and the node must wait.
+    void stopReading() { m_socket.setReadBufferSize(1); }
 
     bool nextAlive()
     {
