@@ -15,9 +15,16 @@ class XoqCmdServiceAbstract : public XoqCmdAbstract {
     // The answer to the request being handled, for the connection that asked it alone.
     void replyCmd(const QJsonObject *payload) { sendCmdTo(origin(), payload); }
 
+    // The member of an error that names a network failure (see sendNetworkError).
+    static const QString NETWORK_ERROR_KEY;
+
   public slots:
     // Sends {"error": {"code": code, "message": message}} as this command's result.
     virtual void sendError(int code, const QString &message);
+    // The same for a request the service made on the network for the window, with the failure's
+    // QNetworkReply::NetworkError under NETWORK_ERROR_KEY: the window words it for the user, the
+    // message (which names hosts) stays for the logs.
+    void sendNetworkError(int code, const QString &message, int networkError);
 };
 
 #endif

@@ -7,11 +7,22 @@ XoqCmdServiceAbstract::XoqCmdServiceAbstract(XoqCommand a_cmd, QObject *parent)
 {
 }
 
+const QString XoqCmdServiceAbstract::NETWORK_ERROR_KEY = QStringLiteral("network_error");
+
 void XoqCmdServiceAbstract::sendError(int code, const QString &message)
 {
     const QJsonObject payload{
         {QStringLiteral("error"),
          QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
+    sendCmd(&payload);
+}
+
+void XoqCmdServiceAbstract::sendNetworkError(int code, const QString &message, int networkError)
+{
+    const QJsonObject payload{
+        {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
+                                              {QStringLiteral("message"), message},
+                                              {NETWORK_ERROR_KEY, networkError}}}};
     sendCmd(&payload);
 }
 

@@ -87,7 +87,7 @@
     </message>
     <message>
         <source>Please describe the details of problem you faced. What actions did you take and what happened.</source>
-        <translation type="unfinished"></translation>
+        <translation>Please describe the problem you faced: what you did and what happened.</translation>
     </message>
     <message>
         <source>0/200</source>
@@ -95,7 +95,7 @@
     </message>
     <message>
         <source>Click here to attach a image</source>
-        <translation type="unfinished"></translation>
+        <translation>Click here to attach an image</translation>
     </message>
     <message>
         <source>SEND</source>
@@ -282,6 +282,30 @@
         <source>Reconnecting to %1...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -306,6 +330,17 @@
     </message>
     <message>
         <source>Privacy policy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -411,6 +446,14 @@
         <source>Email could not be sent.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -453,11 +496,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation type="unfinished"></translation>
+        <translation>Disconnect</translation>
     </message>
 </context>
 <context>
@@ -602,7 +645,7 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>I argee to the </source>
-        <translation type="unfinished"></translation>
+        <translation>I agree to the </translation>
     </message>
     <message>
         <source> terms </source>
@@ -622,7 +665,7 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Have account? </source>
-        <translation type="unfinished"></translation>
+        <translation>Have an account? </translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -833,20 +876,59 @@ End of the sample privacy policy.</source>
     <name>XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
-        <translation type="unfinished"></translation>
+        <translation>The server is not available. Choose another one or try again later.</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
-        <translation type="unfinished"></translation>
+        <translation>No servers are available right now. Try again later.</translation>
     </message>
 </context>
 <context>
     <name>XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>Reconnexion à %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>Débit d&apos;envoi</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Débit de réception</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>Octets envoyés</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>Octets reçus</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>Paquets envoyés</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>Paquets reçus</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>Rapport de bug</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>Se déconnecter</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>L&apos;e-mail n&apos;a pas pu être envoyé.</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>Saisissez votre adresse e-mail.&lt;br&gt;Nous vous enverrons un e-mail pour&lt;br&gt;réinitialiser votre mot de passe.</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>Saisissez votre adresse e-mail.&lt;br&gt;Nous vous enverrons un e-mail pour réinitialiser votre mot de passe.</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation>Connecté</translation>
+        <translation>Se connecter</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>Déconnecté</translation>
+        <translation>Se déconnecter</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>Le compte n&apos;a pas pu être créé. Veuillez réessayer.</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>Le serveur est introuvable. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>Le serveur n&apos;accepte pas de connexion pour le moment. Réessayez dans quelques minutes.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>Le serveur a fermé la connexion. Réessayez dans quelques minutes.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>Le serveur n&apos;a pas répondu à temps. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>Impossible d&apos;établir une connexion sécurisée avec le serveur. Vérifiez la date et l&apos;heure de votre ordinateur, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>Votre réseau n&apos;est pas disponible. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>Le serveur proxy n&apos;a pas pu être utilisé. Vérifiez vos paramètres de proxy et réessayez.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>Le serveur n&apos;a pas pu traiter la demande. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>Impossible de joindre le serveur. Vérifiez votre connexion Internet et réessayez.</translation>
     </message>
 </context>
 <context>

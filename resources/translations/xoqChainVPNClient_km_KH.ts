@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>កំពុងភ្ជាប់ឡើងវិញទៅ %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>ល្បឿនផ្ទុកឡើង</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>ល្បឿនទាញយក</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>បៃដែលបានផ្ញើ</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>បៃដែលបានទទួល</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានផ្ញើ</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>គោលការណ៍ឯកជនភាព</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>របាយការណ៍កំហុស</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>ផ្ដាច់</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>មិនអាចផ្ញើអ៊ីមែលបានទេ។</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>សូមបញ្ចូលអាសយដ្ឋានអ៊ីមែលរបស់អ្នក។&lt;br&gt;យើងនឹងផ្ញើអ៊ីមែលមួយទៅអ្នក ដើម្បី&lt;br&gt;កំណត់ពាក្យសម្ងាត់ឡើងវិញ។</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>សូមបញ្ចូលអាសយដ្ឋានអ៊ីមែលរបស់អ្នក។&lt;br&gt;យើងនឹងផ្ញើអ៊ីមែលមួយទៅអ្នក ដើម្បីកំណត់ពាក្យសម្ងាត់ឡើងវិញ។</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>បានភ្ជាប់</translation>
+        <translation>ភ្ជាប់</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>បានផ្ដាច់</translation>
+        <translation>ផ្ដាច់</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>មិនអាចបង្កើតគណនីបានទេ។ សូមព្យាយាមម្ដងទៀត។</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>រកមិនឃើញម៉ាស៊ីនមេទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>ម៉ាស៊ីនមេមិនទទួលការតភ្ជាប់នៅពេលនេះទេ។ សូមព្យាយាមម្ដងទៀតក្នុងរយៈពេលប៉ុន្មាននាទីទៀត។</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>ម៉ាស៊ីនមេបានបិទការតភ្ជាប់។ សូមព្យាយាមម្ដងទៀតក្នុងរយៈពេលប៉ុន្មាននាទីទៀត។</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>ម៉ាស៊ីនមេមិនបានឆ្លើយតបទាន់ពេលទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>មិនអាចបង្កើតការតភ្ជាប់សុវត្ថិភាពទៅម៉ាស៊ីនមេបានទេ។ សូមពិនិត្យកាលបរិច្ឆេទ និងម៉ោងនៃកុំព្យូទ័ររបស់អ្នក រួចព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>បណ្ដាញរបស់អ្នកមិនអាចប្រើបានទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>មិនអាចប្រើម៉ាស៊ីនមេប្រូកស៊ីបានទេ។ សូមពិនិត្យការកំណត់ប្រូកស៊ីរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>ម៉ាស៊ីនមេមិនអាចដំណើរការសំណើបានទេ។ សូមព្យាយាមម្ដងទៀតនៅពេលក្រោយ។</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>មិនអាចទាក់ទងម៉ាស៊ីនមេបានទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>%1에 다시 연결하는 중...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>업로드 속도</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>다운로드 속도</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>보낸 바이트</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>받은 바이트</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>보낸 패킷</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>받은 패킷</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>개인정보 처리방침</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>버그 신고</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>연결 끊기</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>이메일을 보낼 수 없습니다.</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>이메일 주소를 입력해 주세요.&lt;br&gt;비밀번호를 재설정할 수 있는&lt;br&gt;이메일을 보내 드립니다.</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>이메일 주소를 입력해 주세요.&lt;br&gt;비밀번호를 재설정할 수 있는 이메일을 보내 드립니다.</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>연결됨</translation>
+        <translation>연결</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>연결 끊김</translation>
+        <translation>연결 끊기</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>계정을 만들 수 없습니다. 다시 시도해 주세요.</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>서버를 찾을 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>지금은 서버가 연결을 받지 않습니다. 몇 분 후에 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>서버가 연결을 끊었습니다. 몇 분 후에 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>서버가 제시간에 응답하지 않았습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>서버와 보안 연결을 만들 수 없습니다. 컴퓨터의 날짜와 시간을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>네트워크를 사용할 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>프록시 서버를 사용할 수 없습니다. 프록시 설정을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>서버가 요청을 처리하지 못했습니다. 나중에 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>서버에 연결할 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.</translation>
     </message>
 </context>
 <context>

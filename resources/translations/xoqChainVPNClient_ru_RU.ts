@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>Переподключение к %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>Скорость отдачи</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Скорость загрузки</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>Отправлено байт</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>Получено байт</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>Отправлено пакетов</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>Получено пакетов</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>Политика конфиденциальности</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>Отчёт об ошибке</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>Отключиться</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>Не удалось отправить письмо.</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>Введите ваш адрес e-mail.&lt;br&gt;Мы отправим вам письмо, чтобы&lt;br&gt;сбросить пароль.</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>Введите ваш адрес e-mail.&lt;br&gt;Мы отправим вам письмо, чтобы сбросить пароль.</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>Подключено</translation>
+        <translation>Подключиться</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>Отключено</translation>
+        <translation>Отключиться</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>Не удалось создать аккаунт. Попробуйте ещё раз.</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>Сервер не найден. Проверьте подключение к интернету и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>Сервер сейчас не принимает подключения. Попробуйте ещё раз через несколько минут.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>Сервер закрыл соединение. Попробуйте ещё раз через несколько минут.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>Сервер не ответил вовремя. Проверьте подключение к интернету и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>Не удалось установить защищённое соединение с сервером. Проверьте дату и время на компьютере и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>Сеть недоступна. Проверьте подключение к интернету и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>Не удалось использовать прокси-сервер. Проверьте настройки прокси и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>Сервер не смог обработать запрос. Попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>Не удалось связаться с сервером. Проверьте подключение к интернету и попробуйте ещё раз.</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>กำลังเชื่อมต่อใหม่กับ %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>ความเร็วอัปโหลด</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>ความเร็วดาวน์โหลด</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>ไบต์ที่ส่ง</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>ไบต์ที่ได้รับ</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>แพ็กเก็ตที่ส่ง</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>แพ็กเก็ตที่ได้รับ</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>นโยบายความเป็นส่วนตัว</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>รายงานข้อผิดพลาด</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>ตัดการเชื่อมต่อ</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>ไม่สามารถส่งอีเมลได้</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>โปรดป้อนอีเมลของคุณ&lt;br&gt;เราจะส่งอีเมลถึงคุณเพื่อ&lt;br&gt;รีเซ็ตรหัสผ่าน</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>โปรดป้อนอีเมลของคุณ&lt;br&gt;เราจะส่งอีเมลถึงคุณเพื่อรีเซ็ตรหัสผ่าน</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>เชื่อมต่อแล้ว</translation>
+        <translation>เชื่อมต่อ</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>ตัดการเชื่อมต่อแล้ว</translation>
+        <translation>ตัดการเชื่อมต่อ</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>ไม่สามารถสร้างบัญชีได้ โปรดลองอีกครั้ง</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>ไม่พบเซิร์ฟเวอร์ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>ขณะนี้เซิร์ฟเวอร์ไม่รับการเชื่อมต่อ โปรดลองอีกครั้งในอีกสักครู่</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>เซิร์ฟเวอร์ปิดการเชื่อมต่อ โปรดลองอีกครั้งในอีกสักครู่</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>เซิร์ฟเวอร์ไม่ตอบสนองภายในเวลาที่กำหนด โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>ไม่สามารถสร้างการเชื่อมต่อที่ปลอดภัยกับเซิร์ฟเวอร์ได้ โปรดตรวจสอบวันที่และเวลาของคอมพิวเตอร์ แล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>เครือข่ายของคุณไม่พร้อมใช้งาน โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>ไม่สามารถใช้พร็อกซีเซิร์ฟเวอร์ได้ โปรดตรวจสอบการตั้งค่าพร็อกซีแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>เซิร์ฟเวอร์ไม่สามารถดำเนินการตามคำขอได้ โปรดลองอีกครั้งในภายหลัง</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>ไม่สามารถติดต่อเซิร์ฟเวอร์ได้ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
     </message>
 </context>
 <context>

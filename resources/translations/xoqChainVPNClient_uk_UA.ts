@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>Перепідключення до %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>Швидкість вивантаження</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Швидкість завантаження</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>Надіслано байтів</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>Отримано байтів</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>Надіслано пакетів</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>Отримано пакетів</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>Політика конфіденційності</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>Звіт про помилку</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>Відключитися</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>Не вдалося надіслати лист.</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>Введіть вашу адресу e-mail.&lt;br&gt;Ми надішлемо вам лист, щоб&lt;br&gt;скинути пароль.</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>Введіть вашу адресу e-mail.&lt;br&gt;Ми надішлемо вам лист, щоб скинути пароль.</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>Підключено</translation>
+        <translation>Підключитися</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>Відключено</translation>
+        <translation>Відключитися</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>Не вдалося створити обліковий запис. Спробуйте ще раз.</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>Сервер не знайдено. Перевірте підключення до інтернету і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>Сервер зараз не приймає підключень. Спробуйте ще раз за кілька хвилин.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>Сервер закрив з&apos;єднання. Спробуйте ще раз за кілька хвилин.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>Сервер не відповів вчасно. Перевірте підключення до інтернету і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>Не вдалося встановити захищене з&apos;єднання із сервером. Перевірте дату й час на комп&apos;ютері та спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>Мережа недоступна. Перевірте підключення до інтернету і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>Не вдалося використати проксі-сервер. Перевірте налаштування проксі і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>Сервер не зміг обробити запит. Спробуйте пізніше.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>Не вдалося зв&apos;язатися із сервером. Перевірте підключення до інтернету і спробуйте ще раз.</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,30 @@
         <source>Reconnecting to %1...</source>
         <translation>正在重新连接到 %1...</translation>
     </message>
+    <message>
+        <source>Upload speed</source>
+        <translation>上传速度</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>下载速度</translation>
+    </message>
+    <message>
+        <source>Bytes sent</source>
+        <translation>已发送字节</translation>
+    </message>
+    <message>
+        <source>Bytes received</source>
+        <translation>已接收字节</translation>
+    </message>
+    <message>
+        <source>Packets sent</source>
+        <translation>已发送数据包</translation>
+    </message>
+    <message>
+        <source>Packets received</source>
+        <translation>已接收数据包</translation>
+    </message>
 </context>
 <context>
     <name>MainScreenLayout</name>
@@ -311,6 +335,17 @@
     <message>
         <source>Privacy policy</source>
         <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Bug report</source>
+        <translation>错误报告</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowBase</name>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
     </message>
 </context>
 <context>
@@ -415,6 +450,14 @@
         <source>Email could not be sent.</source>
         <translation>邮件发送失败。</translation>
     </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to&lt;br&gt;reset your password.</source>
+        <translation>请输入您的电子邮件地址。&lt;br&gt;我们将向您发送一封邮件，&lt;br&gt;用于重置密码。</translation>
+    </message>
+    <message>
+        <source>Please enter your email address.&lt;br&gt;We will send you an email to reset your password.</source>
+        <translation>请输入您的电子邮件地址。&lt;br&gt;我们将向您发送一封用于重置密码的邮件。</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyPolicyScreen</name>
@@ -475,11 +518,11 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>Connected</source>
-        <translation>已连接</translation>
+        <translation>连接</translation>
     </message>
     <message>
         <source>Disconected</source>
-        <translation>已断开</translation>
+        <translation>断开连接</translation>
     </message>
 </context>
 <context>
@@ -889,6 +932,45 @@ End of the sample privacy policy.</source>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>无法创建账户，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>XoqNetworkErrorText</name>
+    <message>
+        <source>The server could not be found. Check your internet connection and try again.</source>
+        <translation>找不到服务器。请检查您的网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now. Try again in a few minutes.</source>
+        <translation>服务器暂时不接受连接。请过几分钟再试。</translation>
+    </message>
+    <message>
+        <source>The server closed the connection. Try again in a few minutes.</source>
+        <translation>服务器关闭了连接。请过几分钟再试。</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection and try again.</source>
+        <translation>服务器未及时响应。请检查您的网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time, then try again.</source>
+        <translation>无法与服务器建立安全连接。请检查电脑的日期和时间，然后重试。</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection and try again.</source>
+        <translation>您的网络不可用。请检查您的网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings and try again.</source>
+        <translation>无法使用代理服务器。请检查代理设置后重试。</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request. Try again later.</source>
+        <translation>服务器无法处理该请求。请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation>无法连接到服务器。请检查您的网络连接后重试。</translation>
     </message>
 </context>
 <context>

@@ -129,7 +129,9 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
     const QList<Row> rows{
         {"connection", error(6543, "Connection refused"), {unavailable}},
         {"connection", error(-1025, "Error 1025"), {unavailable}},
-        {"connection", error(3244, "Unknown network"), {"Unknown network"}},
+        {"connection",
+         error(3244, "Network unreachable: node.example"),
+         {"The server could not be reached. Check your internet connection and try again."}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
         {"authorize", error(6543, "raw text"), {"raw text"}},

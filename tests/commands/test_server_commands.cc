@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 namespace {
@@ -127,15 +128,19 @@ TEST_F(ServerCommands, ServerListResults)
 
 TEST_F(ServerCommands, ServerListErrors)
 {
+    // A network failure reaches the screens as what to do, never as the service's words.
+    const QString general =
+        "The server could not be reached. Check your internet connection and try again.";
     struct Row {
         int code;
         const char *signal; // null: none
+        QString text;
     };
     const QList<Row> rows{
-        {-666, "sigEmptyList"},
-        {-32002, "sigErrorNetwork"},
-        {-32003, "sigNetworkUnreachable"},
-        {-32001, nullptr},
+        {-666, "sigEmptyList", "why"},
+        {-32002, "sigErrorNetwork", general},
+        {-32003, "sigNetworkUnreachable", general},
+        {-32001, nullptr, ""},
     };
     for (const Row &row : rows) {
         QStringList got;
@@ -149,9 +154,64 @@ TEST_F(ServerCommands, ServerListErrors)
         LogCapture log;
         deliver("get servers list",
                 {{"error", QJsonObject{{"code", row.code}, {"message", "why"}}}});
-        const QStringList expected = row.signal ? QStringList{row.signal, "why"} : QStringList{};
+        const QStringList expected = row.signal ? QStringList{row.signal, row.text} : QStringList{};
         EXPECT_EQ(got, expected) << row.code;
         EXPECT_TRUE(log.contains(QtWarningMsg, "why")) << row.code;
+    }
+}
+
+// The failure the service names beside its own text decides the sentence; the text, which names
+// the control server's host, goes to the log alone.
+TEST_F(ServerCommands, NetworkFailuresBecomeWhatToDo)
+{
+    const struct {
+        QNetworkReply::NetworkError error;
+        const char *sentence;
+    } rows[] = {
+        {QNetworkReply::HostNotFoundError,
+         "The server could not be found. Check your internet connection and try again."},
+        {QNetworkReply::ConnectionRefusedError,
+         "The server is not accepting connections right now. Try again in a few minutes."},
+        {QNetworkReply::RemoteHostClosedError,
+         "The server closed the connection. Try again in a few minutes."},
+        {QNetworkReply::TimeoutError,
+         "The server did not answer in time. Check your internet connection and try again."},
+        {QNetworkReply::OperationCanceledError,
+         "The server did not answer in time. Check your internet connection and try again."},
+        {QNetworkReply::SslHandshakeFailedError,
+         "A secure connection to the server could not be made. Check your computer's date and "
+         "time, then try again."},
+        {QNetworkReply::TemporaryNetworkFailureError,
+         "Your network is not available. Check your internet connection and try again."},
+        {QNetworkReply::NetworkSessionFailedError,
+         "Your network is not available. Check your internet connection and try again."},
+        {QNetworkReply::ProxyConnectionRefusedError,
+         "The proxy server could not be used. Check your proxy settings and try again."},
+        {QNetworkReply::ProxyAuthenticationRequiredError,
+         "The proxy server could not be used. Check your proxy settings and try again."},
+        {QNetworkReply::ContentNotFoundError,
+         "The server could not handle the request. Try again later."},
+        {QNetworkReply::ProtocolFailure,
+         "The server could not handle the request. Try again later."},
+        {QNetworkReply::ServiceUnavailableError,
+         "The server could not handle the request. Try again later."},
+        {QNetworkReply::UnknownNetworkError,
+         "The server could not be reached. Check your internet connection and try again."},
+        {QNetworkReply::UnknownServerError,
+         "The server could not handle the request. Try again later."},
+    };
+    const char *host = "cdb.yaltovpn.example";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.error));
+        QSignalSpy failed(&m_list, &XoqCmdServersList::sigErrorNetwork);
+        LogCapture log;
+        const QString raw = QStringLiteral("Error transferring https://%1:443/nodelist").arg(host);
+        deliver("get servers list", {{"error", QJsonObject{{"code", -32002},
+                                                           {"message", raw},
+                                                           {"network_error", int(row.error)}}}});
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_EQ(failed[0][0].toString(), row.sentence);
+        EXPECT_TRUE(log.contains(QtWarningMsg, host));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,17 +119,21 @@ TEST_F(NetworkCommands, EveryFailureAnswersItsCodeAndMovesToTheNextControlServer
         int code;
         const char *message; // the error text starts with it
         const char *warning;
+        int networkError; // the failure named for the window; -1: none
     } rows[] = {
-        {"json:[]", -666, "Empty nodelist, try another CDB...", nullptr},
+        {"json:[]", -666, "Empty nodelist, try another CDB...", nullptr, -1},
         {"json:{}", -32001, "Bad response from server. Parse error",
-         "Bad response from server. Parse error"},
+         "Bad response from server. Parse error", -1},
         {"json:[1, 2", -32001, "Bad response from server. Parse error",
-         "Bad response from server. Parse error"},
+         "Bad response from server. Parse error", -1},
         {"garbage", -32001, "Bad response from server. Parse error",
-         "Bad response from server. Parse error"},
-        {"status:503", -32002, "Error transferring", "Network error: "},
-        {"close", -32002, "", "Network error: "},
-        {"silent", -32002, "Operation canceled", "Network error: "}, // the time-out's abort
+         "Bad response from server. Parse error", -1},
+        {"status:503", -32002, "Error transferring",
+         "Network error: ", QNetworkReply::ServiceUnavailableError},
+        {"close", -32002, "", "Network error: ", QNetworkReply::RemoteHostClosedError},
+        // the time-out's abort
+        {"silent", -32002, "Operation canceled",
+         "Network error: ", QNetworkReply::OperationCanceledError},
     };
     for (const Row &row : rows) {
         setFault(*peer, testnode::route::kNodeList, row.fault);
@@ -145,6 +150,7 @@ TEST_F(NetworkCommands, EveryFailureAnswersItsCodeAndMovesToTheNextControlServer
         if (row.warning) {
             EXPECT_TRUE(log.contains(QtWarningMsg, row.warning)) << row.fault;
         }
+        EXPECT_EQ(errorOf(msg).value("network_error").toInt(-1), row.networkError) << row.fault;
         EXPECT_EQ(rotated.size(), 1) << row.fault;
         EXPECT_EQ(m_servers.serversList(),
                   (QList<QString>{"127.0.45.4", "127.0.45.5", peer->address()}))
@@ -168,6 +174,7 @@ TEST_F(NetworkCommands, RefusedConnectionAnswersWithTheReplysText)
     EXPECT_EQ(error.value("code").toInt(), -32002);
     EXPECT_TRUE(error.value("message").toString().contains("refused"))
         << error.value("message").toString().toStdString();
+    EXPECT_EQ(error.value("network_error").toInt(), QNetworkReply::ConnectionRefusedError);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Network error: "));
     EXPECT_TRUE(log.contains(error.value("message").toString()));
     EXPECT_TRUE(rotated.isEmpty());

@@ -7,7 +7,9 @@ Usage: fake_service.py SOCKET. Prints the socket once it listens, then serves on
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
 the stream fall and the tunnel wait, as a service reconnecting to its node reports, and "regain
 stream" brings both back, "give up" answers the connection with the error of a node no longer
-tried; "down" ends the window's connection and stops listening, as a killed
+tried; "list refused" and "list not found" answer the servers list as a service whose control
+server refused the connection or whose host name was not found (the network error's number
+beside the toolkit's text, which names the host); "down" ends the window's connection and stops listening, as a killed
 service would, and "up" listens again on the same socket as a freshly started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
@@ -84,6 +86,16 @@ class Service:
     def give_up(self):
         self.send("connection", {"error": {"code": 6543, "message": "The server is not available"}})
 
+    def list_failed(self, message, network_error):
+        self.send("get servers list", {"error": {"code": -32002, "message": message,
+                                                 "network_error": network_error}})
+
+    def list_refused(self):
+        self.list_failed("Connection refused", 1)
+
+    def list_not_found(self):
+        self.list_failed("Host yaltovpn.example not found", 3)
+
     def regain_stream(self):
         for state in ("false_to_true", "true"):
             self.push_state("stream", state)
@@ -121,7 +133,8 @@ async def steer(service, server):
     """The server in use at the end; "down" and "up" replace it."""
     loop = asyncio.get_running_loop()
     pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
-              "regain stream": Service.regain_stream, "give up": Service.give_up}
+              "regain stream": Service.regain_stream, "give up": Service.give_up,
+              "list refused": Service.list_refused, "list not found": Service.list_not_found}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:

@@ -96,7 +96,7 @@ TEST_F(WiredDashboard, MadeWhileDisconnectedSaysSo)
 {
     MainScreen *screen = makeScreen();
     EXPECT_EQ(status(screen), "Disconnected");
-    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Connected");
+    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Connect");
     EXPECT_FALSE(screen->isEnabled());
     EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
     EXPECT_EQ(child<QLabel>(screen, "lblConnectedTime")->text(), "...");
@@ -145,7 +145,7 @@ TEST_F(WiredDashboard, MadeWhileConnectedShowsEverythingAtOnce)
     info->setStatistic(3000000000ull, 1048576, 30, 40);
     MainScreen *screen = makeScreen();
     EXPECT_EQ(status(screen), "Connected to Alpha");
-    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Disconected");
+    EXPECT_EQ(child<CustomPlacementButton>(screen, "btnConnection")->text(), "Disconnect");
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
     EXPECT_EQ(indicators(screen), (QList<bool>{true, true, true}));

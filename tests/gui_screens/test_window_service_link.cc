@@ -164,7 +164,8 @@ TEST_F(WindowServiceLink, StreamLostShowsReconnecting)
     ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
     steer("give up");
     EXPECT_TRUE(waitText(
-        status, QStringLiteral("Server not available. Please, try others or the same later")));
+        status,
+        QStringLiteral("The server is not available. Choose another one or try again later.")));
     EXPECT_TRUE(button->isEnabled());
     shoot("4_reconnect_given_up");
 }

@@ -2,6 +2,7 @@
 
 #include "xoq_cmd_auth.h"
 #include "xoq_cmd_log.h"
+#include "xoq_network_error_text.h"
 
 #include <QDebug>
 
@@ -9,6 +10,8 @@ namespace {
 // Codes of a node that refused, timed out or lacks the conditions of the service.
 constexpr int kNodeUnavailable = 6543;
 constexpr int kNoConditionOut = -1025;
+// A connection that failed on the network for a reason the service did not tell apart.
+constexpr int kUnknownNetwork = 3244;
 } // namespace
 
 XoqCmdConnect::XoqCmdConnect(QObject *parent) : XoqCmdClientAbstract(CmdConnection, parent) {}
@@ -47,6 +50,8 @@ void XoqCmdConnect::handleError(int code, const QString &message)
     XoqCmdLog::warnPayload(*m_currentObject);
     if (code == kNodeUnavailable || code == kNoConditionOut) {
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
+    } else if (code == kUnknownNetwork) {
+        emit errorMessage(XoqNetworkErrorText::sentence(QNetworkReply::UnknownNetworkError));
     } else {
         emit errorMessage(message);
     }

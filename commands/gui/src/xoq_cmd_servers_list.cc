@@ -1,6 +1,7 @@
 #include "xoq_cmd_servers_list.h"
 
 #include "xoq_cmd_log.h"
+#include "xoq_network_error_text.h"
 
 #include <QDebug>
 
@@ -43,12 +44,14 @@ void XoqCmdServersList::handleResult(const QJsonObject &result)
 
 void XoqCmdServersList::handleError(int code, const QString &message)
 {
+    // The service's words for a network failure stay in the log: the screens say what to do.
+    XoqCmdLog::warnPayload(*m_currentObject);
+    const QJsonObject error = m_currentObject->value(QLatin1String("error")).toObject();
     if (code == kEmptyNodeList) {
         emit sigEmptyList(message);
     } else if (code == kNetworkError) {
-        emit sigErrorNetwork(message);
+        emit sigErrorNetwork(XoqNetworkErrorText::sentence(error));
     } else if (code == kNetworkUnreachable) {
-        emit sigNetworkUnreachable(message);
+        emit sigNetworkUnreachable(XoqNetworkErrorText::sentence(error));
     }
-    XoqCmdLog::warnPayload(*m_currentObject);
 }

@@ -83,7 +83,7 @@ void XoqCmdServersList::onNetworkError(XoqServersListNetworkReply *adapter,
     const QString text = reply ? reply->errorString() : QStringLiteral("Bad URL");
     qWarning() << "Network error: " << text;
     rotate();
-    sendError(code == QNetworkReply::UnknownNetworkError ? kUnknownNetworkErrorCode
-                                                         : kNetworkErrorCode,
-              text);
+    sendNetworkError(code == QNetworkReply::UnknownNetworkError ? kUnknownNetworkErrorCode
+                                                                : kNetworkErrorCode,
+                     text, code);
 }

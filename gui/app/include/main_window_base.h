@@ -69,6 +69,8 @@ class MainWindowBase : public MultiScreenWindow {
     virtual void refreshScreens() {}
     // Shows the message in the news banner; while the banner is up a new message is dropped.
     virtual void showNews(const QString &a_message, const QString &a_url);
+    // The banner that is up takes the message again, as the language just installed words it.
+    void retranslateNews(const QString &a_message);
 
   signals:
     void currentGuiStateChanged(MainWindowBase::GuiState a_state);
@@ -79,6 +81,7 @@ class MainWindowBase : public MultiScreenWindow {
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
     void buildTray();

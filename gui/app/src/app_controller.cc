@@ -298,6 +298,8 @@ void AppController::connectCommands()
     connect(news, &XoqNews::haveNews, m_mainWindow, &MainWindowBase::showNews);
     connect(news, &XoqNews::haveUpdate, this, &AppController::sigUpdate);
     connect(m_mainWindow, &MainWindowBase::newsClosed, news, &XoqNews::giveNextNews);
+    connect(m_languageController, &AppLanguageController::appRetranslated, m_mainWindow,
+            [this, news] { m_mainWindow->retranslateNews(news->currentText()); });
 
     connect(cc->sendBugReportCmd(), &XoqCmdSendBugReport::sigBugReportSent, this,
             &AppController::onBugReportSent);

@@ -64,7 +64,7 @@ void MainWindowBase::buildTray()
 {
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    m_disconnectAction = m_trayMenu->addAction(QStringLiteral("Disconnect"));
+    m_disconnectAction = m_trayMenu->addAction(tr("Disconnect"));
     if (AppController *controller = AppController::existingInstance()) {
         connect(m_disconnectAction, &QAction::triggered, controller,
                 &AppController::disconnectionRequested);
@@ -117,6 +117,22 @@ void MainWindowBase::placeNewsBanner()
 {
     m_newsFeedWidget->resize(width(), m_newsFeedWidget->height());
     m_newsFeedWidget->move(0, height() - m_newsFeedWidget->height());
+}
+
+void MainWindowBase::retranslateNews(const QString &a_message)
+{
+    if (!m_newsFeedWidget->isHidden()) {
+        m_newsFeedWidget->setText(a_message);
+    }
+}
+
+void MainWindowBase::changeEvent(QEvent *event)
+{
+    // The tray menu is no screen that a language change rebuilds.
+    if (event->type() == QEvent::LanguageChange) {
+        m_disconnectAction->setText(tr("Disconnect"));
+    }
+    MultiScreenWindow::changeEvent(event);
 }
 
 void MainWindowBase::keyReleaseEvent(QKeyEvent *event)

@@ -98,10 +98,6 @@ class MainScreenBase : public AdaptiveScreen {
     ChartStyleMap m_chartStyles;
     bool m_chartReady = false;
     QString m_placeholderText = "...";
-    QString m_downloadCaption = "Download";
-    QString m_uploadCaption = "Upload";
-    QString m_receivedCaption = "received";
-    QString m_sentCaption = "sent";
     bool m_uploadShown = false;
     QString m_uploadSpeed = "0 bps";
     QString m_downloadSpeed = "0 bps";

@@ -230,19 +230,21 @@ void MainScreenBase::updateStatisticLabels()
     m_ui->lblPackets->setText(QString::number(m_uploadShown ? m_packetsSent : m_packetsReceived));
 }
 
+// Whole captions, each translated as one text: the words of a caption do not follow the same
+// order in every language.
 QString MainScreenBase::speedCaption() const
 {
-    return (m_uploadShown ? m_uploadCaption : m_downloadCaption) + " speed";
+    return m_uploadShown ? tr("Upload speed") : tr("Download speed");
 }
 
 QString MainScreenBase::bytesCaption() const
 {
-    return "Bytes " + (m_uploadShown ? m_sentCaption : m_receivedCaption);
+    return m_uploadShown ? tr("Bytes sent") : tr("Bytes received");
 }
 
 QString MainScreenBase::packetsCaption() const
 {
-    return "Packets " + (m_uploadShown ? m_sentCaption : m_receivedCaption);
+    return m_uploadShown ? tr("Packets sent") : tr("Packets received");
 }
 
 void MainScreenBase::setupServerList()

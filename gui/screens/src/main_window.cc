@@ -77,7 +77,7 @@ void MainWindow::activateBugReportScreen()
     showInLayout<MainScreenLayout, BugReportWithoutEmailScreen>(mainScreen(), -1);
     emitActiveScreen(QStringLiteral("BugReport"));
     if (AppController *controller = AppController::existingInstance()) {
-        emit controller->sigBackPanelTitle(QStringLiteral("Bug report"));
+        emit controller->sigBackPanelTitle(tr("Bug report"));
     }
 }
 

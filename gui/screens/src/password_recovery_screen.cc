@@ -35,9 +35,12 @@ PasswordRecoveryScreen::Settings &currentSettings()
 // Marks a reply dropped because its answer grew past the limit.
 const char *const kTooLarge = "xoqAnswerTooLarge";
 
-const QString kIntroText = QStringLiteral(
+// Source texts only: they are translated where they are shown, in the language of that moment.
+const char *const kIntroText = QT_TRANSLATE_NOOP(
+    "PasswordRecoveryScreen",
     "Please enter your email address.<br>We will send you an email to<br>reset your password.");
-const QString kIntroTextAfterBack = QStringLiteral(
+const char *const kIntroTextAfterBack = QT_TRANSLATE_NOOP(
+    "PasswordRecoveryScreen",
     "Please enter your email address.<br>We will send you an email to reset your password.");
 
 } // namespace
@@ -97,7 +100,7 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
     m_edtEmail->setValidator(
         new QRegularExpressionValidator(Utils::emailRegularExpression(), this));
     caption->setText(m_captionForgotPassword);
-    m_lblStatusMessage->setText(kIntroText);
+    m_lblStatusMessage->setText(tr(kIntroText));
 
     connect(this, &PasswordRecoveryScreen::wrongScreen, this, [this](const QString &a_message) {
         Utils::setPropertyAndRepolish(m_edtEmail, WidgetProperties::WRONG, true);
@@ -121,7 +124,7 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
         m_btnSendMail->setText(m_captionBack);
     });
     connect(this, &PasswordRecoveryScreen::goBack, this, [this, caption, emailBottom] {
-        m_lblStatusMessage->setText(kIntroTextAfterBack);
+        m_lblStatusMessage->setText(tr(kIntroTextAfterBack));
         Utils::setPropertyAndRepolish(emailBottom, WidgetProperties::ACTIVE, false);
         m_edtEmail->show();
         m_edtEmail->clear();

@@ -148,7 +148,7 @@ void SignUpScreen::connectStateSignals()
         }
     });
     connect(this, &SignUpScreen::setStateStutusMessageNormal, this, [this, status] {
-        setStatusText(TEXT_CREATE_ACCOUNT);
+        setStatusText(tr(TEXT_CREATE_ACCOUNT));
         setWrong(status, false);
     });
     connect(this, &SignUpScreen::setStateFinalScreen, this, [this, mainFrame, account, thankYou] {

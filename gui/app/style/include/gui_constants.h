@@ -19,8 +19,9 @@ inline const QString VISIBLE = QStringLiteral("visible");
 inline const QString SELECTED = QStringLiteral("selected");
 } // namespace WidgetProperties
 
-// Shown untranslated in the sign-up screen's status line when it returns to normal.
-inline const QString TEXT_CREATE_ACCOUNT = QStringLiteral("create account");
+// The sign-up screen's status line when it returns to normal: the form's own text, so that it is
+// translated where the form's is.
+inline const char *const TEXT_CREATE_ACCOUNT = QT_TRANSLATE_NOOP("SignUpScreen", "create account");
 
 // Where the password-reset request goes: always TLS, on the product site's host of the build.
 extern const QString URL_RESET_PASSWORD;
