@@ -86,7 +86,8 @@ bool waitActive(const QState &a_state, int a_ms = kStepMs)
     return QTest::qWaitFor([&] { return a_state.active(); }, a_ms);
 }
 
-// The driver names the screenshots of a run at another density apart from the plain run's.
+// The driver names the screenshots of a run at another density or in another language apart
+// from the plain run's.
 QString shotPrefix()
 {
     const QString prefix = qEnvironmentVariable("XOQ_GUI_E2E_SHOTS");
@@ -296,7 +297,11 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     auto *clock = shown<QLabel>(dashboard, "lblConnectedTime");
     ASSERT_TRUE(status && clock);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return status->text() == QStringLiteral("Connected to %1").arg(kChosenServer); },
+        [&] {
+            return status->text() ==
+                   QCoreApplication::translate("MainScreenBase", "Connected to %1")
+                       .arg(QLatin1String(kChosenServer));
+        },
         kStepMs))
         << qPrintable(status->text());
     tell(QStringLiteral("connected-again"));

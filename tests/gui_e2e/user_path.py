@@ -10,7 +10,9 @@ usage: user_path.py [--dpi N]     exit 0 passed, 1 failed, 77 skipped
 --dpi N runs the window on a 2560 x 1600 screen of that density instead of 1280 x 1024 at 96 dpi;
 its screenshots are then named gui_e2e_dpiN_<state>.
 
-XOQ_E2E_SERVICE, XOQ_E2E_TESTNODE and XOQ_GUI_E2E_WINDOW name the programs (the build sets them).
+XOQ_E2E_SERVICE, XOQ_E2E_TESTNODE and XOQ_GUI_E2E_WINDOW name the programs (the build sets them);
+XOQ_GUI_E2E_LOCALE, when set, is the window's locale (ru_RU.UTF-8: the whole path in Russian, its
+screenshots named gui_e2e_ru_<state>).
 """
 import os
 import shutil
@@ -61,6 +63,11 @@ def window_env(net, home, runtime, handshake, dpi):
     }
     if dpi is not None:
         env["XOQ_GUI_E2E_SHOTS"] = "gui_e2e_dpi%d" % dpi
+    # A run in another language: the window follows the locale its environment names.
+    locale = os.environ.get("XOQ_GUI_E2E_LOCALE")
+    if locale:
+        env["LANG"] = env["LC_ALL"] = locale
+        env["XOQ_GUI_E2E_SHOTS"] = "gui_e2e_" + locale.split("_")[0]
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
