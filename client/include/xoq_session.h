@@ -81,6 +81,8 @@ class XoqSession : public QObject {
     void logouted();
     void receivedBugReportAnswer(QString bugReportNumber);
     void sigSignUpAnswer(QString signUpAnswer);
+    // The site could not be reached or failed the request: the QNetworkReply error and its text.
+    void sigSignUpFailed(int networkError, QString text);
     void sigReceivedNewsMessage(QJsonDocument news);
 
   public slots:

@@ -37,8 +37,13 @@ void XoqSession::answerSignUp()
         return;
     }
     qInfo() << "answerSignUp";
+    if (reply->error() != QNetworkReply::NoError) {
+        qInfo() << reply->errorString();
+        emit sigSignUpFailed(reply->error(), reply->errorString());
+        return;
+    }
     QByteArray body;
-    if (reply->error() != QNetworkReply::NoError || !XoqReplyBodyLimit::read(reply, body)) {
+    if (!XoqReplyBodyLimit::read(reply, body)) {
         qInfo() << reply->errorString();
         emit sigSignUpAnswer(reply->errorString());
         return;

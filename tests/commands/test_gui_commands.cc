@@ -231,6 +231,14 @@ TEST_F(Commands, SignUpErrorReplyIsAnAnswerThatCreatedNoAccount)
     for (const QList<QVariant> &args : answer) {
         EXPECT_EQ(args[0].toString(), "The account could not be created. Please try again.");
     }
+    // A site the service could not reach: what to do, never the host the toolkit names.
+    deliver("send sign up request",
+            {{"error", QJsonObject{{"code", -32002},
+                                   {"message", "Host site.yaltovpn.example not found"},
+                                   {"network_error", 3}}}});
+    ASSERT_EQ(answer.size(), 4);
+    EXPECT_EQ(answer[3][0].toString(),
+              "The server could not be found. Check your internet connection and try again.");
 }
 
 TEST_F(Commands, NewsBecomesMapsOfTexts)

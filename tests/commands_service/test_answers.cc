@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <ctime>
@@ -195,6 +196,17 @@ TEST_F(ServiceCommands, SignUpAndBugReportAnswersAreRelayedOnceEach)
                                "result": {"sign_up_answer": "User created"}})"));
     EXPECT_EQ(sent[1], obj(R"({"command": "send bug report",
                       "result": {"bugreport_answer": "Report 1000 saved successfully"}})"));
+}
+
+TEST_F(ServiceCommands, SignUpThatFailedOnTheNetworkNamesTheFailure)
+{
+    m_signUp.relayNetworkError(QNetworkReply::ConnectionRefusedError, "Connection refused");
+    const QList<QJsonObject> sent = broadcast();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], obj(R"({"command": "send sign up request",
+                               "result": {"error": {"code": -32002,
+                                                    "message": "Connection refused",
+                                                    "network_error": 1}}})"));
 }
 
 TEST_F(ServiceCommands, StatesAnswerEveryReportedIndicatorThenTheUserRequest)

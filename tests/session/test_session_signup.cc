@@ -4,6 +4,8 @@
 
 #include "test_tls.h"
 
+#include <QNetworkReply>
+
 using testnode::SiteServer;
 
 namespace {
@@ -28,17 +30,23 @@ class SignUpTest : public SessionTest {
         m_session->setSitePort(m_peer->sitePort());
     }
 
+    // The site's answers; a request that failed on the network gives "failed <QNetworkReply
+    // error>", for the window words that failure itself.
     QStringList signUp(const QStringList &hosts, const QString &email, const QString &password)
     {
-        QSignalSpy answers(m_session.get(), &XoqSession::sigSignUpAnswer);
+        QStringList out;
+        QObject context;
+        QObject::connect(m_session.get(), &XoqSession::sigSignUpAnswer, &context,
+                         [&](const QString &a_answer) { out << a_answer; });
+        QObject::connect(m_session.get(), &XoqSession::sigSignUpFailed, &context,
+                         [&](int a_error, const QString &a_text) {
+                             EXPECT_FALSE(a_text.isEmpty());
+                             out << QStringLiteral("failed %1").arg(a_error);
+                         });
         for (const QString &host : hosts) {
             m_session->sendSignUpRequest(host, email, password);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.size() >= hosts.size(); }, kWaitMs));
-        QStringList out;
-        for (const auto &args : answers) {
-            out << args.first().toString();
-        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return out.size() >= hosts.size(); }, kWaitMs));
         return out;
     }
     QString signUp(const QString &email, const QString &password)
@@ -51,9 +59,8 @@ class SignUpTest : public SessionTest {
 
 TEST_F(SignUpTest, CertificateChecksStayOn)
 {
-    const QString answer = signUp("new@example.org", "secret123");
-    EXPECT_NE(answer, "User created");
-    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_EQ(signUp("new@example.org", "secret123"),
+              QStringLiteral("failed %1").arg(QNetworkReply::SslHandshakeFailedError));
     EXPECT_TRUE(peer().requests.isEmpty()); // the handshake failed before any request
 }
 
@@ -105,23 +112,19 @@ TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
     m_session->setSignUpTimeout(300);
     struct Row {
         const char *fault;
-        const char *answer; // null: any non-empty text (the toolkit's error text)
+        QString answer;
     } rows[] = {
         {"json:{\"result\": {\"message\": \"Try later\"}}", "Try later"},
         {"json:{\"result\": \"User created\"}", ""},
         {"json:{\"message\": \"User created\"}", ""},
         {"garbage", ""},
-        {"status:500", nullptr},
-        {"silent", nullptr},
+        {"status:500", QStringLiteral("failed %1").arg(QNetworkReply::InternalServerError)},
+        // the time-out's abort
+        {"silent", QStringLiteral("failed %1").arg(QNetworkReply::OperationCanceledError)},
     };
     for (const Row &row : rows) {
         setFault(peer(), testnode::route::kSignUp, row.fault);
-        const QString answer = signUp("a@example.org", "secret123");
-        if (row.answer) {
-            EXPECT_EQ(answer, row.answer) << row.fault;
-        } else {
-            EXPECT_FALSE(answer.isEmpty()) << row.fault;
-        }
+        EXPECT_EQ(signUp("a@example.org", "secret123"), row.answer) << row.fault;
     }
 }
 
@@ -133,7 +136,8 @@ TEST_F(SignUpTest, OverlappingSignUpsEachGetTheirOwnAnswer)
     ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers.count("User created"), 1);
     answers.removeAll("User created");
-    EXPECT_FALSE(answers[0].isEmpty());
+    EXPECT_EQ(answers,
+              QStringList{QStringLiteral("failed %1").arg(QNetworkReply::ConnectionRefusedError)});
 }
 
 TEST_F(SignUpTest, HostThatGivesNoUrlIsAnsweredAtOnce)

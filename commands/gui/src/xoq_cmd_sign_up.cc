@@ -1,6 +1,8 @@
 #include "xoq_cmd_sign_up.h"
 
 #include "xoq_cmd_log.h"
+#include "xoq_cmd_service_abstract.h"
+#include "xoq_network_error_text.h"
 
 #include <QDebug>
 
@@ -27,5 +29,8 @@ void XoqCmdSignUp::handleError(int, const QString &)
     XoqCmdLog::warnPayload(*m_currentObject);
     // The form waits for an answer with its fields locked; an error reply is one, never a
     // success, and the service's own words stay in the log.
-    emit sigSignUpAnswer(tr("The account could not be created. Please try again."));
+    const QJsonObject error = m_currentObject->value(QLatin1String("error")).toObject();
+    emit sigSignUpAnswer(error.contains(XoqCmdServiceAbstract::NETWORK_ERROR_KEY)
+                             ? XoqNetworkErrorText::sentence(error)
+                             : tr("The account could not be created. Please try again."));
 }

@@ -13,6 +13,10 @@ class XoqCmdSignUp : public XoqCmdServiceAbstract {
     explicit XoqCmdSignUp(QObject *parent = nullptr);
 
     void handle(const QJsonObject *payload) override;
+    // The site failed on the network: an error naming the failure, for the window to word.
+    void relayNetworkError(int networkError, const QString &text);
+
+    static constexpr int kNetworkErrorCode = -32002;
 
   signals:
     void sigSignUpRequest(QString site, QString email, QString password);

@@ -20,6 +20,11 @@ void XoqCmdSignUp::handle(const QJsonObject *payload)
     emit sigSignUpRequest(site, email, password);
 }
 
+void XoqCmdSignUp::relayNetworkError(int networkError, const QString &text)
+{
+    sendNetworkError(kNetworkErrorCode, text, networkError);
+}
+
 void XoqCmdSignUp::relay(const QString &answer)
 {
     const QJsonObject result{{QStringLiteral("sign_up_answer"), answer}};

@@ -158,6 +158,7 @@ void XoqChainVpnService::connectComponents()
             &XoqBugReportSender::send);
     connect(m_session, qOverload<int, QString>(&XoqSession::errorNetwork), m_cmdConnect,
             qOverload<int, QString>(&XoqCmdConnect::sendCmdError));
+    connect(m_session, &XoqSession::sigSignUpFailed, m_cmdSignUp, &XoqCmdSignUp::relayNetworkError);
     connect(m_session, &XoqSession::sigSignUpAnswer, m_cmdSignUp,
             &XoqCmdSignUp::sigSendCmdSignUpAnswer);
     connect(m_cmdSignUp, &XoqCmdSignUp::sigSignUpRequest, m_session,
