@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(AppProperties, ResultTextFollowsWhetherTheServerGaveANumber)
+TEST(AppProperties, ResultTextShowsTheNumberTheServerGave)
 {
     const struct {
         const char *number;
         const char *text;
     } cases[] = {
         {"", "Error. Please resend\n the bug report"},
-        {"0", "Bug report was sent\n successfully"},
-        {"12345", "Bug report was sent\n successfully"},
+        {"0", "Bug report was sent\n successfully\nReport number: 0"},
+        {"12345", "Bug report was sent\n successfully\nReport number: 12345"},
     };
     const AppProperties props;
     for (const auto &c : cases) {

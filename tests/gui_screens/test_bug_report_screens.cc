@@ -358,7 +358,7 @@ TEST_F(WiredBugReport, ReplyEndsTheReportWithItsResult)
         {"stored",
          {{"bugreport_answer", "Bug report #17 saved successfully"}},
          "17",
-         "Bug report was sent successfully",
+         "Bug report was sent successfully Report number: 17",
          ""},
         {"not stored",
          {{"bugreport_answer", "Bug report rejected"}},
@@ -406,7 +406,7 @@ TEST_F(WiredBugReport, CancelDropsTheLateAnswerAndKeepsTheText)
 TEST_F(WiredBugReport, ResultScreenStartsWithTheLastNumber)
 {
     const std::vector<std::pair<const char *, const char *>> rows{
-        {"17", "Bug report was sent successfully"},
+        {"17", "Bug report was sent successfully Report number: 17"},
         {"", "Error. Please resend the bug report"},
     };
     for (const auto &[number, shown] : rows) {
@@ -464,7 +464,7 @@ TEST_F(BugReportInWindow, EveryReplyEndsTheSendingWithItsResult)
          "Error. Please resend the bug report"},
         {"stored",
          {{"bugreport_answer", "Bug report #17 saved successfully"}},
-         "Bug report was sent successfully"},
+         "Bug report was sent successfully Report number: 17"},
     };
     for (const Row &row : rows) {
         emit m_app->goToBugReport();
@@ -481,6 +481,53 @@ TEST_F(BugReportInWindow, EveryReplyEndsTheSendingWithItsResult)
         QTest::mouseClick(child<QPushButton>(result, "btnClose"), Qt::LeftButton);
         ASSERT_TRUE(waitFor<LoginScreenLayout>("SignIn")) << row.name;
     }
+}
+
+// While the report is on its way the result screen already waits, hidden, after the loading
+// screen in the main layout, so the answer slides forward to it.
+TEST_F(BugReportInWindow, SendingMakesTheResultScreenAheadOfTheLoadingOne)
+{
+    emit m_app->goToBugReport();
+    ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportWithoutEmail"));
+    auto *input = screen<BugReportWithoutEmailScreen>();
+    input->setMessage("it broke");
+    QTest::mouseClick(child<QPushButton>(input, "btnSend"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportLoading"));
+    auto *layout = m_window->mainScreen()->findSubScreen<MainScreenLayout>();
+    auto *result = layout->findSubScreen<BugReportResultScreen>();
+    ASSERT_NE(result, nullptr) << "no result screen before the answer";
+    EXPECT_FALSE(result->isVisible());
+    const AnimationChangingWidget *pages = layout->changingWidget();
+    EXPECT_GT(pages->indexOf(result), pages->indexOf(screen<BugReportLoadingScreen>()));
+}
+
+// The service's own answer: its number is what the user is shown.
+// The window has the program's sheet, for the screenshot.
+class BugReportAnsweredInWindow : public ProgramWindowWithService {
+  protected:
+    void SetUp() override
+    {
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        ProgramWindowWithService::SetUp();
+    }
+    void TearDown() override
+    {
+        ProgramWindowWithService::TearDown();
+        qApp->setStyleSheet(QString());
+    }
+};
+
+TEST_F(BugReportAnsweredInWindow, ResultShowsTheNumberTheServiceGave)
+{
+    emit m_app->goToBugReport();
+    ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportWithoutEmail"));
+    auto *input = screen<MainScreenLayout, BugReportWithoutEmailScreen>();
+    input->setMessage("it broke");
+    QTest::mouseClick(child<QPushButton>(input, "btnSend"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportResult"));
+    auto *result = screen<MainScreenLayout, BugReportResultScreen>();
+    EXPECT_EQ(shownText(result), "Bug report was sent successfully Report number: 4711");
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "bug_report_result_in_window").isNull());
 }
 
 // The screens as a user sees them, for a look at build/test/screenshots.
@@ -508,7 +555,7 @@ TEST(BugReportScreenshot, ScreensInTheirStates)
         EXPECT_FALSE(xoq_test::saveScreenshot(&loading, "bug_report_loading").isNull());
     }
     for (const auto &[text, name] : std::vector<std::pair<const char *, const char *>>{
-             {"Bug report was sent\n successfully", "bug_report_result_sent"},
+             {"Bug report was sent\n successfully\nReport number: 4711", "bug_report_result_sent"},
              {"Error. Please resend\n the bug report", "bug_report_result_error"}}) {
         BugReportResultScreen result;
         result.setStatusMessage(text);

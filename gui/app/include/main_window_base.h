@@ -58,6 +58,8 @@ class MainWindowBase : public MultiScreenWindow {
     virtual void activateBugReportScreen() {}
     virtual AdaptiveScreen *activateBugReportLoadingScreen() { return nullptr; }
     virtual AdaptiveScreen *activateBugReportResultScreen() { return nullptr; }
+    // Makes the result screen of a bug report in the main layout, hidden, when it is missing.
+    virtual void prepareBugReportResultScreen() {}
     virtual void activateFAQScreen() {}
     virtual void activateScreenPopup() {}
     virtual void activateTermsOfUseScreen() {}

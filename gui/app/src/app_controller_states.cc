@@ -83,6 +83,7 @@ void AppController::connectStateEntryActions()
     onEntry(sm->guiStartedBugReportOnInput, [win] { win->activateBugReportScreen(); });
     onEntry(sm->guiStartedBugReportOnSending, [this, win, cc] {
         win->activateBugReportLoadingScreen();
+        win->prepareBugReportResultScreen();
         const QString message = XoqBugReportData::instance()->message();
         m_bugReportCancelled = false;
         qDebug() << QStringLiteral("Sending bug-report request - message: %1").arg(message);

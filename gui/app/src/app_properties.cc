@@ -24,8 +24,10 @@ QString readTextFile(const QString &path)
 
 QString AppProperties::BugReportProperties::sentText(QString a_number) const
 {
-    Q_UNUSED(a_number)
-    return QCoreApplication::translate("QObject", "Bug report was sent\n successfully");
+    // The number is what support asks for when the user writes again.
+    return QCoreApplication::translate("QObject", "Bug report was sent\n successfully") +
+           QLatin1Char('\n') +
+           QCoreApplication::translate("QObject", "Report number: %1").arg(a_number);
 }
 
 QString AppProperties::BugReportProperties::notSentText(const QString &a_number) const

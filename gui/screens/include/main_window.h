@@ -29,6 +29,7 @@ class MainWindow : public MainWindowBase {
     void activateBugReportScreen() override;
     BugReportLoadingScreen *activateBugReportLoadingScreen() override;
     BugReportResultScreen *activateBugReportResultScreen() override;
+    void prepareBugReportResultScreen() override;
     void activateFAQScreen() override;
     void activateScreenPopup() override;
     void activateTermsOfUseScreen() override;

@@ -91,6 +91,14 @@ BugReportResultScreen *MainWindow::activateBugReportResultScreen()
     return showInLayout<MainScreenLayout, BugReportResultScreen>(mainScreen(), -1);
 }
 
+// Made while the report is on its way: the answer then only slides to a screen that already
+// follows the loading one and shows the number it brings.
+void MainWindow::prepareBugReportResultScreen()
+{
+    auto *layout = mainScreen()->getOrCreateSubScreen<MainScreenLayout>(-1);
+    layout->getOrCreateSubScreen<BugReportResultScreen>(-1);
+}
+
 void MainWindow::activateFAQScreen()
 {
     setCurrentGuiState(GuiFAQ);
