@@ -490,6 +490,10 @@ End of the sample privacy policy.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation type="unfinished"></translation>

@@ -511,6 +511,10 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
  envoyé avec succès</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>Numéro du rapport : %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>Erreur. Veuillez renvoyer

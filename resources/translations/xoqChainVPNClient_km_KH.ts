@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  ដោយជោគជ័យ</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>លេខរបាយការណ៍៖ %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>មានកំហុស។ សូមផ្ញើ

@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  보냈습니다</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>보고서 번호: %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>오류가 발생했습니다.

@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  успешно отправлен</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>Номер отчёта: %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>Ошибка. Отправьте

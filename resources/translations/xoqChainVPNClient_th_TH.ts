@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  เรียบร้อยแล้ว</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>หมายเลขรายงาน: %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>เกิดข้อผิดพลาด โปรดส่ง

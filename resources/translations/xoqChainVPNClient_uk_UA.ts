@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  успішно надіслано</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>Номер звіту: %1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>Помилка. Надішліть

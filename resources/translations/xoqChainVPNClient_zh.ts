@@ -511,6 +511,10 @@ End of the sample privacy policy.</source>
  成功发送</translation>
     </message>
     <message>
+        <source>Report number: %1</source>
+        <translation>报告编号：%1</translation>
+    </message>
+    <message>
         <source>Error. Please resend
  the bug report</source>
         <translation>出错了。请重新发送
