@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 #include "../client/message_capture.h"
@@ -16,6 +18,7 @@
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_lendian.h"
 #include "xoq_tun_linux.h"
+#include "xoq_tun_worker_abstract.h"
 
 using Xoq::Stream::Packet;
 
@@ -86,6 +89,7 @@ class TunLinuxTest : public ::testing::Test {
 TEST_F(TunLinuxTest, EveryReadIsOnePacket)
 {
     QSignalSpy written(m_tun.get(), &XoqTunAbstract::bytesWrite);
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::readCounted);
     start();
     const int sizes[] = {1, 20, 21, 64, 1400, 1500, 65535};
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -93,7 +97,18 @@ TEST_F(TunLinuxTest, EveryReadIsOnePacket)
     }
     ASSERT_TRUE(waitPackets(std::size(sizes)));
     ASSERT_EQ(m_out.size(), std::size(sizes));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written.count() == int(std::size(sizes)); }, kWaitMs));
+    // Counted once per batch, however the reads fell into batches.
+    auto sumOf = [](const QSignalSpy &spy, int arg) {
+        qulonglong n = 0;
+        for (const QList<QVariant> &c : spy) {
+            n += c.at(arg).toULongLong();
+        }
+        return n;
+    };
+    const qulonglong total = qulonglong(std::accumulate(std::begin(sizes), std::end(sizes), 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sumOf(written, 0) == total; }, kWaitMs));
+    EXPECT_EQ(sumOf(counted, 0), qulonglong(std::size(sizes)));
+    EXPECT_EQ(sumOf(counted, 1), total);
     for (size_t i = 0; i < std::size(sizes); ++i) {
         SCOPED_TRACE(sizes[i]);
         const uint8_t *b = m_out[i]->bytes();
@@ -104,7 +119,6 @@ TEST_F(TunLinuxTest, EveryReadIsOnePacket)
         EXPECT_EQ(xoq_lendian_get32(b + 16), 0u);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(b + 20), sizes[i]),
                   ipBytes(sizes[i], char(i)));
-        EXPECT_EQ(written.at(int(i)).at(0).toULongLong(), qulonglong(sizes[i]));
     }
     m_tun->destroy();
 }
@@ -465,4 +479,127 @@ TEST_F(TunLinuxTest, ThousandCyclesLeaveNothingBehind)
     }
     EXPECT_EQ(openDescriptors(), fds);
     EXPECT_EQ(threads(), tasks);
+}
+
+namespace {
+
+// Packet i of a numbered run: its number in the first four bytes, its size from the table.
+QByteArray numberedIp(int i, int size)
+{
+    QByteArray ip = ipBytes(size, char(i));
+    xoq_lendian_put32(reinterpret_cast<uint8_t *>(ip.data()), uint32_t(i));
+    return ip;
+}
+
+int numberOf(const Packet &pkt)
+{
+    return pkt.opDataSize() >= 4 ? int(xoq_lendian_get32(pkt.opData())) : -1;
+}
+
+size_t ipBytesOf(const std::vector<std::unique_ptr<Packet>> &out)
+{
+    size_t n = 0;
+    for (const auto &p : out) {
+        n += p->opDataSize();
+    }
+    return n;
+}
+
+} // namespace
+
+// A sender far faster than the event loop: the worker reads the device in batches while this
+// thread takes none of them, so each hand-over carries many packets. None may be lost or
+// reordered, and each batch is counted once with all of its packets and bytes.
+TEST_F(TunLinuxTest, BatchesFromAFastSenderLoseNothing)
+{
+    constexpr int kCount = 1000;
+    const int sizes[] = {20, 64, 1400, 4, 576};
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::readCounted);
+    start();
+    std::atomic<int> sentCount{0};
+    std::thread sender([&] {
+        for (int i = 0; i < kCount; ++i) {
+            if (!sendToTun(m_link->peerFd(), numberedIp(i, sizes[i % 5]))) {
+                return;
+            }
+            sentCount = i + 1;
+        }
+    });
+    // The event loop stays away while the sender runs ahead.
+    QThread::msleep(300);
+    const bool allRead = waitPackets(kCount);
+    sender.join();
+    ASSERT_EQ(sentCount.load(), kCount);
+    ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
+    QTest::qWait(50);
+    ASSERT_EQ(m_out.size(), size_t(kCount));
+    size_t bytes = 0;
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(numberOf(*m_out[i]), i) << "packet " << i;
+        const int size = sizes[i % 5];
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(m_out[i]->opData()),
+                             int(m_out[i]->opDataSize())),
+                  numberedIp(i, size));
+        bytes += size_t(size);
+    }
+    qulonglong packetsCounted = 0;
+    qulonglong bytesCounted = 0;
+    for (const QList<QVariant> &c : counted) {
+        packetsCounted += c.at(0).toULongLong();
+        bytesCounted += c.at(1).toULongLong();
+    }
+    EXPECT_EQ(packetsCounted, qulonglong(kCount));
+    EXPECT_EQ(bytesCounted, qulonglong(bytes));
+    EXPECT_LT(counted.count(), kCount) << "no batch carried more than one packet";
+    m_tun->destroy();
+}
+
+// A stream that takes packets but sends nothing: what waits for it must stay near the gate's
+// limit however much the device holds, because the worker stops reading the device; once the
+// stream has sent its bytes the worker goes on where it stopped, in order, losing nothing.
+TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
+{
+    constexpr int kCount = 2000;
+    constexpr int kSize = 1000;
+    size_t unsent = 0;
+    size_t taken = 0;
+    m_tun->setUnsentProbe([&] {
+        // Everything handed on since the last drain is still unsent.
+        unsent += ipBytesOf(m_out) - taken;
+        taken = ipBytesOf(m_out);
+        return unsent;
+    });
+    start();
+    std::atomic<int> sentCount{0};
+    std::thread sender([&] {
+        for (int i = 0; i < kCount; ++i) {
+            if (!sendToTun(m_link->peerFd(), numberedIp(i, kSize))) {
+                return;
+            }
+            sentCount = i + 1;
+        }
+    });
+    const size_t limit = m_tun->handoff().limit();
+    // Bounded by the limit, one batch over it and what one batch may add.
+    const size_t bound = limit + 2 * XoqTunWorkerAbstract::kBatchBytes + kSize;
+    QTest::qWait(500);
+    const size_t held = ipBytesOf(m_out) + m_tun->handoff().queuedBytes();
+    EXPECT_GE(held, limit);
+    EXPECT_LE(held, bound) << "the worker went on reading while the stream held its bytes";
+    EXPECT_LT(sentCount.load(), kCount) << "the device was read empty";
+
+    // The stream sends what it holds whenever asked, and the reads go on.
+    const bool allRead = QTest::qWaitFor(
+        [&] {
+            unsent = 0;
+            m_tun->refreshUnsent();
+            return m_out.size() >= size_t(kCount);
+        },
+        kWaitMs);
+    sender.join();
+    ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " after the stream drained";
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(numberOf(*m_out[i]), i) << "packet " << i;
+    }
+    m_tun->destroy();
 }

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+#include <errno.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,7 +63,16 @@ class FakeTunLink : public XoqTunLink {
         if (failWrite) {
             return -1;
         }
-        return send(m_fd, buf, len, MSG_NOSIGNAL);
+        // The worker makes the descriptor non-blocking; a TUN takes a write all the same, so
+        // the pair waits for room instead of refusing.
+        for (;;) {
+            const ssize_t n = send(m_fd, buf, len, MSG_NOSIGNAL);
+            if (n >= 0 || (errno != EAGAIN && errno != EINTR)) {
+                return n;
+            }
+            struct pollfd out = {m_fd, POLLOUT, 0};
+            poll(&out, 1, kGateWaitMs);
+        }
     }
     void setStopEvent() override
     {

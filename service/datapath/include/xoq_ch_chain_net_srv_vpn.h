@@ -62,6 +62,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     void sendCmdAll(QString cmd);
     // The IP bytes of one packet that went into the tunnel or out of it on this stream.
     void ipBytesCarried(qulonglong bytes);
+    // Once per batch of IP packets the tunnel read from its device for the stream.
+    void tunnelReadCounted(qulonglong packets, qulonglong bytes);
 
   private slots:
     void onFwServerConnected();

@@ -10,9 +10,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "xoq_ch_base.h"
+#include "xoq_stream_crypt_thread.h"
 #include "xoq_stream_frame_reader.h"
 #include "xoq_stream_seq_guard.h"
 #include "xoq_stream_wire.h"
@@ -25,7 +27,8 @@ class XoqSession;
 // through the session, opens a TCP connection to the node and binds it to the stream with one
 // HTTP POST, then carries channel packets both ways, each encrypted with the stream key in a
 // 37-byte-header frame. It numbers outgoing packets, counts lost incoming ones and reports the
-// node's keep-alive answers. Nothing here blocks the event loop.
+// node's keep-alive answers. Nothing here blocks the event loop: the cipher runs on two threads
+// of the streamer's own, one each way, and the event loop frames, numbers and moves the bytes.
 class XoqStreamer : public QObject {
     Q_OBJECT
   public:
@@ -46,6 +49,14 @@ class XoqStreamer : public QObject {
     // The node's packets dropped as copies of ones taken before on their connection.
     uint64_t replayedDropped() const { return m_seqGuard.dropped(); }
     void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
+    // The bytes written to the stream that still wait for the kernel: in the socket's buffer
+    // and, not yet encrypted, for the sending thread or on it.
+    qint64 unsentBytes() const;
+    // Received bytes waiting for the receiving thread stop the reads of the socket at this.
+    static constexpr size_t kMaxDecryptBacklog = 256 * 1024;
+    // The kernel takes the socket's bytes only while it holds fewer unsent ones than this, so
+    // the queue a packet waits in stays where the tunnel's read gate sees it.
+    static constexpr int kNotSentLowat = 64 * 1024;
 
     // Count of automatic reconnects, kept here for the connection sequence; never used here.
     quint16 m_reconnectCounter = 0;
@@ -67,6 +78,8 @@ class XoqStreamer : public QObject {
     void streamServKeyRecieved();
     void sigStreamPacketLoosed(qulonglong countLoosedPackets);
     void sigNetworkMonitor();
+    // unsentBytes() went down (the kernel took some) or the socket was reset.
+    void unsentChanged();
 
   private slots:
     void sltStreamProcess();
@@ -76,6 +89,9 @@ class XoqStreamer : public QObject {
     void sltStreamOpenCallback();
     void sltStreamBytesWritten(qint64 bytes);
     void sltConnectTimeout();
+    void sltSealedReady();
+    void sltSubmitSeals();
+    void sltOpenedReady();
 
   protected slots:
     void readChPacket(XoqChannelPacketHdr *pkt, void *data);
@@ -92,11 +108,15 @@ class XoqStreamer : public QObject {
 
   private:
     XoqKey *streamKey() const;
-    void processFrame(const uint8_t *payload, size_t size);
+    void processFrame(const uint8_t *plain, size_t n);
     void deliver(XoqChannelPacket *pkt);
     // Counts the packets lost before seqId; false for a copy of one taken already.
     bool checkSeqId(uint64_t seqId);
     void writeToSocket(const uint8_t *bytes, size_t size);
+    // Frames whatever the socket holds and hands the frames' payloads to the receiving thread.
+    void readFrames();
+    // Gives both cipher threads the stream key of this connection (null: none).
+    void rekey(XoqKey *key);
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
 
@@ -108,12 +128,15 @@ class XoqStreamer : public QObject {
     QPointer<QNetworkReply> m_streamOpenReply;
     QString m_streamId;
     std::vector<uint8_t> m_readChunk;
-    std::vector<uint8_t> m_decryptOut;
-    std::vector<uint8_t> m_sendPlain;
-    std::vector<uint8_t> m_sendFrame;
     XoqStreamSeqGuard m_seqGuard;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
+    // Last, so that they stop before anything they report to goes.
+    // Packets numbered in this round of the event loop, handed to the sending thread together.
+    std::vector<XoqStreamCryptThread::Job> m_sealBatch;
+    size_t m_sealBatchBytes = 0;
+    std::unique_ptr<XoqStreamCryptThread> m_sealer;
+    std::unique_ptr<XoqStreamCryptThread> m_opener;
 };
 
 #endif

@@ -7,8 +7,10 @@
 #include <QWaitCondition>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
+#include "xoq_tun_handoff.h"
 #include "xoq_vpn_packet.h"
 
 class QThread;
@@ -63,6 +65,13 @@ class XoqTunAbstract : public QObject {
         return false;
     }
 
+    // The worker's packets on their way to this thread, with the gate that bounds them.
+    XoqTunHandoff &handoff() { return m_handoff; }
+    // How many bytes the stream still holds unsent; looked at after every batch and by
+    // refreshUnsent, so the gate counts them with the queued ones.
+    using UnsentProbe = std::function<size_t()>;
+    void setUnsentProbe(UnsentProbe probe) { m_unsentProbe = std::move(probe); }
+
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
     void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt);
     size_t writeQueueSize() const;
@@ -96,6 +105,8 @@ class XoqTunAbstract : public QObject {
     void bytesRead(qulonglong count);
     void bytesWrite(qulonglong count);
     void sigStartWorkerLoop();
+    // Once per batch of packets read from the device: how many, and their IP bytes.
+    void readCounted(qulonglong packets, qulonglong bytes);
 
   public slots:
     QString upstreamAddress() const { return m_nodeAddress; }
@@ -104,6 +115,11 @@ class XoqTunAbstract : public QObject {
     void setUpstreamPort(short port) { m_nodePort = port; }
     // Writes the first queued packet to the device, if there is one.
     virtual void tunWriteData() = 0;
+    // Takes every packet waiting in the hand-off and emits each as packetOut, in order; then
+    // counts them once (readCounted, bytesWrite).
+    void takeReadPackets();
+    // The stream's unsent bytes changed: the gate looks at the probe again.
+    void refreshUnsent();
 
   protected slots:
     void addWriteData(Xoq::Stream::Packet *a_pkt);
@@ -156,6 +172,8 @@ class XoqTunAbstract : public QObject {
     // Forgets a start whose set-up has not been reported: its report, if it comes, is stale.
     void dropPendingSetup();
 
+    XoqTunHandoff m_handoff;
+    UnsentProbe m_unsentProbe;
     QTimer *m_setupTimer;
     quint64 m_startNumber = 0;
     bool m_setupPending = false;

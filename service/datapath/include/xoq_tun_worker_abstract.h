@@ -12,18 +12,26 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "xoq_vpn_packet.h"
 
 class XoqTunAbstract;
 
-// The loop on the tunnel thread: it gives the device its address, then reads one IP packet at a
-// time and hands each on as a VPN packet (packetOut) until the tunnel stops it or a read fails.
+// The loop on the tunnel thread: it gives the device its address, then reads the IP packets the
+// device holds in batches, wraps each in a VPN packet and puts every batch into the tunnel's
+// hand-off, waking the event-loop thread (readPackets) only when nothing was waiting there, until
+// the tunnel stops it or a read fails.
 class XoqTunWorkerAbstract : public QObject {
     Q_OBJECT
   public:
     static constexpr size_t kReadBufferSize = 65535;
     using WriteQueue = std::deque<std::unique_ptr<Xoq::Stream::Packet>>;
+
+    // At most this many packets, and about this many bytes, go into one batch: the event loop
+    // sees the first ones of a burst early, and the gate is looked at between batches.
+    static constexpr size_t kBatchPackets = 64;
+    static constexpr size_t kBatchBytes = 64 * 1024;
 
     XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *writeQueue,
                          QWaitCondition *writeCondition, QReadWriteLock *writeLock);
@@ -36,10 +44,12 @@ class XoqTunWorkerAbstract : public QObject {
     virtual void wake() = 0;
 
   signals:
-    // A VPN packet of an IP packet read from the device; the receiver owns it.
+    // A VPN packet of an IP packet read from the device; the receiver owns it. The Linux worker
+    // hands its packets over through the tunnel's hand-off instead.
     void packetOut(Xoq::Stream::Packet *pkt);
     void bytesWrite(qulonglong count);
     void bytesRead(qulonglong count);
+    // A batch waits in the tunnel's hand-off where none waited before.
     void readPackets();
     void loopStarted();
     void loopStopped();
@@ -52,8 +62,10 @@ class XoqTunWorkerAbstract : public QObject {
     void setTunSocket(int a_tunSocket) { m_tunSocket = a_tunSocket; }
 
   protected:
-    // Wraps one IP packet read from the device and emits it.
+    // Wraps one IP packet read from the device into the batch being filled.
     virtual void procDataFromTun(const uint8_t *data, size_t size);
+    // Hands the batch over to the tunnel; true when it went into an empty hand-off.
+    bool flushBatch();
     // The loop reports the outcome of its address setup once per start.
     void setupFinished(bool ok);
 
@@ -67,6 +79,8 @@ class XoqTunWorkerAbstract : public QObject {
 
   private:
     std::atomic<quint64> m_startNumber{0};
+    std::vector<std::unique_ptr<Xoq::Stream::Packet>> m_batch;
+    size_t m_batchBytes = 0;
 };
 
 #endif

@@ -8,8 +8,10 @@
 class XoqTunLink;
 
 // The worker over a TUN descriptor: each read is one whole packet, as the kernel hands them out.
-// A blocked read waits on the descriptor and on the process's wake-up pipe together, so a stop
-// wakes it without the descriptor being closed under it.
+// It waits on the descriptor, the process's wake-up pipe and the hand-off's resume event
+// together, so a stop wakes it without the descriptor being closed under it; then it reads
+// without blocking until the device is empty or the batch is full. While the hand-off's gate is
+// closed it waits without looking at the device.
 class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     Q_OBJECT
   public:
@@ -25,9 +27,12 @@ class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     void loop() override;
 
   private:
-    // One packet into the read buffer: its length (> 0), kReadStopped once the stop event is
-    // set, kReadFailed when the read fails or the descriptor hangs up.
-    ssize_t readTun();
+    // Waits until the device has a packet and the gate is open: 0, kReadStopped once the stop
+    // event is set, kReadFailed when the wait fails or the descriptor hangs up.
+    ssize_t waitReadable(int fd);
+    // Reads what the device holds into the batch, up to its bounds: the packets read (0 when
+    // none was there after all), or kReadFailed.
+    ssize_t readBatch(int fd);
 
     XoqTunLink *m_link;
     int m_wakeFd;

@@ -57,6 +57,12 @@ ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
             [this](qulonglong n) { emit bytesWrite(int(n)); });
     connect(t, &XoqTunAbstract::nativeCreateRequest, this, &ChChainNetSrvVpn::sigTunNativeCreate);
     connect(t, &XoqTunAbstract::nativeDestroyRequest, this, &ChChainNetSrvVpn::sigNativeDestroy);
+    connect(t, &XoqTunAbstract::readCounted, this, &ChChainNetSrvVpn::tunnelReadCounted);
+    if (m_streamer) {
+        // What the stream has not sent yet counts against the tunnel's read gate.
+        t->setUnsentProbe([s = m_streamer] { return size_t(s->unsentBytes()); });
+        connect(m_streamer, &XoqStreamer::unsentChanged, t, &XoqTunAbstract::refreshUnsent);
+    }
 }
 
 ChChainNetSrvVpn::~ChChainNetSrvVpn()

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include "xoq_crypt.h"
 #include "xoq_enc_key.h"
 #include "xoq_key.h"
@@ -35,9 +39,33 @@ bool isSafeStreamId(const QString &id)
 
 XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
-      m_readChunk(kSocketReadBuffer), m_decryptOut(kMaxRecvPayload), m_sendPlain(kChArea),
-      m_sendFrame(kSendFrameArea)
+      m_readChunk(kSocketReadBuffer)
 {
+    m_sealer = std::make_unique<XoqStreamCryptThread>(
+        "xoq-stream-seal",
+        [](XoqKey &key, XoqStreamCryptThread::Job &job) {
+            job.out.resize(kFrameHdrSize + key.encodedSize(job.in.size()));
+            const size_t n = key.encodeTo(job.in.data(), job.in.size(),
+                                          job.out.data() + kFrameHdrSize, kMaxSendPayload);
+            if (n > 0) {
+                writeFrameHdr(job.out.data(), uint32_t(n), job.type);
+                job.outSize = kFrameHdrSize + n;
+            }
+        },
+        [this] {
+            QMetaObject::invokeMethod(this, &XoqStreamer::sltSealedReady, Qt::QueuedConnection);
+        });
+    m_opener = std::make_unique<XoqStreamCryptThread>(
+        "xoq-stream-open",
+        [](XoqKey &key, XoqStreamCryptThread::Job &job) {
+            job.out.resize(job.in.size());
+            job.outSize = job.in.empty() ? 0
+                                         : key.decodeTo(job.in.data(), job.in.size(),
+                                                        job.out.data(), job.out.size());
+        },
+        [this] {
+            QMetaObject::invokeMethod(this, &XoqStreamer::sltOpenedReady, Qt::QueuedConnection);
+        });
     qDebug() << "[XoqConnectStream::XoqConnectStream]";
     m_socket->setReadBufferSize(kSocketReadBuffer);
     m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -53,7 +81,17 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
 
 XoqStreamer::~XoqStreamer()
 {
+    m_sealer.reset();
+    m_opener.reset();
     m_socket->disconnect(this);
+}
+
+void XoqStreamer::rekey(XoqKey *key)
+{
+    m_sealBatch.clear();
+    m_sealBatchBytes = 0;
+    m_sealer->setKey(key);
+    m_opener->setKey(key);
 }
 
 XoqChThread *XoqStreamer::addChProc(char id, XoqChBase *ch)
@@ -203,10 +241,17 @@ void XoqStreamer::sltStreamConnected()
 {
     m_connectTimer.stop();
     qDebug() << "[XoqConnectStream] Connected to the server";
+    // Whatever the threads still hold belongs to an earlier connection.
+    rekey(streamKey());
     m_seqGuard.restart();
     // Socket options take effect only on a connected socket.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int lowat = kNotSentLowat;
+    if (setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowat,
+                   sizeof lowat) != 0) {
+        qWarning() << "Stream socket keeps its unsent bytes unbounded";
+    }
     const QString url =
         QStringLiteral("%1/udvyv0301q?zc389nmklvpw-y2sp=%9").arg(URL_STREAM, m_streamId);
     qDebug() << "[XoqConnectStream] Stream URL: " << url;
@@ -232,17 +277,28 @@ void XoqStreamer::sltStreamDisconnected()
     qDebug() << "[XoqConnectStream] sltStreamDisconnected";
     m_reader.stop();
     emit streamClosed();
+    emit unsentChanged();
 }
 
 void XoqStreamer::sltStreamBytesWritten(qint64 bytes)
 {
     Q_UNUSED(bytes);
+    emit unsentChanged();
+}
+
+qint64 XoqStreamer::unsentBytes() const
+{
+    return m_socket->bytesToWrite() + qint64(m_sealer->pendingBytes() + m_sealBatchBytes);
 }
 
 void XoqStreamer::streamClose()
 {
     emit streamDisconnecting();
     m_connectTimer.stop();
+    // What was sent before the close goes out ahead of it, as when it was encrypted at once.
+    sltSubmitSeals();
+    m_sealer->finish();
+    sltSealedReady();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         qDebug() << "[SC] close the stream";
         if (connecting()) {
@@ -252,7 +308,9 @@ void XoqStreamer::streamClose()
         }
     }
     m_reader.stop();
+    rekey(nullptr);
     emit streamClosed();
+    emit unsentChanged();
     m_seqOut = 0;
 }
 
@@ -337,19 +395,37 @@ void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
         return;
     }
     hdr->seq_id = m_seqOut++;
-    hdr->writeTo(m_sendPlain.data());
+    XoqStreamCryptThread::Job job;
+    job.in.resize(kChHdrSize + size);
+    hdr->writeTo(job.in.data());
     if (size) {
-        std::memcpy(m_sendPlain.data() + kChHdrSize, owned.get(), size);
+        std::memcpy(job.in.data() + kChHdrSize, owned.get(), size);
     }
-    const size_t n = key->encodeTo(m_sendPlain.data(), kChHdrSize + size,
-                                   m_sendFrame.data() + kFrameHdrSize, kMaxSendPayload);
-    if (n == 0) {
-        qWarning() << "Channel packet could not be encrypted";
-        return;
+    job.type = hdr->type == kFrameTypeAliveProbe ? kFrameTypeAliveProbe : kFrameTypeData;
+    m_sealBatchBytes += job.in.size();
+    m_sealBatch.push_back(std::move(job));
+    if (m_sealBatch.size() == 1) {
+        QMetaObject::invokeMethod(this, &XoqStreamer::sltSubmitSeals, Qt::QueuedConnection);
     }
-    writeFrameHdr(m_sendFrame.data(), uint32_t(n),
-                  hdr->type == kFrameTypeAliveProbe ? kFrameTypeAliveProbe : kFrameTypeData);
-    writeToSocket(m_sendFrame.data(), kFrameHdrSize + n);
+}
+
+void XoqStreamer::sltSubmitSeals()
+{
+    m_sealer->submit(m_sealBatch);
+    m_sealBatchBytes = 0;
+}
+
+void XoqStreamer::sltSealedReady()
+{
+    std::vector<XoqStreamCryptThread::Job> sealed;
+    m_sealer->takeResults(sealed);
+    for (const XoqStreamCryptThread::Job &job : sealed) {
+        if (job.outSize == 0) {
+            qWarning() << "Channel packet could not be encrypted";
+            continue;
+        }
+        writeToSocket(job.out.data(), job.outSize);
+    }
 }
 
 void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
@@ -380,7 +456,14 @@ void XoqStreamer::sltStreamProcess()
         qWarning() << "[XoqConnectStream] No data after wait!";
         return;
     }
-    for (;;) {
+    readFrames();
+}
+
+void XoqStreamer::readFrames()
+{
+    // While the receiving thread is behind, the bytes stay in the socket and the node slows down.
+    std::vector<XoqStreamCryptThread::Job> frames;
+    while (m_opener->pendingBytes() < kMaxDecryptBacklog) {
         const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
                                           qint64(m_readChunk.size()));
         if (got <= 0) {
@@ -393,9 +476,11 @@ void XoqStreamer::sltStreamProcess()
                 break;
             }
             switch (item.event) {
-            case XoqStreamFrameReader::Event::Frame:
-                processFrame(item.payload, item.size);
+            case XoqStreamFrameReader::Event::Frame: {
+                frames.emplace_back();
+                frames.back().in.assign(item.payload, item.payload + item.size);
                 break;
+            }
             case XoqStreamFrameReader::Event::KeepAlive:
                 emit isAlive();
                 break;
@@ -409,22 +494,32 @@ void XoqStreamer::sltStreamProcess()
                 break;
             }
         }
+        m_opener->submit(frames);
     }
 }
 
-void XoqStreamer::processFrame(const uint8_t *payload, size_t size)
+void XoqStreamer::sltOpenedReady()
 {
-    XoqKey *key = streamKey();
-    const size_t n =
-        key && size ? key->decodeTo(payload, size, m_decryptOut.data(), m_decryptOut.size()) : 0;
+    std::vector<XoqStreamCryptThread::Job> opened;
+    m_opener->takeResults(opened);
+    for (const XoqStreamCryptThread::Job &job : opened) {
+        processFrame(job.out.data(), job.outSize);
+    }
+    if (m_socket->bytesAvailable() > 0) {
+        readFrames();
+    }
+}
+
+// plain holds the decrypted payload of one frame (n is 0 when it could not be decrypted).
+void XoqStreamer::processFrame(const uint8_t *plain, size_t n)
+{
     std::unique_ptr<XoqChannelPacket> pkt;
-    switch (xoqChannelPacketRead(m_decryptOut.data(), n, pkt)) {
+    switch (xoqChannelPacketRead(plain, n, pkt)) {
     case XoqChReadResult::Short:
         qWarning() << "Error decode. Packet loosed";
         return;
     case XoqChReadResult::SizeLies:
-        qWarning() << "Channel packet size "
-                   << XoqChannelPacketHdr::readFrom(m_decryptOut.data()).size
+        qWarning() << "Channel packet size " << XoqChannelPacketHdr::readFrom(plain).size
                    << " is more than its " << (n - kChHdrSize) << " bytes, packet loosed";
         return;
     case XoqChReadResult::Ok:

@@ -77,6 +77,26 @@ void XoqTunAbstract::initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker)
     connect(w, &XoqTunWorkerAbstract::loopError, this, &XoqTunAbstract::error);
     connect(w, &XoqTunWorkerAbstract::loopStopped, this, &XoqTunAbstract::onWorkerStopped);
     connect(w, &XoqTunWorkerAbstract::setupReported, this, &XoqTunAbstract::onWorkerSetup);
+    connect(w, &XoqTunWorkerAbstract::readPackets, this, &XoqTunAbstract::takeReadPackets);
+}
+
+void XoqTunAbstract::takeReadPackets()
+{
+    XoqTunHandoff::Batch batch;
+    const size_t bytes = m_handoff.take(batch);
+    for (auto &pkt : batch) {
+        emit packetOut(pkt.release());
+    }
+    if (!batch.empty()) {
+        emit readCounted(batch.size(), bytes);
+        emit bytesWrite(bytes);
+    }
+    refreshUnsent();
+}
+
+void XoqTunAbstract::refreshUnsent()
+{
+    m_handoff.setUnsent(m_unsentProbe ? m_unsentProbe() : 0);
 }
 
 void XoqTunAbstract::workerStart()
@@ -92,6 +112,9 @@ void XoqTunAbstract::workerStart()
         return;
     }
     dropPendingSetup();
+    // Packets of an earlier start belong to a stream that is gone.
+    m_handoff.clear();
+    refreshUnsent();
     m_worker->setTunSocket(m_tunSocket);
     m_worker->setStartNumber(++m_startNumber);
     m_worker->moveToThread(m_tunThread);

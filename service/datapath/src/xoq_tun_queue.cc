@@ -19,6 +19,7 @@ void XoqTunQueue::feed(const void *ip, size_t size)
     pkt->setSockId(m_tunSocket);
     // Counted as the worker counts a read from the device.
     emit bytesWrite(qulonglong(size));
+    emit readCounted(1, qulonglong(size));
     emit packetOut(pkt.release());
 }
 

@@ -2,12 +2,15 @@
 
 #include <QDebug>
 
+#include "xoq_tun_abstract.h"
+
 XoqTunWorkerAbstract::XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *writeQueue,
                                            QWaitCondition *writeCondition,
                                            QReadWriteLock *writeLock)
     : m_tunnel(tunnel), m_writeQueue(writeQueue), m_writeCondition(writeCondition),
       m_writeLock(writeLock)
 {
+    m_batch.reserve(kBatchPackets);
 }
 
 XoqTunWorkerAbstract::~XoqTunWorkerAbstract() = default;
@@ -22,6 +25,16 @@ void XoqTunWorkerAbstract::procDataFromTun(const uint8_t *data, size_t size)
     std::unique_ptr<Xoq::Stream::Packet> pkt =
         Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, data, size);
     pkt->setSockId(m_tunSocket);
-    emit packetOut(pkt.release());
-    emit readPackets();
+    m_batch.push_back(std::move(pkt));
+    m_batchBytes += size;
+}
+
+bool XoqTunWorkerAbstract::flushBatch()
+{
+    if (m_batch.empty()) {
+        return false;
+    }
+    const size_t bytes = m_batchBytes;
+    m_batchBytes = 0;
+    return m_tunnel->handoff().put(m_batch, bytes);
 }

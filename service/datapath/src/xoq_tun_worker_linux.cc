@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,6 +16,13 @@ namespace {
 // Without a wake-up pipe (no descriptors left when it was made) a blocked read looks at the stop
 // event this often instead.
 constexpr int kNoPipePollMs = 100;
+
+// Reads after the first of a batch must not block; writes to a TUN never wait either way.
+bool makeNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && ((flags & O_NONBLOCK) || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0);
+}
 } // namespace
 
 XoqTunWorkerLinux::XoqTunWorkerLinux(XoqTunAbstract *tunnel, XoqTunLink *link,
@@ -49,31 +57,37 @@ void XoqTunWorkerLinux::loop()
             qCritical() << "No tun device present!";
             return;
         }
-        const ssize_t n = readTun();
+        const int fd = m_link->deviceFd();
+        ssize_t n = fd >= 0 && makeNonBlocking(fd) ? waitReadable(fd) : kReadFailed;
+        if (n == 0) {
+            n = readBatch(fd);
+        }
+        // Packets read before a failure are whole: they go on all the same.
+        if (flushBatch()) {
+            emit readPackets();
+        }
         if (n < 0) {
             qWarning() << "[XoqTunWorkerLinux] Error read from tun";
             emit loopError(QStringLiteral("Error read from tun"));
             return;
         }
-        emit bytesWrite(qulonglong(n));
-        procDataFromTun(m_readBuffer.data(), size_t(n));
     }
 }
 
-ssize_t XoqTunWorkerLinux::readTun()
+ssize_t XoqTunWorkerLinux::waitReadable(int fd)
 {
-    const int fd = m_link->deviceFd();
-    if (fd < 0) {
-        return kReadFailed;
-    }
-    struct pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    const nfds_t count = m_wakeFd >= 0 ? 2 : 1;
+    XoqTunHandoff &gate = m_tunnel->handoff();
     const int timeout = m_wakeFd >= 0 ? -1 : kNoPipePollMs;
     for (;;) {
         if (!m_link->isRunning()) {
             return kReadStopped;
         }
-        const int ready = poll(fds, count, timeout);
+        gate.clearResume();
+        const bool closed = gate.full() && gate.blockUntilResumed();
+        // While the gate is closed the device is not looked at: its packets wait in the kernel.
+        struct pollfd fds[3] = {
+            {closed ? -1 : fd, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = poll(fds, m_wakeFd >= 0 ? 3 : 2, timeout);
         if (ready < 0 && errno != EINTR) {
             TunTap::reportReadError(errno);
             return kReadFailed;
@@ -82,19 +96,11 @@ ssize_t XoqTunWorkerLinux::readTun()
         if (!m_link->isRunning()) {
             return kReadStopped;
         }
-        if (ready <= 0) {
+        if (ready <= 0 || closed) {
             continue;
         }
         if (fds[0].revents & POLLIN) {
-            const ssize_t got = read(fd, m_readBuffer.data(), m_readBuffer.size());
-            if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-                continue;
-            }
-            if (got < 0) {
-                TunTap::reportReadError(errno);
-            }
-            // Zero bytes is no packet but a hung-up descriptor; it must not be read again.
-            return got > 0 ? got : kReadFailed;
+            return 0;
         }
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
             return kReadFailed;
@@ -102,4 +108,30 @@ ssize_t XoqTunWorkerLinux::readTun()
         // Only the wake-up pipe: a pulse for another loop of the process. Its byte is left for
         // the pulse's sender to take back.
     }
+}
+
+ssize_t XoqTunWorkerLinux::readBatch(int fd)
+{
+    ssize_t packets = 0;
+    size_t bytes = 0;
+    while (size_t(packets) < kBatchPackets && bytes < kBatchBytes) {
+        const ssize_t got = read(fd, m_readBuffer.data(), m_readBuffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno == EAGAIN) {
+            break;
+        }
+        if (got < 0) {
+            TunTap::reportReadError(errno);
+        }
+        // Zero bytes is no packet but a hung-up descriptor; it must not be read again.
+        if (got <= 0) {
+            return kReadFailed;
+        }
+        procDataFromTun(m_readBuffer.data(), size_t(got));
+        ++packets;
+        bytes += size_t(got);
+    }
+    return packets;
 }

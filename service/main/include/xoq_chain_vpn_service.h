@@ -136,6 +136,7 @@ class XoqChainVpnService : public QObject {
     void procCmdController(QByteArray a_cmd, XoqCmdOrigin origin);
     void onReadBytes(int arg);
     void onWriteBytes(int arg);
+    void onWriteCounted(qulonglong packets, qulonglong bytes);
     void onSigPacketRead();
     void onSigPacketWrite();
 

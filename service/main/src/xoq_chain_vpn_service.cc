@@ -176,7 +176,8 @@ void XoqChainVpnService::connectComponents()
     connect(m_chVpn, &Vpn::sigTunNativeCreate, this, [] {});
     connect(m_chVpn, &Vpn::ipBytesCarried, m_chSrv, &Srv::countCarried);
     connect(m_chVpn, &Vpn::bytesRead, this, &XoqChainVpnService::onReadBytes);
-    connect(m_chVpn, &Vpn::bytesWrite, this, &XoqChainVpnService::onWriteBytes);
+    // The tunnel counts what it reads from its device once per batch, not once per packet.
+    connect(m_chVpn, &Vpn::tunnelReadCounted, this, &XoqChainVpnService::onWriteCounted);
     connect(m_chVpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(m_chVpn, &Vpn::tunCreated, m_cmdLastConnectionData,
             &XoqCmdLastConnectionData::saveConnectionStartTime);
@@ -398,6 +399,12 @@ void XoqChainVpnService::onWriteBytes(int arg)
 {
     ++m_writePackets;
     m_writeBytes += quint64(qMax(arg, 0));
+}
+
+void XoqChainVpnService::onWriteCounted(qulonglong packets, qulonglong bytes)
+{
+    m_writePackets += packets;
+    m_writeBytes += bytes;
 }
 
 void XoqChainVpnService::onSigPacketRead()

@@ -1,0 +1,69 @@
+#ifndef XOQ_STREAM_CRYPT_THREAD_H
+#define XOQ_STREAM_CRYPT_THREAD_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class XoqKey;
+
+// A thread of the stream's own that runs its cipher, so that the event loop only frames and
+// moves bytes: jobs go in on the event-loop thread and come back in the order they went in. It
+// works with a copy of the stream key that setKey takes, so a key the session replaces is never
+// used under the thread. The owner hears of results through the ready call, made on this thread
+// once whenever results wait where none waited; it takes them all with takeResults.
+class XoqStreamCryptThread {
+  public:
+    struct Job {
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> out;
+        // The bytes of out that hold the result; 0 when the job failed.
+        size_t outSize = 0;
+        uint8_t type = 0;
+    };
+    // Runs on this thread with the key copy; fills job.out and job.outSize.
+    using Work = std::function<void(XoqKey &key, Job &job)>;
+    using Ready = std::function<void()>;
+
+    // name (at most 15 characters) tells the thread apart in a profile.
+    XoqStreamCryptThread(const char *name, Work work, Ready ready);
+    ~XoqStreamCryptThread();
+    XoqStreamCryptThread(const XoqStreamCryptThread &) = delete;
+    XoqStreamCryptThread &operator=(const XoqStreamCryptThread &) = delete;
+
+    // Waits for the job being run, drops every job and result of the key before and copies the
+    // new one (null: none; jobs then fail).
+    void setKey(const XoqKey *key);
+    // Takes every job of the batch (emptied), with one wake-up for all of them.
+    void submit(std::vector<Job> &batch);
+    // Waits until every job submitted so far has its result.
+    void finish();
+    // Every finished job, oldest first (out is replaced).
+    void takeResults(std::vector<Job> &out);
+    // The input bytes of the jobs not yet taken back.
+    size_t pendingBytes() const;
+
+  private:
+    void run();
+
+    Work m_work;
+    Ready m_ready;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    std::vector<Job> m_results;
+    std::unique_ptr<XoqKey> m_key;
+    size_t m_pendingBytes = 0;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+#endif

@@ -1,0 +1,66 @@
+#ifndef XOQ_TUN_HANDOFF_H
+#define XOQ_TUN_HANDOFF_H
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "xoq_vpn_packet.h"
+
+// The packets the tunnel thread read from the device on their way to the event-loop thread, and
+// the gate that keeps what waits to be sent bounded. The reader puts whole batches in and wakes
+// the consumer only when the queue was empty; the consumer takes everything at once. The gate
+// counts the queued bytes and the stream's unsent bytes together: while they reach the limit the
+// reader leaves the device alone (the kernel's queue before it drops, and the flows slow down),
+// and the consumer wakes it through resumeFd() once they fall below.
+class XoqTunHandoff {
+  public:
+    using Batch = std::vector<std::unique_ptr<Xoq::Stream::Packet>>;
+    static constexpr size_t kDefaultLimit = 256 * 1024;
+
+    XoqTunHandoff();
+    ~XoqTunHandoff();
+    XoqTunHandoff(const XoqTunHandoff &) = delete;
+    XoqTunHandoff &operator=(const XoqTunHandoff &) = delete;
+
+    // Reader side. Appends the batch (emptied) of bytes IP bytes; true when the consumer has to
+    // be woken (nothing was waiting for it before).
+    bool put(Batch &batch, size_t bytes);
+    // True while the queued and the unsent bytes together reach the limit.
+    bool full() const;
+    // Called by the reader before it waits on resumeFd(): false when the gate opened meanwhile,
+    // so it must not wait. The eventfd is readable once the gate opens after a true answer.
+    bool blockUntilResumed();
+    // Reads the resume pulse back.
+    void clearResume();
+    int resumeFd() const { return m_resumeFd; }
+
+    // Consumer side. Takes every queued packet (out is replaced) and their IP byte count; the
+    // gate goes on counting them until the next setUnsent.
+    size_t take(Batch &out);
+    // The stream's unsent bytes as seen on the event-loop thread, the packets taken since the
+    // last call among them.
+    void setUnsent(size_t bytes);
+    void setLimit(size_t bytes);
+    size_t limit() const { return m_limit.load(); }
+    size_t queuedBytes() const { return m_queued.load(); }
+    // Drops everything queued; for a stop.
+    void clear();
+
+  private:
+    // Opens the gate for a reader that waits on it.
+    void resumeIfOpen();
+
+    mutable std::mutex m_lock;
+    Batch m_packets;
+    std::atomic<size_t> m_queued{0};
+    std::atomic<size_t> m_inTransit{0};
+    std::atomic<size_t> m_unsent{0};
+    std::atomic<size_t> m_limit{kDefaultLimit};
+    std::atomic<bool> m_blocked{false};
+    int m_resumeFd;
+};
+
+#endif

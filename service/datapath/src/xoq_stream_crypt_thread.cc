@@ -1,0 +1,103 @@
+#include "xoq_stream_crypt_thread.h"
+
+#include <pthread.h>
+
+#include "xoq_key.h"
+
+XoqStreamCryptThread::XoqStreamCryptThread(const char *name, Work work, Ready ready)
+    : m_work(std::move(work)), m_ready(std::move(ready)), m_thread([this] { run(); })
+{
+    pthread_setname_np(m_thread.native_handle(), name);
+}
+
+XoqStreamCryptThread::~XoqStreamCryptThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void XoqStreamCryptThread::setKey(const XoqKey *key)
+{
+    std::unique_ptr<XoqKey> copy = key ? std::make_unique<XoqKey>(*key) : nullptr;
+    std::unique_lock<std::mutex> lock(m_lock);
+    // Dropped before the wait, or the thread would take the next one each time it let go.
+    m_jobs.clear();
+    m_idle.wait(lock, [this] { return !m_busy; });
+    m_results.clear();
+    m_pendingBytes = 0;
+    m_key.swap(copy);
+    lock.unlock();
+    // The old key is wiped and freed outside the lock.
+}
+
+void XoqStreamCryptThread::submit(std::vector<Job> &batch)
+{
+    if (batch.empty()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (Job &job : batch) {
+            m_pendingBytes += job.in.size();
+            m_jobs.push_back(std::move(job));
+        }
+    }
+    batch.clear();
+    m_wake.notify_one();
+}
+
+void XoqStreamCryptThread::finish()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void XoqStreamCryptThread::takeResults(std::vector<Job> &out)
+{
+    out.clear();
+    std::lock_guard<std::mutex> lock(m_lock);
+    out.swap(m_results);
+    for (const Job &job : out) {
+        m_pendingBytes -= job.in.size();
+    }
+}
+
+size_t XoqStreamCryptThread::pendingBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_pendingBytes;
+}
+
+void XoqStreamCryptThread::run()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_stop) {
+            return;
+        }
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        XoqKey *key = m_key.get();
+        lock.unlock();
+        job.outSize = 0;
+        if (key) {
+            m_work(*key, job);
+        }
+        lock.lock();
+        m_busy = false;
+        const bool first = m_results.empty();
+        m_results.push_back(std::move(job));
+        m_idle.notify_all();
+        if (first) {
+            lock.unlock();
+            m_ready();
+            lock.lock();
+        }
+    }
+}
