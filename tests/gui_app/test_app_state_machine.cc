@@ -62,7 +62,8 @@ TEST(AppStateMachine, TracesEveryEntryAndExitByName)
         // Leaves the start screen at once, so that one state is left too.
         sm.guiStart.addTransition(&sm.guiStarted);
         EXPECT_TRUE(QTest::qWaitFor([&] { return sm.guiStartedMainLoginSignIn.active(); }, 5000));
-        EXPECT_EQ(sm.connectionState(), ConnectionState::Disconnected);
+        // No link to the service yet: nothing may offer Connect.
+        EXPECT_EQ(sm.connectionState(), ConnectionState::ServiceConnecting);
         EXPECT_TRUE(sm.serviceInit.active());
         EXPECT_EQ(sm.activeLayerState(), nullptr);
     }

@@ -90,7 +90,8 @@ class ProgramWindow : public ::testing::Test {
 };
 
 // The window shown and active under the program's sheet, with three servers to choose from and
-// no service: the wait for one is made long enough never to end within a test.
+// no service: the wait for one is made long enough never to end within a test, and no start is
+// tried (each try reports the link as connecting again, which takes Connect away mid-test).
 class StyledProgramWindow : public ProgramWindow {
   protected:
     void SetUp() override
@@ -102,6 +103,7 @@ class StyledProgramWindow : public ProgramWindow {
         servers->addServer(XoqServerLocation(), "DE.Frankfurt", "198.18.0.3", 8443);
         AppController::Timings timings;
         timings.serviceWaitMs = kNoServiceWaitEndMs;
+        timings.serviceStartDelayMs = kNoServiceWaitEndMs;
         AppController::setTimings(timings);
         ProgramWindow::SetUp();
         ASSERT_TRUE(xoq_test::showActive(m_window));

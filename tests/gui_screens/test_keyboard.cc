@@ -37,10 +37,12 @@ QString focusName()
 
 class Keyboard : public StyledProgramWindow {
   protected:
-    // Shows the screen and waits until its first focus has been given.
+    // Shows the screen as it is with a service that has answered and listed its servers, and
+    // waits until its first focus has been given.
     void visit(void (MainWindow::*a_activate)())
     {
         show(a_activate);
+        emit m_app->serverConnectionStateChanged(ConnectionState::Disconnected);
         QTest::qWait(50);
     }
     void press(Qt::Key a_key)

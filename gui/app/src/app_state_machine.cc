@@ -196,6 +196,13 @@ ConnectionState AppStateMachine::connectionState() const
     if (serviceConnectedServerDisconnecting.active()) {
         return ConnectionState::Disconnecting;
     }
+    // A screen made before the link is up must not offer Connect: nothing could carry it yet.
+    if (serviceConnectedServersListLoading.active()) {
+        return ConnectionState::ServersListLoading;
+    }
+    if (!serviceConnected.active()) {
+        return ConnectionState::ServiceConnecting;
+    }
     return ConnectionState::Disconnected;
 }
 
