@@ -6,6 +6,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "login_screen_layout.h"
+#include "main_screen.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
 #include "program_window_fixture.h"
@@ -21,7 +22,10 @@
 #include <QApplication>
 #include <QFocusFrame>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegion>
 #include <QSet>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -192,6 +196,65 @@ TEST_F(Keyboard, TheFocusedControlIsFramed)
     const QImage focused = m_window->grab(around).toImage();
     EXPECT_NE(focused, unfocused);
     xoq_test::saveScreenshot(m_window, "keyboard_focus_on_connect");
+}
+
+// The ring around each control that takes the focus by Tab, on the login screens and on the
+// connected dashboard: the whole ring lies inside the window and nothing above it cuts it off.
+TEST_F(Keyboard, TheFocusRingIsWholeAroundEveryControl)
+{
+    struct Case {
+        const char *screen;
+        void (MainWindow::*activate)();
+        bool connected;
+    };
+    const Case cases[] = {
+        {"sign-in", &MainWindow::activateSignInScreen, false},
+        {"sign-up", &MainWindow::activateSignUpScreen, false},
+        {"password recovery", &MainWindow::activatePasswordRecoveryScreen, false},
+        {"dashboard", &MainWindow::activateMainScreen, true},
+    };
+    auto *frame = m_window->findChild<QFocusFrame *>("focusRing");
+    ASSERT_NE(frame, nullptr);
+    for (const Case &c : cases) {
+        visit(c.activate);
+        if (c.connected) {
+            auto *dashboard = screen<MainScreenLayout, MainScreen>();
+            ASSERT_NE(dashboard, nullptr);
+            dashboard->setConnectionState(4);
+        }
+        int framed = 0;
+        QList<QPointer<QWidget>> controls;
+        for (QWidget *control : m_window->findChildren<QWidget *>()) {
+            controls.append(control);
+        }
+        for (QWidget *control : controls) {
+            if (!control) {
+                continue;
+            }
+            const bool ownFocus =
+                qobject_cast<QLineEdit *>(control) || qobject_cast<QTextEdit *>(control);
+            if (!control->isVisible() || !control->isEnabled() || ownFocus ||
+                !(control->focusPolicy() & Qt::TabFocus) || control == frame) {
+                continue;
+            }
+            const std::string name =
+                std::string(c.screen) + ": " + control->objectName().toStdString();
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_EQ(frame->widget(), control) << name;
+            ASSERT_TRUE(frame->isVisible()) << name;
+            const QRect ring(frame->mapTo(m_window, QPoint()), frame->size());
+            EXPECT_TRUE(m_window->rect().contains(ring))
+                << name << " at " << ring.x() << "," << ring.y() << " " << ring.width() << "x"
+                << ring.height() << " in " << m_window->width() << "x" << m_window->height();
+            EXPECT_TRUE(QRegion(frame->rect()).subtracted(frame->visibleRegion()).isEmpty())
+                << name;
+            ++framed;
+        }
+        EXPECT_GT(framed, 0) << c.screen;
+        xoq_test::saveScreenshot(m_window,
+                                 QString("keyboard_ring_%1").arg(c.screen).replace(' ', '_'));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusFrame>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QTextEdit>
 
 namespace {
@@ -12,12 +13,31 @@ bool showsOwnFocus(const QWidget *a_widget)
     return qobject_cast<const QLineEdit *>(a_widget) || qobject_cast<const QTextEdit *>(a_widget);
 }
 
+// A focus frame lives in its control's parent by default, and a tight parent (a row of buttons,
+// a frame the size of its box) cuts the ring off. Drawn above the widget, the frame is a child of
+// the window instead, so the whole ring shows around every control.
+class RingAboveWidgetStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint a_hint, const QStyleOption *a_option, const QWidget *a_widget,
+                  QStyleHintReturn *a_return) const override
+    {
+        if (a_hint == SH_FocusFrame_AboveWidget) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(a_hint, a_option, a_widget, a_return);
+    }
+};
+
 } // namespace
 
 FocusRing::FocusRing(QWidget *a_window) : QObject(a_window), m_window(a_window)
 {
     m_frame = new QFocusFrame(a_window);
     m_frame->setObjectName(QStringLiteral("focusRing"));
+    // Made after the frame under the same parent, the style is deleted after the frame.
+    auto *style = new RingAboveWidgetStyle;
+    style->setParent(a_window);
+    m_frame->setStyle(style);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *a_now) { follow(a_now); });
 }
