@@ -392,7 +392,10 @@ TEST_F(Dashboard, ServerListOpensOverItsBox)
     EXPECT_EQ(popup->parentWidget(), &window);
     combo->button()->click();
     ASSERT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->pos(), combo->mapTo(&window, QPoint(0, 0)));
+    // Upwards from the box's lower edge: the Disconnect button below stays in view.
+    EXPECT_EQ(popup->geometry().bottomLeft(),
+              combo->mapTo(&window, QPoint(0, combo->height() - 1)));
+    EXPECT_EQ(popup->width(), combo->width());
     EXPECT_GT(combo->mapTo(&window, QPoint(0, 0)).y(), 50);
 
     // A click on a row closes the list and asks for that server.

@@ -334,15 +334,20 @@ MainScreen::MainScreen(QWidget *parent) : MainScreenBase(parent)
     popup->setObjectName("cbbServer_popup_dashboard");
     setupServerList();
     setupDashboard(ui()->graphicsView);
-    // The list opens over the combo box, not below it.
+    // The list opens over the combo box and upwards from its lower edge: below the box is the
+    // Disconnect button, which the list must never hide.
     ComboBox *combo = ui()->cbbServer;
     connect(
         popup, &ComboBoxPopup::opened, popup,
         [combo, popup] {
             QWidget *window = CustomPopup::mainWindowOf(combo);
             // Without a main window the popup is a window of its own, placed on the screen.
-            popup->move(window != nullptr ? combo->mapTo(window, QPoint(0, 0))
-                                          : combo->mapToGlobal(QPoint(0, 0)));
+            const QPoint bottomLeft = window != nullptr
+                                          ? combo->mapTo(window, QPoint(0, combo->height()))
+                                          : combo->mapToGlobal(QPoint(0, combo->height()));
+            const int top = window != nullptr ? 0 : bottomLeft.y() - popup->height();
+            const int height = qMin(popup->height(), bottomLeft.y() - top);
+            popup->setGeometry(bottomLeft.x(), bottomLeft.y() - height, popup->width(), height);
         },
         Qt::DirectConnection);
     setServerChoiceFollowsState(true);

@@ -86,6 +86,11 @@ class ComboBox : public CustomButtonComboBox {
 
     CustomPlacementButton *button() const override;
     ComboBoxPopup *popup() const;
+
+  private:
+    // The button shows the chosen row's picture, as the list does (a server's flag); a row
+    // without one leaves no empty gap.
+    void updateButtonImage();
 };
 
 // A ComboBox whose list opens inside a popup screen.

@@ -5,6 +5,7 @@
 #include "accessible_widgets.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "widget_delegate_list_view.h"
 
 CustomPopupComboBox::CustomPopupComboBox(QWidget *parent) : QComboBox(parent) {}
 
@@ -87,6 +88,8 @@ void CustomPopupComboBox::showPopup()
         return;
     }
     if (m_popup->windowType() == Qt::ToolTip) {
+        // The list lines up with the box it belongs to, edge to edge.
+        m_popup->resize(width(), m_popup->sizeHint().height());
         if (QWidget *window = CustomPopup::mainWindowOf(this)) {
             const int y = m_popupOverBox == 0 ? height() : 0;
             m_popup->move(mapTo(window, QPoint(0, y)));
@@ -182,6 +185,18 @@ ComboBox::ComboBox(ComboBoxPopup *popup, QWidget *parent) : CustomButtonComboBox
 {
     setButton(new CustomPlacementButton(this));
     setPopup(popup);
+    button()->imageLabel()->setScaledContents(true);
+    button()->imageLabel()->hide();
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ComboBox::updateButtonImage);
+}
+
+void ComboBox::updateButtonImage()
+{
+    const QString path = currentData(WidgetDelegateListView::IMAGE_ROLE).toString();
+    const QPixmap picture = path.isEmpty() ? QPixmap() : QPixmap(path);
+    button()->imageLabel()->setPixmap(picture);
+    button()->imageLabel()->setVisible(!picture.isNull());
 }
 
 ComboBox::ComboBox(QWidget *parent) : ComboBox(new ComboBoxPopup(parent), parent) {}

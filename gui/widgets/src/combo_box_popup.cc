@@ -174,7 +174,9 @@ void ComboBoxPopup::buildPage(QWidget *page)
     list->setDefaultDropAction(Qt::IgnoreAction);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    layout->addWidget(list, 0, Qt::AlignHCenter);
+    // The whole width of the popup, which is the box's: centred at its own hint the list was
+    // narrower or wider than the box above it.
+    layout->addWidget(list, 0);
 }
 
 ScreenComboBoxPopup::ScreenComboBoxPopup(QWidget *parent) : ComboBoxPopup(parent)
