@@ -9,6 +9,7 @@
 #include "main_screen.h"
 #include "main_screen_layout.h"
 #include "main_window.h"
+#include "password_recovery_screen.h"
 #include "program_window_fixture.h"
 #include "screenshot.h"
 #include "settings_screen.h"
@@ -23,6 +24,7 @@
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegion>
 #include <QSet>
 #include <QTextEdit>
@@ -140,6 +142,21 @@ TEST_F(Keyboard, ReturnAndSpaceFollowTheFocusedLinkNotTheFormsShortcut)
     EXPECT_EQ(recovery.count(), 1);
     QTest::qWait(50);
     EXPECT_EQ(connect.count(), 0);
+}
+
+// The recovery form has its own way back, which the keyboard reaches and follows; the form's
+// Return shortcut (send) stays out of it.
+TEST_F(Keyboard, RecoveryLeadsBackToSignInByKeyboard)
+{
+    visit(&MainWindow::activatePasswordRecoveryScreen);
+    auto *recovery = screen<LoginScreenLayout, PasswordRecoveryScreen>();
+    ASSERT_NE(recovery, nullptr);
+    QSignalSpy back(recovery, &PasswordRecoveryScreen::goToSignIn);
+    ASSERT_TRUE(tabTo("lblBackToSignIn"));
+    EXPECT_TRUE(child(recovery, "lblBackToSignIn")->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_EQ(child<QPushButton>(recovery, "btnSendMail")->text(), "Send email");
 }
 
 TEST_F(Keyboard, ReturnClicksTheFocusedButton)

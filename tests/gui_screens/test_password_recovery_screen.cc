@@ -284,11 +284,15 @@ TEST_F(PasswordRecoveryTest, BackLeadsToSignInWithTheFormReady)
     ASSERT_NO_FATAL_FAILURE(s_ca->trust());
     ASSERT_TRUE(s_site->setMode("sent_number"));
     QSignalSpy toSignIn(m_screen.get(), &PasswordRecoveryScreen::goToSignIn);
+    QWidget *link = child<QLabel>("lblBackToSignIn");
+    EXPECT_TRUE(link->isVisibleTo(m_screen.get())) << "no way back before sending";
     send("someone@example.com");
     ASSERT_EQ(button()->text(), "Back");
+    EXPECT_FALSE(link->isVisibleTo(m_screen.get())) << "two ways back once sent";
     s_site->nextReport();
     QTest::mouseClick(button(), Qt::LeftButton);
     EXPECT_EQ(toSignIn.count(), 1);
+    EXPECT_TRUE(link->isVisibleTo(m_screen.get()));
     EXPECT_EQ(button()->text(), "Send email");
     EXPECT_EQ(caption(), "Forgot password?");
     EXPECT_TRUE(email()->isVisibleTo(m_screen.get()));

@@ -4,9 +4,13 @@
 // screenshots build/test/screenshots/window_<screen>_<name>_xcb.png); offscreen it runs once on
 // Qt's own screen.
 #include "app_style_sheet_handler.h"
+#include "login_screen_layout.h"
 #include "main_window.h"
+#include "password_recovery_screen.h"
 #include "program_window_fixture.h"
 #include "screenshot.h"
+#include "sign_in_screen.h"
+#include "sign_up_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +18,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +114,29 @@ int bodyTextPixels(QWidget *a_window)
     return probe.font().pixelSize();
 }
 
+// The tallest run of blank rows between the first and the last row with anything drawn on it,
+// as the user sees the screen: the gap between one part of a form and the next.
+int tallestBlankBand(QWidget *a_screen)
+{
+    const QImage shot = a_screen->grab().toImage();
+    const QRgb background = shot.pixel(0, 0);
+    int tallest = 0;
+    int blankRun = -1; // no ink seen yet
+    for (int y = 0; y < shot.height(); ++y) {
+        bool blank = true;
+        for (int x = 0; x < shot.width() && blank; ++x) {
+            blank = shot.pixel(x, y) == background;
+        }
+        if (!blank) {
+            tallest = std::max(tallest, blankRun);
+            blankRun = 0;
+        } else if (blankRun >= 0) {
+            ++blankRun;
+        }
+    }
+    return tallest;
+}
+
 class WindowOnTheScreen : public ProgramWindow {
   protected:
     void SetUp() override
@@ -159,6 +189,25 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
         EXPECT_TRUE(clipped.isEmpty())
             << s.name << ":\n  " << clipped.join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The password-recovery form is laid out like its neighbours in the login layout: no gap
+// between one of its parts and the next is larger than the sign-in or sign-up forms have.
+TEST_F(WindowOnTheScreen, RecoveryFormHasNoWiderGapsThanTheOtherLoginForms)
+{
+    m_window->show();
+    show(&MainWindow::activateSignInScreen);
+    const int signIn = tallestBlankBand(screen<LoginScreenLayout, SignInScreen>());
+    show(&MainWindow::activateSignUpScreen);
+    const int signUp = tallestBlankBand(screen<LoginScreenLayout, SignUpScreen>());
+    show(&MainWindow::activatePasswordRecoveryScreen);
+    const int recovery = tallestBlankBand(screen<LoginScreenLayout, PasswordRecoveryScreen>());
+    EXPECT_LE(recovery, std::max(signIn, signUp))
+        << "sign-in " << signIn << " px, sign-up " << signUp << " px";
 }
 
 } // namespace

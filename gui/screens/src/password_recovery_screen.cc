@@ -1,6 +1,7 @@
 #include "password_recovery_screen.h"
 
 #include "app_controller.h"
+#include "clickable_label.h"
 #include "custom_line_edit.h"
 #include "custom_line_height_label.h"
 #include "gui_constants.h"
@@ -114,12 +115,16 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
     enter->setContext(Qt::WindowShortcut);
     connect(enter, &QShortcut::activated, this, &PasswordRecoveryScreen::passwordRecovery);
     connect(m_btnSendMail, &QPushButton::clicked, this, &PasswordRecoveryScreen::passwordRecovery);
+    // The way back while the form asks for an address; once the mail is sent the button leads
+    // back itself.
+    connect(m_ui->lblBackToSignIn, &ClickableLabel::clicked, this, &PasswordRecoveryScreen::goBack);
     connect(this, &PasswordRecoveryScreen::emailSent, this, [this, caption, emailBottom] {
         m_lblStatusMessage->setText(
             tr("Link to reset password has been sent successfully by e-mail."));
         Utils::setPropertyAndRepolish(emailBottom, WidgetProperties::ACTIVE, true);
         caption->setText(m_captionCheckEmail);
         m_edtEmail->hide();
+        m_ui->lblBackToSignIn->hide();
         m_lblEmailError->clear();
         m_btnSendMail->setText(m_captionBack);
     });
@@ -127,6 +132,7 @@ void PasswordRecoveryScreen::setupVariantPage(QWidget *a_page)
         m_lblStatusMessage->setText(tr(kIntroTextAfterBack));
         Utils::setPropertyAndRepolish(emailBottom, WidgetProperties::ACTIVE, false);
         m_edtEmail->show();
+        m_ui->lblBackToSignIn->show();
         m_edtEmail->clear();
         m_btnSendMail->setText(m_captionSendEmail);
         caption->setText(m_captionForgotPassword);
