@@ -395,6 +395,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation type="unfinished"></translation>
     </message>

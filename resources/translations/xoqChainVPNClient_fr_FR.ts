@@ -399,6 +399,10 @@
         <translation>Formulaire</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>Retour à la connexion</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>Mot de passe oublié ?</translation>
     </message>

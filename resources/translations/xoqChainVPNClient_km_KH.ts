@@ -399,6 +399,10 @@
         <translation>ទម្រង់</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>ត្រឡប់ទៅការចូល</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>ភ្លេចពាក្យសម្ងាត់?</translation>
     </message>

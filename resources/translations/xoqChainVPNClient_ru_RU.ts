@@ -399,6 +399,10 @@
         <translation>Форма</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>Назад ко входу</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>Забыли пароль?</translation>
     </message>

@@ -399,6 +399,10 @@
         <translation>แบบฟอร์ม</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>กลับไปหน้าเข้าสู่ระบบ</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>ลืมรหัสผ่าน?</translation>
     </message>

@@ -399,6 +399,10 @@
         <translation>Форма</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>Назад до входу</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>Забули пароль?</translation>
     </message>

@@ -399,6 +399,10 @@
         <translation>窗体</translation>
     </message>
     <message>
+        <source>Back to sign in</source>
+        <translation>返回登录</translation>
+    </message>
+    <message>
         <source>Forgot password?</source>
         <translation>忘记密码？</translation>
     </message>
