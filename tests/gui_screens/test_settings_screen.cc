@@ -79,6 +79,12 @@ class SettingsScreenTest : public ::testing::Test {
     {
         return child<ScreenComboBox>(a_screen, "cbbLanguage");
     }
+    // What the language box shows beside its caption.
+    static QString shownLanguage(QWidget *a_screen)
+    {
+        const QLabel *label = child<QLabel>(a_screen, "lblCurrentLanguage");
+        return label ? label->text() : QStringLiteral("<no label>");
+    }
     static QString buttonText(QWidget *a_screen, const char *a_name)
     {
         CustomPlacementButton *button = child<CustomPlacementButton>(a_screen, a_name);
@@ -175,10 +181,12 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
     const struct {
         QLocale::Language language;
         int row;
+        const char *shown;
     } cases[] = {
-        {QLocale::French, 4},       {QLocale::English, 0}, {QLocale::Khmer, 7},
-        {QLocale::Chinese, 1},      {QLocale::German, -1}, {QLocale::Korean, 5},
-        {QLocale::AnyLanguage, -1},
+        {QLocale::French, 4, "Française"}, {QLocale::English, 0, "English"},
+        {QLocale::Khmer, 7, "ខ្មែរ"},       {QLocale::Chinese, 1, "中文"},
+        {QLocale::German, -1, ""},         {QLocale::Korean, 5, "한국어"},
+        {QLocale::AnyLanguage, -1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
@@ -186,6 +194,8 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
         screen.setAppLanguage(c.language);
         EXPECT_EQ(combo(&screen)->currentIndex(), c.row);
         EXPECT_EQ(combo(&screen)->button()->text(), QStringLiteral("Language"));
+        // Beside the caption, the language in use by its own name; none when no row is marked.
+        EXPECT_EQ(shownLanguage(&screen), QString::fromUtf8(c.shown));
     }
 }
 
@@ -477,6 +487,7 @@ TEST_F(SettingsInTheProgram, LinksOpenTheTextsAndBackReturnsToTheSettings)
 TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNothingBehind)
 {
     enterSettings();
+    EXPECT_EQ(SettingsScreenTest::shownLanguage(settings()), QStringLiteral("English"));
     QPointer<SettingsScreen> old = settings();
     QPointer<ScreenComboBoxPopup> oldList = openLanguageList();
     ASSERT_FALSE(oldList.isNull());
@@ -499,6 +510,7 @@ TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNo
     EXPECT_EQ(SettingsScreenTest::child<QLabel>(fresh, "lblCaptionSettings")->text(),
               QString::fromUtf8("Paramètres"));
     EXPECT_EQ(SettingsScreenTest::combo(fresh)->currentIndex(), kOffered.indexOf(QLocale::French));
+    EXPECT_EQ(SettingsScreenTest::shownLanguage(fresh), QString::fromUtf8("Française"));
     EXPECT_EQ(panelText("lblCaption"), QString::fromUtf8("Paramètres"));
     EXPECT_EQ(panelText("lblLastScreen"), QString::fromUtf8("Paramètres"));
     // The popup screen hosts the fresh list only.

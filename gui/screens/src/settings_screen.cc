@@ -11,6 +11,8 @@
 #include "popup_screen_base.h"
 #include "utils.h"
 
+#include <QLabel>
+
 const QString SettingsScreen::SCREEN_NAME = ScreenNames::SETTINGS;
 
 SettingsScreen::SettingsScreen(QWidget *parent)
@@ -59,6 +61,12 @@ void SettingsScreen::setupVariantPage(QWidget *a_page)
 {
     m_ui->cbbLanguage->popup()->setObjectName(QStringLiteral("LanguageComboBoxPopup"));
     m_ui->cbbLanguage->setShowCaption(1);
+    // The caption names the box; the language in use stands beside it, as it is on start and
+    // after every switch.
+    QLabel *current = m_ui->cbbLanguage->button()->addLabel(QStringLiteral("lblCurrentLanguage"));
+    current->setTextFormat(Qt::PlainText);
+    current->setText(m_ui->cbbLanguage->currentText());
+    connect(m_ui->cbbLanguage, &QComboBox::currentTextChanged, current, &QLabel::setText);
     setFirstFocus(m_ui->cbbLanguage);
     connect(m_ui->cbbLanguage, QOverload<int>::of(&QComboBox::activated), this,
             &SettingsScreen::currentLanguageIndexChanged);
