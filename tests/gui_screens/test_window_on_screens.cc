@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -137,6 +138,33 @@ int tallestBlankBand(QWidget *a_screen)
     return tallest;
 }
 
+struct Shown {
+    void (MainWindow::*activate)();
+    const char *name;
+};
+const Shown kScreens[] = {
+    {&MainWindow::activateStartScreen, "start"},
+    {&MainWindow::activateSignInScreen, "sign_in"},
+    {&MainWindow::activateSignUpScreen, "sign_up"},
+    {&MainWindow::activatePasswordRecoveryScreen, "password_recovery"},
+    {&MainWindow::activateMainScreen, "dashboard"},
+    {&MainWindow::activateSettingsScreen, "settings"},
+    {&MainWindow::activateBugReportScreen, "bug_report"},
+    {&MainWindow::activateTermsOfUseScreen, "terms"},
+};
+
+// The top bar on view: the login layout and the main layout each have their own.
+const QWidget *shownTopBar(const QWidget *a_window)
+{
+    for (const QWidget *bar :
+         a_window->findChildren<QWidget *>(QStringLiteral("wgtNavigationPanel"))) {
+        if (bar->isVisible()) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
 class WindowOnTheScreen : public ProgramWindow {
   protected:
     void SetUp() override
@@ -155,27 +183,13 @@ class WindowOnTheScreen : public ProgramWindow {
 TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    struct Shown {
-        void (MainWindow::*activate)();
-        const char *name;
-    };
-    const Shown screens[] = {
-        {&MainWindow::activateStartScreen, "start"},
-        {&MainWindow::activateSignInScreen, "sign_in"},
-        {&MainWindow::activateSignUpScreen, "sign_up"},
-        {&MainWindow::activatePasswordRecoveryScreen, "password_recovery"},
-        {&MainWindow::activateMainScreen, "dashboard"},
-        {&MainWindow::activateSettingsScreen, "settings"},
-        {&MainWindow::activateBugReportScreen, "bug_report"},
-        {&MainWindow::activateTermsOfUseScreen, "terms"},
-    };
     // Body text is readable, unless the window could not be any larger on this screen.
     const int body = bodyTextPixels(m_window);
     const bool screenFilled = m_window->height() * 10 >= available.height() * 9 ||
                               m_window->width() * 10 >= available.width() * 9;
     EXPECT_TRUE(body >= 12 || screenFilled)
         << body << " px in " << m_window->width() << "x" << m_window->height();
-    for (const Shown &s : screens) {
+    for (const Shown &s : kScreens) {
         show(s.activate);
         QApplication::processEvents();
         const QString shot = QStringLiteral("window_%1_%2").arg(s.name, screenName());
@@ -208,6 +222,30 @@ TEST_F(WindowOnTheScreen, RecoveryFormHasNoWiderGapsThanTheOtherLoginForms)
     const int recovery = tallestBlankBand(screen<LoginScreenLayout, PasswordRecoveryScreen>());
     EXPECT_LE(recovery, std::max(signIn, signUp))
         << "sign-in " << signIn << " px, sign-up " << signUp << " px";
+}
+
+} // namespace
+
+namespace {
+
+// Going from the login screens to the main layout the bar stays put: the same height on all.
+TEST_F(WindowOnTheScreen, TopBarKeepsOneHeightOnEveryScreen)
+{
+    m_window->show();
+    QStringList heights;
+    QSet<int> distinct;
+    for (const Shown &s : kScreens) {
+        show(s.activate);
+        QApplication::processEvents();
+        const QWidget *bar = shownTopBar(m_window);
+        if (!bar) {
+            continue; // the start screen has none
+        }
+        heights.append(QStringLiteral("%1 %2 px").arg(s.name).arg(bar->height()));
+        distinct.insert(bar->height());
+    }
+    EXPECT_GE(heights.size(), 7);
+    EXPECT_EQ(distinct.size(), 1) << heights.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
