@@ -122,15 +122,24 @@ class Scenario(unittest.TestCase):
             back = bytearray()
             sent = 0
             sock.setblocking(True)
+            moved = time.monotonic()
             while sent < size or len(back) < size:
+                self.assertLess(time.monotonic() - moved, timeout, "the echo stalled")
                 if sent < size:
-                    sent += sock.send(payload[sent:sent + 16384])
+                    # The short time-out below holds for sending too: a full send buffer on a
+                    # loaded machine is a pause, not a failure.
+                    try:
+                        sent += sock.send(payload[sent:sent + 16384])
+                        moved = time.monotonic()
+                    except socket.timeout:
+                        pass
                 sock.settimeout(0.05 if sent < size else timeout)
                 try:
                     data = sock.recv(65536)
                     if not data:
                         break
                     back += data
+                    moved = time.monotonic()
                 except socket.timeout:
                     pass
             self.assertEqual(bytes(back), payload, "the echo came back changed or short")
