@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}

@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}

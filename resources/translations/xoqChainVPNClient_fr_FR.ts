@@ -922,21 +922,21 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdConnect</name>
+    <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Serveur indisponible. Veuillez en essayer un autre ou réessayer plus tard</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdServersList</name>
+    <name>XoqGuiCommands::XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>Aucun serveur disponible sur ce CDB. Essayez-en un autre...</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdSignUp</name>
+    <name>XoqGuiCommands::XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>Le compte n&apos;a pas pu être créé. Veuillez réessayer.</translation>

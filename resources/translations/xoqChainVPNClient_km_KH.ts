@@ -922,21 +922,21 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
-    <name>XoqCmdConnect</name>
+    <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>ម៉ាស៊ីនមេមិនអាចប្រើបានទេ។ សូមសាកល្បងម៉ាស៊ីនមេផ្សេង ឬព្យាយាមម្ដងទៀតនៅពេលក្រោយ</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdServersList</name>
+    <name>XoqGuiCommands::XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>គ្មានម៉ាស៊ីនមេដែលអាចប្រើបាននៅលើ CDB នេះទេ។ សូមសាកល្បង CDB ផ្សេង...</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdSignUp</name>
+    <name>XoqGuiCommands::XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>មិនអាចបង្កើតគណនីបានទេ។ សូមព្យាយាមម្ដងទៀត។</translation>

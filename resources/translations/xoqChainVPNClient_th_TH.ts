@@ -922,21 +922,21 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
-    <name>XoqCmdConnect</name>
+    <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>เซิร์ฟเวอร์ไม่พร้อมใช้งาน โปรดลองเซิร์ฟเวอร์อื่นหรือลองใหม่ในภายหลัง</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdServersList</name>
+    <name>XoqGuiCommands::XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>ไม่มีเซิร์ฟเวอร์ที่พร้อมใช้งานบน CDB นี้ โปรดลอง CDB อื่น...</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdSignUp</name>
+    <name>XoqGuiCommands::XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>ไม่สามารถสร้างบัญชีได้ โปรดลองอีกครั้ง</translation>

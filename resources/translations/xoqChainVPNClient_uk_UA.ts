@@ -922,21 +922,21 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
-    <name>XoqCmdConnect</name>
+    <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Сервер недоступний. Спробуйте інший або повторіть пізніше</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdServersList</name>
+    <name>XoqGuiCommands::XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>На цьому CDB немає доступних серверів. Спробуйте інший...</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdSignUp</name>
+    <name>XoqGuiCommands::XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>Не вдалося створити обліковий запис. Спробуйте ще раз.</translation>

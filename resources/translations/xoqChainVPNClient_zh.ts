@@ -922,21 +922,21 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
-    <name>XoqCmdConnect</name>
+    <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>服务器不可用。请尝试其他服务器或稍后重试</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdServersList</name>
+    <name>XoqGuiCommands::XoqCmdServersList</name>
     <message>
         <source>No servers available on this CDB. Try another...</source>
         <translation>此 CDB 上没有可用的服务器。请尝试其他 CDB...</translation>
     </message>
 </context>
 <context>
-    <name>XoqCmdSignUp</name>
+    <name>XoqGuiCommands::XoqCmdSignUp</name>
     <message>
         <source>The account could not be created. Please try again.</source>
         <translation>无法创建账户，请重试。</translation>

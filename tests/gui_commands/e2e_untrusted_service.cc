@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 // A child that becomes kOtherUid, listens at path, takes one connection and writes to `report`

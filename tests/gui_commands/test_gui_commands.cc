@@ -22,6 +22,8 @@
 
 #include <functional>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 class Commands : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 class ServerCommands : public ::testing::Test {

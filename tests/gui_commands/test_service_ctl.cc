@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 constexpr int kWaitMs = 10000;

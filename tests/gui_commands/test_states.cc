@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 // Records the names of the signals the object emits, in emission order.

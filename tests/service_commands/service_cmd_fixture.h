@@ -102,20 +102,20 @@ class ServiceCommands : public ::testing::Test {
     XoqStateMachine m_machine;
     XoqSharedScope<XoqStateMachine> m_machineScope{&m_machine};
     XoqJsonCmdController m_controller;
-    XoqCmdStates m_states;
-    XoqCmdConnect m_connect;
-    XoqCmdAuth m_auth;
-    XoqCmdUserData m_userData;
-    XoqCmdSendBugReport m_bugReport;
-    XoqCmdSignUp m_signUp;
-    XoqCmdLastConnectionData m_lastConn;
-    XoqCmdTunTap m_tunTap;
-    XoqCmdPingServer m_ping;
-    XoqCmdStats m_stats;
-    XoqCmdServersList m_servers;
-    XoqCmdNews m_news;
-    XoqCmdServerData m_serverData;
-    XoqCmdAndroidTunnel m_android;
+    XoqServiceCommands::XoqCmdStates m_states;
+    XoqServiceCommands::XoqCmdConnect m_connect;
+    XoqServiceCommands::XoqCmdAuth m_auth;
+    XoqServiceCommands::XoqCmdUserData m_userData;
+    XoqServiceCommands::XoqCmdSendBugReport m_bugReport;
+    XoqServiceCommands::XoqCmdSignUp m_signUp;
+    XoqServiceCommands::XoqCmdLastConnectionData m_lastConn;
+    XoqServiceCommands::XoqCmdTunTap m_tunTap;
+    XoqServiceCommands::XoqCmdPingServer m_ping;
+    XoqServiceCommands::XoqCmdStats m_stats;
+    XoqServiceCommands::XoqCmdServersList m_servers;
+    XoqServiceCommands::XoqCmdNews m_news;
+    XoqServiceCommands::XoqCmdServerData m_serverData;
+    XoqServiceCommands::XoqCmdAndroidTunnel m_android;
     QSignalSpy m_sent{&m_controller, &XoqJsonCmdController::sendXoqCmd};
     QSignalSpy m_sentTo{&m_controller, &XoqJsonCmdController::sendXoqCmdTo};
 
@@ -132,8 +132,9 @@ class ServiceCommands : public ::testing::Test {
              ++i) {
             const QMetaMethod m = meta->method(i);
             if (m.methodType() == QMetaMethod::Signal) {
-                m_spies.push_back({QString(meta->className()) + "::" + m.name(),
-                                   std::make_unique<QSignalSpy>(cmd, m)});
+                // The class as the tables name it, without its namespace.
+                const QString owner = QString(meta->className()).section("::", -1);
+                m_spies.push_back({owner + "::" + m.name(), std::make_unique<QSignalSpy>(cmd, m)});
             }
         }
     }

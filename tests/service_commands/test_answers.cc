@@ -10,6 +10,8 @@
 #include <ctime>
 #include <limits>
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 QJsonObject message(const QByteArray &bytes)

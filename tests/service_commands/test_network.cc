@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 constexpr int kWaitMs = 20000;

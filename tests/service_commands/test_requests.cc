@@ -2,6 +2,8 @@
 // values, or that it is dropped, with the warning it logs. None of them answers anything itself.
 #include "service_cmd_fixture.h"
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 struct Row {

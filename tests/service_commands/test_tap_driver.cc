@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 constexpr int kWaitMs = 10000;

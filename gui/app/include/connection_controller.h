@@ -13,6 +13,7 @@
 #include <vector>
 
 class XoqCmdAbstract;
+namespace XoqGuiCommands {
 class XoqCmdAndroidTunnel;
 class XoqCmdAuth;
 class XoqCmdConnect;
@@ -27,6 +28,7 @@ class XoqCmdStates;
 class XoqCmdStats;
 class XoqCmdTunTap;
 class XoqCmdUserData;
+} // namespace XoqGuiCommands
 class XoqJsonCmdController;
 
 class ConnectionController : public QObject {
@@ -39,20 +41,23 @@ class ConnectionController : public QObject {
     // controller looks handlers up. Called once; returns the command controller.
     XoqJsonCmdController *createCommands();
 
-    XoqCmdStates *statesCmd() const { return m_statesCmd; }
-    XoqCmdStats *statsCmd() const { return m_statsCmd; }
-    XoqCmdConnect *connectCmd() const { return m_connectCmd; }
-    XoqCmdUserData *userDataCmd() const { return m_userDataCmd; }
-    XoqCmdServerData *serverDataCmd() const { return m_serverDataCmd; }
-    XoqCmdAuth *authCmd() const { return m_authCmd; }
-    XoqCmdNews *newsCmd() const { return m_newsCmd; }
-    XoqCmdSignUp *signUpCmd() const { return m_signUpCmd; }
-    XoqCmdLastConnectionData *lastConnectionDataCmd() const { return m_lastConnectionDataCmd; }
-    XoqCmdTunTap *tunTapCmd() const { return m_tunTapCmd; }
-    XoqCmdPingServer *pingServerCmd() const { return m_pingServerCmd; }
-    XoqCmdServersList *serversListCmd() const { return m_serversListCmd; }
-    XoqCmdAndroidTunnel *androidTunnelCmd() const { return m_androidTunnelCmd; }
-    XoqCmdSendBugReport *sendBugReportCmd() const { return m_sendBugReportCmd; }
+    XoqGuiCommands::XoqCmdStates *statesCmd() const { return m_statesCmd; }
+    XoqGuiCommands::XoqCmdStats *statsCmd() const { return m_statsCmd; }
+    XoqGuiCommands::XoqCmdConnect *connectCmd() const { return m_connectCmd; }
+    XoqGuiCommands::XoqCmdUserData *userDataCmd() const { return m_userDataCmd; }
+    XoqGuiCommands::XoqCmdServerData *serverDataCmd() const { return m_serverDataCmd; }
+    XoqGuiCommands::XoqCmdAuth *authCmd() const { return m_authCmd; }
+    XoqGuiCommands::XoqCmdNews *newsCmd() const { return m_newsCmd; }
+    XoqGuiCommands::XoqCmdSignUp *signUpCmd() const { return m_signUpCmd; }
+    XoqGuiCommands::XoqCmdLastConnectionData *lastConnectionDataCmd() const
+    {
+        return m_lastConnectionDataCmd;
+    }
+    XoqGuiCommands::XoqCmdTunTap *tunTapCmd() const { return m_tunTapCmd; }
+    XoqGuiCommands::XoqCmdPingServer *pingServerCmd() const { return m_pingServerCmd; }
+    XoqGuiCommands::XoqCmdServersList *serversListCmd() const { return m_serversListCmd; }
+    XoqGuiCommands::XoqCmdAndroidTunnel *androidTunnelCmd() const { return m_androidTunnelCmd; }
+    XoqGuiCommands::XoqCmdSendBugReport *sendBugReportCmd() const { return m_sendBugReportCmd; }
     XoqJsonCmdController *cmdController() const { return m_cmdController.get(); }
 
     XoqServerConnectionInfo *serverConnectionInfo() { return &m_connectionInfo; }
@@ -84,20 +89,20 @@ class ConnectionController : public QObject {
   private:
     template <typename Cmd> Cmd *makeCmd(Cmd *&a_member);
 
-    XoqCmdStates *m_statesCmd = nullptr;
-    XoqCmdStats *m_statsCmd = nullptr;
-    XoqCmdConnect *m_connectCmd = nullptr;
-    XoqCmdUserData *m_userDataCmd = nullptr;
-    XoqCmdServerData *m_serverDataCmd = nullptr;
-    XoqCmdAuth *m_authCmd = nullptr;
-    XoqCmdNews *m_newsCmd = nullptr;
-    XoqCmdSignUp *m_signUpCmd = nullptr;
-    XoqCmdLastConnectionData *m_lastConnectionDataCmd = nullptr;
-    XoqCmdTunTap *m_tunTapCmd = nullptr;
-    XoqCmdPingServer *m_pingServerCmd = nullptr;
-    XoqCmdServersList *m_serversListCmd = nullptr;
-    XoqCmdAndroidTunnel *m_androidTunnelCmd = nullptr;
-    XoqCmdSendBugReport *m_sendBugReportCmd = nullptr;
+    XoqGuiCommands::XoqCmdStates *m_statesCmd = nullptr;
+    XoqGuiCommands::XoqCmdStats *m_statsCmd = nullptr;
+    XoqGuiCommands::XoqCmdConnect *m_connectCmd = nullptr;
+    XoqGuiCommands::XoqCmdUserData *m_userDataCmd = nullptr;
+    XoqGuiCommands::XoqCmdServerData *m_serverDataCmd = nullptr;
+    XoqGuiCommands::XoqCmdAuth *m_authCmd = nullptr;
+    XoqGuiCommands::XoqCmdNews *m_newsCmd = nullptr;
+    XoqGuiCommands::XoqCmdSignUp *m_signUpCmd = nullptr;
+    XoqGuiCommands::XoqCmdLastConnectionData *m_lastConnectionDataCmd = nullptr;
+    XoqGuiCommands::XoqCmdTunTap *m_tunTapCmd = nullptr;
+    XoqGuiCommands::XoqCmdPingServer *m_pingServerCmd = nullptr;
+    XoqGuiCommands::XoqCmdServersList *m_serversListCmd = nullptr;
+    XoqGuiCommands::XoqCmdAndroidTunnel *m_androidTunnelCmd = nullptr;
+    XoqGuiCommands::XoqCmdSendBugReport *m_sendBugReportCmd = nullptr;
     XoqServerConnectionInfo m_connectionInfo;
     // Owned here so that an orderly exit leaves nothing behind; destroyed after the commands.
     std::unique_ptr<XoqJsonCmdController> m_cmdController;

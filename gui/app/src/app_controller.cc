@@ -24,6 +24,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 std::unique_ptr<AppController> &owner()

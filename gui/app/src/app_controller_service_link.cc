@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+using namespace XoqGuiCommands;
+
 void AppController::connectServiceLinkActions()
 {
     AppStateMachine *sm = m_stateMachine;

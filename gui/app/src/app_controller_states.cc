@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace XoqGuiCommands;
+
 void AppController::connectStateEntryActions()
 {
     AppStateMachine *sm = m_stateMachine;

@@ -4,6 +4,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdAndroidTunnel : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -16,5 +18,7 @@ class XoqCmdAndroidTunnel : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

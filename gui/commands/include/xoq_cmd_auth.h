@@ -4,6 +4,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdAuth : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -22,5 +24,7 @@ class XoqCmdAuth : public XoqCmdClientAbstract {
 
 // The "message" of a result to emit as an error text; false, with a warning, when it has none.
 bool xoqResultMessage(const QJsonObject &result, QString *message);
+
+} // namespace XoqGuiCommands
 
 #endif

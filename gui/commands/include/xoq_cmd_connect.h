@@ -4,6 +4,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdConnect : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -22,5 +24,7 @@ class XoqCmdConnect : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+namespace XoqGuiCommands {
+
 class XoqCmdLastConnectionData : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -19,5 +21,7 @@ class XoqCmdLastConnectionData : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

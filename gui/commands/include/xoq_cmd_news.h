@@ -9,6 +9,8 @@
 
 using XoqNewsList = QList<QMap<QString, QString>>;
 
+namespace XoqGuiCommands {
+
 class XoqCmdNews : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -24,5 +26,7 @@ class XoqCmdNews : public XoqCmdClientAbstract {
     // An error means there is no news to show: nothing to do.
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

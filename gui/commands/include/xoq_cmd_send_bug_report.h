@@ -5,6 +5,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdSendBugReport : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -20,5 +22,7 @@ class XoqCmdSendBugReport : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

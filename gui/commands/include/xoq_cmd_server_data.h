@@ -6,6 +6,8 @@
 #include "xoq_cmd_service_abstract.h"
 #include "xoq_server_info.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdServerData : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -20,5 +22,7 @@ class XoqCmdServerData : public XoqCmdServiceAbstract {
     // Every payload is a report of the current server; members it lacks stay empty.
     void handle(const QJsonObject *payload) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

@@ -5,6 +5,8 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_server_info.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdServersList : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -23,5 +25,7 @@ class XoqCmdServersList : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

@@ -6,6 +6,8 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_indicator.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdStates : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -62,5 +64,7 @@ class XoqCmdStates : public XoqCmdClientAbstract {
     XoqIndicator *m_session;
     XoqIndicator *m_tunnel;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

@@ -4,6 +4,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdStats : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -20,5 +22,7 @@ class XoqCmdStats : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

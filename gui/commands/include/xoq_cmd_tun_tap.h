@@ -4,6 +4,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdTunTap : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -19,5 +21,7 @@ class XoqCmdTunTap : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

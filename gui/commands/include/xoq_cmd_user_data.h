@@ -5,6 +5,8 @@
 
 #include "xoq_cmd_client_abstract.h"
 
+namespace XoqGuiCommands {
+
 class XoqCmdUserData : public XoqCmdClientAbstract {
     Q_OBJECT
   public:
@@ -22,5 +24,7 @@ class XoqCmdUserData : public XoqCmdClientAbstract {
     void handleResult(const QJsonObject &result) override;
     void handleError(int code, const QString &message) override;
 };
+
+} // namespace XoqGuiCommands
 
 #endif

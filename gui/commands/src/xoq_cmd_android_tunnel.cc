@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdAndroidTunnel::XoqCmdAndroidTunnel(QObject *parent)
     : XoqCmdClientAbstract(CmdCreateAndroidTunnel, parent)
 {
@@ -20,3 +22,5 @@ void XoqCmdAndroidTunnel::handleError(int, const QString &message)
 {
     qInfo() << message;
 }
+
+} // namespace XoqGuiCommands

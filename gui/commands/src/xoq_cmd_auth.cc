@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 bool xoqResultMessage(const QJsonObject &result, QString *message)
 {
     qDebug() << "handleResult";
@@ -42,3 +44,5 @@ void XoqCmdAuth::handleError(int, const QString &message)
     XoqCmdLog::warnPayload(*m_currentObject);
     emit errorMessage(message);
 }
+
+} // namespace XoqGuiCommands

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 namespace {
 // Codes of a node that refused, timed out or lacks the conditions of the service.
 constexpr int kNodeUnavailable = 6543;
@@ -56,3 +58,5 @@ void XoqCmdConnect::handleError(int code, const QString &message)
         emit errorMessage(message);
     }
 }
+
+} // namespace XoqGuiCommands

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdLastConnectionData::XoqCmdLastConnectionData(QObject *parent)
     : XoqCmdClientAbstract(CmdGetLastConnectionData, parent)
 {
@@ -30,3 +32,5 @@ void XoqCmdLastConnectionData::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
 }
+
+} // namespace XoqGuiCommands

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace XoqGuiCommands {
+
 namespace {
 
 // A number becomes the text of its integer part; any other value its text (empty for
@@ -58,3 +60,5 @@ void XoqCmdNews::handleResult(const QJsonObject &result)
 }
 
 void XoqCmdNews::handleError(int, const QString &) {}
+
+} // namespace XoqGuiCommands

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdPingServer::XoqCmdPingServer(QObject *parent) : XoqCmdClientAbstract(CmdPingServer, parent) {}
 
 void XoqCmdPingServer::sendPingCmd(const QString &host, quint16 port)
@@ -24,3 +26,5 @@ void XoqCmdPingServer::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
 }
+
+} // namespace XoqGuiCommands

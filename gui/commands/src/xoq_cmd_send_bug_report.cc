@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+namespace XoqGuiCommands {
+
 XoqCmdSendBugReport::XoqCmdSendBugReport(QObject *parent)
     : XoqCmdClientAbstract(CmdSendBugReport, parent)
 {
@@ -34,3 +36,5 @@ void XoqCmdSendBugReport::handleError(int, const QString &)
     // The report was not stored; the form waits for an answer either way, so it gets one.
     emit sigBugReportSent(QString());
 }
+
+} // namespace XoqGuiCommands

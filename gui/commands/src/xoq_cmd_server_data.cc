@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdServerData::XoqCmdServerData(QObject *parent)
     : XoqCmdServiceAbstract(CmdSendServerData, parent)
 {
@@ -48,3 +50,5 @@ void XoqCmdServerData::handle(const QJsonObject *payload)
     }
     emit sentCurrentServerInfo(server);
 }
+
+} // namespace XoqGuiCommands

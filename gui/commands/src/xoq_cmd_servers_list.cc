@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 namespace {
 // Error codes of the service's node-list request.
 constexpr int kEmptyNodeList = -666;
@@ -55,3 +57,5 @@ void XoqCmdServersList::handleError(int code, const QString &message)
         emit sigNetworkUnreachable(XoqNetworkErrorText::sentence(error));
     }
 }
+
+} // namespace XoqGuiCommands

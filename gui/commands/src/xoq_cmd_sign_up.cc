@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdSignUp::XoqCmdSignUp(QObject *parent) : XoqCmdClientAbstract(CmdSendSignUpRequest, parent) {}
 
 void XoqCmdSignUp::sendSignUpRequest(const QString &site, const QString &email,
@@ -34,3 +36,5 @@ void XoqCmdSignUp::handleError(int, const QString &)
                              ? XoqNetworkErrorText::sentence(error)
                              : tr("The account could not be created. Please try again."));
 }
+
+} // namespace XoqGuiCommands

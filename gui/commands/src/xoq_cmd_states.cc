@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 namespace {
 
 const QString &stateNameKey()
@@ -170,3 +172,5 @@ void XoqCmdStates::emitAllStates()
         emit sigAllIndicatorStatesIsFalse();
     }
 }
+
+} // namespace XoqGuiCommands

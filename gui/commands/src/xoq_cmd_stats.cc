@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 namespace {
 
 // The counters travel as texts of decimal digits, in the order of the signal.
@@ -52,3 +54,5 @@ void XoqCmdStats::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
 }
+
+} // namespace XoqGuiCommands

@@ -3,6 +3,8 @@
 #include "xoq_cmd_log.h"
 #include "xoq_json_params.h"
 
+namespace XoqGuiCommands {
+
 XoqCmdTunTap::XoqCmdTunTap(QObject *parent) : XoqCmdClientAbstract(CmdTapDriver, parent) {}
 
 void XoqCmdTunTap::sendTapAction(bool install)
@@ -26,3 +28,5 @@ void XoqCmdTunTap::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
 }
+
+} // namespace XoqGuiCommands

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqGuiCommands {
+
 XoqCmdUserData::XoqCmdUserData(QObject *parent) : XoqCmdClientAbstract(CmdGetUserData, parent) {}
 
 void XoqCmdUserData::requestUserData()
@@ -35,3 +37,5 @@ void XoqCmdUserData::handleError(int, const QString &)
 {
     XoqCmdLog::warnPayload(*m_currentObject);
 }
+
+} // namespace XoqGuiCommands

@@ -18,6 +18,8 @@
 #include "xoq_cmd_states.h"
 #include "xoq_servers_data.h"
 
+using namespace XoqGuiCommands;
+
 namespace {
 
 constexpr int kConnected = static_cast<int>(ConnectionState::Connected);

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+using namespace XoqGuiCommands;
+
 const QString SignInScreen::SCREEN_NAME = ScreenNames::SIGN_IN;
 
 namespace {

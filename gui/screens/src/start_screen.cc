@@ -7,6 +7,8 @@
 #include "ui_start_screen.h"
 #include "xoq_cmd_servers_list.h"
 
+using namespace XoqGuiCommands;
+
 const QString StartScreen::SCREEN_NAME = ScreenNames::START;
 
 StartScreen::StartScreen(QWidget *parent) : AdaptiveScreen(parent), m_ui(new Ui::StartScreen)

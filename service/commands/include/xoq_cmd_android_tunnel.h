@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace XoqServiceCommands {
+
 class XoqCmdAndroidTunnel : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -17,5 +19,7 @@ class XoqCmdAndroidTunnel : public XoqCmdServiceAbstract {
     // Sends {"address", "gateway", "socket"}.
     void openTunnel(QString address, QString gateway, int socket);
 };
+
+} // namespace XoqServiceCommands
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace XoqServiceCommands {
+
 class XoqCmdAuth : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -23,5 +25,7 @@ class XoqCmdAuth : public XoqCmdServiceAbstract {
     void sendCmdErrorAuth(QString errorMsg);
     void sendCmdErrorAuth(int a_errorCode, QString a_errorMsg);
 };
+
+} // namespace XoqServiceCommands
 
 #endif

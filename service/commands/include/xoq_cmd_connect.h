@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace XoqServiceCommands {
+
 class XoqCmdConnect : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -31,5 +33,7 @@ class XoqCmdConnect : public XoqCmdServiceAbstract {
     void sendCmdError(QString errorMsg);
     void sendCmdError(int a_errorCode, QString a_errorMsg);
 };
+
+} // namespace XoqServiceCommands
 
 #endif

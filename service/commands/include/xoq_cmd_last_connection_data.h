@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace XoqServiceCommands {
+
 class XoqCmdLastConnectionData : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -23,5 +25,7 @@ class XoqCmdLastConnectionData : public XoqCmdServiceAbstract {
   private:
     QString m_startTime;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

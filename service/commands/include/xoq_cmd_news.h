@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+namespace XoqServiceCommands {
+
 class XoqCmdNews : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -26,5 +28,7 @@ class XoqCmdNews : public XoqCmdServiceAbstract {
 
     bool m_relayConnected = false;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+namespace XoqServiceCommands {
+
 class XoqCmdPingServer : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -19,5 +21,7 @@ class XoqCmdPingServer : public XoqCmdServiceAbstract {
     // Declared for listeners to come; nothing emits it.
     void sendPingServerTime(QByteArray ba);
 };
+
+} // namespace XoqServiceCommands
 
 #endif

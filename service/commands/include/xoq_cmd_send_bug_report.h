@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace XoqServiceCommands {
+
 class XoqCmdSendBugReport : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -24,5 +26,7 @@ class XoqCmdSendBugReport : public XoqCmdServiceAbstract {
 
     bool m_relayConnected = false;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

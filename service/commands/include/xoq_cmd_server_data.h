@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace XoqServiceCommands {
+
 class XoqCmdServerData : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -23,5 +25,7 @@ class XoqCmdServerData : public XoqCmdServiceAbstract {
   signals:
     void sigChangeServerData(QString address, uint16_t port);
 };
+
+} // namespace XoqServiceCommands
 
 #endif

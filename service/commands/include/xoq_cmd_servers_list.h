@@ -13,6 +13,8 @@
 
 class XoqServersListNetworkReply;
 
+namespace XoqServiceCommands {
+
 class XoqCmdServersList : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -56,5 +58,7 @@ class XoqCmdServersList : public XoqCmdServiceAbstract {
     int m_requestTimeoutMs;
     quint16 m_controlServerPort = kDefaultControlServerPort;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

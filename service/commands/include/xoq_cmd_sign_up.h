@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace XoqServiceCommands {
+
 class XoqCmdSignUp : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -28,5 +30,7 @@ class XoqCmdSignUp : public XoqCmdServiceAbstract {
 
     bool m_relayConnected = false;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

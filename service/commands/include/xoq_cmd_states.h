@@ -9,6 +9,8 @@
 
 class XoqStateMachine;
 
+namespace XoqServiceCommands {
+
 class XoqCmdStates : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -29,5 +31,7 @@ class XoqCmdStates : public XoqCmdServiceAbstract {
   private:
     XoqStateMachine *m_stateMachine; // not owned
 };
+
+} // namespace XoqServiceCommands
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+namespace XoqServiceCommands {
+
 class XoqCmdStats : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -21,5 +23,7 @@ class XoqCmdStats : public XoqCmdServiceAbstract {
     void sigStreamOn();
     void sigStreamOff();
 };
+
+} // namespace XoqServiceCommands
 
 #endif

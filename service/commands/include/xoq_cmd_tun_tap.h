@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace XoqServiceCommands {
+
 class XoqCmdTunTap : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -20,5 +22,7 @@ class XoqCmdTunTap : public XoqCmdServiceAbstract {
     void sigTapCheck();
     void sigTapInstall();
 };
+
+} // namespace XoqServiceCommands
 
 #endif

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace XoqServiceCommands {
+
 class XoqCmdUserData : public XoqCmdServiceAbstract {
     Q_OBJECT
   public:
@@ -33,5 +35,7 @@ class XoqCmdUserData : public XoqCmdServiceAbstract {
     QString m_address;
     uint16_t m_port = 0;
 };
+
+} // namespace XoqServiceCommands
 
 #endif

@@ -9,22 +9,24 @@
 
 #include <functional>
 
+namespace XoqServiceCommands {
 class XoqCmdTunTap;
+} // namespace XoqServiceCommands
 
 class XoqTapDriver : public QObject {
     Q_OBJECT
   public:
     using Check = std::function<bool()>;
 
-    // The network monitor's answer: whether /dev/net/tun opens.
+    // Whether /dev/net/tun opens, as the network monitor asks it.
     static bool systemCheck();
     // The module loader as an argument vector; no shell ever sees it.
     static QStringList systemInstaller();
 
     // Answers on the command, which must outlive this object. The installer's first element is
     // the program, the rest its arguments.
-    XoqTapDriver(XoqCmdTunTap *command, QObject *parent = nullptr, Check check = systemCheck,
-                 QStringList installer = systemInstaller());
+    XoqTapDriver(XoqServiceCommands::XoqCmdTunTap *command, QObject *parent = nullptr,
+                 Check check = systemCheck, QStringList installer = systemInstaller());
 
   public slots:
     // Answers "ok" when the driver is there, "error" when not.
@@ -34,7 +36,7 @@ class XoqTapDriver : public QObject {
     void install();
 
   private:
-    XoqCmdTunTap *const m_command;
+    XoqServiceCommands::XoqCmdTunTap *const m_command;
     const Check m_check;
     const QStringList m_installer;
 };

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace XoqServiceCommands {
+
 XoqCmdAndroidTunnel::XoqCmdAndroidTunnel(QObject *parent)
     : XoqCmdServiceAbstract(CmdCreateAndroidTunnel, parent)
 {
@@ -18,3 +20,5 @@ void XoqCmdAndroidTunnel::openTunnel(QString address, QString gateway, int socke
                              {QStringLiteral("socket"), socket}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

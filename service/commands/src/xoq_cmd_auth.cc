@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqServiceCommands {
+
 XoqCmdAuth::XoqCmdAuth(QObject *parent) : XoqCmdServiceAbstract(CmdAuthorize, parent)
 {
     qRegisterMetaType<uint16_t>("uint16_t");
@@ -40,3 +42,5 @@ void XoqCmdAuth::sendCmdErrorAuth(int a_errorCode, QString a_errorMsg)
     qWarning() << "Error message: " << a_errorMsg;
     sendError(a_errorCode, a_errorMsg);
 }
+
+} // namespace XoqServiceCommands

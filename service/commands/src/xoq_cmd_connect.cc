@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+namespace XoqServiceCommands {
+
 XoqCmdConnect::XoqCmdConnect(QObject *parent) : XoqCmdServiceAbstract(CmdConnection, parent)
 {
     qRegisterMetaType<uint16_t>("uint16_t");
@@ -39,3 +41,5 @@ void XoqCmdConnect::sendCmdError(int a_errorCode, QString a_errorMsg)
     qWarning() << "Error message: " << a_errorMsg;
     sendError(a_errorCode, a_errorMsg);
 }
+
+} // namespace XoqServiceCommands

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace XoqServiceCommands {
+
 XoqCmdLastConnectionData::XoqCmdLastConnectionData(QObject *parent)
     : XoqCmdServiceAbstract(CmdGetLastConnectionData, parent)
 {
@@ -19,3 +21,5 @@ void XoqCmdLastConnectionData::saveConnectionStartTime()
 {
     m_startTime = QDateTime::currentDateTime().toString(Qt::TextDate);
 }
+
+} // namespace XoqServiceCommands

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+namespace XoqServiceCommands {
+
 XoqCmdNews::XoqCmdNews(QObject *parent) : XoqCmdServiceAbstract(CmdGetNews, parent) {}
 
 void XoqCmdNews::handle(const QJsonObject *)
@@ -24,3 +26,5 @@ void XoqCmdNews::relay(const QJsonDocument &news)
     const QJsonObject result{{QStringLiteral("news_list"), items}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

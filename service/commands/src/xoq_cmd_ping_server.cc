@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QMetaEnum>
 
+namespace XoqServiceCommands {
+
 XoqCmdPingServer::XoqCmdPingServer(QObject *parent) : XoqCmdServiceAbstract(CmdPingServer, parent)
 {
     qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
@@ -42,3 +44,5 @@ void XoqCmdPingServer::handle(const QJsonObject *payload)
                            << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
             });
 }
+
+} // namespace XoqServiceCommands

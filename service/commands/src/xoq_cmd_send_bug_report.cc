@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+namespace XoqServiceCommands {
+
 XoqCmdSendBugReport::XoqCmdSendBugReport(QObject *parent)
     : XoqCmdServiceAbstract(CmdSendBugReport, parent)
 {
@@ -32,3 +34,5 @@ void XoqCmdSendBugReport::relay(const QString &number)
     const QJsonObject result{{QStringLiteral("bugreport_answer"), number}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

@@ -2,6 +2,8 @@
 
 #include "xoq_cmd_payload.h"
 
+namespace XoqServiceCommands {
+
 XoqCmdServerData::XoqCmdServerData(QObject *parent)
     : XoqCmdServiceAbstract(CmdSendServerData, parent)
 {
@@ -28,3 +30,5 @@ void XoqCmdServerData::sendServerInfo(const XoqServerInfo &server)
         {QStringLiteral("location"), XoqServerInfo::locationName(server.location)}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QJsonArray>
 
+namespace XoqServiceCommands {
+
 XoqCmdServersList::XoqCmdServersList(QObject *parent, int requestTimeoutMs)
     : XoqCmdServiceAbstract(CmdGetServersList, parent), m_requestTimeoutMs(requestTimeoutMs)
 {
@@ -87,3 +89,5 @@ void XoqCmdServersList::onNetworkError(XoqServersListNetworkReply *adapter,
                                                                 : kNetworkErrorCode,
                      text, code);
 }
+
+} // namespace XoqServiceCommands

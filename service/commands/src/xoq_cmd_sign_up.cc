@@ -2,6 +2,8 @@
 
 #include "xoq_cmd_payload.h"
 
+namespace XoqServiceCommands {
+
 XoqCmdSignUp::XoqCmdSignUp(QObject *parent) : XoqCmdServiceAbstract(CmdSendSignUpRequest, parent) {}
 
 void XoqCmdSignUp::handle(const QJsonObject *payload)
@@ -30,3 +32,5 @@ void XoqCmdSignUp::relay(const QString &answer)
     const QJsonObject result{{QStringLiteral("sign_up_answer"), answer}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

@@ -3,6 +3,8 @@
 #include "xoq_json_params.h"
 #include "xoq_state_machine.h"
 
+namespace XoqServiceCommands {
+
 XoqCmdStates::XoqCmdStates(QObject *parent)
     : XoqCmdServiceAbstract(CmdGetStates, parent), m_stateMachine(XoqStateMachine::instance())
 {
@@ -30,3 +32,5 @@ void XoqCmdStates::sendUserRequestState()
                                                         ? QStringLiteral("Connect")
                                                         : QStringLiteral("Disconnect"));
 }
+
+} // namespace XoqServiceCommands

@@ -5,6 +5,8 @@
 
 #include <QJsonValue>
 
+namespace XoqServiceCommands {
+
 XoqCmdStats::XoqCmdStats(QObject *parent) : XoqCmdServiceAbstract(CmdStats, parent) {}
 
 void XoqCmdStats::handle(const QJsonObject *payload)
@@ -32,3 +34,5 @@ void XoqCmdStats::sendStats(quint64 readBytes, quint64 writeBytes, quint64 readP
         {XoqJsonParams::toString(XoqJsonParams::WritePackage), QString::number(writePackets)}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

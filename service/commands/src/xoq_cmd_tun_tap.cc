@@ -3,6 +3,8 @@
 #include "xoq_cmd_payload.h"
 #include "xoq_json_params.h"
 
+namespace XoqServiceCommands {
+
 XoqCmdTunTap::XoqCmdTunTap(QObject *parent) : XoqCmdServiceAbstract(CmdTapDriver, parent) {}
 
 void XoqCmdTunTap::handle(const QJsonObject *payload)
@@ -20,3 +22,5 @@ void XoqCmdTunTap::sendValue(QString value)
     const QJsonObject result{{XoqJsonParams::toString(XoqJsonParams::Value), value}};
     sendCmd(&result);
 }
+
+} // namespace XoqServiceCommands

@@ -1,5 +1,7 @@
 #include "xoq_cmd_user_data.h"
 
+namespace XoqServiceCommands {
+
 XoqCmdUserData::XoqCmdUserData(QObject *parent) : XoqCmdServiceAbstract(CmdGetUserData, parent) {}
 
 void XoqCmdUserData::handle(const QJsonObject *)
@@ -19,3 +21,5 @@ void XoqCmdUserData::setUserData(QString user, QString password, QString address
     m_address = address;
     m_port = port;
 }
+
+} // namespace XoqServiceCommands

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+using namespace XoqServiceCommands;
+
 bool XoqTapDriver::systemCheck()
 {
     return XoqNetworkMonitorLinux::getInstance()->isTunDriverInstalled();

@@ -27,10 +27,13 @@ class QLocalServer;
 class QTimer;
 class XoqBugReportSender;
 class XoqCert;
+namespace XoqServiceCommands {
 class XoqCmdAndroidTunnel;
 class XoqCmdAuth;
 class XoqCmdConnect;
+} // namespace XoqServiceCommands
 class XoqCmdConnection;
+namespace XoqServiceCommands {
 class XoqCmdLastConnectionData;
 class XoqCmdNews;
 class XoqCmdPingServer;
@@ -42,6 +45,7 @@ class XoqCmdStates;
 class XoqCmdStats;
 class XoqCmdTunTap;
 class XoqCmdUserData;
+} // namespace XoqServiceCommands
 class XoqJsonCmdController;
 class XoqNetworkMonitorAbstract;
 class XoqSession;
@@ -59,8 +63,8 @@ class XoqChainVpnService : public QObject {
     Q_OBJECT
   public:
     // The tunnel goes to the VPN channel; without one the service runs over the Linux TUN. The
-    // monitor tells whether the network is there for a reconnect; without one it is the
-    // process-wide monitor of the kernel's announcements.
+    // monitor (not owned, required: the program's entry owns the one over the kernel's
+    // announcements) tells whether the network is there for a reconnect.
     explicit XoqChainVpnService(const XoqServiceConfig &config = XoqServiceConfig(),
                                 std::unique_ptr<XoqTunAbstract> tun = nullptr,
                                 XoqNetworkMonitorAbstract *monitor = nullptr,
@@ -88,7 +92,7 @@ class XoqChainVpnService : public QObject {
     quint64 readBytes() const { return m_readBytes; }
     quint64 writeBytes() const { return m_writeBytes; }
     bool trafficStatsOn() const { return m_statsTimer != nullptr; }
-    XoqCmdServersList *serversListCmd() const { return m_cmdServersList; }
+    XoqServiceCommands::XoqCmdServersList *serversListCmd() const { return m_cmdServersList; }
 
     // The network id of a login's text: hexadecimal, "0x" allowed, at most 0x7FFFFFFF; else 0.
     static Chain::NetId netIdFromText(QString text);
@@ -260,20 +264,20 @@ class XoqChainVpnService : public QObject {
     quint64 m_readPackets = 0;
     quint64 m_writePackets = 0;
     XoqJsonCmdController *m_cmdController = nullptr;
-    XoqCmdStates *m_cmdStates = nullptr;
-    XoqCmdConnect *m_cmdConnect = nullptr;
-    XoqCmdAuth *m_cmdAuth = nullptr;
-    XoqCmdUserData *m_cmdUserData = nullptr;
-    XoqCmdSendBugReport *m_cmdSendBugReport = nullptr;
-    XoqCmdSignUp *m_cmdSignUp = nullptr;
-    XoqCmdNews *m_cmdNews = nullptr;
-    XoqCmdLastConnectionData *m_cmdLastConnectionData = nullptr;
-    XoqCmdTunTap *m_cmdTunTap = nullptr;
-    XoqCmdPingServer *m_cmdPingServer = nullptr;
-    XoqCmdStats *m_cmdStats = nullptr;
-    XoqCmdServerData *m_cmdServerData = nullptr;
-    XoqCmdServersList *m_cmdServersList = nullptr;
-    XoqCmdAndroidTunnel *m_cmdAndroidTunnel = nullptr;
+    XoqServiceCommands::XoqCmdStates *m_cmdStates = nullptr;
+    XoqServiceCommands::XoqCmdConnect *m_cmdConnect = nullptr;
+    XoqServiceCommands::XoqCmdAuth *m_cmdAuth = nullptr;
+    XoqServiceCommands::XoqCmdUserData *m_cmdUserData = nullptr;
+    XoqServiceCommands::XoqCmdSendBugReport *m_cmdSendBugReport = nullptr;
+    XoqServiceCommands::XoqCmdSignUp *m_cmdSignUp = nullptr;
+    XoqServiceCommands::XoqCmdNews *m_cmdNews = nullptr;
+    XoqServiceCommands::XoqCmdLastConnectionData *m_cmdLastConnectionData = nullptr;
+    XoqServiceCommands::XoqCmdTunTap *m_cmdTunTap = nullptr;
+    XoqServiceCommands::XoqCmdPingServer *m_cmdPingServer = nullptr;
+    XoqServiceCommands::XoqCmdStats *m_cmdStats = nullptr;
+    XoqServiceCommands::XoqCmdServerData *m_cmdServerData = nullptr;
+    XoqServiceCommands::XoqCmdServersList *m_cmdServersList = nullptr;
+    XoqServiceCommands::XoqCmdAndroidTunnel *m_cmdAndroidTunnel = nullptr;
     XoqTapDriver *m_tapDriver = nullptr;
     XoqBugReportSender *m_bugReportSender = nullptr;
     QTimer *m_statsTimer = nullptr;

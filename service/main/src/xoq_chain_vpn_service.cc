@@ -37,6 +37,8 @@
 #include "xoq_tap_driver.h"
 #include "xoq_tun_linux.h"
 
+using namespace XoqServiceCommands;
+
 XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        std::unique_ptr<XoqTunAbstract> tun,
                                        XoqNetworkMonitorAbstract *monitor, QObject *parent)

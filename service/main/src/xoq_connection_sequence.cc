@@ -24,6 +24,8 @@
 #include "xoq_streamer.h"
 #include "xoq_tun_abstract.h"
 
+using namespace XoqServiceCommands;
+
 namespace {
 
 constexpr quint16 kReconnectAttempts = 5;
