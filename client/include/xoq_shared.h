@@ -1,8 +1,8 @@
 #ifndef XOQ_SHARED_H
 #define XOQ_SHARED_H
-// The program-wide objects of the client core belong to whoever made them (a program's main,
-// through XoqClientCore; a test, through its own): their instance() answers the object of the
-// innermost live XoqSharedScope.
+// The one way to have a program-wide object: it belongs to whoever made it (a program's entry,
+// directly or through XoqClientCore; a test, through its own), which makes it current with an
+// XoqSharedScope for its lifetime; its instance() answers the object of the innermost live scope.
 
 #include <QtGlobal>
 
@@ -12,7 +12,7 @@ template <typename T> class XoqShared {
     static T *get(const char *name)
     {
         if (!s_current) {
-            qFatal("%s used before the program made its client core", name);
+            qFatal("%s used before the program made it", name);
         }
         return s_current;
     }

@@ -45,7 +45,7 @@ TEST(ClientCore, FormsAreStoredWhileTheSettingsStillExist)
 TEST(ClientCoreDeathTest, UseBeforeAnyHolderStopsTheProgram)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_DEATH(XoqDataLocal::instance(), "XoqDataLocal used before the program made its client");
+    EXPECT_DEATH(XoqDataLocal::instance(), "XoqDataLocal used before the program made it");
     EXPECT_DEATH(XoqConnectClient::instance(), "XoqConnectClient used before");
 }
 

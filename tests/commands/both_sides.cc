@@ -28,15 +28,14 @@ class BothSides : public ::testing::Test {
   protected:
     BothSides()
     {
-        for (XoqCmdAbstract *cmd :
-             std::initializer_list<XoqCmdAbstract *>{&m_connect, &m_userData, &m_stats, &m_tunTap}) {
+        for (XoqCmdAbstract *cmd : std::initializer_list<XoqCmdAbstract *>{&m_connect, &m_userData,
+                                                                           &m_stats, &m_tunTap}) {
             m_service.addNewHandler(cmd);
         }
         XoqJsonCmdController *window = &m_window.controller();
-        QObject::connect(window, &XoqJsonCmdController::sendXoqCmd, &m_service,
-                         [this](const QByteArray &bytes) {
-                             m_service.handleCmd(bytes, windowConnection());
-                         });
+        QObject::connect(
+            window, &XoqJsonCmdController::sendXoqCmd, &m_service,
+            [this](const QByteArray &bytes) { m_service.handleCmd(bytes, windowConnection()); });
         QObject::connect(&m_service, &XoqJsonCmdController::sendXoqCmd, window,
                          [window](const QByteArray &bytes) { window->handleCmd(bytes); });
         QObject::connect(&m_service, &XoqJsonCmdController::sendXoqCmdTo, window,

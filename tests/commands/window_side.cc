@@ -18,9 +18,9 @@ struct WindowSide::Commands {
 
 WindowSide::WindowSide() : m_commands(std::make_unique<Commands>())
 {
-    for (XoqCmdAbstract *cmd : std::initializer_list<XoqCmdAbstract *>{
-             &m_commands->connect, &m_commands->userData, &m_commands->stats,
-             &m_commands->tunTap}) {
+    for (XoqCmdAbstract *cmd :
+         std::initializer_list<XoqCmdAbstract *>{&m_commands->connect, &m_commands->userData,
+                                                 &m_commands->stats, &m_commands->tunTap}) {
         m_commands->controller.addNewHandler(cmd);
     }
 }

@@ -5,7 +5,11 @@
 
 #include "../tunnel/tuntap_fixture.h"
 #include "tun_fixture.h"
+#include "network_monitor_linux.h"
+#include "xoq_net_event_source_linux.h"
+#include "xoq_route_table_linux.h"
 #include "xoq_tun_linux.h"
+#include "xoq_tun_tap_link.h"
 
 namespace {
 
@@ -20,7 +24,10 @@ class TunOverTunTap : public TunTapFixture {
         m_tun.workerStart();
     }
 
-    XoqTunLinux m_tun;
+    // The monitor the service would hand the link: the kernel's, read only.
+    XoqNetworkMonitorLinux m_monitor{std::make_unique<XoqNetEventSourceLinux>(),
+                                     std::make_unique<XoqRouteTableLinux>()};
+    XoqTunLinux m_tun{std::make_unique<XoqTunTapLink>(&m_monitor)};
 };
 
 } // namespace

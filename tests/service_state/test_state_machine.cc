@@ -618,18 +618,22 @@ TEST_F(StateMachineTest, StatesAreFoundByNameAndSuffix)
     EXPECT_EQ(m_machine->indicator(XoqIndicator::Type::Stream), m_machine->stream());
 }
 
-TEST(StateMachineInstance, ScopedMachineWinsElseOneIsMadeWithTheApplication)
+TEST(StateMachineInstance, InnermostScopeWinsAndTheOuterComesBack)
 {
-    XoqStateMachine *made = XoqStateMachine::instance();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->parent(), QCoreApplication::instance());
-    EXPECT_EQ(XoqStateMachine::instance(), made);
+    XoqStateMachine outer;
+    XoqSharedScope<XoqStateMachine> outerScope(&outer);
+    EXPECT_EQ(XoqStateMachine::instance(), &outer);
     {
         XoqStateMachine own;
         XoqSharedScope<XoqStateMachine> scope(&own);
         EXPECT_EQ(XoqStateMachine::instance(), &own);
     }
-    EXPECT_EQ(XoqStateMachine::instance(), made);
+    EXPECT_EQ(XoqStateMachine::instance(), &outer);
+}
+
+TEST(StateMachineInstance, UseOutsideEveryScopeStops)
+{
+    EXPECT_DEATH(XoqStateMachine::instance(), "XoqStateMachine used before the program made it");
 }
 
 #include "test_state_machine.moc"

@@ -7,6 +7,8 @@
 //   monitor       prints "defined" / "undefined" as the network monitor signals them
 //   cleanup       only the start-up clean-up of a new process
 #include "network_monitor_linux.h"
+#include "xoq_net_event_source_linux.h"
+#include "xoq_route_table_linux.h"
 #include "tuntap.h"
 
 #include <QCoreApplication>
@@ -114,7 +116,9 @@ static int runCycles(int n)
 
 static int runMonitor(QCoreApplication &app)
 {
-    XoqNetworkMonitorLinux *m = XoqNetworkMonitorLinux::getInstance();
+    XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceLinux>(),
+                                   std::make_unique<XoqRouteTableLinux>());
+    XoqNetworkMonitorLinux *m = &monitor;
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, [] { say("defined"); });
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                      [] { say("undefined"); });

@@ -1,7 +1,7 @@
 #include "xoq_tap_driver.h"
 
-#include "network_monitor_linux.h"
 #include "xoq_cmd_tun_tap.h"
+#include "xoq_win32.h"
 
 #include <QDebug>
 #include <QProcess>
@@ -11,7 +11,7 @@ using namespace XoqServiceCommands;
 
 bool XoqTapDriver::systemCheck()
 {
-    return XoqNetworkMonitorLinux::getInstance()->isTunDriverInstalled();
+    return xoq_win32_tap_adapter_guid() != nullptr;
 }
 
 QStringList XoqTapDriver::systemInstaller()

@@ -11,8 +11,7 @@
 class XoqTunLinux : public XoqTunAbstract {
     Q_OBJECT
   public:
-    // Over TunTap and the process-wide network monitor.
-    XoqTunLinux();
+    // Over TunTap and the service's network monitor, the link being an XoqTunTapLink.
     explicit XoqTunLinux(std::unique_ptr<XoqTunLink> link);
     ~XoqTunLinux() override;
 

@@ -3,10 +3,15 @@
 
 #include "xoq_tun_link.h"
 
-// The tunnel's link over the process-wide TunTap and network monitor: the real device, routes
-// and name servers, or whatever backends TunTap was given.
+class XoqNetworkMonitorAbstract;
+
+// The tunnel's link over the process-wide TunTap and the service's network monitor: the real
+// device, routes and name servers, or whatever backends TunTap was given.
 class XoqTunTapLink : public XoqTunLink {
   public:
+    // The monitor is not owned and must outlive the link.
+    explicit XoqTunTapLink(XoqNetworkMonitorAbstract *monitor) : m_monitor(monitor) {}
+
     int createDevice(QString &deviceName) override;
     int deviceFd() const override;
     int assignParams(const QString &address, const QString &gateway, const QString &mask) override;
@@ -23,6 +28,9 @@ class XoqTunTapLink : public XoqTunLink {
     void monitoringStart() override;
     void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,
                              const QString &tunnelGateway) override;
+
+  private:
+    XoqNetworkMonitorAbstract *const m_monitor;
 };
 
 #endif

@@ -2,10 +2,7 @@
 
 #include <QDebug>
 
-#include "xoq_tun_tap_link.h"
 #include "xoq_tun_worker_linux.h"
-
-XoqTunLinux::XoqTunLinux() : XoqTunLinux(std::make_unique<XoqTunTapLink>()) {}
 
 XoqTunLinux::XoqTunLinux(std::unique_ptr<XoqTunLink> link) : m_link(std::move(link))
 {

@@ -1,6 +1,6 @@
 #include "xoq_tun_tap_link.h"
 
-#include "network_monitor_linux.h"
+#include "network_monitor.h"
 #include "tuntap.h"
 
 int XoqTunTapLink::createDevice(QString &deviceName)
@@ -70,15 +70,14 @@ bool XoqTunTapLink::isOnOtherLink(quint32 address)
 
 void XoqTunTapLink::monitoringStart()
 {
-    XoqNetworkMonitorLinux::getInstance()->monitoringStart();
+    m_monitor->monitoringStart();
 }
 
 void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,
                                         const QString &tunnelDestination,
                                         const QString &tunnelGateway)
 {
-    XoqNetworkMonitorLinux *monitor = XoqNetworkMonitorLinux::getInstance();
-    monitor->sltSetServerAddress(serverAddress);
-    monitor->sltSetTunnelDestination(tunnelDestination);
-    monitor->sltSetTunGateway(tunnelGateway);
+    m_monitor->sltSetServerAddress(serverAddress);
+    m_monitor->sltSetTunnelDestination(tunnelDestination);
+    m_monitor->sltSetTunGateway(tunnelGateway);
 }

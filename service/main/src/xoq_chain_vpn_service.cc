@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "network_monitor_linux.h"
+#include "network_monitor.h"
 #include "xoq_cert_qt.h"
 #include "xoq_bug_report_sender.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
@@ -36,15 +36,18 @@
 #include "xoq_streamer.h"
 #include "xoq_tap_driver.h"
 #include "xoq_tun_linux.h"
+#include "xoq_tun_tap_link.h"
 
 using namespace XoqServiceCommands;
 
 XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        std::unique_ptr<XoqTunAbstract> tun,
                                        XoqNetworkMonitorAbstract *monitor, QObject *parent)
-    : QObject(parent), m_config(config),
-      m_monitor(monitor ? monitor : XoqNetworkMonitorLinux::getInstance())
+    : QObject(parent), m_config(config), m_monitor(monitor)
 {
+    if (!m_monitor) {
+        qFatal("XoqChainVpnService made without a network monitor");
+    }
     xoqRegisterCmdOrigin();
     createCommands();
 
@@ -79,7 +82,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
     m_chSrv = new Xoq::Stream::ChChainNetSrv(m_streamer, m_session);
     m_streamer->addChProc('R', m_chSrv);
     if (!tun) {
-        tun = std::make_unique<XoqTunLinux>();
+        tun = std::make_unique<XoqTunLinux>(std::make_unique<XoqTunTapLink>(m_monitor));
     }
     m_chVpn = new Xoq::Stream::ChChainNetSrvVpn(m_streamer, m_session, std::move(tun));
     m_streamer->addChProc('S', m_chVpn);

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "network_monitor_linux.h"
 #include "service_proc_class.h"
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
 #include "xoq_service_install.h"
 #include "xoq_logger.h"
+#include "xoq_net_event_source_linux.h"
+#include "xoq_route_table_linux.h"
 #include "xoq_settings_store.h"
 #include "xoq_shared.h"
 #include "xoq_state_machine.h"
@@ -64,7 +67,9 @@ int XoqServiceEntry::run(int argc, char **argv)
         // A run that died (SIGKILL, power loss) left its routes and name servers behind; the
         // first use of the tunnel's backends puts the machine back before anything listens.
         TunTap::getInstance();
-        auto service = std::make_unique<XoqChainVpnService>(config);
+        XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceLinux>(),
+                                       std::make_unique<XoqRouteTableLinux>());
+        auto service = std::make_unique<XoqChainVpnService>(config, nullptr, &monitor);
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;

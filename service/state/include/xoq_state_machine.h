@@ -25,9 +25,8 @@ class XoqStateMachine : public QObject {
     explicit XoqStateMachine(QObject *parent = nullptr);
     ~XoqStateMachine() override;
 
-    // The process-wide machine: the one of the innermost live XoqSharedScope<XoqStateMachine>
-    // (a program's main, a test), else one made on first use as a child of the application
-    // object, so it goes with the application and never outlives the event loop's objects.
+    // The process-wide machine: the one of the innermost live XoqSharedScope<XoqStateMachine>,
+    // which the program's entry (or a test) owns; a use outside every scope stops the program.
     static XoqStateMachine *instance();
 
     XoqIndicatorSession *session() const { return m_session; }

@@ -1,8 +1,5 @@
 #include "xoq_state_machine.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include <algorithm>
 
 #include "xoq_shared.h"
@@ -42,17 +39,7 @@ XoqStateMachine::~XoqStateMachine() = default;
 
 XoqStateMachine *XoqStateMachine::instance()
 {
-    if (XoqStateMachine *scoped = XoqShared<XoqStateMachine>::current()) {
-        return scoped;
-    }
-    static QPointer<XoqStateMachine> made;
-    if (!made) {
-        if (!QCoreApplication::instance()) {
-            qFatal("XoqStateMachine used before the program made its application object");
-        }
-        made = new XoqStateMachine(QCoreApplication::instance());
-    }
-    return made;
+    return XoqShared<XoqStateMachine>::get("XoqStateMachine");
 }
 
 XoqIndicatorStateAbstract *XoqStateMachine::indicator(XoqIndicator::Type type) const

@@ -17,9 +17,6 @@
 class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     Q_OBJECT
   public:
-    // The process-wide monitor, made on first use over the kernel's announcements.
-    static XoqNetworkMonitorLinux *getInstance();
-
     // A monitor over source; the registration (source->start) runs on the global thread pool.
     // With a table, starting reads whether a gateway is there already: announcements tell only
     // of changes, and a network that was up before the start would otherwise never count.

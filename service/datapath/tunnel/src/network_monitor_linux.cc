@@ -1,21 +1,12 @@
 #include "network_monitor_linux.h"
 
 #include "tuntap.h"
-#include "xoq_net_event_source_linux.h"
-#include "xoq_route_table_linux.h"
 #include "xoq_win32.h"
 
 #include <QDebug>
 #include <QThreadPool>
 
 #include <net/if.h>
-
-XoqNetworkMonitorLinux *XoqNetworkMonitorLinux::getInstance()
-{
-    static XoqNetworkMonitorLinux *instance = new XoqNetworkMonitorLinux(
-        std::make_unique<XoqNetEventSourceLinux>(), std::make_unique<XoqRouteTableLinux>());
-    return instance;
-}
 
 XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource> source,
                                                std::unique_ptr<XoqRouteTable> table,
