@@ -12,41 +12,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 #include "xoq_ch_chain_net_srv.h"
 #include "xoq_cmd_abstract.h"
+#include "xoq_cmd_channel_server.h"
+#include "xoq_connection_data.h"
 #include "xoq_indicator.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
 
 class QState;
-class QLocalServer;
-class QTimer;
 class XoqBugReportSender;
 class XoqCert;
-namespace XoqServiceCommands {
-class XoqCmdAndroidTunnel;
-class XoqCmdAuth;
-class XoqCmdConnect;
-} // namespace XoqServiceCommands
-class XoqCmdConnection;
-namespace XoqServiceCommands {
-class XoqCmdLastConnectionData;
-class XoqCmdNews;
-class XoqCmdPingServer;
-class XoqCmdSendBugReport;
-class XoqCmdServerData;
-class XoqCmdServersList;
-class XoqCmdSignUp;
-class XoqCmdStates;
-class XoqCmdStats;
-class XoqCmdTunTap;
-class XoqCmdUserData;
-} // namespace XoqServiceCommands
-class XoqJsonCmdController;
 class XoqNetworkMonitorAbstract;
 class XoqSession;
 class XoqStateMachine;
@@ -71,28 +52,29 @@ class XoqChainVpnService : public QObject {
                                 QObject *parent = nullptr);
     ~XoqChainVpnService() override;
 
-    // Where the command channel listens once init() succeeded (the port chosen when the
-    // configured one is 0).
     // The command channel's socket while the service listens, else empty.
-    QString listenPath() const;
-    int connectionCount() const { return int(m_connections.size()); }
+    QString listenPath() const { return m_channel.listenPath(); }
+    int connectionCount() const { return m_channel.connectionCount(); }
     const XoqServiceConfig &config() const { return m_config; }
 
-    XoqSession *session() const { return m_session; }
-    XoqStreamer *streamer() const { return m_streamer; }
-    Xoq::Stream::ChChainNetSrv *serviceChannel() const { return m_chSrv; }
-    Xoq::Stream::ChChainNetSrvVpn *vpnChannel() const { return m_chVpn; }
-    XoqJsonCmdController *controller() const { return m_cmdController; }
+    XoqSession *session() const { return m_session.get(); }
+    XoqStreamer *streamer() const { return m_streamer.get(); }
+    Xoq::Stream::ChChainNetSrv *serviceChannel() const { return m_chSrv.get(); }
+    Xoq::Stream::ChChainNetSrvVpn *vpnChannel() const { return m_chVpn.get(); }
+    XoqJsonCmdController *controller() { return m_channel.controller(); }
     XoqStateMachine *stateMachine() const { return m_stateMachine; }
     XoqCert *nodeCert() const { return m_nodeCert.get(); }
     quint16 reconnectCounter() const;
     XoqServerInfoList nodeList() const { return m_nodeList; }
-    QString assignedAddress() const { return m_assignedAddress; }
-    QString assignedGateway() const { return m_assignedGateway; }
-    quint64 readBytes() const { return m_readBytes; }
-    quint64 writeBytes() const { return m_writeBytes; }
-    bool trafficStatsOn() const { return m_statsTimer != nullptr; }
-    XoqServiceCommands::XoqCmdServersList *serversListCmd() const { return m_cmdServersList; }
+    QString assignedAddress() const { return m_connection.assignedAddress; }
+    QString assignedGateway() const { return m_connection.assignedGateway; }
+    quint64 readBytes() const { return m_connection.readBytes; }
+    quint64 writeBytes() const { return m_connection.writeBytes; }
+    bool trafficStatsOn() const { return m_statsTimer.isActive(); }
+    XoqServiceCommands::XoqCmdServersList *serversListCmd()
+    {
+        return &m_channel.commands().serversList;
+    }
 
     // The network id of a login's text: hexadecimal, "0x" allowed, at most 0x7FFFFFFF; else 0.
     static Chain::NetId netIdFromText(QString text);
@@ -167,11 +149,10 @@ class XoqChainVpnService : public QObject {
         QState *requestDisconnect = nullptr;
     };
 
-    void createCommands();
+    void connectCommands();
+    void makeTimers();
     void connectComponents();
     void initStateMachine();
-    void onNewConnection();
-    void onConnectionClosed(XoqCmdConnection *connection);
     void pushStats();
     void onTapInstalled(int exitCode);
 
@@ -231,71 +212,42 @@ class XoqChainVpnService : public QObject {
     void renewLogin();
     void onUserRequestDisconnect();
 
+    // Owned members go in the reverse order of their declaration: the data path first (its
+    // channels answer to the streamer's thread and the session's replies), then what serves the
+    // command channel, then the session and the timers.
     const XoqServiceConfig m_config;
-    XoqNetworkMonitorAbstract *m_monitor = nullptr;
-    States m_states;
-    // Where the session goes after the login: the node of the user data.
-    QString m_userAddress;
-    quint16 m_userPort = 0;
-    XoqSession *m_session = nullptr;
-    XoqStateMachine *m_stateMachine = nullptr;
-    XoqStreamer *m_streamer = nullptr;
-    Xoq::Stream::ChChainNetSrvVpn *m_chVpn = nullptr;
-    Xoq::Stream::ChChainNetSrv *m_chSrv = nullptr;
+    XoqNetworkMonitorAbstract *const m_monitor; // not owned
+    XoqStateMachine *m_stateMachine = nullptr;  // not owned: the entry's
+    States m_states;                            // the machine's
+    XoqConnectionData m_connection;
+    XoqServerInfoList m_nodeList;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
-    Crypto::HashFast m_txCond;
-    Chain::NetId m_netId = 0;
-    Chain::NetSrv::Uid m_srvUid = 0;
-    QString m_token;
-    uint m_usageId = 0;
-    XoqServerInfoList m_nodeList;
     QMetaObject::Connection m_monitorConnection;
-    QLocalServer *m_listener = nullptr;
-    QList<XoqCmdConnection *> m_connections;
-    QString m_user;
-    QString m_password;
-    QString m_serverAddress;
-    quint16 m_serverPort = 0;
-    QString m_assignedAddress;
-    QString m_assignedGateway;
-    quint64 m_readBytes = 0;
-    quint64 m_writeBytes = 0;
-    quint64 m_readPackets = 0;
-    quint64 m_writePackets = 0;
-    XoqJsonCmdController *m_cmdController = nullptr;
-    XoqServiceCommands::XoqCmdStates *m_cmdStates = nullptr;
-    XoqServiceCommands::XoqCmdConnect *m_cmdConnect = nullptr;
-    XoqServiceCommands::XoqCmdAuth *m_cmdAuth = nullptr;
-    XoqServiceCommands::XoqCmdUserData *m_cmdUserData = nullptr;
-    XoqServiceCommands::XoqCmdSendBugReport *m_cmdSendBugReport = nullptr;
-    XoqServiceCommands::XoqCmdSignUp *m_cmdSignUp = nullptr;
-    XoqServiceCommands::XoqCmdNews *m_cmdNews = nullptr;
-    XoqServiceCommands::XoqCmdLastConnectionData *m_cmdLastConnectionData = nullptr;
-    XoqServiceCommands::XoqCmdTunTap *m_cmdTunTap = nullptr;
-    XoqServiceCommands::XoqCmdPingServer *m_cmdPingServer = nullptr;
-    XoqServiceCommands::XoqCmdStats *m_cmdStats = nullptr;
-    XoqServiceCommands::XoqCmdServerData *m_cmdServerData = nullptr;
-    XoqServiceCommands::XoqCmdServersList *m_cmdServersList = nullptr;
-    XoqServiceCommands::XoqCmdAndroidTunnel *m_cmdAndroidTunnel = nullptr;
-    XoqTapDriver *m_tapDriver = nullptr;
-    XoqBugReportSender *m_bugReportSender = nullptr;
-    QTimer *m_statsTimer = nullptr;
-    QTimer *m_serviceTimeoutTimer = nullptr;
-    QTimer *m_keepAliveWatchdog = nullptr;
+    QTimer m_statsTimer;
+    QTimer m_serviceTimeoutTimer;
+    QTimer m_keepAliveWatchdog;
     // The pause before the next keep-alive probe; one timer, so a reconnect never doubles it.
-    QTimer *m_keepAliveDelay = nullptr;
+    QTimer m_keepAliveDelay;
     // The pause before the next automatic reconnect and the length of the one after it.
-    QTimer *m_reconnectTimer = nullptr;
+    QTimer m_reconnectTimer;
     int m_reconnectPauseMs = 0;
     // The last attempt's stream was refused for the login, so the next one logs in again;
     // and a login renewal is under way (the tunnel waits in standby, the count goes on).
     bool m_loginRefused = false;
     bool m_loginRenewal = false;
-    QTimer *m_stopTimer = nullptr;
+    QTimer m_stopTimer;
+    bool m_stopping = false;
     QMetaObject::Connection m_stopWatch;
     // The logout a stop lets leave before the process ends.
     QPointer<QNetworkReply> m_logoutReply;
+    std::unique_ptr<XoqSession> m_session;
+    XoqCmdChannelServer m_channel;
+    std::unique_ptr<XoqTapDriver> m_tapDriver;
+    std::unique_ptr<XoqBugReportSender> m_bugReportSender;
+    std::unique_ptr<XoqStreamer> m_streamer;
+    std::unique_ptr<Xoq::Stream::ChChainNetSrv> m_chSrv;
+    std::unique_ptr<Xoq::Stream::ChChainNetSrvVpn> m_chVpn;
 };
 
 #endif

@@ -63,32 +63,32 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
                                           ushort port)
 {
     const bool bothGiven = !user.isEmpty() && !password.isEmpty();
-    if (bothGiven || user != m_user || password != m_password) {
-        m_user = user;
-        m_password = password;
+    if (bothGiven || user != m_connection.user || password != m_connection.password) {
+        m_connection.user = user;
+        m_connection.password = password;
         setUserData(user, password, address, port);
     }
     m_session->setUpstream(firstCdb(), m_config.cdbPort);
-    m_serverAddress = address;
-    m_serverPort = port;
-    m_readBytes = m_writeBytes = m_readPackets = m_writePackets = 0;
+    m_connection.serverAddress = address;
+    m_connection.serverPort = port;
+    m_connection.resetCounters();
 }
 
 void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address, ushort port)
 {
-    m_user = user;
-    m_password = password;
-    m_serverAddress = address;
-    m_serverPort = port;
+    m_connection.user = user;
+    m_connection.password = password;
+    m_connection.serverAddress = address;
+    m_connection.serverPort = port;
     setUserData(user, password, address, port);
     m_session->setUpstream(address, port);
 }
 
 void XoqChainVpnService::onServerChange(QString address, ushort port)
 {
-    m_serverAddress = address;
-    m_serverPort = port;
-    setUserData(m_user, m_password, address, port);
+    m_connection.serverAddress = address;
+    m_connection.serverPort = port;
+    setUserData(m_connection.user, m_connection.password, address, port);
     m_session->setUpstream(address, port);
     // The host route is the tunnel's: without a device there is no route table of ours to add to.
     if (m_chVpn->tun()->isCreated()) {
@@ -101,7 +101,7 @@ void XoqChainVpnService::onServerChange(QString address, ushort port)
 
 void XoqChainVpnService::onProvideSuccess(Chain::NetId, Chain::NetSrv::Uid, uint usageId)
 {
-    m_usageId = usageId;
+    m_connection.usageId = usageId;
     qInfo() << "Service providing started";
     emit sigServiceStarted();
 }
@@ -124,8 +124,8 @@ void XoqChainVpnService::onNotifyStopped()
 void XoqChainVpnService::onNetConfigReceived(QString address, QString gateway)
 {
     qInfo() << "Address" << address << "assigned (with gw " << gateway << " )";
-    m_assignedAddress = address;
-    m_assignedGateway = gateway;
+    m_connection.assignedAddress = address;
+    m_connection.assignedGateway = gateway;
 }
 
 // The channel passes on only records whose sizes agree with the bytes that came and whose
@@ -188,7 +188,8 @@ void XoqChainVpnService::onCdbHsReplied()
 {
     qInfo() << "Enc initialized, trying to login...";
     m_session->saveCdbSession();
-    m_session->authorizeRequest(m_user, m_password, firstCdb(), nodePublicKeyText());
+    m_session->authorizeRequest(m_connection.user, m_connection.password, firstCdb(),
+                                nodePublicKeyText());
 }
 
 void XoqChainVpnService::onCdbLogined()
@@ -213,15 +214,15 @@ void XoqChainVpnService::continueAfterLogin()
     }
     const QString net = m_session->srvNet().isEmpty() ? XoqDataLocal::instance()->networkDefault
                                                       : m_session->srvNet();
-    m_netId = netIdFromText(net);
+    m_connection.netId = netIdFromText(net);
     Crypto::HashFast txCond;
     const QByteArray txText = m_session->srvTxCond().toLatin1();
     if (xoq_chain_str_to_hash_fast(txText.constData(), txCond.raw.data()) == 0) {
-        m_txCond = txCond;
+        m_connection.txCond = txCond;
     }
-    m_srvUid = 1;
-    m_token = m_session->srvToken();
-    m_session->setUpstream(m_userAddress, m_userPort);
+    m_connection.srvUid = 1;
+    m_connection.token = m_session->srvToken();
+    m_session->setUpstream(m_connection.userAddress, m_connection.userPort);
     // A renewed login goes on counting the attempts of the connection it serves.
     if (!m_loginRenewal) {
         m_streamer->m_reconnectCounter = 0;
@@ -296,31 +297,32 @@ void XoqChainVpnService::onHandshakeReply()
 void XoqChainVpnService::onChannelsOpen()
 {
     qInfo() << "Requesting for service...";
-    m_serviceTimeoutTimer->start();
-    m_chSrv->sendRequest(m_netId, m_txCond, m_srvUid, m_token);
+    m_serviceTimeoutTimer.start();
+    m_chSrv->sendRequest(m_connection.netId, m_connection.txCond, m_connection.srvUid,
+                         m_connection.token);
 }
 
 void XoqChainVpnService::onServiceProvided()
 {
     qInfo() << "Requesting for netconfig...";
-    m_serviceTimeoutTimer->start();
-    m_chVpn->requestIP(m_usageId);
+    m_serviceTimeoutTimer.start();
+    m_chVpn->requestIP(m_connection.usageId);
 }
 
 void XoqChainVpnService::onNetconfigProvided()
 {
-    m_serviceTimeoutTimer->stop();
+    m_serviceTimeoutTimer.stop();
     resetReconnectPause();
     m_loginRefused = false;
     m_chVpn->getAlive();
-    m_keepAliveWatchdog->start();
+    m_keepAliveWatchdog.start();
     if (m_streamer->m_reconnectCounter != 0) {
         sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
     }
     m_streamer->m_reconnectCounter = 1;
     QObject::disconnect(m_monitorConnection);
     m_monitorConnection = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
-                                  m_streamer, &XoqStreamer::sigNetworkMonitor);
+                                  m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
     m_chVpn->tunCreate();
     m_chVpn->saveCurrentServer(m_nodeList);
     sendServerInfo(m_chVpn->currentServer());
@@ -330,8 +332,8 @@ void XoqChainVpnService::onNetconfigProvidedExited()
 {
     m_chVpn->netConfigClear();
     m_streamer->streamClose();
-    m_keepAliveWatchdog->stop();
-    m_keepAliveDelay->stop();
+    m_keepAliveWatchdog.stop();
+    m_keepAliveDelay.stop();
     QObject::disconnect(m_monitorConnection);
 }
 
@@ -339,7 +341,7 @@ void XoqChainVpnService::onStreamDisconnected()
 {
     // A time-out started for an earlier attempt must not fail the next one, and a stream the
     // user ended is not tried again; a renewal of the login goes on with the pauses it has.
-    m_serviceTimeoutTimer->stop();
+    m_serviceTimeoutTimer.stop();
     if (!m_loginRenewal) {
         resetReconnectPause();
     }
@@ -360,13 +362,13 @@ void XoqChainVpnService::onServiceTimeout()
 
 void XoqChainVpnService::onIsAlive()
 {
-    m_keepAliveWatchdog->stop();
-    m_keepAliveDelay->start();
+    m_keepAliveWatchdog.stop();
+    m_keepAliveDelay.start();
 }
 
 void XoqChainVpnService::onKeepAliveDelay()
 {
-    m_keepAliveWatchdog->start();
+    m_keepAliveWatchdog.start();
     m_chVpn->getAlive();
 }
 
@@ -395,7 +397,7 @@ void XoqChainVpnService::reconnectAfterPause()
     const int pause = m_reconnectPauseMs;
     m_reconnectPauseMs = qMin(qMax(pause, 1) * 2, qMax(m_config.reconnectPauseMaxMs, pause));
     qDebug("Next reconnect in %d ms", pause);
-    m_reconnectTimer->start(pause);
+    m_reconnectTimer.start(pause);
 }
 
 void XoqChainVpnService::onReconnectPauseEnded()
@@ -408,13 +410,13 @@ void XoqChainVpnService::onReconnectPauseEnded()
 
 void XoqChainVpnService::resetReconnectPause()
 {
-    m_reconnectTimer->stop();
+    m_reconnectTimer.stop();
     m_reconnectPauseMs = m_config.reconnectPauseMs;
 }
 
 void XoqChainVpnService::onStreamNetworkError()
 {
-    m_serviceTimeoutTimer->stop();
+    m_serviceTimeoutTimer.stop();
     m_chSrv->forgetRequest();
     if (userRequestIsDisconnect()) {
         emit streamDisconnecting();
@@ -465,7 +467,7 @@ void XoqChainVpnService::onStreamNetworkError()
     }
     counter = 1;
     const XoqServerInfo &first = m_nodeList.first();
-    setUserData(m_user, m_password, first.address, first.port);
+    setUserData(m_connection.user, m_connection.password, first.address, first.port);
     m_session->setUpstream(first.address, first.port);
     if (m_chVpn->tun()->isCreated()) {
         m_chVpn->tun()->addUpstreamRoute(m_session->upstreamAddress());
@@ -494,20 +496,20 @@ void XoqChainVpnService::initStateMachine()
     m_states.cdbHsReplied = s->cdbHSReplied();
     m_states.cdbLogined = s->cdbLogined();
     s->addTransition(s->cdbLogouted(), s->cdbHSRequested(), connectReq, &QState::entered);
-    s->addTransition(s->cdbHSRequested(), s->cdbHSReplied(), m_session,
+    s->addTransition(s->cdbHSRequested(), s->cdbHSReplied(), m_session.get(),
                      &XoqSession::encryptInitialized);
-    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session,
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session.get(),
                      &XoqSession::errorEncryptInitialization);
-    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session, netError);
-    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session, netErrorCode);
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session.get(), netError);
+    s->addTransition(s->cdbHSRequested(), s->networkErr(), m_session.get(), netErrorCode);
     s->addTransition(s->networkErr(), s->cdbHSRequested(), this, &Svc::sessionReconnecting);
     s->addTransition(s->networkErr(), s->cdbLogouted(), this, &Svc::sigServiceError);
-    s->addTransition(s->cdbHSReplied(), s->networkErr(), m_session, netError);
-    s->addTransition(s->cdbHSReplied(), s->cdbLogined(), m_session, &XoqSession::authorized);
-    s->addTransition(s->cdbHSReplied(), s->cdbLogouted(), m_session,
+    s->addTransition(s->cdbHSReplied(), s->networkErr(), m_session.get(), netError);
+    s->addTransition(s->cdbHSReplied(), s->cdbLogined(), m_session.get(), &XoqSession::authorized);
+    s->addTransition(s->cdbHSReplied(), s->cdbLogouted(), m_session.get(),
                      &XoqSession::errorAuthorization);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), disconnectReq, &QState::entered);
-    s->addTransition(s->logoutRequest(), s->cdbLogouted(), m_session, &XoqSession::logouted);
+    s->addTransition(s->logoutRequest(), s->cdbLogouted(), m_session.get(), &XoqSession::logouted);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceStopped);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sigServiceError);
     s->addTransition(s->cdbLogined(), s->logoutRequest(), this, &Svc::sessionRenewing);
@@ -528,39 +530,39 @@ void XoqChainVpnService::initStateMachine()
     m_states.networkError = st->networkError();
     m_states.serviceProvided = st->serviceProvided();
     m_states.netconfigProvided = st->netconfigProvided();
-    st->addTransition(st->disconnected(), st->handshakeRequest(), m_session,
+    st->addTransition(st->disconnected(), st->handshakeRequest(), m_session.get(),
                       &XoqSession::onAuthorized);
-    st->addTransition(st->handshakeRequest(), st->handshakeReply(), m_session,
+    st->addTransition(st->handshakeRequest(), st->handshakeReply(), m_session.get(),
                       &XoqSession::encryptInitialized);
-    st->addTransition(st->handshakeReply(), st->channelsOpen(), m_streamer,
+    st->addTransition(st->handshakeReply(), st->channelsOpen(), m_streamer.get(),
                       &XoqStreamer::streamOpened);
-    st->addTransition(st->handshakeRequest(), st->networkError(), m_session, netError);
-    st->addTransition(st->handshakeRequest(), st->networkError(), m_session, netErrorCode);
-    st->addTransition(st->handshakeRequest(), st->networkError(), m_session,
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session.get(), netError);
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session.get(), netErrorCode);
+    st->addTransition(st->handshakeRequest(), st->networkError(), m_session.get(),
                       &XoqSession::errorEncryptInitialization);
-    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer.get(),
                       &XoqStreamer::sigStreamOpenNetworkError);
-    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer.get(),
                       &XoqStreamer::sigStreamOpenBadResponseError);
-    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer,
+    st->addTransition(st->handshakeReply(), st->networkError(), m_streamer.get(),
                       &XoqStreamer::errorNetwork);
     st->addTransition(st->channelsOpen(), st->serviceProvided(), this, &Svc::sigServiceStarted);
     st->addTransition(st->channelsOpen(), st->disconnected(), this, &Svc::sigServiceStopped);
     st->addTransition(st->channelsOpen(), st->disconnected(), this, &Svc::sigServiceError);
     st->addTransition(st->channelsOpen(), st->disconnected(), disconnectReq, &QState::entered);
-    st->addTransition(st->channelsOpen(), st->networkError(), m_session, netError);
-    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn,
+    st->addTransition(st->channelsOpen(), st->networkError(), m_session.get(), netError);
+    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn.get(),
                       &Vpn::netConfigReceived);
-    st->addTransition(st->serviceProvided(), st->networkError(), m_session, netError);
-    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn,
+    st->addTransition(st->serviceProvided(), st->networkError(), m_session.get(), netError);
+    st->addTransition(st->serviceProvided(), st->netconfigProvided(), m_chVpn.get(),
                       &Vpn::netConfigReceivedSame);
     st->addTransition(st->serviceProvided(), st->disconnected(), disconnectReq, &QState::entered);
     st->addTransition(st->handshakeRequest(), st->disconnected(), disconnectReq, &QState::entered);
-    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer,
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer.get(),
                       &XoqStreamer::errorNetwork);
-    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer,
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_streamer.get(),
                       &XoqStreamer::streamClosed);
-    st->addTransition(st->netconfigProvided(), st->networkError(), m_session,
+    st->addTransition(st->netconfigProvided(), st->networkError(), m_session.get(),
                       &XoqSession::usrDataChanged);
     st->addTransition(st->networkError(), st->handshakeRequest(), this, &Svc::streamReconnecting);
     st->addTransition(st->networkError(), st->disconnected(), this, &Svc::streamDisconnecting);
@@ -574,18 +576,19 @@ void XoqChainVpnService::initStateMachine()
     connect(st->netconfigProvided(), &QState::exited, this, &Svc::onNetconfigProvidedExited);
     connect(st->disconnected(), &QState::entered, this, &Svc::onStreamDisconnected);
     connect(st->networkError(), &QState::entered, this, &Svc::onStreamNetworkError);
-    connect(m_streamer, &XoqStreamer::sigStreamOpenNetworkError, this, &Svc::onStreamOpenRefused);
+    connect(m_streamer.get(), &XoqStreamer::sigStreamOpenNetworkError, this,
+            &Svc::onStreamOpenRefused);
     connect(disconnectReq, &QState::entered, this, &Svc::onUserRequestDisconnect);
 
     XoqIndicatorTunnel *t = m_stateMachine->tunnel();
     m_states.tunDisabled = t->tunDisabled();
     m_states.tunEnabled = t->tunEnabled();
     m_states.tunIdle = t->tunIdle();
-    t->addTransition(t->tunDisabled(), t->tunEnabled(), m_chVpn, &Vpn::tunCreated);
-    t->addTransition(t->tunEnabled(), t->tunIdle(), m_streamer, &XoqStreamer::errorNetwork);
-    t->addTransition(t->tunEnabled(), t->tunIdle(), m_session, &XoqSession::usrDataChanged);
-    t->addTransition(t->tunIdle(), t->tunEnabled(), m_chVpn, &Vpn::tunCreated);
-    t->addTransition(t->tunIdle(), t->tunDisabled(), m_chVpn, &Vpn::tunDestroyed);
-    t->addTransition(t->tunEnabled(), t->tunDisabled(), m_chVpn, &Vpn::tunDestroyed);
+    t->addTransition(t->tunDisabled(), t->tunEnabled(), m_chVpn.get(), &Vpn::tunCreated);
+    t->addTransition(t->tunEnabled(), t->tunIdle(), m_streamer.get(), &XoqStreamer::errorNetwork);
+    t->addTransition(t->tunEnabled(), t->tunIdle(), m_session.get(), &XoqSession::usrDataChanged);
+    t->addTransition(t->tunIdle(), t->tunEnabled(), m_chVpn.get(), &Vpn::tunCreated);
+    t->addTransition(t->tunIdle(), t->tunDisabled(), m_chVpn.get(), &Vpn::tunDestroyed);
+    t->addTransition(t->tunEnabled(), t->tunDisabled(), m_chVpn.get(), &Vpn::tunDestroyed);
     connect(t->tunIdle(), &QState::entered, this, &Svc::onTunIdle);
 }

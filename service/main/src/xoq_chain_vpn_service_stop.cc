@@ -19,13 +19,11 @@ bool XoqChainVpnService::allDown() const
 
 void XoqChainVpnService::stop()
 {
-    if (m_stopTimer) {
+    if (m_stopping) {
         return;
     }
-    m_stopTimer = new QTimer(this);
-    m_stopTimer->setSingleShot(true);
-    connect(m_stopTimer, &QTimer::timeout, this, &XoqChainVpnService::onStopTimeout);
-    m_stopTimer->start(m_config.stopTimeoutMs);
+    m_stopping = true;
+    m_stopTimer.start(m_config.stopTimeoutMs);
     if (!allDown()) {
         qInfo() << "Stopping: disconnecting first";
     }
@@ -38,7 +36,7 @@ void XoqChainVpnService::stop()
 
 void XoqChainVpnService::finishStopWhenDown()
 {
-    if (!m_stopTimer || !m_stopTimer->isActive() || !allDown()) {
+    if (!m_stopTimer.isActive() || !allDown()) {
         return;
     }
     // The logout goes out before the process ends; the stop time-out bounds the wait.
@@ -47,7 +45,7 @@ void XoqChainVpnService::finishStopWhenDown()
                 &XoqChainVpnService::finishStopWhenDown, Qt::UniqueConnection);
         return;
     }
-    m_stopTimer->stop();
+    m_stopTimer.stop();
     QObject::disconnect(m_stopWatch);
     qInfo() << "Disconnected, the service stops";
     emit stopped();
