@@ -116,7 +116,7 @@ int bodyTextPixels(QWidget *a_window)
 }
 
 // The tallest run of blank rows between the first and the last row with anything drawn on it,
-// as the user sees the screen: the gap between one part of a form and the next.
+// as the user sees the screen: the gap between one control of a form and the next.
 int tallestBlankBand(QWidget *a_screen)
 {
     const QImage shot = a_screen->grab().toImage();
@@ -210,7 +210,7 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
 namespace {
 
 // The password-recovery form is laid out like its neighbours in the login layout: no gap
-// between one of its parts and the next is larger than the sign-in or sign-up forms have.
+// between one of its controls and the next is larger than the sign-in or sign-up forms have.
 TEST_F(WindowOnTheScreen, RecoveryFormHasNoWiderGapsThanTheOtherLoginForms)
 {
     m_window->show();

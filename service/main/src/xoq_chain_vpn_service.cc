@@ -150,12 +150,12 @@ void XoqChainVpnService::connectComponents()
 XoqChainVpnService::~XoqChainVpnService()
 {
     qDebug() << " Destructor";
-    // Nothing of the parts reaches this object while they go, in the reverse order of their
+    // No signal of the members reaches this object while they go, in the reverse order of their
     // declaration.
-    for (QObject *part :
+    for (QObject *member :
          std::initializer_list<QObject *>{m_chVpn.get(), m_chSrv.get(), m_streamer.get(),
                                           m_session.get(), &m_channel, m_stateMachine}) {
-        part->disconnect(this);
+        member->disconnect(this);
     }
 }
 
