@@ -1,5 +1,6 @@
 // The windowed program's command objects: the requests they send and what they make of the
 // service's results and errors.
+#include "command_answers.h"
 #include "xoq_cmd_android_tunnel.h"
 #include "xoq_cmd_auth.h"
 #include "xoq_cmd_connect.h"
@@ -39,12 +40,7 @@ class Commands : public ::testing::Test {
     // Delivers a result (or, with an "error" member, an error) of the named command.
     void deliver(const char *command, const QJsonObject &result)
     {
-        const QJsonObject msg{{"command", command}, {"result", result}};
-        m_controller.handleCmd(QJsonDocument(msg).toJson());
-    }
-    static QJsonObject error(int code, const char *message)
-    {
-        return {{"error", QJsonObject{{"code", code}, {"message", message}}}};
+        xoq_test::deliverAnswer(m_controller, command, result);
     }
 
     XoqJsonCmdController m_controller;
@@ -129,14 +125,14 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
     };
     const QString unavailable = "Server not available. Please, try others or the same later";
     const QList<Row> rows{
-        {"connection", error(6543, "Connection refused"), {unavailable}},
-        {"connection", error(-1025, "Error 1025"), {unavailable}},
+        {"connection", xoq_test::errorAnswer(6543, "Connection refused"), {unavailable}},
+        {"connection", xoq_test::errorAnswer(-1025, "Error 1025"), {unavailable}},
         {"connection",
-         error(3244, "Network unreachable: node.example"),
+         xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
-        {"authorize", error(6543, "raw text"), {"raw text"}},
+        {"authorize", xoq_test::errorAnswer(6543, "raw text"), {"raw text"}},
         {"authorize", {{"message", "m"}}, {"m"}},
     };
     for (const Row &row : rows) {
@@ -214,7 +210,7 @@ TEST_F(Commands, BugReportNumberOnlyWhenSaved)
     deliver("send bug report", {{"bugreport_answer", "Bug report #4711 rejected"}});
     deliver("send bug report", {});
     // An error reply ends the sending as well: nothing else would.
-    deliver("send bug report", error(5, "could not pack the logs"));
+    deliver("send bug report", xoq_test::errorAnswer(5, "could not pack the logs"));
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0][0].toString(), "4711");
     EXPECT_EQ(sent[1][0].toString(), "");
@@ -227,7 +223,7 @@ TEST_F(Commands, SignUpErrorReplyIsAnAnswerThatCreatedNoAccount)
     QSignalSpy answer(&m_signUp, &XoqCmdSignUp::sigSignUpAnswer);
     // The service's words, even "User created", never make an error reply a success.
     for (const char *message : {"could not reach the site", "User created", ""}) {
-        deliver("send sign up request", error(4, message));
+        deliver("send sign up request", xoq_test::errorAnswer(4, message));
     }
     ASSERT_EQ(answer.size(), 3);
     for (const QList<QVariant> &args : answer) {
@@ -279,7 +275,7 @@ TEST_F(Commands, NewsBecomesMapsOfTexts)
     EXPECT_EQ(emissions, 1);
 
     LogCapture log;
-    deliver("get news", error(-4563, "Empty news list"));
+    deliver("get news", xoq_test::errorAnswer(-4563, "Empty news list"));
     EXPECT_TRUE(log.lines.isEmpty()) << log.all().toStdString();
 }
 
@@ -338,7 +334,7 @@ TEST_F(Commands, UserDataNeverLeaksThePassword)
     EXPECT_EQ(spy.size(), 1);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Not found mandatory parameter!"));
 
-    QJsonObject err = error(-1, "failed");
+    QJsonObject err = xoq_test::errorAnswer(-1, "failed");
     err["password"] = "hunter2";
     deliver("get user data", err);
     deliver("send sign up request",

@@ -1,5 +1,6 @@
 // The window's command objects speak the user's language: their texts are found in the shipped
 // translations under the context their class has (namespace included), not only in English.
+#include "command_answers.h"
 #include "xoq_cmd_connect.h"
 #include "xoq_cmd_servers_list.h"
 #include "xoq_cmd_sign_up.h"
@@ -32,12 +33,7 @@ class TranslatedTexts : public ::testing::Test {
 
     void deliver(const char *command, const QJsonObject &result)
     {
-        const QJsonObject msg{{"command", command}, {"result", result}};
-        m_controller.handleCmd(QJsonDocument(msg).toJson());
-    }
-    static QJsonObject error(int code, const char *message)
-    {
-        return {{"error", QJsonObject{{"code", code}, {"message", message}}}};
+        xoq_test::deliverAnswer(m_controller, command, result);
     }
 
     QTranslator m_french;
@@ -50,7 +46,7 @@ class TranslatedTexts : public ::testing::Test {
 TEST_F(TranslatedTexts, ConnectErrorIsInFrench)
 {
     QSignalSpy shown(&m_connect, &XoqCmdConnect::errorMessage);
-    deliver("connection", error(6543, "Connection refused"));
+    deliver("connection", xoq_test::errorAnswer(6543, "Connection refused"));
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.at(0).at(0).toString().toStdString(),
               "Serveur indisponible. Veuillez en essayer un autre ou réessayer plus tard");
@@ -61,7 +57,7 @@ TEST_F(TranslatedTexts, EmptyServersListAndFailedSignUpAreNotInEnglish)
     QSignalSpy empty(&m_serversList, &XoqCmdServersList::sigEmptyList);
     QSignalSpy signUp(&m_signUp, &XoqCmdSignUp::sigSignUpAnswer);
     deliver("get servers list", {{"servers", QJsonArray()}});
-    deliver("send sign up request", error(1, "refused"));
+    deliver("send sign up request", xoq_test::errorAnswer(1, "refused"));
     ASSERT_EQ(empty.count(), 1);
     ASSERT_EQ(signUp.count(), 1);
     EXPECT_NE(empty.at(0).at(0).toString().toStdString(),
