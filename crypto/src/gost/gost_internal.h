@@ -1,5 +1,5 @@
-#ifndef GOST_INTERNAL_H
-#define GOST_INTERNAL_H
+#ifndef XOQ_GOST_INTERNAL_H
+#define XOQ_GOST_INTERNAL_H
 
 /* The named steps of the two ciphers, in the notation of GOST R 34.12-2015. The Kuznyechik steps
  * work on 16-byte strings and return 0 or -1 (NULL pointers); the Magma steps cannot fail. */

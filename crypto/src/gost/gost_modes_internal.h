@@ -1,5 +1,5 @@
-#ifndef GOST_MODES_INTERNAL_H
-#define GOST_MODES_INTERNAL_H
+#ifndef XOQ_GOST_MODES_INTERNAL_H
+#define XOQ_GOST_MODES_INTERNAL_H
 
 #include <stdlib.h>
 

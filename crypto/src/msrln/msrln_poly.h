@@ -1,5 +1,5 @@
-#ifndef MSRLN_POLY_H
-#define MSRLN_POLY_H
+#ifndef XOQ_MSRLN_POLY_H
+#define XOQ_MSRLN_POLY_H
 
 /* Building blocks of the MSRLN lattice core: lazy modular arithmetic, the transforms, sampling,
  * reconciliation and packing. Polynomials are arrays of MSRLN_N signed 32-bit coefficients.

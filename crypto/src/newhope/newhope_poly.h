@@ -1,5 +1,5 @@
-#ifndef NEWHOPE_POLY_H
-#define NEWHOPE_POLY_H
+#ifndef XOQ_NEWHOPE_POLY_H
+#define XOQ_NEWHOPE_POLY_H
 
 /* Building blocks of the NewHope core: Montgomery arithmetic, the transforms, sampling, packing
  * and the message mapping. Coefficients are 16-bit and kept lazily reduced; every value that

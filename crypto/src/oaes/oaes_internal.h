@@ -1,5 +1,5 @@
-#ifndef OAES_INTERNAL_H
-#define OAES_INTERNAL_H
+#ifndef XOQ_OAES_INTERNAL_H
+#define XOQ_OAES_INTERNAL_H
 
 #include "xoq_oaes.h"
 

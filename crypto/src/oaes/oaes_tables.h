@@ -1,5 +1,5 @@
-#ifndef OAES_TABLES_H
-#define OAES_TABLES_H
+#ifndef XOQ_OAES_TABLES_H
+#define XOQ_OAES_TABLES_H
 
 #include <stdint.h>
 

@@ -1,5 +1,5 @@
-#ifndef SP800_185_INTERNAL_H
-#define SP800_185_INTERNAL_H
+#ifndef XOQ_SP800_185_INTERNAL_H
+#define XOQ_SP800_185_INTERNAL_H
 
 /* The rate-generic cores behind the 128 and 256 functions of xoq_sp800_185.h. rate is in
  * bytes: 168 for the 128 variants, 136 for the 256 ones. */

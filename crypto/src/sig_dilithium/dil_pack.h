@@ -1,5 +1,5 @@
-#ifndef DIL_PACK_H
-#define DIL_PACK_H
+#ifndef XOQ_DIL_PACK_H
+#define XOQ_DIL_PACK_H
 
 /* Bit packings of polynomials and the packed key and signature layouts. All bit streams run from
  * the least significant bit of the first byte. */

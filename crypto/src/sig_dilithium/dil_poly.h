@@ -1,5 +1,5 @@
-#ifndef DIL_POLY_H
-#define DIL_POLY_H
+#ifndef XOQ_DIL_POLY_H
+#define XOQ_DIL_POLY_H
 
 /* Polynomial arithmetic of the Dilithium code: coefficients are unsigned 32-bit values that
  * stand for their class mod q; each function states the range it expects and leaves. */

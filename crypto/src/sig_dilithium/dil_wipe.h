@@ -1,5 +1,5 @@
-#ifndef DIL_WIPE_H
-#define DIL_WIPE_H
+#ifndef XOQ_DIL_WIPE_H
+#define XOQ_DIL_WIPE_H
 
 #include <stddef.h>
 

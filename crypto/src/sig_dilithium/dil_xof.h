@@ -1,5 +1,5 @@
-#ifndef DIL_XOF_H
-#define DIL_XOF_H
+#ifndef XOQ_DIL_XOF_H
+#define XOQ_DIL_XOF_H
 
 /* The symmetric primitives of the Dilithium code, over the library's Keccak layer. */
 

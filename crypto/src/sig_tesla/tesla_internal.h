@@ -1,5 +1,5 @@
-#ifndef TESLA_INTERNAL_H
-#define TESLA_INTERNAL_H
+#ifndef XOQ_TESLA_INTERNAL_H
+#define XOQ_TESLA_INTERNAL_H
 
 /* Building blocks shared by key generation, signing and verification. Polynomials are n signed
  * 64-bit coefficients; the k public polynomials lie row after row in one k*n array. */
