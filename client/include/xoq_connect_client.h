@@ -48,8 +48,9 @@ class XoqConnectClient : public QObject {
     void finished(QNetworkReply *reply);
 
   private:
-    bool buildRequest(QNetworkRequest &request, const QString &host, quint16 port,
-                      const QString &path, bool https, const XoqHeaderList *headers) const;
+    [[nodiscard]] bool buildRequest(QNetworkRequest &request, const QString &host, quint16 port,
+                                    const QString &path, bool https,
+                                    const XoqHeaderList *headers) const;
     QNetworkReply *track(QNetworkReply *reply);
     void createManager();
 

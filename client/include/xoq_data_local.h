@@ -48,7 +48,7 @@ class XoqDataLocal : public QObject {
     {
         m_store.saveEncryptedSetting(key, value);
     }
-    bool loadEncryptedSetting(const QString &key, QByteArray &out) const
+    [[nodiscard]] bool loadEncryptedSetting(const QString &key, QByteArray &out) const
     {
         return m_store.loadEncryptedSetting(key, out);
     }
@@ -60,11 +60,11 @@ class XoqDataLocal : public QObject {
     {
         m_store.saveValueSetting(key, value);
     }
-    bool loadValueSetting(const QString &key, qint32 &value) const
+    [[nodiscard]] bool loadValueSetting(const QString &key, qint32 &value) const
     {
         return m_store.loadValueSetting(key, value);
     }
-    bool loadValueSetting(const QString &key, QLocale &locale) const
+    [[nodiscard]] bool loadValueSetting(const QString &key, QLocale &locale) const
     {
         return m_store.loadValueSetting(key, locale);
     }

@@ -27,10 +27,10 @@ struct XoqServerInfo {
     // A record object needs "Name", a numeric "Port" and "Address" (or, without it, "Address6").
     static bool isJSONValid(const QJsonObject &obj);
     // Reads one record; false (out untouched) for an object that fails isJSONValid.
-    static bool fromJSON(const QJsonObject &obj, XoqServerInfo &out);
+    [[nodiscard]] static bool fromJSON(const QJsonObject &obj, XoqServerInfo &out);
     // Appends the records of an array to out; false at the first element that is not a valid
     // record, the records before it staying appended.
-    static bool fromJSON(const QJsonArray &array, XoqServerInfoList &out);
+    [[nodiscard]] static bool fromJSON(const QJsonArray &array, XoqServerInfoList &out);
     static QJsonObject toJSON(const XoqServerInfo &server);
 
     // Location number of a name in any case; 0 with a warning for an unknown name.

@@ -28,13 +28,13 @@ class XoqServersLocalStorage : public QObject {
 
     XoqServersLocalStorage(QObject *parent, const QString &fileName);
 
-    int load();
-    int save();
+    [[nodiscard]] int load();
+    [[nodiscard]] int save();
     bool contains(const XoqServerInfo &server) const;
-    int addServer(const XoqServerInfo &server);
-    int removeServer(const XoqServerInfo &server);
-    int removeServer(const QString &address, quint16 port);
-    int editServer(const XoqServerInfo &oldServer, const XoqServerInfo &newServer);
+    [[nodiscard]] int addServer(const XoqServerInfo &server);
+    [[nodiscard]] int removeServer(const XoqServerInfo &server);
+    [[nodiscard]] int removeServer(const QString &address, quint16 port);
+    [[nodiscard]] int editServer(const XoqServerInfo &oldServer, const XoqServerInfo &newServer);
 
     QString filePath() const { return m_filePath; }
     const XoqServerInfoList &servers() const { return m_servers; }

@@ -122,12 +122,13 @@ class XoqSession : public QObject {
                                  const QString &query);
     QNetworkReply *encodedRequest(XoqCrypt *pair, const QByteArray &body, const QString &path,
                                   const QString &subUrl, const QString &query, bool forCdb);
-    bool encodeForUrl(XoqCrypt *pair, const QString &text, QString &out) const;
+    [[nodiscard]] bool encodeForUrl(XoqCrypt *pair, const QString &text, QString &out) const;
 
     void reportEncReplyError(QNetworkReply *reply);
-    bool readKeyExchangeAnswer(const QByteArray &body, QString &keyId, QByteArray &bob);
+    [[nodiscard]] bool readKeyExchangeAnswer(const QByteArray &body, QString &keyId,
+                                             QByteArray &bob);
     void readLoginAnswer(const QByteArray &decoded);
-    bool readAuthInfo(QXmlStreamReader &xml);
+    [[nodiscard]] bool readAuthInfo(QXmlStreamReader &xml);
     void readTxCondTemplate(QXmlStreamReader &xml);
     void sendBugReportNow(const QByteArray &data);
     void waitForExchangeThenSendBugReport(const QByteArray &data);

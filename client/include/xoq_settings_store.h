@@ -46,12 +46,12 @@ class XoqSettingsStore {
     void saveEncryptedSetting(const QString &key, const QByteArray &value);
     // False (out unchanged) when the key is absent or holds no byte array; else out is the
     // decoded value (empty for a value that does not decode).
-    bool loadEncryptedSetting(const QString &key, QByteArray &out) const;
+    [[nodiscard]] bool loadEncryptedSetting(const QString &key, QByteArray &out) const;
     // The decoded text up to its first zero byte; empty when absent or damaged.
     QVariant getEncryptedSetting(const QString &key) const;
     void saveValueSetting(const QString &key, qint32 value);
-    bool loadValueSetting(const QString &key, qint32 &value) const;
-    bool loadValueSetting(const QString &key, QLocale &locale) const;
+    [[nodiscard]] bool loadValueSetting(const QString &key, qint32 &value) const;
+    [[nodiscard]] bool loadValueSetting(const QString &key, QLocale &locale) const;
 
     // The per-installation key; made and stored on first use.
     QString installationKey() const { return getSetting("key").toString(); }

@@ -25,7 +25,8 @@ XoqServersLocalStorage::XoqServersLocalStorage(QObject *parent, const QString &f
     m_filePath = dir.filePath(fileName);
     qDebug() << "Servers list file path:" << m_filePath;
     if (QFile::exists(m_filePath)) {
-        load();
+        // A list that cannot be read is logged by load and starts empty.
+        (void)load();
     }
 }
 
@@ -107,8 +108,7 @@ int XoqServersLocalStorage::removeServer(const XoqServerInfo &server)
     m_servers.remove(listIndex);
     for (int i = 0; i < m_array.size();) {
         XoqServerInfo stored;
-        XoqServerInfo::fromJSON(m_array.at(i).toObject(), stored);
-        if (stored == server) {
+        if (XoqServerInfo::fromJSON(m_array.at(i).toObject(), stored) && stored == server) {
             m_array.removeAt(i);
             qDebug() << "Removed from json object";
         } else {

@@ -173,7 +173,9 @@ bool XoqSettingsStore::loadEncryptedSetting(const QString &key, QByteArray &out)
 QVariant XoqSettingsStore::getEncryptedSetting(const QString &key) const
 {
     QByteArray bytes;
-    loadEncryptedSetting(key, bytes);
+    if (!loadEncryptedSetting(key, bytes)) {
+        return QString();
+    }
     const int zero = bytes.indexOf('\0');
     return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
 }

@@ -19,7 +19,7 @@ class XoqCmdCutter {
     void append(const QByteArray &bytes);
     // Takes the next complete message (through its final "}\n") into *message; false when none is
     // complete yet.
-    bool next(QByteArray *message);
+    [[nodiscard]] bool next(QByteArray *message);
     // After the complete messages of a read are taken: drops pending bytes that cannot begin a
     // message, and the pending message when it outgrew the limit.
     void settle();

@@ -12,10 +12,10 @@ class XoqCmdFrame {
   public:
     // Writes the message and its closing newline in one write call, so that no other write can
     // fall between them. False when the device took less than the whole frame.
-    static bool write(QIODevice *device, const QByteArray &message);
+    [[nodiscard]] static bool write(QIODevice *device, const QByteArray &message);
     // Whether a message may be framed: only one that ends in a newline closes with "}\n\n".
     // False with a warning otherwise.
-    static bool checkEnd(const QByteArray &message);
+    [[nodiscard]] static bool checkEnd(const QByteArray &message);
 };
 
 #endif

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         xoqJsonFromOutside(QByteArray(reinterpret_cast<const char *>(data), int(size)));
     XoqServerInfoList records;
     if (doc.isArray()) {
-        XoqServerInfo::fromJSON(doc.array(), records);
+        // Only the reading is exercised here: what it keeps of a bad list does not matter.
+        (void)XoqServerInfo::fromJSON(doc.array(), records);
     } else if (doc.isObject()) {
         XoqServerInfo one;
         if (XoqServerInfo::fromJSON(doc.object(), one)) {

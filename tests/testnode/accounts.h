@@ -17,11 +17,11 @@ class Accounts {
     }
 
     // "login:password" (the login ends at the first colon); false when either part is empty.
-    bool addPair(const QString &text);
+    [[nodiscard]] bool addPair(const QString &text);
 
     // A file of one "login password" a line (the password is the rest of the line; "#" starts
     // a comment line). False with a reason when it cannot be read or a line is malformed.
-    bool load(const QString &path, QString *error);
+    [[nodiscard]] bool load(const QString &path, QString *error);
 
   private:
     QHash<QString, QString> m_passwords;

@@ -115,11 +115,12 @@ QString ControlServer::routeOf(const HttpRequest &request, Target &target,
         return record.query == "logout" ? route::kLogout : route::kLogin;
     }
     if (path.startsWith("/tx/")) {
-        decryptTarget(request, "/tx/", target, record);
+        // An undecodable request still reaches its route, whose handler reads target.ok.
+        (void)decryptTarget(request, "/tx/", target, record);
         return route::kTx;
     }
     if (path.startsWith("/stream_ctl/")) {
-        decryptTarget(request, "/stream_ctl/", target, record);
+        (void)decryptTarget(request, "/stream_ctl/", target, record);
         return route::kStreamCtl;
     }
     if (path == "/bugreport") {

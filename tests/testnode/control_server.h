@@ -27,8 +27,8 @@ class ControlServer {
     };
 
     QString routeOf(const HttpRequest &request, Target &target, RecordedRequest &record) const;
-    bool decryptTarget(const HttpRequest &request, const QByteArray &prefix, Target &target,
-                       RecordedRequest &record) const;
+    [[nodiscard]] bool decryptTarget(const HttpRequest &request, const QByteArray &prefix,
+                                     Target &target, RecordedRequest &record) const;
     PeerReply dispatch(const QString &routeName, const HttpRequest &request, const Target &target,
                        RecordedRequest &record, const Fault &fault);
 

@@ -64,7 +64,7 @@ class FaultTable {
     Fault get(const QString &routeName) const { return m_faults.value(routeName); }
 
     // "route=kind[:argument]"; false for an unknown route or fault.
-    bool add(const QString &text);
+    [[nodiscard]] bool add(const QString &text);
 
   private:
     QHash<QString, Fault> m_faults;

@@ -41,7 +41,7 @@ class HttpListener : public QTcpServer {
     void setTls(const QSslCertificate &certificate, const QSslKey &key);
 
     // Starts listening; false with a reason in error.
-    bool start(const QHostAddress &address, quint16 port, QString *error);
+    [[nodiscard]] bool start(const QHostAddress &address, quint16 port, QString *error);
 
     // Stops listening and drops every open connection: the port is closed from now on.
     void shutdown();

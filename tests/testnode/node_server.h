@@ -24,7 +24,7 @@ class NodeServer : public QObject {
     ~NodeServer() override;
 
     // Opens the TUN device the settings name; true at once when they name none.
-    bool openTun(QString *error);
+    [[nodiscard]] bool openTun(QString *error);
 
     // Whether a request's path is the node's stream path.
     static bool isStreamPath(const QByteArray &path);

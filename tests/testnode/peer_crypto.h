@@ -23,7 +23,7 @@ class PeerCipher {
     QByteArray encrypt(const QByteArray &plain) const;
     // False for a ciphertext that is not a whole number of blocks after the IV or that the key
     // refuses; an empty plaintext is a success.
-    bool decrypt(const QByteArray &cipher, QByteArray &plain) const;
+    [[nodiscard]] bool decrypt(const QByteArray &cipher, QByteArray &plain) const;
 
   private:
     xoq_enc_key *m_key;
@@ -36,7 +36,7 @@ struct BobAnswer {
 };
 
 // Answers the client's 1824-byte message; false when the library refuses it.
-bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out);
+[[nodiscard]] bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out);
 
 // n characters of "A-Za-z0-9" from the platform's random source.
 QByteArray randomText(int n);

@@ -56,7 +56,7 @@ struct StreamFault {
 class StreamFaults {
   public:
     // "kind[:argument]" as listed above; false for anything else.
-    bool add(const QString &text);
+    [[nodiscard]] bool add(const QString &text);
     void set(const StreamFault &fault) { m_faults.insert(int(fault.kind), fault); }
     void clearAll() { m_faults.clear(); }
     bool has(StreamFault::Kind kind) const { return m_faults.contains(int(kind)); }

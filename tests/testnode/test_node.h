@@ -23,7 +23,7 @@ class TestNode : public QObject {
     ~TestNode() override;
 
     // Opens the listeners; false with a reason in error.
-    bool start(QString *error);
+    [[nodiscard]] bool start(QString *error);
 
     PeerState &state() { return m_state; }
     NodeServer &node() { return m_node; }
@@ -39,7 +39,7 @@ class TestNode : public QObject {
     void served(const QString &route);
 
   private:
-    bool startSite(QString *error);
+    [[nodiscard]] bool startSite(QString *error);
     PeerReply serve(ControlServer &server, const HttpRequest &request);
 
     PeerConfig m_config;

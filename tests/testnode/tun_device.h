@@ -20,10 +20,11 @@ class TunDevice : public QObject {
     ~TunDevice() override;
 
     // Creates the device, gives it address/prefix and brings it up; false with a reason.
-    bool open(const QString &name, const QHostAddress &address, int prefix, QString *error);
+    [[nodiscard]] bool open(const QString &name, const QHostAddress &address, int prefix,
+                            QString *error);
 
     // Writes one IP packet into the device; false when the kernel refused it.
-    bool write(const QByteArray &ipPacket);
+    [[nodiscard]] bool write(const QByteArray &ipPacket);
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
     // it, as on any link that cannot send).
     void setReading(bool on);
@@ -32,7 +33,8 @@ class TunDevice : public QObject {
     void packetRead(const QByteArray &ipPacket);
 
   private:
-    bool configure(const QByteArray &name, const QHostAddress &address, int prefix, QString *error);
+    [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
+                                 QString *error);
     void readPackets();
 
     int m_fd = -1;

@@ -30,7 +30,7 @@ class ServiceCtl : public XoqServiceClient {
   public slots:
     // Starts the service and waits for the start command, within its time limit; false with a
     // critical line when it could not be started.
-    bool startService();
+    [[nodiscard]] bool startService();
     // The same without blocking the event loop: started() follows a start that worked, a
     // critical line one that did not. A start still running is not run twice.
     void startServiceAsync();

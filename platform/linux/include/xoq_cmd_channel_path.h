@@ -17,12 +17,12 @@ QString socketPath();
 
 // For the service: makes the folder (0755, owned by this process's user) or checks the one that
 // is there, refusing a link or a folder owned by anyone else. False with the reason.
-bool prepareFolder(const QString &folder, QString *why);
+[[nodiscard]] bool prepareFolder(const QString &folder, QString *why);
 
 // For the service: a listening socket at path, readable and writable by every local user (who
 // may talk is decided by the peer's credentials on accept). A leftover socket nobody listens on
 // is replaced; a live one is not. The descriptor, or -1 with the reason.
-int listen(const QString &path, QString *why);
+[[nodiscard]] int listen(const QString &path, QString *why);
 
 } // namespace XoqCmdChannelPath
 

@@ -25,7 +25,7 @@ class XoqNetEventSource : public QObject {
 
     // start begins reading announcements; false with *error when it cannot subscribe.
     // Calling it while started does nothing and returns true.
-    virtual bool start(QString *error) = 0;
+    [[nodiscard]] virtual bool start(QString *error) = 0;
     // stop ends the reading and waits for it: no signal comes after stop returns.
     virtual void stop() = 0;
 
@@ -52,7 +52,7 @@ class XoqNetEventSourceCapture : public XoqNetEventSource {
     Q_OBJECT
   public:
     using XoqNetEventSource::XoqNetEventSource;
-    bool start(QString *) override
+    [[nodiscard]] bool start(QString *) override
     {
         started = true;
         return true;

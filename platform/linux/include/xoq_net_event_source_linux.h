@@ -17,7 +17,7 @@ class XoqNetEventSourceLinux : public XoqNetEventSource {
     explicit XoqNetEventSourceLinux(QObject *parent = nullptr);
     ~XoqNetEventSourceLinux() override;
 
-    bool start(QString *error) override;
+    [[nodiscard]] bool start(QString *error) override;
     void stop() override;
 
   private:

@@ -11,7 +11,7 @@ namespace XoqPeerUid {
 
 // The uid at the far end of the connected Unix socket fd. False when fd is no connected Unix
 // socket or the kernel gives no credentials.
-bool ofConnection(int fd, uid_t *uid);
+[[nodiscard]] bool ofConnection(int fd, uid_t *uid);
 
 } // namespace XoqPeerUid
 

@@ -16,11 +16,11 @@ class XoqResolvConfFile : public XoqResolverConfig {
   public:
     XoqResolvConfFile(const QString &path, const QString &stateDir);
 
-    bool setTunnelDns(int ifIndex, const QString &ifName, const QList<quint32> &servers,
-                      QString *error) override;
-    bool revert(QString *error) override;
-    bool restoreLeftover(QString *error) override;
-    bool flush() override { return false; }
+    [[nodiscard]] bool setTunnelDns(int ifIndex, const QString &ifName,
+                                    const QList<quint32> &servers, QString *error) override;
+    [[nodiscard]] bool revert(QString *error) override;
+    [[nodiscard]] bool restoreLeftover(QString *error) override;
+    [[nodiscard]] bool flush() override { return false; }
     QString kind() const override { return QStringLiteral("resolv.conf"); }
 
     QString backupPath() const;
@@ -30,7 +30,7 @@ class XoqResolvConfFile : public XoqResolverConfig {
     static QByteArray contentFor(const QList<quint32> &servers, const QByteArray &previous);
 
   private:
-    bool replace(const QByteArray &content, QString *error);
+    [[nodiscard]] bool replace(const QByteArray &content, QString *error);
 
     QString m_path;
     QString m_stateDir;

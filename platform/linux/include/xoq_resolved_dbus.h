@@ -16,11 +16,11 @@ class XoqResolvedDbus : public XoqResolverConfig {
     // Whether systemd-resolved holds its name on bus.
     static bool isRunning(const QDBusConnection &bus = QDBusConnection::systemBus());
 
-    bool setTunnelDns(int ifIndex, const QString &ifName, const QList<quint32> &servers,
-                      QString *error) override;
-    bool revert(QString *error) override;
-    bool restoreLeftover(QString *) override { return true; }
-    bool flush() override;
+    [[nodiscard]] bool setTunnelDns(int ifIndex, const QString &ifName,
+                                    const QList<quint32> &servers, QString *error) override;
+    [[nodiscard]] bool revert(QString *error) override;
+    [[nodiscard]] bool restoreLeftover(QString *) override { return true; }
+    [[nodiscard]] bool flush() override;
     QString kind() const override { return QStringLiteral("resolved"); }
 
   private:

@@ -8,11 +8,11 @@
 // A resolver configuration kept as data: what is in force now, and every call in order.
 class XoqResolverCapture : public XoqResolverConfig {
   public:
-    bool setTunnelDns(int ifIndex, const QString &ifName, const QList<quint32> &servers,
-                      QString *error) override;
-    bool revert(QString *error) override;
-    bool restoreLeftover(QString *error) override;
-    bool flush() override;
+    [[nodiscard]] bool setTunnelDns(int ifIndex, const QString &ifName,
+                                    const QList<quint32> &servers, QString *error) override;
+    [[nodiscard]] bool revert(QString *error) override;
+    [[nodiscard]] bool restoreLeftover(QString *error) override;
+    [[nodiscard]] bool flush() override;
     QString kind() const override { return QStringLiteral("capture"); }
 
     // "IFNAME SERVER... ~." while a tunnel setting is in force, empty otherwise.

@@ -20,16 +20,16 @@ class XoqResolverConfig {
 
     // setTunnelDns makes servers (host order) the only name servers, reached through the tunnel
     // interface ifIndex / ifName. False with *error when nothing was changed.
-    virtual bool setTunnelDns(int ifIndex, const QString &ifName, const QList<quint32> &servers,
-                              QString *error) = 0;
+    [[nodiscard]] virtual bool setTunnelDns(int ifIndex, const QString &ifName,
+                                            const QList<quint32> &servers, QString *error) = 0;
     // revert undoes setTunnelDns. True when nothing of ours is left in force (also when there was
     // nothing to undo, and when someone else has changed the setting since: it is then theirs).
-    virtual bool revert(QString *error) = 0;
+    [[nodiscard]] virtual bool revert(QString *error) = 0;
     // restoreLeftover undoes what a run that died before its revert left in force; called once
     // at start. True when nothing was left or it was undone.
-    virtual bool restoreLeftover(QString *error) = 0;
+    [[nodiscard]] virtual bool restoreLeftover(QString *error) = 0;
     // flush drops the resolver's cached answers. False when there is no cache to reach.
-    virtual bool flush() = 0;
+    [[nodiscard]] virtual bool flush() = 0;
     // A short name for logs: "resolv.conf", "resolved", "capture".
     virtual QString kind() const = 0;
 };

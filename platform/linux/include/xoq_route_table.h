@@ -23,7 +23,7 @@ class XoqRouteTable {
     virtual XoqNetResult add(const XoqRoute &route, QString *error) = 0;
     // remove deletes the route with route's destination, prefix, metric, interface and
     // protocol. False with *error when there is none or the kernel refuses.
-    virtual bool remove(const XoqRoute &route, QString *error) = 0;
+    [[nodiscard]] virtual bool remove(const XoqRoute &route, QString *error) = 0;
 
     // removeOwn deletes every route of ownProtocol(), on ifIndex only when it is not 0.
     // Returns how many it deleted; *failures (when given) counts those it could not.
@@ -31,10 +31,10 @@ class XoqRouteTable {
     // defaultRoute finds the default route (prefix length 0: 0.0.0.0/1 is none) with the lowest
     // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
     // interface come from that one row. False when there is none.
-    bool defaultRoute(int excludeIfIndex, XoqRoute *out);
+    [[nodiscard]] bool defaultRoute(int excludeIfIndex, XoqRoute *out);
     // connectedRoute finds a network directly connected on a link other than excludeIfIndex
     // (an on-link route with a prefix, not one of ours) that holds address. False when none does.
-    bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
+    [[nodiscard]] bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
     // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
     // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
     quint32 metricAbove(int excludeIfIndex);

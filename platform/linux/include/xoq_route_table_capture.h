@@ -11,7 +11,7 @@ class XoqRouteTableCapture : public XoqRouteTable {
   public:
     QList<XoqRoute> routes(QString *error = nullptr) override;
     XoqNetResult add(const XoqRoute &route, QString *error) override;
-    bool remove(const XoqRoute &route, QString *error) override;
+    [[nodiscard]] bool remove(const XoqRoute &route, QString *error) override;
 
     // What the kernel does when a link goes down: its routes vanish without a word.
     void dropInterface(int ifIndex);

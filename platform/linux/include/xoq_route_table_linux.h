@@ -9,7 +9,7 @@ class XoqRouteTableLinux : public XoqRouteTable {
   public:
     QList<XoqRoute> routes(QString *error = nullptr) override;
     XoqNetResult add(const XoqRoute &route, QString *error) override;
-    bool remove(const XoqRoute &route, QString *error) override;
+    [[nodiscard]] bool remove(const XoqRoute &route, QString *error) override;
 };
 
 #endif

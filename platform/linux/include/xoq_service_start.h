@@ -36,7 +36,7 @@ bool isInstalled(const XoqServiceStartCommand &cmd);
 
 // Runs the command. True when it started (detached) or exited with status 0 in time; false with
 // a reason in *error when it could not be started, crashed, timed out or exited otherwise.
-bool run(const XoqServiceStartCommand &cmd, QString *error);
+[[nodiscard]] bool run(const XoqServiceStartCommand &cmd, QString *error);
 
 } // namespace XoqServiceStart
 

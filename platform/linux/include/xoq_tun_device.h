@@ -28,10 +28,10 @@ class XoqTunDevice {
     // open makes a new non-persistent device named name: it and everything on it vanish when
     // the descriptor closes or the process dies. True on success, with fd(), name() and
     // ifIndex() set; false with a reason in *error. A device held before is closed first.
-    virtual bool open(const QString &name, QString *error) = 0;
+    [[nodiscard]] virtual bool open(const QString &name, QString *error) = 0;
     // adopt takes over an already opened tunnel descriptor (the device owns it from then on;
     // it is closed by close() even when adopt fails). name is the interface it belongs to.
-    virtual bool adopt(int fd, const QString &name, QString *error) = 0;
+    [[nodiscard]] virtual bool adopt(int fd, const QString &name, QString *error) = 0;
     // close releases the descriptor; the interface goes with it. Safe to call twice.
     virtual void close();
 
@@ -45,13 +45,13 @@ class XoqTunDevice {
     virtual XoqNetResult addAddress(quint32 address, int prefixLength, quint32 routeMetric,
                                     QString *error) = 0;
     // deleteAddress removes one address; false with *error when it cannot.
-    virtual bool deleteAddress(quint32 address, int prefixLength, QString *error) = 0;
+    [[nodiscard]] virtual bool deleteAddress(quint32 address, int prefixLength, QString *error) = 0;
     // addresses lists the interface's IPv4 addresses (empty on failure).
     virtual QList<XoqIfAddress> addresses() = 0;
-    virtual bool setMtu(int mtu, QString *error) = 0;
+    [[nodiscard]] virtual bool setMtu(int mtu, QString *error) = 0;
     // mtu is the interface's MTU, -1 when it cannot be read.
     virtual int mtu() = 0;
-    virtual bool setLinkUp(bool up, QString *error) = 0;
+    [[nodiscard]] virtual bool setLinkUp(bool up, QString *error) = 0;
 
     // readPacket waits for one packet and copies it into buf (a packet longer than len is cut
     // by the kernel). Returns its length (> 0), kReadStopped when the stop event is set, or

@@ -13,16 +13,16 @@ class XoqTunDeviceCapture : public XoqTunDevice {
     explicit XoqTunDeviceCapture(int ifIndex = 40);
     ~XoqTunDeviceCapture() override;
 
-    bool open(const QString &name, QString *error) override;
-    bool adopt(int fd, const QString &name, QString *error) override;
+    [[nodiscard]] bool open(const QString &name, QString *error) override;
+    [[nodiscard]] bool adopt(int fd, const QString &name, QString *error) override;
     void close() override;
     XoqNetResult addAddress(quint32 address, int prefixLength, quint32 routeMetric,
                             QString *error) override;
-    bool deleteAddress(quint32 address, int prefixLength, QString *error) override;
+    [[nodiscard]] bool deleteAddress(quint32 address, int prefixLength, QString *error) override;
     QList<XoqIfAddress> addresses() override { return m_addresses; }
-    bool setMtu(int mtu, QString *error) override;
+    [[nodiscard]] bool setMtu(int mtu, QString *error) override;
     int mtu() override { return m_mtu; }
-    bool setLinkUp(bool up, QString *error) override;
+    [[nodiscard]] bool setLinkUp(bool up, QString *error) override;
 
     int peerFd() const { return m_peerFd; }
     bool linkUp() const { return m_up; }

@@ -11,18 +11,18 @@ class XoqTunDeviceLinux : public XoqTunDevice {
     explicit XoqTunDeviceLinux(const QString &clonePath = QStringLiteral("/dev/net/tun"));
     ~XoqTunDeviceLinux() override;
 
-    bool open(const QString &name, QString *error) override;
-    bool adopt(int fd, const QString &name, QString *error) override;
+    [[nodiscard]] bool open(const QString &name, QString *error) override;
+    [[nodiscard]] bool adopt(int fd, const QString &name, QString *error) override;
     XoqNetResult addAddress(quint32 address, int prefixLength, quint32 routeMetric,
                             QString *error) override;
-    bool deleteAddress(quint32 address, int prefixLength, QString *error) override;
+    [[nodiscard]] bool deleteAddress(quint32 address, int prefixLength, QString *error) override;
     QList<XoqIfAddress> addresses() override;
-    bool setMtu(int mtu, QString *error) override;
+    [[nodiscard]] bool setMtu(int mtu, QString *error) override;
     int mtu() override;
-    bool setLinkUp(bool up, QString *error) override;
+    [[nodiscard]] bool setLinkUp(bool up, QString *error) override;
 
   private:
-    bool changeLink(int mtu, int up, QString *error);
+    [[nodiscard]] bool changeLink(int mtu, int up, QString *error);
 
     QString m_clonePath;
 };

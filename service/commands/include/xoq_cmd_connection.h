@@ -31,7 +31,7 @@ class XoqCmdConnection : public QObject {
     // Finds the uid at the peer's end of the socket; false when it cannot be found.
     using PeerUidLookup = std::function<bool(const QLocalSocket &socket, uid_t *uid)>;
     // The kernel's credentials of the socket's peer.
-    static bool systemPeerUid(const QLocalSocket &socket, uid_t *uid);
+    [[nodiscard]] static bool systemPeerUid(const QLocalSocket &socket, uid_t *uid);
 #ifdef XOQ_TEST_SEAMS
     // The next refusal is logged as if it were the first.
     static void forgetRefusals();
@@ -45,14 +45,14 @@ class XoqCmdConnection : public QObject {
 
     // Checks who is at the other end and starts reading. False, with the socket aborted, when the
     // peer cannot be identified or is neither root nor the allowed user.
-    bool open();
+    [[nodiscard]] bool open();
     bool isOpen() const { return m_open; }
     uid_t peerUid() const { return m_peerUid; }
 
     // Writes one message and its closing newline, then flushes. A message that does not end in a
     // newline is refused; so is any message once the connection is closed. A message that would
     // leave more than the cap unsent closes the connection instead.
-    bool sendMessage(const QByteArray &message);
+    [[nodiscard]] bool sendMessage(const QByteArray &message);
     // Aborts the socket; closed() follows once.
     void close();
 

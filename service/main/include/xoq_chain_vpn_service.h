@@ -100,7 +100,7 @@ class XoqChainVpnService : public QObject {
 
   public slots:
     // Opens the command channel; 0 on success, non-zero when it cannot listen.
-    int init();
+    [[nodiscard]] int init();
     void destroy() {}
     // Every connected windowed program gets the message (which must end in a newline).
     void sendXoqCmdAll(QByteArray cmd);
@@ -108,7 +108,7 @@ class XoqChainVpnService : public QObject {
     void sendXoqCmdTo(XoqCmdOrigin origin, QByteArray cmd);
     void checkInstallation();
     // Makes the command channel's folder and socket; false with a critical line.
-    bool listenForUi();
+    [[nodiscard]] bool listenForUi();
     void onIndicatorStateChaned(const XoqIndicator &di);
     void sendTrafficStatsOn();
     void sendTrafficStatsOff();

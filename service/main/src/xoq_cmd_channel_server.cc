@@ -98,7 +98,8 @@ void XoqCmdChannelServer::sendToAll(const QByteArray &cmd)
     // A connection past its cap is closed and leaves the list while this goes on.
     const QList<XoqCmdConnection *> connections = m_connections;
     for (XoqCmdConnection *c : connections) {
-        c->sendMessage(cmd);
+        // One that cannot take it is closed (or was already): the others still get it.
+        (void)c->sendMessage(cmd);
     }
 }
 
@@ -110,7 +111,9 @@ void XoqCmdChannelServer::sendTo(XoqCmdOrigin origin, const QByteArray &cmd)
     }
     for (XoqCmdConnection *c : qAsConst(m_connections)) {
         if (c == origin) {
-            c->sendMessage(cmd);
+            if (!c->sendMessage(cmd)) {
+                qWarning() << "The connection an answer was meant for took none; answer dropped";
+            }
             return;
         }
     }

@@ -83,7 +83,7 @@ TEST_F(NodeFaultTest, BadSignatureHidesTheFrameFromAReaderSeekingSignatures)
 TEST_F(NodeFaultTest, NoKeepAliveLeavesProbesUnanswered)
 {
     auto client = addressed();
-    m_node->state().streamFaults.add("no-keepalive");
+    ASSERT_TRUE(m_node->state().streamFaults.add("no-keepalive"));
     client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
     client->send('S', 0, vpnPacket(0xBC, "after the probe"));
     RawFrame next;
@@ -94,7 +94,7 @@ TEST_F(NodeFaultTest, NoKeepAliveLeavesProbesUnanswered)
 
 TEST_F(NodeFaultTest, DropClosesTheConnection)
 {
-    m_node->state().streamFaults.add("drop:2");
+    ASSERT_TRUE(m_node->state().streamFaults.add("drop:2"));
     auto client = bound();
     client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
     ASSERT_TRUE(client->nextAlive());
@@ -102,7 +102,7 @@ TEST_F(NodeFaultTest, DropClosesTheConnection)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !client->connected(); }, kWaitMs));
     EXPECT_EQ(m_node->state().node.keepAlives, 1);
 
-    m_node->state().streamFaults.add("drop");
+    ASSERT_TRUE(m_node->state().streamFaults.add("drop"));
     auto again = bound();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !again->connected(); }, kWaitMs));
     EXPECT_EQ(m_node->state().node.framesIn, 2);

@@ -209,7 +209,7 @@ TEST_F(PeerTest, FaultsReplaceTheAnswer)
 
 TEST_F(PeerTest, BobMessageSizeFault)
 {
-    m_node->state().faults.add("enc_init=bob-size:2047");
+    ASSERT_TRUE(m_node->state().faults.add("enc_init=bob-size:2047"));
     QByteArray keyId;
     EXPECT_FALSE(exchange(&keyId));
     EXPECT_EQ(keyId.size(), 16);
@@ -217,7 +217,7 @@ TEST_F(PeerTest, BobMessageSizeFault)
 
 TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
 {
-    m_node->state().faults.add("ping=silent");
+    ASSERT_TRUE(m_node->state().faults.add("ping=silent"));
     QNetworkRequest request(
         QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(m_node->port())));
     QNetworkReply *reply = m_nam.get(request);
