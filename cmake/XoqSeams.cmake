@@ -4,15 +4,13 @@
 # one stray call away from a fixed random stream.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# The headers whose XOQ_TEST_SEAMS blocks declare the test-only names, and the known seams named
-# once more so that dropping a guard from a header cannot hide its symbol from the check.
-set(XOQ_SEAM_HEADER_DIRS
-    ${PROJECT_SOURCE_DIR}/core/include ${PROJECT_SOURCE_DIR}/core/src
-    ${PROJECT_SOURCE_DIR}/crypto/include ${PROJECT_SOURCE_DIR}/crypto/src
-    ${PROJECT_SOURCE_DIR}/modules/common/include ${PROJECT_SOURCE_DIR}/modules/common/src)
+# The known seams named once more, so that dropping a guard from a header cannot hide its symbol
+# from the check. The headers scanned for XOQ_TEST_SEAMS blocks are those of the libraries made
+# with xoq_library(... SEAMS).
 set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
-    xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault)
+    xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault
+    forgetRefusals setBackends)
 
 # xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
 # The command line that checks the libraries for test-only symbols; PRESENT checks the opposite,
@@ -20,7 +18,8 @@ set(XOQ_SEAM_NAMES
 function(xoq_seam_check_command out)
   cmake_parse_arguments(C "PRESENT" "" "LIBS" ${ARGN})
   set(cmd ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-seams --nm ${CMAKE_NM})
-  foreach(dir IN LISTS XOQ_SEAM_HEADER_DIRS)
+  get_property(header_dirs GLOBAL PROPERTY XOQ_SEAM_HEADER_DIRS)
+  foreach(dir IN LISTS header_dirs)
     list(APPEND cmd --headers ${dir})
   endforeach()
   foreach(name IN LISTS XOQ_SEAM_NAMES)
@@ -38,8 +37,9 @@ endfunction()
 # xoq_seamless_copy(<library>)
 # <library>_seamless: a static library of the same sources, include folders, definitions and
 # options compiled without XOQ_TEST_SEAMS, as a release build makes it, so the test build can
-# check it without a second configure. The project libraries it links (xoq_*) are replaced by
-# their seamless copies, which must be made first.
+# check it without a second configure. It links what the library links, for their include folders
+# and definitions; the seams those bring (xoq_core carries XOQ_TEST_SEAMS to all that link it)
+# are undone by -U, which the compiler sees after every -D.
 function(xoq_seamless_copy lib)
   set(copy ${lib}_seamless)
   get_target_property(source_dir ${lib} SOURCE_DIR)
@@ -59,22 +59,14 @@ function(xoq_seamless_copy lib)
       set_property(TARGET ${copy} PROPERTY ${prop} ${value})
     endif()
   endforeach()
+  target_compile_options(${copy} PRIVATE -UXOQ_TEST_SEAMS)
   # sources generated at build time come with the target that makes them
   get_target_property(deps ${lib} MANUALLY_ADDED_DEPENDENCIES)
   if(deps)
     add_dependencies(${copy} ${deps})
   endif()
   get_target_property(links ${lib} LINK_LIBRARIES)
-  if(NOT links)
-    set(links "")
+  if(links)
+    target_link_libraries(${copy} PRIVATE ${links})
   endif()
-  foreach(link IN LISTS links)
-    if(link MATCHES "^xoq_")
-      if(NOT TARGET ${link}_seamless)
-        message(FATAL_ERROR "xoq_seamless_copy(${lib}): make the copy of ${link} first")
-      endif()
-      set(link ${link}_seamless)
-    endif()
-    target_link_libraries(${copy} PRIVATE ${link})
-  endforeach()
 endfunction()

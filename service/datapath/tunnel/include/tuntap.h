@@ -63,12 +63,14 @@ class TunTap {
     // The instance; made on first use over the Linux layer, whose leftovers it then removes.
     static TunTap &getInstance();
 
+#ifdef XOQ_TEST_SEAMS
     // Puts the instance on other implementations (tests use the capture ones, before any
     // getInstance, so the real system is never touched) and forgets every record of the earlier
     // ones; then removes the leftovers on the new ones.
     static void setBackends(std::unique_ptr<XoqTunDevice> device,
                             std::unique_ptr<XoqRouteTable> routes,
                             std::unique_ptr<XoqResolverConfig> resolver);
+#endif
     XoqTunDevice *device() { return m_device.get(); }
     XoqRouteTable *routeTable() { return m_routes.get(); }
     XoqResolverConfig *resolver() { return m_resolver.get(); }

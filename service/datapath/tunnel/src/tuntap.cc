@@ -37,18 +37,20 @@ TunTap &TunTap::getInstance()
     bool fresh = t.m_device == nullptr;
     lock.unlock();
     if (fresh) {
-        setBackends(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
-                    XoqResolverConfig::createDefault(dataFolder()));
+        t.install(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
+                  XoqResolverConfig::createDefault(dataFolder()));
     }
     return t;
 }
 
+#ifdef XOQ_TEST_SEAMS
 void TunTap::setBackends(std::unique_ptr<XoqTunDevice> device,
                          std::unique_ptr<XoqRouteTable> routes,
                          std::unique_ptr<XoqResolverConfig> resolver)
 {
     instance().install(std::move(device), std::move(routes), std::move(resolver));
 }
+#endif
 
 void TunTap::install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
                      std::unique_ptr<XoqResolverConfig> resolver)
