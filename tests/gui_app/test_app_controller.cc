@@ -409,7 +409,7 @@ TEST_F(ControllerTest, FailedStartWaitsInStarting)
     ASSERT_TRUE(waitActive(sm->serviceStarting));
     QTest::qWait(500);
     EXPECT_TRUE(sm->serviceStarting.active());
-    EXPECT_EQ(app->serviceCtl()->startCount, 0);
+    EXPECT_EQ(app->serviceCtl()->startCount(), 0);
 }
 
 TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAgain)

@@ -80,12 +80,12 @@ TEST(ServiceCtlStart, FailedStartIsNoStart)
     ctl.startServiceAsync();
     QTest::qWait(300);
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(ctl.startCount, 0);
+    EXPECT_EQ(ctl.startCount(), 0);
 
     ctl.setStartCommand(shell(QStringLiteral("exit 0")));
     ctl.startServiceAsync();
     ASSERT_TRUE(started.wait(5000));
-    EXPECT_EQ(ctl.startCount, 1);
+    EXPECT_EQ(ctl.startCount(), 1);
 }
 
 } // namespace

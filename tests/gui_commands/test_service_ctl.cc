@@ -141,7 +141,7 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
     // One start on the drop (it runs beside the event loop), then refused attempts until the
     // service is back.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_started.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(m_ctl.startCount, 1);
+    EXPECT_EQ(m_ctl.startCount(), 1);
     EXPECT_EQ(m_started.size(), 1);
     EXPECT_TRUE(m_ctl.isReconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 3; }, kWaitMs));
@@ -151,7 +151,7 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_connected.size() == 2; }, kWaitMs));
     ASSERT_TRUE(gotStatesRequest());
     EXPECT_FALSE(m_ctl.isReconnecting());
-    EXPECT_EQ(m_ctl.startCount, 1);
+    EXPECT_EQ(m_ctl.startCount(), 1);
     EXPECT_EQ(log.count("Start trying to reconnect to service"), 1);
     EXPECT_EQ(log.count("Connect timer stopped"), 1);
     EXPECT_TRUE(log.contains(QtInfoMsg, "[ServiceCtl] Disconnected from backend"));
@@ -165,7 +165,7 @@ TEST_F(Link, NoServiceMeansRetriesButNoStart)
     point(m_service.path());
     m_ctl.connectToService();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 4; }, kWaitMs));
-    EXPECT_EQ(m_ctl.startCount, 0);
+    EXPECT_EQ(m_ctl.startCount(), 0);
     EXPECT_EQ(m_connected.size(), 0);
     EXPECT_EQ(log.count("Start trying to reconnect to service"), 1);
     EXPECT_TRUE(log.contains("onCtlSocketError() sockCtl->errorString() == "));
@@ -218,10 +218,10 @@ TEST_F(Link, FailedStartsAreReportedAsFailures)
     for (const Row &row : rows) {
         LogCapture log;
         m_started.clear();
-        m_ctl.startCount = 0;
+        m_ctl.resetStartCount();
         m_ctl.setStartCommand(row.cmd);
         EXPECT_EQ(m_ctl.startService(), row.ok) << row.name;
-        EXPECT_EQ(m_ctl.startCount, row.ok ? 1 : 0) << row.name;
+        EXPECT_EQ(m_ctl.startCount(), row.ok ? 1 : 0) << row.name;
         EXPECT_EQ(m_started.size(), row.ok ? 1 : 0) << row.name;
         EXPECT_EQ(log.contains(QtCriticalMsg, "[ServiceCtl] YaltoVPNService not starting"), !row.ok)
             << row.name;

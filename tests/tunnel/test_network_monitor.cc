@@ -31,7 +31,7 @@ class NetworkMonitor : public ::testing::Test {
         m_source = s.get();
         m_monitor = std::make_unique<XoqNetworkMonitorLinux>(std::move(s));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->isRegistered(); }, 5000));
-        ASSERT_TRUE(m_source->started);
+        ASSERT_TRUE(m_source->isStarted());
         m_monitor->sltSetTapIfIndex(40);
     }
 

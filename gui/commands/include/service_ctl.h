@@ -22,7 +22,8 @@ class ServiceCtl : public XoqServiceClient {
     // Whether the tunnel driver was last reported present; kept for the application controller.
     bool tapStatus = false;
     // Successful starts; the application controller sets it back to 0 after its own start.
-    int startCount = 0;
+    int startCount() const { return m_startCount; }
+    void resetStartCount() { m_startCount = 0; }
 
   signals:
     void started();
@@ -45,6 +46,7 @@ class ServiceCtl : public XoqServiceClient {
     XoqJsonCmdController *m_cmdController;
     XoqServiceStartCommand m_startCommand;
     XoqServiceStartJob m_startJob;
+    int m_startCount = 0;
 };
 
 #endif

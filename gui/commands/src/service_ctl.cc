@@ -57,6 +57,6 @@ void ServiceCtl::onStartFinished(bool ok, const QString &why)
         return;
     }
     qDebug() << "[ServiceCtl] Start YaltoVPNService";
-    ++startCount;
+    ++m_startCount;
     emit started();
 }

@@ -54,10 +54,11 @@ class XoqNetEventSourceCapture : public XoqNetEventSource {
     using XoqNetEventSource::XoqNetEventSource;
     [[nodiscard]] bool start(QString *) override
     {
-        started = true;
+        m_started = true;
         return true;
     }
-    void stop() override { started = false; }
+    void stop() override { m_started = false; }
+    bool isStarted() const { return m_started; }
 
     void route(RouteChange change, const XoqRoute &r) { emit routeChanged(change, r); }
     void link(int ifIndex, const QString &name, unsigned flags, bool removed = false)
@@ -66,7 +67,8 @@ class XoqNetEventSourceCapture : public XoqNetEventSource {
     }
     void seed(int ifIndex, unsigned flags) { seedLink(ifIndex, flags); }
 
-    bool started = false;
+  private:
+    bool m_started = false;
 };
 
 #endif

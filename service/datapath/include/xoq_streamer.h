@@ -59,7 +59,8 @@ class XoqStreamer : public QObject {
     static constexpr int kNotSentLowat = 64 * 1024;
 
     // Count of automatic reconnects, kept here for the connection sequence; never used here.
-    quint16 m_reconnectCounter = 0;
+    quint16 reconnectCounter() const { return m_reconnectCounter; }
+    void setReconnectCounter(quint16 count) { m_reconnectCounter = count; }
 
   signals:
     void errorNetwork(QString e);
@@ -131,6 +132,7 @@ class XoqStreamer : public QObject {
     XoqStreamSeqGuard m_seqGuard;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
+    quint16 m_reconnectCounter = 0;
     // Last, so that they stop before anything they report to goes.
     // Packets numbered in this round of the event loop, handed to the sending thread together.
     std::vector<XoqStreamCryptThread::Job> m_sealBatch;

@@ -161,7 +161,7 @@ XoqChainVpnService::~XoqChainVpnService()
 
 quint16 XoqChainVpnService::reconnectCounter() const
 {
-    return m_streamer->m_reconnectCounter;
+    return m_streamer->reconnectCounter();
 }
 
 int XoqChainVpnService::init()

@@ -225,7 +225,7 @@ void XoqChainVpnService::continueAfterLogin()
     m_session->setUpstream(m_connection.userAddress, m_connection.userPort);
     // A renewed login goes on counting the attempts of the connection it serves.
     if (!m_loginRenewal) {
-        m_streamer->m_reconnectCounter = 0;
+        m_streamer->setReconnectCounter(0);
     }
     m_loginRenewal = false;
     emit m_session->onAuthorized();
@@ -316,10 +316,10 @@ void XoqChainVpnService::onNetconfigProvided()
     m_loginRefused = false;
     m_chVpn->getAlive();
     m_keepAliveWatchdog.start();
-    if (m_streamer->m_reconnectCounter != 0) {
+    if (m_streamer->reconnectCounter() != 0) {
         sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
     }
-    m_streamer->m_reconnectCounter = 1;
+    m_streamer->setReconnectCounter(1);
     QObject::disconnect(m_monitorConnection);
     m_monitorConnection = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                                   m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
@@ -423,7 +423,7 @@ void XoqChainVpnService::onStreamNetworkError()
         emit sigErrorAuth();
         return;
     }
-    quint16 &counter = m_streamer->m_reconnectCounter;
+    const quint16 counter = m_streamer->reconnectCounter();
     if (counter == 0) {
         qInfo() << "Initial connect failed, disconnecting...";
         emit streamDisconnecting();
@@ -433,7 +433,7 @@ void XoqChainVpnService::onStreamNetworkError()
     if (counter <= kReconnectAttempts) {
         if (m_monitor->isTunGatewayDefined()) {
             qInfo("Reconnecting, attempt %u", unsigned(counter));
-            ++counter;
+            m_streamer->setReconnectCounter(quint16(counter + 1));
             reconnectAfterPause();
         } else {
             QObject::disconnect(m_monitorConnection);
@@ -447,7 +447,7 @@ void XoqChainVpnService::onStreamNetworkError()
                         nextAttempt();
                     }
                 });
-            ++counter;
+            m_streamer->setReconnectCounter(quint16(counter + 1));
         }
         return;
     }
@@ -465,7 +465,7 @@ void XoqChainVpnService::onStreamNetworkError()
     for (int i = 1; i < m_nodeList.size(); ++i) {
         m_nodeList.swapItemsAt(i, std::rand() % (i + 1));
     }
-    counter = 1;
+    m_streamer->setReconnectCounter(1);
     const XoqServerInfo &first = m_nodeList.first();
     setUserData(m_connection.user, m_connection.password, first.address, first.port);
     m_session->setUpstream(first.address, first.port);
