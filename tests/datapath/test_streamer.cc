@@ -2,6 +2,7 @@
 // every malformed thing a node can send, sequence numbers, the send limit and the connect
 // time-out.
 #include "stream_fixture.h"
+#include "let_run.h"
 
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -312,7 +313,7 @@ TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
     ASSERT_TRUE(opened.wait(kWaitMs));
     acceptLink();
     ASSERT_FALSE(HasFatalFailure());
-    QTest::qWait(300);
+    letRunFor(300);
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
     ASSERT_EQ(m_peer->state().streams.size(), 2);
@@ -339,7 +340,7 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
         fillers.push_back(std::make_unique<QTcpSocket>());
         fillers.back()->connectToHost(QHostAddress::LocalHost, port);
     }
-    QTest::qWait(200);
+    letRunFor(200);
 
     m_streamer->setConnectTimeout(500);
     QSignalSpy errors(m_streamer.get(), &XoqStreamer::errorNetwork);
@@ -355,9 +356,9 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
         if (c >= 0) {
             ::close(c);
         }
-        QTest::qWait(50);
+        letRunFor(50);
     }
-    QTest::qWait(300);
+    letRunFor(300);
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(errors.count(), 1);
     ::close(fd);

@@ -14,6 +14,7 @@
 
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
+#include "let_run.h"
 #include "tun_fixture.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_lendian.h"
@@ -196,7 +197,7 @@ TEST_F(TunLinuxTest, StartAndDestroyInOrder)
     // Let the worker get back into its read, where the stop has to wake it.
     ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'w')));
     ASSERT_TRUE(waitPackets(1));
-    QTest::qWait(100);
+    letRunFor(100);
     m_tun->destroy();
     EXPECT_EQ(m_link->takeOps(), QStringList({"stop", "disconnect"}));
     EXPECT_FALSE(m_tun->tunThread()->isRunning());
@@ -380,7 +381,7 @@ TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
     const bool allRead = waitPackets(kCount);
     sender.join();
     ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
-    QTest::qWait(50);
+    letRunFor(50);
     ASSERT_EQ(m_out.size(), size_t(kCount));
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(m_out[i]->opData()),

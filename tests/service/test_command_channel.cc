@@ -1,6 +1,7 @@
 // The service's side of the command channel: who gets which message, the framing on the wire,
 // the traffic statistics switch, and a port that is taken.
 #include "service_fixture.h"
+#include "let_run.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ TEST_F(CommandChannelTest, GetStatesAnswersFromTheCache)
 {
     UiClient &ui = client();
     // The machine reports its first states once the event loop has run.
-    QTest::qWait(50);
+    letRunFor(50);
     ui.send("get states");
     ASSERT_TRUE(ui.waitFor([&] { return ui.states("user_request_state").size() == 1; }));
     QStringList names;
@@ -55,7 +56,7 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
     second.send("get user data");
     ASSERT_TRUE(second.waitFor([&] { return !second.results("get user data").isEmpty(); }));
     EXPECT_EQ(second.results("get user data").first().value("user").toString(), kUser);
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_TRUE(first.results("get user data").isEmpty());
 
     // A client that goes leaves the other one served.

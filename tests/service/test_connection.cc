@@ -1,6 +1,7 @@
 // The connection sequence end to end against the peer: login, node, service, address and
 // tunnel, the pushes a windowed program sees, and the ways it ends.
 #include "service_fixture.h"
+#include "let_run.h"
 
 #include "xoq_ch_chain_net_srv_vpn.h"
 
@@ -214,6 +215,6 @@ TEST_F(ConnectionTest, NoKeepAliveProbeAfterTheStreamLeavesItsConfiguredState)
     ASSERT_TRUE(ui.waitState("stream", "false"));
     ASSERT_TRUE(left);
     EXPECT_GE(m_node->state().node.keepAlives, 1);
-    QTest::qWait(3 * m_service->config().keepAliveIntervalMs);
+    letRunFor(3 * m_service->config().keepAliveIntervalMs);
     EXPECT_EQ(probesAfter, 0);
 }

@@ -1,6 +1,7 @@
 // What the service does when a working connection breaks: the node drops the stream, the
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
 #include "service_fixture.h"
+#include "let_run.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -81,7 +82,7 @@ TEST_F(ReconnectTest, LostKeepAliveCountsAsABrokenStream)
     ASSERT_TRUE(client().waitState("stream", "true"));
     ASSERT_TRUE(client().waitState("tunnel", "true"));
     // A healthy stream goes on probing: no second loss within a few intervals.
-    QTest::qWait(2 * m_service->config().keepAliveMs);
+    letRunFor(2 * m_service->config().keepAliveMs);
     EXPECT_EQ(log.count("Not Alive"), 1);
 }
 
@@ -93,7 +94,7 @@ TEST_F(ReconnectTest, NoReconnectUntilTheNetworkIsBack)
     ASSERT_TRUE(log.waitFor("No auto reconnect untill network is online"))
         << log.all().toStdString();
     m_node->state().streamFaults.clearAll();
-    QTest::qWait(300);
+    letRunFor(300);
     EXPECT_FALSE(log.contains("Reconnecting, attempt"));
     EXPECT_TRUE(client().waitState("stream", "false"));
     const int restores = m_tun->upstreamRestores();
@@ -185,7 +186,7 @@ TEST_F(ReconnectPauseTest, AnUnreachableNodeIsTriedAfterGrowingPausesAndAgainAtO
     streamFault("drop:1");
     ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1"));
     const int pushesBefore = client().results("get states").size();
-    QTest::qWait(4000);
+    letRunFor(4000);
     // Pauses of 50, 100, 200, 400, 800 and 1600 ms: six attempts in four seconds, not thousands.
     const int attempts = log.count("Handshake with upstream node...");
     EXPECT_GE(attempts, 4) << log.all().toStdString();

@@ -1,6 +1,7 @@
 // Requests that cross a running step of the sequence (a Disconnect during the login or the
 // node's key exchange, a stale service time-out) and receipts the node spoils.
 #include "service_fixture.h"
+#include "let_run.h"
 
 using namespace svctest;
 
@@ -85,7 +86,7 @@ TEST_F(SequenceFaultTest, DisconnectDuringTheNodeKeyExchangeOpensNoStream)
     disconnectVpn();
     ASSERT_TRUE(client().waitState("session", "false"));
     ASSERT_TRUE(client().waitState("stream", "false"));
-    QTest::qWait(1200);
+    letRunFor(1200);
     EXPECT_FALSE(log.contains("Open channels..."));
     EXPECT_EQ(m_node->state().node.bound, 0);
 }
@@ -103,7 +104,7 @@ TEST_P(SpoiledReceiptTest, IsNeverSigned)
     LogCapture log;
     connectVpn(client());
     ASSERT_TRUE(waitConnected(client()));
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_FALSE(log.contains("Signing a receipt..."));
     EXPECT_EQ(m_node->state().node.receiptsVerified, 0);
     EXPECT_TRUE(m_node->state().node.receiptRefusals.isEmpty());

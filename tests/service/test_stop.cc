@@ -1,6 +1,7 @@
 // The service's stop while connected: what the user's Disconnect does (tunnel, stream, login),
 // and only then the signal that lets the process end.
 #include "service_fixture.h"
+#include "let_run.h"
 
 #include <QElapsedTimer>
 
@@ -41,7 +42,7 @@ TEST_F(StopTest, StopWhileConnectedDisconnectsBeforeItSaysStopped)
     EXPECT_TRUE(loggedOut()) << "the logout never reached the control server";
     EXPECT_TRUE(m_machine.userRequestDisconnect()->active());
     m_service->stop();
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_EQ(stopped.count(), 1) << "a second stop is the same stop";
 }
 
@@ -62,7 +63,7 @@ TEST_F(StopTest, StopWhileTheNodeIsAwayPutsTheParkedTunnelDown)
     ASSERT_TRUE(stopped.wait(kWaitMs));
     EXPECT_FALSE(m_tun->isCreated());
     const int attempts = log.count("Handshake with upstream node...");
-    QTest::qWait(3 * m_service->config().reconnectPauseMaxMs);
+    letRunFor(3 * m_service->config().reconnectPauseMaxMs);
     EXPECT_EQ(log.count("Handshake with upstream node..."), attempts) << "tried again after stop";
 }
 

@@ -3,6 +3,7 @@
 // commands and hangs up before the service has looked.
 #include "xoq_cmd_connection.h"
 #include "cmd_connection_fixture.h"
+#include "let_run.h"
 #include "messages.h"
 #include "other_user.h"
 
@@ -95,7 +96,7 @@ TEST_F(PeerUid, OtherUserThatHangsUpBeforeTheCheckIsStillRefused)
     auto conn = accept(kOtherUid + 1);
     ASSERT_TRUE(conn);
     EXPECT_FALSE(conn->open());
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_EQ(m_received->size(), 0);
 }
 

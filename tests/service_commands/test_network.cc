@@ -2,6 +2,7 @@
 // the node list with every outcome and the rotation of the control servers, the server ping, and
 // news and bug reports through the session as the service object wires them.
 #include "service_cmd_fixture.h"
+#include "let_run.h"
 #include "test_client_core.h"
 #include "test_node.h"
 #include "xoq_bug_report_sender.h"
@@ -344,7 +345,7 @@ TEST_F(SessionCommands, BugReportWithoutAUsableFolderIsNotSent)
     LogCapture log;
     request("send bug report", R"({"message": "It hangs"})");
     EXPECT_TRUE(log.contains("Bug-report sending canceled"));
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_TRUE(m_sent.isEmpty());
     EXPECT_TRUE(m_peer->state().bugReports.isEmpty());
 }

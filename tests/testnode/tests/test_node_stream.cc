@@ -1,6 +1,8 @@
 // The node half of the test peer driven by a client written from the wire tables.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -98,10 +100,11 @@ TEST_F(NodeStreamTest, EchoIsByteExactFromOneTo65000BytesWrittenInPieces)
     for (const int size : sizes) {
         const QByteArray ip = randomBytes(size);
         const QByteArray bytes = client->packetFrame('S', 0x00, vpnPacket(0xBC, ip));
-        // Pieces of growing odd lengths, each its own write, so frames split at many places.
+        // Pieces of growing odd lengths, each its own write that the node reads before the
+        // next one comes, so frames split at many places.
         for (int at = 0; at < bytes.size(); at += piece) {
             client->write(bytes.mid(at, piece));
-            QTest::qWait(0);
+            QCoreApplication::processEvents();
         }
         piece = piece * 3 + 1;
         Packet echo;
