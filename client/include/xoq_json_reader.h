@@ -25,4 +25,9 @@ struct XoqJsonError {
 [[nodiscard]] QJsonDocument xoqJsonFromOutside(const QByteArray &bytes,
                                                XoqJsonError *error = nullptr);
 
+// xoqJsonArrayReply reads a server's answer that must be a JSON array, as xoqJsonFromOutside
+// does. Returns the document, or a null one once it has logged why (with the body, when that is
+// no JSON at all).
+[[nodiscard]] QJsonDocument xoqJsonArrayReply(const QByteArray &body);
+
 #endif

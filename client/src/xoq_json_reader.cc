@@ -1,5 +1,7 @@
 #include "xoq_json_reader.h"
 
+#include <QDebug>
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -169,6 +171,23 @@ QJsonDocument xoqJsonFromOutside(const QByteArray &bytes, XoqJsonError *error)
         e.qtError = qt.error;
         e.offset = qt.offset;
         e.text = qt.errorString();
+    }
+    return doc;
+}
+
+QJsonDocument xoqJsonArrayReply(const QByteArray &body)
+{
+    XoqJsonError error;
+    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
+    if (doc.isNull()) {
+        qWarning() << "Server response:" << body;
+        qCritical() << "Can't parse server response to JSON: " << error.text << " on position "
+                    << error.offset;
+        return QJsonDocument();
+    }
+    if (!doc.isArray()) {
+        qCritical() << "Error parse response. Must be array";
+        return QJsonDocument();
     }
     return doc;
 }

@@ -27,17 +27,8 @@ void XoqServersListNetworkReply::onFinished(QNetworkReply *reply)
         emit sigParseResponseError();
         return;
     }
-    XoqJsonError error;
-    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
+    const QJsonDocument doc = xoqJsonArrayReply(body);
     if (doc.isNull()) {
-        qWarning() << "Server response:" << body;
-        qCritical() << "Can't parse server response to JSON: " << error.text << " on position "
-                    << error.offset;
-        emit sigParseResponseError();
-        return;
-    }
-    if (!doc.isArray()) {
-        qCritical() << "Error parse response. Must be array";
         emit sigParseResponseError();
         return;
     }

@@ -83,17 +83,8 @@ void XoqSession::answerNews()
         return;
     }
     qInfo() << "News received";
-    XoqJsonError error;
-    const QJsonDocument doc = xoqJsonFromOutside(body, &error);
-    if (doc.isNull()) {
-        qWarning() << "Server response:" << body;
-        qCritical() << "Can't parse server response to JSON: " << error.text << " on position "
-                    << error.offset;
-        return;
+    const QJsonDocument doc = xoqJsonArrayReply(body);
+    if (!doc.isNull()) {
+        emit sigReceivedNewsMessage(doc);
     }
-    if (!doc.isArray()) {
-        qCritical() << "Error parse response. Must be array";
-        return;
-    }
-    emit sigReceivedNewsMessage(doc);
 }

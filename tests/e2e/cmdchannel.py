@@ -44,12 +44,22 @@ def connect_channel(path=None, timeout=5.0):
     return sock
 
 
+def frame(doc):
+    """The bytes of one message: the document in indented form and one more newline."""
+    return (json.dumps(doc, indent=4, sort_keys=True, ensure_ascii=False) + "\n\n").encode()
+
+
 def encode(command, params=None):
     """The bytes of one request."""
     doc = {"command": command}
     if params is not None:
         doc["params"] = params
-    return (json.dumps(doc, indent=4, sort_keys=True, ensure_ascii=False) + "\n\n").encode()
+    return frame(doc)
+
+
+def encode_result(command, result):
+    """The bytes of one answer or push, as the service sends them."""
+    return frame({"command": command, "result": result})
 
 
 class Cutter:

@@ -20,6 +20,10 @@ import json
 import os
 import sys
 
+# The framing is the end-to-end tests' client's, so both stand-ins speak the channel one way.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from cmdchannel import Cutter, encode_result  # noqa: E402
+
 INDICATORS = ("session", "stream", "tunnel")
 SERVERS = [
     {"Address": "10.9.0.1", "Address6": "", "Port": 4433, "Name": "Alpha", "Location": "GERMANY"},
@@ -33,8 +37,7 @@ class Service:
         self.writer = None
 
     def send(self, command, result):
-        doc = json.dumps({"command": command, "result": result}, indent=4)
-        self.writer.write((doc + "\n\n").encode())
+        self.writer.write(encode_result(command, result))
 
     def push_state(self, name, state):
         self.states[name] = state
@@ -103,23 +106,13 @@ class Service:
 
     async def serve(self, reader, writer):
         self.writer = writer
-        decoder = json.JSONDecoder()
-        buf = ""
+        cutter = Cutter()
         while True:
             data = await reader.read(65536)
             if not data:
                 break
-            buf += data.decode()
-            while True:
-                buf = buf.lstrip()
-                if not buf:
-                    break
-                try:
-                    msg, end = decoder.raw_decode(buf)
-                except json.JSONDecodeError:
-                    break
-                buf = buf[end:]
-                self.handle(msg)
+            for message in cutter.feed(data):
+                self.handle(json.loads(message))
             await writer.drain()
         self.writer = None
 

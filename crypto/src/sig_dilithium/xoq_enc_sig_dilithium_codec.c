@@ -9,39 +9,31 @@
 #define KEY_HEAD XOQ_SIG_IMAGE_KEY_HEAD
 #define SIG_HEAD XOQ_SIG_IMAGE_SIG_HEAD
 
-static void *write_key(uint32_t kind, const uint8_t *data, int private_key, size_t *size)
+/* The body lengths of a kind's key images, 0 for a kind SIG_DILITHIUM does not know. */
+static uint64_t private_len(uint32_t kind)
 {
     dilithium_params_t p;
-    if (size) {
-        *size = 0;
-    }
-    if (!data || !dilithium_params_init(&p, kind)) {
-        return NULL;
-    }
-    size_t len = private_key ? p.priv_bytes : p.pub_bytes;
-    uint8_t *out = malloc(KEY_HEAD + len);
-    if (!out) {
-        return NULL;
-    }
-    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, KEY_HEAD + len);
-    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, kind);
-    memcpy(out + KEY_HEAD, data, len);
-    if (size) {
-        *size = KEY_HEAD + len;
-    }
-    return out;
+    return dilithium_params_init(&p, kind) ? p.priv_bytes : 0;
+}
+
+static uint64_t public_len(uint32_t kind)
+{
+    dilithium_params_t p;
+    return dilithium_params_init(&p, kind) ? p.pub_bytes : 0;
 }
 
 void *xoq_enc_sig_dilithium_write_private_key(const void *priv, size_t *size)
 {
     const dilithium_priv_key_obj_t *k = priv;
-    return write_key(k ? k->kind : DILITHIUM_KIND_COUNT, k ? k->data : NULL, 1, size);
+    return xoq_enc_sig_image_write_key(k ? k->kind : DILITHIUM_KIND_COUNT, k ? k->data : NULL,
+                                       private_len, size);
 }
 
 void *xoq_enc_sig_dilithium_write_public_key(const void *pub, size_t *size)
 {
     const dilithium_pub_key_obj_t *k = pub;
-    return write_key(k ? k->kind : DILITHIUM_KIND_COUNT, k ? k->data : NULL, 0, size);
+    return xoq_enc_sig_image_write_key(k ? k->kind : DILITHIUM_KIND_COUNT, k ? k->data : NULL,
+                                       public_len, size);
 }
 
 void *xoq_enc_sig_dilithium_write_signature(const void *sig_obj, size_t *size)
@@ -52,21 +44,10 @@ void *xoq_enc_sig_dilithium_write_signature(const void *sig_obj, size_t *size)
         *size = 0;
     }
     if (!sig || !sig->sig_data || !dilithium_params_init(&p, sig->kind) ||
-        sig->sig_len < p.sig_bytes || sig->sig_len > SIZE_MAX - SIG_HEAD) {
+        sig->sig_len < p.sig_bytes) {
         return NULL;
     }
-    uint8_t *out = malloc(SIG_HEAD + sig->sig_len);
-    if (!out) {
-        return NULL;
-    }
-    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_TOTAL, SIG_HEAD + sig->sig_len);
-    xoq_lendian_put32(out + XOQ_SIG_IMAGE_OFF_KIND, sig->kind);
-    xoq_lendian_put64(out + XOQ_SIG_IMAGE_OFF_SIG_LEN, sig->sig_len);
-    memcpy(out + SIG_HEAD, sig->sig_data, sig->sig_len);
-    if (size) {
-        *size = SIG_HEAD + sig->sig_len;
-    }
-    return out;
+    return xoq_enc_sig_image_write(sig->kind, sig->sig_data, sig->sig_len, true, size);
 }
 
 uint64_t xoq_enc_sig_dilithium_signature_image_size(const dilithium_sig_obj_t *sig)
@@ -88,29 +69,10 @@ static int read_head(const uint8_t *b, size_t size, size_t head, dilithium_param
     return dilithium_params_init(p, xoq_lendian_get32(b + XOQ_SIG_IMAGE_OFF_KIND)) ? 0 : -1;
 }
 
-/* Copies the key bytes of an exactly sized key image; NULL when refused. */
-static uint8_t *read_key(const void *bytes, size_t size, int private_key, uint32_t *kind)
-{
-    dilithium_params_t p;
-    if (read_head(bytes, size, KEY_HEAD, &p) != 0) {
-        return NULL;
-    }
-    size_t len = private_key ? p.priv_bytes : p.pub_bytes;
-    if (size != KEY_HEAD + len) {
-        return NULL;
-    }
-    uint8_t *data = malloc(len);
-    if (data) {
-        memcpy(data, (const uint8_t *)bytes + KEY_HEAD, len);
-    }
-    *kind = p.kind;
-    return data;
-}
-
 void *xoq_enc_sig_dilithium_read_private_key(const void *bytes, size_t size)
 {
     dilithium_priv_key_obj_t *k = calloc(1, sizeof *k);
-    if (!k || !(k->data = read_key(bytes, size, 1, &k->kind))) {
+    if (!k || !(k->data = xoq_enc_sig_image_read(bytes, size, false, private_len, &k->kind))) {
         free(k);
         return NULL;
     }
@@ -120,13 +82,14 @@ void *xoq_enc_sig_dilithium_read_private_key(const void *bytes, size_t size)
 void *xoq_enc_sig_dilithium_read_public_key(const void *bytes, size_t size)
 {
     dilithium_pub_key_obj_t *k = calloc(1, sizeof *k);
-    if (!k || !(k->data = read_key(bytes, size, 0, &k->kind))) {
+    if (!k || !(k->data = xoq_enc_sig_image_read(bytes, size, false, public_len, &k->kind))) {
         free(k);
         return NULL;
     }
     return k;
 }
 
+/* A signature image carries a length of its own: any length the rest of the image holds. */
 void *xoq_enc_sig_dilithium_read_signature(const void *bytes, size_t size)
 {
     const uint8_t *b = bytes;

@@ -32,6 +32,16 @@ void *xoq_enc_sig_image_write(uint32_t kind, const void *body, uint64_t len, boo
     return out;
 }
 
+void *xoq_enc_sig_image_write_key(uint32_t kind, const void *data, xoq_enc_sig_body_len_fn body_len,
+                                  size_t *size)
+{
+    const uint64_t len = body_len(kind);
+    if (size) {
+        *size = 0;
+    }
+    return len ? xoq_enc_sig_image_write(kind, data, len, false, size) : NULL;
+}
+
 uint8_t *xoq_enc_sig_image_read(const void *bytes, size_t size, bool signature,
                                 xoq_enc_sig_body_len_fn body_len, uint32_t *kind)
 {

@@ -25,6 +25,12 @@ typedef uint64_t (*xoq_enc_sig_body_len_fn)(uint32_t kind);
 void *xoq_enc_sig_image_write(uint32_t kind, const void *body, uint64_t len, bool signature,
                               size_t *size);
 
+/* xoq_enc_sig_image_write_key returns a new key image of the kind around its body_len(kind)
+ * bytes at data, as xoq_enc_sig_image_write does; NULL as well for a kind body_len does not
+ * know. */
+void *xoq_enc_sig_image_write_key(uint32_t kind, const void *data, xoq_enc_sig_body_len_fn body_len,
+                                  size_t *size);
+
 /* xoq_enc_sig_image_read returns a copy of the body of an image of exactly size bytes (caller
  * frees) and stores its kind, or NULL when the bytes are missing, the stored total differs from
  * size, body_len does not know the kind, or the body (and a signature's stored length) is not

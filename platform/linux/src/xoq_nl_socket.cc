@@ -30,6 +30,11 @@ XoqNlSocket::~XoqNlSocket()
     }
 }
 
+QString XoqNlSocket::setUpError() const
+{
+    return m_sock != nullptr ? QStringLiteral("out of memory") : m_error;
+}
+
 QString XoqNlSocket::errorText(int err)
 {
     return QString::fromLatin1(nl_geterror(err));

@@ -17,6 +17,9 @@ class XoqNlSocket {
     // The socket, or nullptr when it could not be made (error() says why).
     nl_sock *get() const { return m_sock; }
     QString error() const { return m_error; }
+    // Why a request could not be set up when its object is missing: the socket's failure, or
+    // memory where the socket was made.
+    QString setUpError() const;
 
     // libnl's text for a negative libnl result.
     static QString errorText(int err);

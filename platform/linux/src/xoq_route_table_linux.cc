@@ -85,7 +85,7 @@ XoqNetResult XoqRouteTableLinux::add(const XoqRoute &r, QString *error)
     XoqNlSocket sk;
     rtnl_route *route = sk.get() ? makeRoute(r) : nullptr;
     if (route == nullptr) {
-        setError(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+        setError(error, sk.setUpError());
         return XoqNetResult::Failed;
     }
     int err = rtnl_route_add(sk.get(), route, NLM_F_EXCL);
@@ -105,7 +105,7 @@ bool XoqRouteTableLinux::remove(const XoqRoute &r, QString *error)
     XoqNlSocket sk;
     rtnl_route *route = sk.get() ? makeRoute(r) : nullptr;
     if (route == nullptr) {
-        return setError(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+        return setError(error, sk.setUpError());
     }
     // The gateway is not part of the key: the kernel matches the rest.
     int err = rtnl_route_delete(sk.get(), route, 0);

@@ -104,7 +104,7 @@ XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, qu
     XoqNlSocket sk;
     rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
     if (a == nullptr) {
-        failWith(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+        failWith(error, sk.setUpError());
         return XoqNetResult::Failed;
     }
     int err = sendAddWithMetric(sk.get(), a, routeMetric);
@@ -124,7 +124,7 @@ bool XoqTunDeviceLinux::deleteAddress(quint32 address, int prefixLength, QString
     XoqNlSocket sk;
     rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
     if (a == nullptr) {
-        return failWith(error, sk.get() ? QStringLiteral("out of memory") : sk.error());
+        return failWith(error, sk.setUpError());
     }
     int err = rtnl_addr_delete(sk.get(), a, 0);
     rtnl_addr_put(a);
