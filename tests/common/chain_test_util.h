@@ -55,13 +55,13 @@ inline void append(Bytes &to, const Bytes &more)
 }
 
 // A signature block as the wire has it: sign type, reserved, S, P, then P key and S sign bytes.
-inline Bytes fakeSignBlock(uint32_t type, uint32_t sign_size, uint32_t pkey_size, uint8_t fill)
+inline Bytes fakeSignBlock(uint32_t type, uint32_t signSize, uint32_t pkeySize, uint8_t fill)
 {
-    Bytes b(16 + static_cast<size_t>(sign_size) + pkey_size, fill);
+    Bytes b(16 + static_cast<size_t>(signSize) + pkeySize, fill);
     putLe(b, 0, type, 4);
     putLe(b, 4, 0, 4);
-    putLe(b, 8, sign_size, 4);
-    putLe(b, 12, pkey_size, 4);
+    putLe(b, 8, signSize, 4);
+    putLe(b, 12, pkeySize, 4);
     return b;
 }
 

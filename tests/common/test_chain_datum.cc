@@ -58,11 +58,11 @@ TEST(ChainTsd, NewWritesTypeSizeAndData)
 }
 
 // A token datum: the 128-byte header (type, TSD size), the signature bytes, the TSD section.
-Bytes token(uint16_t type, const Bytes &signs, const Bytes &tsd, uint64_t tsd_field)
+Bytes token(uint16_t type, const Bytes &signs, const Bytes &tsd, uint64_t tsdField)
 {
     Bytes t(128, 0);
     putLe(t, 0, type, 2);
-    putLe(t, 20, tsd_field, 8);
+    putLe(t, 20, tsdField, 8);
     append(t, signs);
     append(t, tsd);
     return t;

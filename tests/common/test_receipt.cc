@@ -22,7 +22,7 @@ constexpr uint64_t kUnitCount = 0x1112131415161718ull;
 constexpr uint64_t kValue = 0xF1F2F3F4F5F6F7F8ull;
 
 // The record written offset by offset: type, info, size, tail_size, tail.
-Bytes handReceipt(const Bytes &tail, size_t size_field, size_t tail_field)
+Bytes handReceipt(const Bytes &tail, size_t sizeField, size_t tailField)
 {
     Bytes r(37, 0);
     r[0] = 0x70;
@@ -30,8 +30,8 @@ Bytes handReceipt(const Bytes &tail, size_t size_field, size_t tail_field)
     putLe(r, 9, kUnitCode, 4); // 13..16 reserved, zero
     putLe(r, 17, kUnitCount, 8);
     putLe(r, 25, kValue, 8);
-    putLe(r, 33, size_field, 2);
-    putLe(r, 35, tail_field, 2);
+    putLe(r, 33, sizeField, 2);
+    putLe(r, 35, tailField, 2);
     append(r, tail);
     return r;
 }

@@ -43,14 +43,14 @@ std::string sha256Hex(const std::vector<uint8_t> &data)
     return xoq_test::toHex(md, sizeof md);
 }
 
-std::vector<uint8_t> digest(const EVP_MD *md, const std::vector<uint8_t> &in, size_t out_len)
+std::vector<uint8_t> digest(const EVP_MD *md, const std::vector<uint8_t> &in, size_t outLen)
 {
-    std::vector<uint8_t> out(out_len);
+    std::vector<uint8_t> out(outLen);
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
     unsigned n = 0;
     bool ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1 &&
               EVP_DigestUpdate(ctx, in.data(), in.size()) == 1 &&
-              (EVP_MD_flags(md) & EVP_MD_FLAG_XOF ? EVP_DigestFinalXOF(ctx, out.data(), out_len)
+              (EVP_MD_flags(md) & EVP_MD_FLAG_XOF ? EVP_DigestFinalXOF(ctx, out.data(), outLen)
                                                   : EVP_DigestFinal_ex(ctx, out.data(), &n)) == 1;
     EVP_MD_CTX_free(ctx);
     EXPECT_TRUE(ok);

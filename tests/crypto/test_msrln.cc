@@ -57,7 +57,7 @@ class MsrlnFixture : public ::testing::TestWithParam<FixtureFile> {
 
     // Runs fn with xoq_random_bytes drawing the side's random bytes of entry e.
     template <typename Fn>
-    void withRandom(const KatEntry &e, const char *side, size_t expected_bytes, Fn fn)
+    void withRandom(const KatEntry &e, const char *side, size_t expectedBytes, Fn fn)
     {
         if (GetParam().drbg) {
             auto entropy = fromHex(e.at(std::string(side) + "_drbg_entropy"));
@@ -67,9 +67,9 @@ class MsrlnFixture : public ::testing::TestWithParam<FixtureFile> {
             fn();
         } else {
             xoq_test::StreamSource src(xoq_test::shake128Bytes(
-                fromHex(e.at(std::string(side) + "_stream_input")), expected_bytes));
+                fromHex(e.at(std::string(side) + "_stream_input")), expectedBytes));
             fn();
-            EXPECT_EQ(src.consumed(), expected_bytes) << side << "'s random draws";
+            EXPECT_EQ(src.consumed(), expectedBytes) << side << "'s random draws";
         }
     }
 

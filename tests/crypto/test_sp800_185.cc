@@ -324,7 +324,8 @@ TEST(Sp800185, KmacMatchesOpenSslOverKeysCustomisationsAndLengths)
 }
 
 // cSHAKE as OpenSSL's Keccak with the cSHAKE padding over bytepad(encode_string(N) ||
-// encode_string(S), rate) || X, the encodings written out here by hand.
+// encode_string(S), rate) || X (N the function name, S the customisation), the encodings written
+// out here by hand.
 Bytes leftEncodeRef(uint64_t x)
 {
     Bytes b;
@@ -336,11 +337,12 @@ Bytes leftEncodeRef(uint64_t x)
     return b;
 }
 
-Bytes opensslCshake(int variant, const Bytes &N, const Bytes &S, const Bytes &x, size_t outLen)
+Bytes opensslCshake(int variant, const Bytes &functionName, const Bytes &custom, const Bytes &x,
+                    size_t outLen)
 {
     const size_t rate = variant == 128 ? 168 : 136;
     Bytes pre = leftEncodeRef(rate);
-    for (const Bytes *s : {&N, &S}) {
+    for (const Bytes *s : {&functionName, &custom}) {
         Bytes e = leftEncodeRef(8 * s->size());
         pre.insert(pre.end(), e.begin(), e.end());
         pre.insert(pre.end(), s->begin(), s->end());

@@ -64,11 +64,11 @@ class StreamSource {
     ScopedRandomSource m_installed{&StreamSource::fill, this};
 };
 
-// Fails call number fail_at (0 = the first call; negative: never) and every call after it;
+// Fails call number failAt (0 = the first call; negative: never) and every call after it;
 // the calls before it get pseudo-random bytes of a fixed seed.
 class FailingSource {
   public:
-    explicit FailingSource(int fail_at) : m_failAt(fail_at) {}
+    explicit FailingSource(int failAt) : m_failAt(failAt) {}
 
     int calls() const { return m_calls; }
 

@@ -5,9 +5,9 @@
 
 #include <string.h>
 
-XoqMonitorCmdProgram::XoqMonitorCmdProgram(const QString &program_, const QStringList &arguments_,
+XoqMonitorCmdProgram::XoqMonitorCmdProgram(const QString &program, const QStringList &arguments,
                                            QObject *parent)
-    : QObject(parent), m_program(program_), m_arguments(arguments_)
+    : QObject(parent), m_program(program), m_arguments(arguments)
 {
     memset(m_lineBuffer, 0, sizeof m_lineBuffer);
 }
