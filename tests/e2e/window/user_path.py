@@ -1,7 +1,7 @@
-"""The user's path through the real window: the test node and the real service in namespaces of
-the test's own (tests/e2e's harness), then the window-side program in the client's namespace under
-xvfb-run (xcb, Fusion, 96 dpi, a HOME and XDG_RUNTIME_DIR of its own). While the window shows the
-connection, this driver sends a ping and a TCP echo through the tunnel and tells the window how
+"""The user's path through the real window: the test node and the real service in namespaces of the
+test's own (the harness one folder up), then the window-side program in the client's namespace
+under xvfb-run (xcb, Fusion, 96 dpi, a HOME and XDG_RUNTIME_DIR of its own). While the window shows
+the connection, this driver sends a ping and a TCP echo through the tunnel and tells the window how
 many bytes went, so the window can check that its counters follow. Connected a second time, the
 driver kills the service and starts it again, and the window must follow both.
 
@@ -22,7 +22,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 
 import cmdchannel  # noqa: E402
 import harness  # noqa: E402
