@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "let_run.h"
 #include "node_fixture.h"
 #include "node_stream.h"
 
@@ -158,7 +159,7 @@ TEST_F(NodeTunTest, AFloodIntoTheTunWaitsForTheStream)
             }
         }
     }
-    QTest::qWait(200);
+    letRunFor(200);
     for (const testnode::NodeStream *s : m_node->node().streams()) {
         widest = qMax(widest, s->queued());
     }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include "let_run.h"
 #include "node_fixture.h"
 #include "node_stream.h"
 
@@ -136,7 +137,7 @@ TEST_F(NodeFloodTest, WhatAClientDoesNotReadStaysBounded)
     int echoed = -1;
     while (echoed != m_node->state().node.echoed) {
         echoed = m_node->state().node.echoed;
-        QTest::qWait(500);
+        letRunFor(500);
     }
     qint64 queued = 0;
     for (const testnode::NodeStream *s : m_node->node().streams()) {
