@@ -532,7 +532,7 @@ TEST_F(TunLinuxTest, BatchesFromAFastSenderLoseNothing)
     sender.join();
     ASSERT_EQ(sentCount.load(), kCount);
     ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
-    QTest::qWait(50);
+    letRunFor(50);
     ASSERT_EQ(m_out.size(), size_t(kCount));
     size_t bytes = 0;
     for (int i = 0; i < kCount; ++i) {
@@ -583,7 +583,7 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
     const size_t limit = m_tun->handoff().limit();
     // Bounded by the limit, one batch over it and what one batch may add.
     const size_t bound = limit + 2 * XoqTunWorkerAbstract::kBatchBytes + kSize;
-    QTest::qWait(500);
+    letRunFor(500);
     const size_t held = ipBytesOf(m_out) + m_tun->handoff().queuedBytes();
     EXPECT_GE(held, limit);
     EXPECT_LE(held, bound) << "the worker went on reading while the stream held its bytes";
