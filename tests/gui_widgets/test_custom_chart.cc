@@ -51,14 +51,15 @@ TEST(CustomChart, ReadsItsStyleBlocksFromTheSheet)
 TEST(CustomChart, DrawsAtTheSizeOfTheLastResize)
 {
     qApp->setStyleSheet(kSheet);
-    CustomChart chart;
+    // A clock that stands still, so that the samples cannot straddle a second of the wall clock.
+    CustomChart chart(nullptr, [] { return time_t(1000); });
     qApp->setStyleSheet(QString());
     chart.resize(202, 102);
     chart.show();
     QApplication::processEvents();
     EXPECT_EQ(chart.chart().paddedWidth(), 203);
     EXPECT_EQ(chart.chart().paddedHeight(), 103);
-    // Within one second upload holds a single sample, so only the grid is drawn: three vertical
+    // Within the one second upload holds a single sample, so only the grid is drawn: three vertical
     // lines at a quarter of the width and one horizontal line half way down.
     chart.addSpeeds(1000, 2000);
     const auto items = xoq_test::chartPaths(chart.scene());

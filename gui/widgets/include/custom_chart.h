@@ -15,7 +15,9 @@ class CustomChart : public QFrame {
     Q_OBJECT
 
   public:
-    explicit CustomChart(QWidget *parent = nullptr);
+    // The clock stamps the samples with their second; tests hand in one that stands still.
+    explicit CustomChart(QWidget *parent = nullptr,
+                         const Schedule::Clock &clock = Schedule::systemClock);
     ~CustomChart() override;
 
     // Replaces the named style block with the declarations of `block` and restyles the chart.

@@ -7,8 +7,9 @@
 #include "app_style_sheet_handler.h"
 #include "custom_graphics_view.h"
 
-CustomChart::CustomChart(QWidget *parent)
-    : QFrame(parent), m_scene(new QGraphicsScene), m_view(new CustomGraphicsView(this))
+CustomChart::CustomChart(QWidget *parent, const Schedule::Clock &clock)
+    : QFrame(parent), m_scene(new QGraphicsScene), m_chart(clock),
+      m_view(new CustomGraphicsView(this))
 {
     m_view->setObjectName("graphicsView");
     m_view->setScene(m_scene);
