@@ -58,6 +58,26 @@ bool runsThisProgram(pid_t pid)
            self.st_dev == other.st_dev && self.st_ino == other.st_ino;
 }
 
+// Whether the process has finished exiting: gone, or a zombie its parent has not reaped yet. Its
+// program link alone does not say so: that goes when the process drops its memory, before the
+// kernel closes its files (the TUN device, the channel socket) and before its parent can see it
+// end.
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    // "pid (name) S ...": the name may hold anything, so the state follows the last ')'.
+    const QByteArray line = stat.readLine(512);
+    const int nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0 || nameEnd + 2 >= line.size()) {
+        return true;
+    }
+    const char state = line.at(nameEnd + 2);
+    return state == 'Z' || state == 'X';
+}
+
 } // namespace
 
 int xoqServiceRecordRunning()
@@ -109,7 +129,7 @@ int xoqServiceStopRunning(int timeoutMs, QString *error)
     }
     QElapsedTimer clock;
     clock.start();
-    while (runsThisProgram(pid)) {
+    while (!hasEnded(pid)) {
         if (clock.elapsed() > timeoutMs) {
             if (error) {
                 *error = QStringLiteral("the running service (process %1) did not stop within "
