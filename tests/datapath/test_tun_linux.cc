@@ -215,6 +215,24 @@ TEST_F(TunLinuxTest, StartAndDestroyInOrder)
     EXPECT_TRUE(m_link->takeOps().isEmpty());
 }
 
+// The stop event alone ends a waiting worker with its error, whether it waits for the device or
+// for the gate to open: nothing but the event has to wake it.
+TEST_F(TunLinuxTest, TheStopEventAloneEndsAWaitingWorker)
+{
+    for (const bool gateClosed : {false, true}) {
+        SCOPED_TRACE(gateClosed ? "waiting for the gate" : "waiting for the device");
+        // A stream that never sends keeps the gate closed from the start.
+        m_tun->setUnsentProbe([gateClosed] { return gateClosed ? size_t(1) << 40 : 0; });
+        QSignalSpy errors(m_tun.get(), &XoqTunAbstract::error);
+        start();
+        // Let the worker get into its wait, where only the event can reach it.
+        letRunFor(100);
+        m_link->setStopEvent();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+        m_tun->destroy();
+    }
+}
+
 // Standby keeps the device: the next create re-uses it and clears the stop event, and the
 // worker sets the new address before the sequence runs again. The old address stays until the
 // new one is in (the link's assignParams removes it), so nothing deletes it at create.

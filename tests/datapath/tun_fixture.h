@@ -15,6 +15,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,7 +25,11 @@ class FakeTunLink : public XoqTunLink {
   public:
     static constexpr int kTunSocket = 100;
 
-    ~FakeTunLink() override { closePair(); }
+    ~FakeTunLink() override
+    {
+        closePair();
+        ::close(m_stopFd);
+    }
 
     int createDevice(QString &deviceName) override
     {
@@ -39,6 +44,7 @@ class FakeTunLink : public XoqTunLink {
         }
         m_fd = sv[0];
         m_peer = sv[1];
+        clearStop();
         m_running = true;
         deviceName = QStringLiteral("xoqtest0.tap");
         return kTunSocket;
@@ -78,13 +84,17 @@ class FakeTunLink : public XoqTunLink {
     {
         note(QStringLiteral("stop"));
         m_running = false;
+        const uint64_t one = 1;
+        (void)!write(m_stopFd, &one, sizeof one);
     }
     void resetStopEvent() override
     {
         note(QStringLiteral("resetStop"));
+        clearStop();
         m_running = m_fd >= 0;
     }
     bool isRunning() const override { return m_running.load(); }
+    int stopFd() const override { return m_stopFd; }
     bool connectSequence(XoqTunLinkState &state) override
     {
         note(QStringLiteral("connect ") + state.nodeAddress);
@@ -134,6 +144,11 @@ class FakeTunLink : public XoqTunLink {
         QMutexLocker lock(&m_lock);
         m_ops.append(op);
     }
+    void clearStop()
+    {
+        uint64_t value = 0;
+        (void)!read(m_stopFd, &value, sizeof value);
+    }
     void closePair()
     {
         if (m_fd >= 0) {
@@ -149,6 +164,7 @@ class FakeTunLink : public XoqTunLink {
     int m_fd = -1;
     int m_peer = -1;
     std::atomic<bool> m_running{false};
+    const int m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
 
 // Writes one packet into the device's far end, as the kernel would hand it to a reader.

@@ -63,6 +63,9 @@ class XoqTunDevice {
     void setStop();
     void resetStop();
     bool isStopped() const;
+    // The stop event as a descriptor, readable while the event is set, for a reader that waits
+    // on the device and other descriptors at once; -1 when it could not be made.
+    int stopFd() const { return m_stopFd; }
 
   protected:
     // The implementations set these on open/adopt.

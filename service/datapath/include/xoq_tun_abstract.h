@@ -141,8 +141,8 @@ class XoqTunAbstract : public QObject {
 
     // Takes over the worker (null: the tunnel has none) and joins its signals to the tunnel's.
     void initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker);
-    // Ends the tunnel thread: asks it to quit and wakes the worker's read until the thread has
-    // finished. The worker is out of every device call afterwards.
+    // Ends the tunnel thread once the device's stop event is set: asks it to quit and waits
+    // until it has finished. The worker is out of every device call afterwards.
     void joinWorker();
     // Takes the first queued packet off under the write lock; null when the queue is empty or
     // the packet's recorded size claims more bytes than its block holds (it is dropped then).

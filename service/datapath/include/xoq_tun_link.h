@@ -40,6 +40,10 @@ class XoqTunLink {
     virtual void setStopEvent() = 0;
     virtual void resetStopEvent() = 0;
     virtual bool isRunning() const = 0;
+    // stopFd is the stop event as a descriptor that stays readable from setStopEvent to
+    // resetStopEvent, so a reader that waits on it never misses a stop; -1 when there is none
+    // (the reader then looks at isRunning now and then).
+    virtual int stopFd() const = 0;
 
     // connectSequence sets routes and name servers for the configured device and fills the
     // state's found values. True when the tunnel carries traffic afterwards; false when it does

@@ -20,6 +20,7 @@ class XoqTunTapLink : public XoqTunLink {
     void setStopEvent() override;
     void resetStopEvent() override;
     bool isRunning() const override;
+    int stopFd() const override;
     bool connectSequence(XoqTunLinkState &state) override;
     void disconnectSequence(XoqTunLinkState &state) override;
     bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;

@@ -40,8 +40,6 @@ class XoqTunWorkerAbstract : public QObject {
     // The tunnel numbers each start; the loop's setupReported carries the number it ran for, so
     // a report of a start that was already stopped is told apart.
     void setStartNumber(quint64 number) { m_startNumber.store(number); }
-    // Wakes a loop blocked in its read; the loop then looks at the device's stop event.
-    virtual void wake() = 0;
 
   signals:
     // A VPN packet of an IP packet read from the device; the receiver owns it. The Linux worker

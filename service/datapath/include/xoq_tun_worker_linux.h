@@ -8,10 +8,10 @@
 class XoqTunLink;
 
 // The worker over a TUN descriptor: each read is one whole packet, as the kernel hands them out.
-// It waits on the descriptor, the process's wake-up pipe and the hand-off's resume event
-// together, so a stop wakes it without the descriptor being closed under it; then it reads
-// without blocking until the device is empty or the batch is full. While the hand-off's gate is
-// closed it waits without looking at the device.
+// It waits on the descriptor, the link's stop event and the hand-off's resume event together, so
+// a stop wakes it without the descriptor being closed under it; then it reads without blocking
+// until the device is empty or the batch is full. While the hand-off's gate is closed it waits
+// without looking at the device.
 class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     Q_OBJECT
   public:
@@ -20,8 +20,6 @@ class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
 
     XoqTunWorkerLinux(XoqTunAbstract *tunnel, XoqTunLink *link, WriteQueue *writeQueue,
                       QWaitCondition *writeCondition, QReadWriteLock *writeLock);
-
-    void wake() override;
 
   public slots:
     void loop() override;
@@ -35,7 +33,6 @@ class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     ssize_t readBatch(int fd);
 
     XoqTunLink *m_link;
-    int m_wakeFd;
 };
 
 #endif

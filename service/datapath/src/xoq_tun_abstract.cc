@@ -11,11 +11,6 @@
 
 #include "xoq_tun_worker_abstract.h"
 
-namespace {
-// How long a stop waits for the worker between two wake-up pulses.
-constexpr unsigned long kJoinPollMs = 20;
-} // namespace
-
 XoqTunAbstract::XoqTunAbstract()
     : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml")),
       m_setupTimer(new QTimer(this))
@@ -162,14 +157,10 @@ void XoqTunAbstract::joinWorker()
     if (!m_tunThread->isRunning()) {
         return;
     }
+    // The stop event, set before, stays set until the next start: a worker still in its loop
+    // sees it whenever it waits, and leaves for the thread's event loop, which quit ends.
     m_tunThread->quit();
-    // The worker may be just between looking at the stop event and entering its wait, and
-    // miss one pulse: pulse until the thread is really gone.
-    do {
-        if (m_worker) {
-            m_worker->wake();
-        }
-    } while (!m_tunThread->wait(kJoinPollMs));
+    m_tunThread->wait();
     // A loop call still queued for a thread that ended must not run on its next start.
     if (m_worker) {
         QCoreApplication::removePostedEvents(m_worker.get(), QEvent::MetaCall);

@@ -43,6 +43,11 @@ bool XoqTunTapLink::isRunning() const
     return TunTap::getInstance().isRunning();
 }
 
+int XoqTunTapLink::stopFd() const
+{
+    return TunTap::getInstance().stopEventFd();
+}
+
 bool XoqTunTapLink::connectSequence(XoqTunLinkState &state)
 {
     return TunTap::getInstance().connectSequence(state);

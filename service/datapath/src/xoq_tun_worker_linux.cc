@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include "tuntap.h"
-#include "xoq_process.h"
 #include "xoq_tun_abstract.h"
 #include "xoq_tun_link.h"
 
 namespace {
-// Without a wake-up pipe (no descriptors left when it was made) a blocked read looks at the stop
-// event this often instead.
-constexpr int kNoPipePollMs = 100;
+// Without a stop descriptor (none could be made) a blocked wait looks at the stop event this
+// often instead.
+constexpr int kNoStopFdPollMs = 100;
 
 // Reads after the first of a batch must not block; writes to a TUN never wait either way.
 bool makeNonBlocking(int fd)
@@ -28,17 +27,8 @@ bool makeNonBlocking(int fd)
 XoqTunWorkerLinux::XoqTunWorkerLinux(XoqTunAbstract *tunnel, XoqTunLink *link,
                                      WriteQueue *writeQueue, QWaitCondition *writeCondition,
                                      QReadWriteLock *writeLock)
-    : XoqTunWorkerAbstract(tunnel, writeQueue, writeCondition, writeLock), m_link(link),
-      m_wakeFd(xoq_select_breaker_init())
+    : XoqTunWorkerAbstract(tunnel, writeQueue, writeCondition, writeLock), m_link(link)
 {
-}
-
-void XoqTunWorkerLinux::wake()
-{
-    // The pipe is shared by the process: a byte left unread only means another loop took it.
-    if (xoq_select_breaker_break() != 0) {
-        qDebug() << "Wake-up pipe pulse not read back";
-    }
 }
 
 void XoqTunWorkerLinux::loop()
@@ -77,7 +67,8 @@ void XoqTunWorkerLinux::loop()
 ssize_t XoqTunWorkerLinux::waitReadable(int fd)
 {
     XoqTunHandoff &gate = m_tunnel->handoff();
-    const int timeout = m_wakeFd >= 0 ? -1 : kNoPipePollMs;
+    const int stopFd = m_link->stopFd();
+    const int timeout = stopFd >= 0 ? -1 : kNoStopFdPollMs;
     for (;;) {
         if (!m_link->isRunning()) {
             return kReadStopped;
@@ -86,14 +77,14 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
         const bool closed = gate.full() && gate.blockUntilResumed();
         // While the gate is closed the device is not looked at: its packets wait in the kernel.
         struct pollfd fds[3] = {
-            {closed ? -1 : fd, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, m_wakeFd >= 0 ? 3 : 2, timeout);
+            {closed ? -1 : fd, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) {
             TunTap::reportReadError(errno);
             return kReadFailed;
         }
         // A stop wins over waiting packets, so traffic never delays it.
-        if (!m_link->isRunning()) {
+        if ((fds[2].revents & POLLIN) || !m_link->isRunning()) {
             return kReadStopped;
         }
         if (ready <= 0 || closed) {
@@ -105,8 +96,6 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
             return kReadFailed;
         }
-        // Only the wake-up pipe: a pulse for another loop of the process. Its byte is left for
-        // the pulse's sender to take back.
     }
 }
 

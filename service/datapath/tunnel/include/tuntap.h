@@ -101,6 +101,8 @@ class TunTap {
     void setStopEvent();
     void resetStopEvent();
     bool isRunning() const { return m_running.load(); }
+    // The device's stop event as a descriptor, readable while it is set (-1: none).
+    int stopEventFd() const { return m_device->stopFd(); }
     int tapIfIndex() const { return m_tapIfIndex.load(); }
     int defaultIfIndex() const { return m_defaultIfIndex.load(); }
     // The gateway with its last octet 0: gateways .1 and .254 of one /24 give the same network.
