@@ -10,7 +10,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault
-    forgetRefusals setBackends)
+    forgetRefusals)
 
 # xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
 # The command line that checks the libraries for test-only symbols; PRESENT checks the opposite,

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 constexpr int kPhysIf = 2;
 constexpr int kTunIf = 40;
 constexpr int kBoot = 3;   // what "ip route add" marks routes with
@@ -56,7 +58,10 @@ class TunTapFixture : public ::testing::Test {
         m_dev = device.get();
         m_table = routes.get();
         m_dns = resolver.get();
-        TunTap::setBackends(std::move(device), std::move(routes), std::move(resolver));
+        m_scope.reset();
+        m_tunTap =
+            std::make_unique<TunTap>(std::move(device), std::move(routes), std::move(resolver));
+        m_scope = std::make_unique<XoqSharedScope<TunTap>>(m_tunTap.get());
     }
 
     TunTap &tt() { return TunTap::getInstance(); }
@@ -78,9 +83,12 @@ class TunTapFixture : public ::testing::Test {
         return c;
     }
 
+    // The backends below belong to the TunTap, which the scope makes current.
     XoqTunDeviceCapture *m_dev = nullptr;
     XoqRouteTableCapture *m_table = nullptr;
     XoqResolverCapture *m_dns = nullptr;
+    std::unique_ptr<TunTap> m_tunTap;
+    std::unique_ptr<XoqSharedScope<TunTap>> m_scope;
 };
 
 #endif

@@ -64,9 +64,10 @@ int XoqServiceEntry::run(int argc, char **argv)
         } else {
             qInfo() << "Command channel allowed for root only";
         }
-        // A run that died (SIGKILL, power loss) left its routes and name servers behind; the
-        // first use of the tunnel's backends puts the machine back before anything listens.
-        TunTap::getInstance();
+        // A run that died (SIGKILL, power loss) left its routes and name servers behind; making
+        // the tunnel's owner puts the machine back before anything listens.
+        TunTap tunTap;
+        XoqSharedScope<TunTap> tunTapScope(&tunTap);
         XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceLinux>(),
                                        std::make_unique<XoqRouteTableLinux>());
         auto service = std::make_unique<XoqChainVpnService>(config, nullptr, &monitor);
@@ -91,7 +92,7 @@ int XoqServiceEntry::run(int argc, char **argv)
         // The engine goes while the client core and the machine it uses are still there.
         service.reset();
         // Whatever a stop that ran out of time left behind goes with the process.
-        (void)TunTap::getInstance().removeLeftovers();
+        (void)tunTap.removeLeftovers();
     }
     return rc;
 }

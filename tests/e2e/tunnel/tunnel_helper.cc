@@ -63,9 +63,8 @@ static bool openAndConnect(TunTap &tt, TunTapConnection &c, const QString &node)
     return tt.connectSequence(c);
 }
 
-static int runTunnel(const QString &node)
+static int runTunnel(TunTap &tt, const QString &node)
 {
-    TunTap &tt = TunTap::getInstance();
     TunTapConnection c;
     if (!openAndConnect(tt, c, node)) {
         say("failed");
@@ -95,9 +94,8 @@ static int runTunnel(const QString &node)
     return 0;
 }
 
-static int runCycles(int n)
+static int runCycles(TunTap &tt, int n)
 {
-    TunTap &tt = TunTap::getInstance();
     int fds = countFds();
     int threads = countThreads();
     int ok = 0;
@@ -151,17 +149,20 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
     std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "tunnel" && argc > 2) {
-        return runTunnel(QString::fromLocal8Bit(argv[2]));
-    }
-    if (cmd == "cycles" && argc > 2) {
-        return runCycles(atoi(argv[2]));
-    }
     if (cmd == "monitor") {
         return runMonitor(app);
     }
-    if (cmd == "cleanup") {
-        return TunTap::getInstance().removeLeftovers() ? 0 : 1;
+    const bool withArgument = (cmd == "tunnel" || cmd == "cycles") && argc > 2;
+    if (withArgument || cmd == "cleanup") {
+        // Making the tunnel's owner removes what an earlier run left, as the service's start does.
+        TunTap tt;
+        if (cmd == "tunnel") {
+            return runTunnel(tt, QString::fromLocal8Bit(argv[2]));
+        }
+        if (cmd == "cycles") {
+            return runCycles(tt, atoi(argv[2]));
+        }
+        return tt.removeLeftovers() ? 0 : 1;
     }
     fprintf(stderr, "usage: %s tunnel NODE | cycles N | monitor | cleanup\n", argv[0]);
     return 2;

@@ -3,6 +3,7 @@
 
 #include "xoq_resolver_config.h"
 #include "xoq_route_table.h"
+#include "xoq_shared.h"
 #include "xoq_tun_device.h"
 
 #include <QList>
@@ -49,8 +50,11 @@ struct TunTapConnection {
 // All traffic enters the tunnel through 0.0.0.0/1 and 128.0.0.0/1 on the device, while a /32
 // host route keeps the node reached through the gateway in use before the tunnel; the user's own
 // default route is never changed. Each route added here carries the route table's own protocol
-// number, so teardown removes exactly those, and the first use in a process removes what a run
-// that died left behind (routes and name servers).
+// number, so teardown removes exactly those, and making the owner removes what a run that died
+// left behind (routes and name servers).
+//
+// The service's entry owns the one of the process and makes it current with an
+// XoqSharedScope<TunTap> for its lifetime; a test makes its own over the capture backends.
 class TunTap {
   public:
     // The tun socket number every open returns; it also travels in the data path's packets.
@@ -60,17 +64,21 @@ class TunTap {
     static constexpr quint32 kFallbackDefaultMetric = 35;
     static constexpr quint32 kFallbackTunMetric = 100;
 
-    // The instance; made on first use over the Linux layer, whose leftovers it then removes.
+    // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
+    // which keeps what it must undo in the service's data folder. Removes the leftovers.
+    TunTap();
+    // Over other implementations (tests use the capture ones, so the real system is never
+    // touched); removes the leftovers on them.
+    TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
+           std::unique_ptr<XoqResolverConfig> resolver);
+    ~TunTap();
+    TunTap(const TunTap &) = delete;
+    TunTap &operator=(const TunTap &) = delete;
+
+    // The one of the innermost live XoqSharedScope<TunTap>; a use while there is none is a
+    // programming error and stops the program.
     static TunTap &getInstance();
 
-#ifdef XOQ_TEST_SEAMS
-    // Puts the instance on other implementations (tests use the capture ones, before any
-    // getInstance, so the real system is never touched) and forgets every record of the earlier
-    // ones; then removes the leftovers on the new ones.
-    static void setBackends(std::unique_ptr<XoqTunDevice> device,
-                            std::unique_ptr<XoqRouteTable> routes,
-                            std::unique_ptr<XoqResolverConfig> resolver);
-#endif
     XoqTunDevice *device() { return m_device.get(); }
     XoqRouteTable *routeTable() { return m_routes.get(); }
     XoqResolverConfig *resolver() { return m_resolver.get(); }
@@ -163,10 +171,6 @@ class TunTap {
     bool restoreUpstreamRoute(TunTapConnection &c);
 
   private:
-    TunTap();
-    static TunTap &instance();
-    void install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-                 std::unique_ptr<XoqResolverConfig> resolver);
     bool addOne(const XoqRoute &route, const QString &dst, const QString &hop, const QString &mask,
                 bool keep);
     // kind names the route in the log: "route" or "route to gw".
@@ -184,9 +188,9 @@ class TunTap {
     void routeNameServerIntoTunnel(const TunTapConnection &c);
 
     mutable QMutex m_lock; // guards the records below against the tunnel thread
-    std::unique_ptr<XoqTunDevice> m_device;
-    std::unique_ptr<XoqRouteTable> m_routes;
-    std::unique_ptr<XoqResolverConfig> m_resolver;
+    const std::unique_ptr<XoqTunDevice> m_device;
+    const std::unique_ptr<XoqRouteTable> m_routes;
+    const std::unique_ptr<XoqResolverConfig> m_resolver;
     QMap<int, TapDeviceRecord> m_devices;
     int m_currentDevice = -1;
     std::atomic<int> m_defaultIfIndex{0};

@@ -22,54 +22,24 @@ static QString dataFolder()
            QStringLiteral(XOQ_PROGRAM_FOLDER_NAME);
 }
 
-TunTap::TunTap() = default;
-
-TunTap &TunTap::instance()
+TunTap::TunTap()
+    : TunTap(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
+             XoqResolverConfig::createDefault(dataFolder()))
 {
-    static TunTap *t = new TunTap;
-    return *t;
 }
+
+TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
+               std::unique_ptr<XoqResolverConfig> resolver)
+    : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver))
+{
+    removeLeftovers();
+}
+
+TunTap::~TunTap() = default;
 
 TunTap &TunTap::getInstance()
 {
-    TunTap &t = instance();
-    QMutexLocker lock(&t.m_lock);
-    bool fresh = t.m_device == nullptr;
-    lock.unlock();
-    if (fresh) {
-        t.install(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
-                  XoqResolverConfig::createDefault(dataFolder()));
-    }
-    return t;
-}
-
-#ifdef XOQ_TEST_SEAMS
-void TunTap::setBackends(std::unique_ptr<XoqTunDevice> device,
-                         std::unique_ptr<XoqRouteTable> routes,
-                         std::unique_ptr<XoqResolverConfig> resolver)
-{
-    instance().install(std::move(device), std::move(routes), std::move(resolver));
-}
-#endif
-
-void TunTap::install(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-                     std::unique_ptr<XoqResolverConfig> resolver)
-{
-    {
-        QMutexLocker lock(&m_lock);
-        m_device = std::move(device);
-        m_routes = std::move(routes);
-        m_resolver = std::move(resolver);
-        m_devices.clear();
-        m_createdRoutes.clear();
-        m_adapters.clear();
-        m_currentDevice = -1;
-        m_tapIfIndex = -1;
-        m_defaultIfIndex = 0;
-        m_running = false;
-        m_dnsSet = false;
-    }
-    removeLeftovers();
+    return *XoqShared<TunTap>::get("TunTap");
 }
 
 QString TunTap::adapterId()
