@@ -5,7 +5,7 @@
 
 #include "../tunnel/tuntap_fixture.h"
 #include "tun_fixture.h"
-#include "network_monitor_linux.h"
+#include "xoq_network_monitor_linux.h"
 #include "xoq_net_event_source_linux.h"
 #include "xoq_route_table_linux.h"
 #include "xoq_tun_linux.h"

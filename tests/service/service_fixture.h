@@ -20,7 +20,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "network_monitor.h"
+#include "xoq_network_monitor.h"
 #include "test_client_core.h"
 #include "test_node.h"
 #include "xoq_cert_qt.h"

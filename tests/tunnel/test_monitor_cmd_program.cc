@@ -1,6 +1,6 @@
 // The child program's output as lines, with the event loop free while the child runs.
 #include "../client/message_capture.h"
-#include "monitor_cmd_program.h"
+#include "xoq_monitor_cmd_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #ifndef XOQ_TESTS_TUNTAP_FIXTURE_H
 #define XOQ_TESTS_TUNTAP_FIXTURE_H
 
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 #include "xoq_resolver_capture.h"
 #include "xoq_route_table_capture.h"
 #include "xoq_tun_device_capture.h"

@@ -6,7 +6,7 @@
 
 #include <sys/types.h>
 
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 
 // What one connection through the tunnel set up outside the device (routes, name servers,
 // metrics), as the connect sequence found it and the disconnect sequence needs it back.

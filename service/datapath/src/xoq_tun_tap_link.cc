@@ -1,7 +1,7 @@
 #include "xoq_tun_tap_link.h"
 
-#include "network_monitor.h"
-#include "tuntap.h"
+#include "xoq_network_monitor.h"
+#include "xoq_tuntap.h"
 
 int XoqTunTapLink::createDevice(QString &deviceName)
 {

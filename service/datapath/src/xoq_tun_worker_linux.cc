@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 #include "xoq_tun_abstract.h"
 #include "xoq_tun_link.h"
 

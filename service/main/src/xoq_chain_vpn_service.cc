@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QTimer>
 
-#include "network_monitor.h"
+#include "xoq_network_monitor.h"
 #include "xoq_cert_qt.h"
 #include "xoq_bug_report_sender.h"
 #include "xoq_ch_chain_net_srv_vpn.h"

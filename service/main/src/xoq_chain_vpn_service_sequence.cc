@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "network_monitor.h"
+#include "xoq_network_monitor.h"
 #include "xoq_indicator_session.h"
 #include "xoq_indicator_stream.h"
 #include "xoq_indicator_tunnel.h"

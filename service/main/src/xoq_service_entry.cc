@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "network_monitor_linux.h"
+#include "xoq_network_monitor_linux.h"
 #include "service_proc_class.h"
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
@@ -18,7 +18,7 @@
 #include "xoq_settings_store.h"
 #include "xoq_shared.h"
 #include "xoq_state_machine.h"
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 //                 counts before and after
 //   monitor       prints "defined" / "undefined" as the network monitor signals them
 //   cleanup       only the start-up clean-up of a new process
-#include "network_monitor_linux.h"
+#include "xoq_network_monitor_linux.h"
 #include "xoq_net_event_source_linux.h"
 #include "xoq_route_table_linux.h"
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #ifndef XOQ_NETWORK_MONITOR_LINUX_H
 #define XOQ_NETWORK_MONITOR_LINUX_H
 
-#include "network_monitor.h"
+#include "xoq_network_monitor.h"
 #include "xoq_net_event_source.h"
 #include "xoq_route_table.h"
 

@@ -1,4 +1,4 @@
-#include "monitor_cmd_program.h"
+#include "xoq_monitor_cmd_program.h"
 
 #include <QDebug>
 #include <QMetaEnum>

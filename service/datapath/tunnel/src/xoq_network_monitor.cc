@@ -1,4 +1,4 @@
-#include "network_monitor.h"
+#include "xoq_network_monitor.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "network_monitor_linux.h"
+#include "xoq_network_monitor_linux.h"
 
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 #include "xoq_win32.h"
 
 #include <QDebug>

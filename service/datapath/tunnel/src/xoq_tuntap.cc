@@ -1,4 +1,4 @@
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 
 #include "xoq_net_types.h"
 #include "xoq_resolver_config.h"

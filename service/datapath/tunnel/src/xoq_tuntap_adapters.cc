@@ -1,6 +1,6 @@
 // The adapter records and the operations on the machine's own adapters that the service keeps
 // for completeness but never calls.
-#include "tuntap.h"
+#include "xoq_tuntap.h"
 
 #include "xoq_net_types.h"
 
