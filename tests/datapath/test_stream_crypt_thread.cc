@@ -151,3 +151,51 @@ TEST(StreamCryptThread, ANewKeyDropsTheOldJobsAndFinishWaitsForAll)
         EXPECT_EQ(job.outSize, 0u);
     }
 }
+
+// An owner that takes each result as soon as it hears of it (an idle event loop does) must still
+// be woken once per run of queued jobs, not once per job: on two cores each wake-up is a context
+// switch that the cipher pays for. A run is handed over at kPublishBytes, so the stream behind it
+// never waits for a whole long queue either.
+TEST(StreamCryptThread, AQueueIsHandedOverInRunsNotJobByJob)
+{
+    constexpr size_t kJobBytes = 1400;
+    constexpr int kJobs = 200;
+    std::mutex lock;
+    std::condition_variable allIn;
+    std::vector<size_t> runBytes;
+    std::vector<Job> results;
+    XoqStreamCryptThread *self = nullptr;
+    XoqStreamCryptThread thread("test-seal", encryptJob, [&] {
+        std::vector<Job> got;
+        self->takeResults(got);
+        std::lock_guard<std::mutex> l(lock);
+        size_t bytes = 0;
+        for (Job &job : got) {
+            bytes += job.in.size();
+            results.push_back(std::move(job));
+        }
+        runBytes.push_back(bytes);
+        allIn.notify_one();
+    });
+    self = &thread;
+    const XoqKey key(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
+    thread.setKey(&key);
+    std::vector<Job> batch;
+    for (int i = 0; i < kJobs; ++i) {
+        batch.push_back(numbered(i));
+        batch.back().in.resize(kJobBytes);
+    }
+    // One submit: the thread finds the whole batch queued from its first job on.
+    thread.submit(batch);
+    std::unique_lock<std::mutex> l(lock);
+    allIn.wait_for(l, std::chrono::seconds(60), [&] { return results.size() == size_t(kJobs); });
+    ASSERT_EQ(results.size(), size_t(kJobs));
+    for (int i = 0; i < kJobs; ++i) {
+        ASSERT_EQ(xoq_lendian_get32(results[i].in.data()), uint32_t(i)) << "result " << i;
+    }
+    const size_t total = kJobs * kJobBytes;
+    EXPECT_LE(runBytes.size(), total / XoqStreamCryptThread::kPublishBytes + 2);
+    for (size_t bytes : runBytes) {
+        EXPECT_LE(bytes, XoqStreamCryptThread::kPublishBytes + kJobBytes);
+    }
+}

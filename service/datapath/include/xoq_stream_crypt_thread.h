@@ -16,8 +16,10 @@ class XoqKey;
 // A thread of the stream's own that runs its cipher, so that the event loop only frames and
 // moves bytes: jobs go in on the event-loop thread and come back in the order they went in. It
 // works with a copy of the stream key that setKey takes, so a key the session replaces is never
-// used under the thread. The owner hears of results through the ready call, made on this thread
-// once whenever results wait where none waited; it takes them all with takeResults.
+// used under the thread. Finished jobs are handed over in runs: when no job is left or once a run
+// holds kPublishBytes of input. The owner hears of them through the ready call, made on this
+// thread once whenever results wait where none waited; it takes them all with takeResults. So a
+// queue that is never empty costs the owner one wake-up per run, not one per job.
 class XoqStreamCryptThread {
   public:
     struct Job {
@@ -30,6 +32,8 @@ class XoqStreamCryptThread {
     // Runs on this thread with the key copy; fills job.out and job.outSize.
     using Work = std::function<void(XoqKey &key, Job &job)>;
     using Ready = std::function<void()>;
+    // Small enough that the socket behind the sealing thread does not run dry while a run grows.
+    static constexpr size_t kPublishBytes = 32 * 1024;
 
     // name (at most 15 characters) tells the thread apart in a profile.
     XoqStreamCryptThread(const char *name, Work work, Ready ready);
@@ -51,6 +55,8 @@ class XoqStreamCryptThread {
 
   private:
     void run();
+    // Under the lock: hands the run over and tells the owner when nothing waited for it.
+    void publish(std::unique_lock<std::mutex> &lock, std::vector<Job> &finished);
 
     Work m_work;
     Ready m_ready;

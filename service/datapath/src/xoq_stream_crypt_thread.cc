@@ -1,5 +1,7 @@
 #include "xoq_stream_crypt_thread.h"
 
+#include <iterator>
+
 #include <pthread.h>
 
 #include "xoq_key.h"
@@ -74,6 +76,8 @@ size_t XoqStreamCryptThread::pendingBytes() const
 
 void XoqStreamCryptThread::run()
 {
+    std::vector<Job> finished;
+    size_t finishedBytes = 0;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
@@ -82,6 +86,7 @@ void XoqStreamCryptThread::run()
         }
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        // Busy until the run is handed over, so a new key never meets results of the old one.
         m_busy = true;
         XoqKey *key = m_key.get();
         lock.unlock();
@@ -89,15 +94,27 @@ void XoqStreamCryptThread::run()
         if (key) {
             m_work(*key, job);
         }
+        finishedBytes += job.in.size();
+        finished.push_back(std::move(job));
         lock.lock();
-        m_busy = false;
-        const bool first = m_results.empty();
-        m_results.push_back(std::move(job));
-        m_idle.notify_all();
-        if (first) {
-            lock.unlock();
-            m_ready();
-            lock.lock();
+        if (m_jobs.empty() || finishedBytes >= kPublishBytes) {
+            publish(lock, finished);
+            finishedBytes = 0;
         }
+    }
+}
+
+void XoqStreamCryptThread::publish(std::unique_lock<std::mutex> &lock, std::vector<Job> &finished)
+{
+    const bool first = m_results.empty();
+    m_results.insert(m_results.end(), std::make_move_iterator(finished.begin()),
+                     std::make_move_iterator(finished.end()));
+    finished.clear();
+    m_busy = false;
+    m_idle.notify_all();
+    if (first) {
+        lock.unlock();
+        m_ready();
+        lock.lock();
     }
 }
