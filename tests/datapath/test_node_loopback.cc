@@ -88,6 +88,28 @@ TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
     EXPECT_FALSE(node.output().contains("dropped:")) << node.output().constData();
 }
 
+// A sender faster than the stream: a thousand packets of changing sizes fed at once come back
+// whole and in order, through the cipher threads' runs and the jobs the stream reuses.
+TEST_F(NodeLoopbackTest, AFastSenderGetsEveryPacketBackInOrder)
+{
+    NodeProcess node(YALTO_TESTNODE_PATH, m_key, {});
+    ASSERT_NE(node.port(), 0) << node.output().constData();
+    Link link(m_key.key());
+    ASSERT_TRUE(link.connect(node.port())) << node.output().constData();
+    QList<QByteArray> packets;
+    for (int i = 0; i < 1000; ++i) {
+        // Small and large in turn, now and then one above what the stream keeps for reuse.
+        const int size = i % 50 == 49 ? 9000 : 20 + (i * 397) % 1481;
+        packets.append(pattern(size, quint32(i)));
+    }
+    const QList<QByteArray> got = echo(link, packets);
+    ASSERT_EQ(got.size(), packets.size()) << node.output().constData();
+    for (int i = 0; i < packets.size(); ++i) {
+        ASSERT_TRUE(got[i] == packets[i]) << "packet " << i << " of " << packets[i].size();
+    }
+    EXPECT_FALSE(node.output().contains("dropped:")) << node.output().constData();
+}
+
 TEST_F(NodeLoopbackTest, FrameFaultsAreDroppedAndTheStreamGoesOn)
 {
     struct Row {

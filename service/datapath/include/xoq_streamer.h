@@ -16,6 +16,7 @@
 #include "xoq_ch_base.h"
 #include "xoq_stream_crypt_thread.h"
 #include "xoq_stream_frame_reader.h"
+#include "xoq_stream_job_pool.h"
 #include "xoq_stream_seq_guard.h"
 #include "xoq_stream_wire.h"
 
@@ -133,6 +134,7 @@ class XoqStreamer : public QObject {
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
     quint16 m_reconnectCounter = 0;
+    XoqStreamJobPool m_jobPool;
     // Last, so that they stop before anything they report to goes.
     // Packets numbered in this round of the event loop, handed to the sending thread together.
     std::vector<XoqStreamCryptThread::Job> m_sealBatch;

@@ -395,7 +395,7 @@ void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
         return;
     }
     hdr->seq_id = m_seqOut++;
-    XoqStreamCryptThread::Job job;
+    XoqStreamCryptThread::Job job = m_jobPool.take();
     job.in.resize(kChHdrSize + size);
     hdr->writeTo(job.in.data());
     if (size) {
@@ -426,6 +426,7 @@ void XoqStreamer::sltSealedReady()
         }
         writeToSocket(job.out.data(), job.outSize);
     }
+    m_jobPool.giveBack(sealed);
 }
 
 void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
@@ -477,7 +478,7 @@ void XoqStreamer::readFrames()
             }
             switch (item.event) {
             case XoqStreamFrameReader::Event::Frame: {
-                frames.emplace_back();
+                frames.push_back(m_jobPool.take());
                 frames.back().in.assign(item.payload, item.payload + item.size);
                 break;
             }
@@ -505,6 +506,7 @@ void XoqStreamer::sltOpenedReady()
     for (const XoqStreamCryptThread::Job &job : opened) {
         processFrame(job.out.data(), job.outSize);
     }
+    m_jobPool.giveBack(opened);
     if (m_socket->bytesAvailable() > 0) {
         readFrames();
     }
