@@ -18,7 +18,9 @@
 class XoqTunHandoff {
   public:
     using Batch = std::vector<std::unique_ptr<Xoq::Stream::Packet>>;
-    static constexpr size_t kDefaultLimit = 256 * 1024;
+    // About 1.3 ms at 800 Mbit/s beside the socket's own 64 KiB: enough that the stream never
+    // runs dry between two wake-ups, and every byte more is waiting time for each packet behind.
+    static constexpr size_t kDefaultLimit = 128 * 1024;
 
     XoqTunHandoff();
     ~XoqTunHandoff();
