@@ -8,7 +8,7 @@ import subprocess
 import threading
 import time
 
-from netns import SERVER_INNER
+from netns import SERVER_INNER, SERVER_LINK
 
 HZ = os.sysconf("SC_CLK_TCK")
 
@@ -84,11 +84,15 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def iperf(pair, args, secs, log, tries=4):
+# The plain path's iperf3 server: on the link address, beside the tunnel's.
+PLAIN_PORT = 5202
+
+
+def iperf(pair, args, secs, log, tries=4, target=SERVER_INNER):
     """One iperf3 client run from the client namespace; its JSON, or None when it failed. The
     server may still be busy closing the run before (or refuse it while it does): try again."""
     for _ in range(tries):
-        r = pair.run("client", ["iperf3", "-c", SERVER_INNER, "-t", str(secs), "-J"] + args,
+        r = pair.run("client", ["iperf3", "-c", target, "-t", str(secs), "-J"] + args,
                      timeout=secs + 40)
         with open(os.path.join(pair.work, log), "a") as f:
             f.write(r.stdout)
@@ -108,11 +112,15 @@ def tcp_goodput(pair, secs, down, log):
     return doc["end"]["sum_received"]["bits_per_second"] / 1e6 if doc else float("nan")
 
 
-def udp_rate(pair, pps, payload, secs, log):
+def udp_rate(pair, pps, payload, secs, log, plain=False):
     """Offered pps packets a second of payload bytes each, client to server: packets a second
-    sent and received, and the share lost in percent."""
-    doc = iperf(pair, ["-u", "-l", str(payload), "-b", str(pps * payload * 8), "-w", "4M"], secs,
-                log)
+    sent and received, and the share lost in percent. plain: over the veth pair itself, past the
+    tunnel, which shows what the sender and the receiver manage on their own."""
+    args = ["-u", "-l", str(payload), "-b", str(pps * payload * 8), "-w", "4M"]
+    if plain:
+        doc = iperf(pair, args + ["-p", str(PLAIN_PORT)], secs, log, target=SERVER_LINK)
+    else:
+        doc = iperf(pair, args, secs, log)
     if not doc:
         return {"sent": float("nan"), "received": float("nan"), "loss": float("nan")}
     s = doc["end"]["sum"]
@@ -122,16 +130,20 @@ def udp_rate(pair, pps, payload, secs, log):
 
 
 class IperfServer:
-    """iperf3 -s in the server namespace for as long as one tunnel stands."""
+    """iperf3 -s in the server namespace for as long as one tunnel stands: one on the tunnel's
+    inner address, one on the link address for the plain path."""
 
     def __init__(self, pair):
         self.pair = pair
 
     def __enter__(self):
-        self.proc = self.pair.start("server", ["iperf3", "-s", "-B", SERVER_INNER],
-                                    "iperf3-server.log")
+        self.procs = [
+            self.pair.start("server", ["iperf3", "-s", "-B", SERVER_INNER], "iperf3-server.log"),
+            self.pair.start("server", ["iperf3", "-s", "-B", SERVER_LINK, "-p", str(PLAIN_PORT)],
+                            "iperf3-plain-server.log")]
         time.sleep(0.3)
         return self
 
     def __exit__(self, *exc):
-        self.pair.stop(self.proc, grace=3)
+        for proc in self.procs:
+            self.pair.stop(proc, grace=3)

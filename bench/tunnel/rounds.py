@@ -61,6 +61,13 @@ class Round:
         self.add("RTT under upload ms", probes.median(rtts), p90=percentile(rtts, 0.9))
 
     def udp(self):
+        # The same sender past the tunnel, in the same round: a tunnel cannot carry more than
+        # this, so a shortfall below it is the tunnel's.
+        got = probes.udp_rate(self.pair, self.s.udp_pps, self.s.udp_payload, self.s.udp_secs,
+                              self.log, plain=True)
+        self.add("UDP %d B at %dk pps, plain veth (the sender's own rate): received pps"
+                 % (self.s.udp_payload, self.s.udp_pps // 1000), got["received"],
+                 sent=got["sent"], loss=got["loss"])
         for kind, pps in (("offered", self.s.udp_pps), ("overload", self.s.udp_overload_pps)):
             with probes.RssPeak(self.end.client_pid) as rss, self.cpu() as cpu:
                 got = probes.udp_rate(self.pair, pps, self.s.udp_payload, self.s.udp_secs,
