@@ -55,6 +55,14 @@ TEST_F(NetworkMonitor, RouteAnnouncements)
     ASSERT_TRUE(m_monitor->monitoringStart());
     XoqRoute via = onLink(2);
     via.gateway = 0xC6120001;
+    XoqRoute toNode = via;
+    toNode.destination = 0xC6120001;
+    toNode.prefixLength = 32;
+    XoqRoute defaultRoute = via;
+    defaultRoute.destination = 0;
+    defaultRoute.prefixLength = 0;
+    XoqRoute tunnelDefault = defaultRoute;
+    tunnelDefault.ifIndex = 40;
     struct Case {
         const char *name;
         XoqNetEventSource::RouteChange change;
@@ -73,6 +81,17 @@ TEST_F(NetworkMonitor, RouteAnnouncements)
          nullptr},
         {"on-link route removed", XoqNetEventSource::RouteRemoved, onLink(2), 0, 1, false,
          "Default gateway is removed from route table"},
+        // The service puts this one back itself when it reconnects.
+        {"host route through a gateway", XoqNetEventSource::RouteAdded, toNode, 0, 0, false,
+         nullptr},
+        {"the tunnel's own default route", XoqNetEventSource::RouteAdded, tunnelDefault, 0, 0,
+         false, nullptr},
+        // A link comes back before its default route: only the route's return says that the
+        // tunnel can be set up again.
+        {"default route back", XoqNetEventSource::RouteAdded, defaultRoute, 1, 0, true,
+         "Default gateway is set"},
+        {"default route replaced by a DHCP client", XoqNetEventSource::RouteReplaced, defaultRoute,
+         1, 0, true, "Default gateway is set"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

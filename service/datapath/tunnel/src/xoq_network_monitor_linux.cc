@@ -108,11 +108,21 @@ void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, cons
     if (!m_running.load()) {
         return;
     }
+    const bool tunnel = isTunnelInterface(route.ifIndex, QString());
+    // A link can come back seconds before its default route (a DHCP client adds it once it has a
+    // lease): the tunnel needs that route, so its return, added or replaced, counts as well.
+    const bool defaultRoute = route.destination == 0 && route.prefixLength == 0;
+    if (defaultRoute && route.gateway != 0 && !tunnel &&
+        change != XoqNetEventSource::RouteRemoved) {
+        emit sigTunGatewayDefined();
+        qWarning() << "Default gateway is set";
+        return;
+    }
     if (change == XoqNetEventSource::RouteReplaced) {
         qWarning() << "Some changes touched the route table";
         return;
     }
-    if (route.gateway != 0 || isTunnelInterface(route.ifIndex, QString())) {
+    if (route.gateway != 0 || tunnel) {
         return;
     }
     if (change == XoqNetEventSource::RouteAdded) {
