@@ -322,8 +322,8 @@ TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
          false,
          false,
          true,
-         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0", "connect 198.18.0.2"},
-         nullptr},
+         {"create", "deleteStale", "assign 198.19.0.2/255.255.255.0", "connect 198.18.0.2", "stop"},
+         "No route to the node yet"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -343,11 +343,41 @@ TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
         QCoreApplication::processEvents();
         EXPECT_EQ(created.count(), 0);
         if (row.error) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+            // The first says why; a worker that was running adds its stop's error.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
             EXPECT_EQ(errors.first().at(0).toString(), row.error);
         }
         tun.destroy();
     }
+}
+
+// A link comes back before its default route (a DHCP client adds it seconds later): the start
+// that finds no gateway says so and ends its worker, keeping the device and what it routes, so
+// that the next start sets the device up and runs the sequence again.
+TEST_F(TunLinuxTest, AStartWithoutAGatewayStandsByForTheNext)
+{
+    QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
+    QSignalSpy errors(m_tun.get(), &XoqTunAbstract::error);
+    m_link->noGateway = true;
+    m_tun->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
+                  QStringLiteral("198.18.0.2"), 8079, -1);
+    m_tun->workerStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(errors.first().at(0).toString(), "No route to the node yet");
+    EXPECT_FALSE(m_tun->tunThread()->isRunning());
+    EXPECT_TRUE(m_tun->isCreated());
+    EXPECT_EQ(m_link->takeOps(),
+              QStringList({"create", "deleteStale", "assign 198.19.0.2/255.255.255.0",
+                           "connect 198.18.0.2", "stop"}));
+
+    m_link->noGateway = false;
+    start();
+    EXPECT_EQ(m_link->takeOps(),
+              QStringList({"resetStop", "assign 198.19.0.2/255.255.255.0", "connect 198.18.0.2"}));
+    EXPECT_EQ(created.count(), 1);
+    ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'g')));
+    ASSERT_TRUE(waitPackets(1));
+    m_tun->destroy();
 }
 
 // Through the VPN channel: a packet read from the device leaves as a 0xBC channel packet, and a

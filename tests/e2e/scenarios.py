@@ -271,6 +271,13 @@ class Scenario(unittest.TestCase):
         self.assert_restored()
 
     def test_link_flap(self):
+        self.flap_link(route_delay=0)
+
+    def test_link_back_before_its_route(self):
+        # A DHCP client gives the route seconds after the link is back.
+        self.flap_link(route_delay=2.5)
+
+    def flap_link(self, route_delay):
         self.connect()
         self.ch.taken = len(self.ch.seen)
         self.net.in_client(["ip", "link", "set", "v0", "down"], check=True)
@@ -278,6 +285,7 @@ class Scenario(unittest.TestCase):
                        15, "the stream leaving true")
         time.sleep(1)
         self.net.in_client(["ip", "link", "set", "v0", "up"], check=True)
+        time.sleep(route_delay)
         # What a DHCP client would do once the link is back.
         self.net.in_client(["ip", "route", "replace", "default", "via", NODE], check=True)
         self.assert_reconnected(self.ch)

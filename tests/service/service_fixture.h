@@ -271,13 +271,17 @@ class ServiceTest : public ::testing::Test {
         return c;
     }
 
-    XoqChainVpnService &startService(const XoqServiceConfig &config)
+    XoqChainVpnService &startService(const XoqServiceConfig &config,
+                                     std::unique_ptr<XoqTunQueue> tun)
     {
-        auto tun = std::make_unique<XoqTunQueue>();
         m_tun = tun.get();
         m_service = std::make_unique<XoqChainVpnService>(config, std::move(tun), &m_monitor);
         EXPECT_EQ(m_service->init(), 0);
         return *m_service;
+    }
+    XoqChainVpnService &startService(const XoqServiceConfig &config)
+    {
+        return startService(config, std::make_unique<XoqTunQueue>());
     }
     XoqChainVpnService &startService() { return startService(shortConfig(m_node->port())); }
 

@@ -158,9 +158,28 @@ TEST_F(ReconnectTest, ServerChangeWhileConnectedMovesTheStream)
     EXPECT_EQ(client().states("stream").last(), "true");
 }
 
+// A tunnel over a link that is back before its default route: while the gateway is missing,
+// every start fails as the Linux tunnel's does.
+class TunWithoutGateway : public XoqTunQueue {
+  public:
+    bool gatewayMissing = false;
+    int failedStarts = 0;
+
+  protected:
+    void onWorkerStarted() override
+    {
+        if (!gatewayMissing) {
+            XoqTunQueue::onWorkerStarted();
+            return;
+        }
+        ++failedStarts;
+        emit error(QStringLiteral("No route to the node yet"));
+    }
+};
+
 // A node that refuses every stream at once was asked again within a millisecond, forever (with
 // two nodes the rotation starts the count again): every attempt now waits, each pause twice the
-// one before up to the cap, and the first pause is short again once the node gives an address.
+// one before up to the cap, and the first pause is short again once the tunnel is up.
 // The pauses of their own: the service starts inside the test.
 class ReconnectPauseTest : public ReconnectTest {
   protected:
@@ -204,4 +223,42 @@ TEST_F(ReconnectPauseTest, AnUnreachableNodeIsTriedAfterGrowingPausesAndAgainAtO
     sinceDrop.start();
     ASSERT_TRUE(log.waitFor("Handshake with upstream node...", handshakes + 1));
     EXPECT_LT(sinceDrop.elapsed(), 1200);
+}
+
+// The node answers but the tunnel cannot set its routes yet. This was a dead end: the stream
+// stood, the tunnel never came. Now each failed start is a failed attempt, the next pause twice
+// the last (the node's address does not make it short again), the user's Connect stands, and
+// the route's return starts the next attempt at once instead of at the end of its pause.
+TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRouteIsBack)
+{
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.reconnectPauseMs = 50;
+    config.reconnectPauseMaxMs = 60000;
+    auto owned = std::make_unique<TunWithoutGateway>();
+    TunWithoutGateway *tun = owned.get();
+    startService(config, std::move(owned));
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+
+    LogCapture log;
+    tun->gatewayMissing = true;
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1")) << log.all().toStdString();
+    m_node->state().streamFaults.clearAll();
+    // Pauses of 50, 100, 200, 400, 800, 1600 and 3200 ms up to the seventh failed start; the
+    // eighth would wait 6400.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tun->failedStarts >= 7; }, kWaitMs))
+        << log.all().toStdString();
+    EXPECT_GE(sinceDrop.elapsed(), 6000);
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    EXPECT_NE(client().states("tunnel").last(), "true");
+
+    tun->gatewayMissing = false;
+    QElapsedTimer sinceRoute;
+    sinceRoute.start();
+    m_monitor.setOnline(true);
+    ASSERT_TRUE(client().waitState("tunnel", "true")) << log.all().toStdString();
+    EXPECT_LT(sinceRoute.elapsed(), 4000);
 }

@@ -48,7 +48,13 @@ void XoqTunLinux::onWorkerStarted()
     keepState();
     if (carries) {
         emit created();
+        return;
     }
+    // No way to the node yet, as when a link is back before its default route. The worker ends,
+    // so that the next start sets the device up and runs the sequence again; the device keeps
+    // its address and whatever routes it had, so nothing leaves in clear meanwhile.
+    standby();
+    emit error(QStringLiteral("No route to the node yet"));
 }
 
 void XoqTunLinux::addUpstreamRoute(const QString &address)

@@ -193,6 +193,8 @@ class XoqChainVpnService : public QObject {
     void onStreamDisconnected();
     void onStreamNetworkError();
     void onTunIdle();
+    void onTunCreated();
+    void onTunError(const QString &message);
     void onServiceTimeout();
     void onIsAlive();
     void onKeepAliveDelay();
@@ -205,6 +207,8 @@ class XoqChainVpnService : public QObject {
     void reconnectAfterPause();
     void onReconnectPauseEnded();
     void resetReconnectPause();
+    // The next attempt at once when the monitor sees the network back, the pause cut short.
+    void attemptWhenNetworkIsBack();
     // The next attempt after a pause: a new stream, or a new login when the node refused ours.
     void nextAttempt();
     // The login renewal.
@@ -236,6 +240,8 @@ class XoqChainVpnService : public QObject {
     // and a login renewal is under way (the tunnel waits in standby, the count goes on).
     bool m_loginRefused = false;
     bool m_loginRenewal = false;
+    // The node gave an address and the stream waits for the tunnel to come up on it.
+    bool m_tunnelPending = false;
     QTimer m_stopTimer;
     bool m_stopping = false;
     QMetaObject::Connection m_stopWatch;

@@ -145,6 +145,8 @@ void XoqChainVpnService::connectComponents()
     connect(vpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(vpn, &Vpn::tunCreated, &cmd.lastConnectionData,
             &XoqCmdLastConnectionData::saveConnectionStartTime);
+    connect(vpn, &Vpn::tunCreated, this, &XoqChainVpnService::onTunCreated);
+    connect(vpn, &Vpn::tunError, this, &XoqChainVpnService::onTunError);
 }
 
 XoqChainVpnService::~XoqChainVpnService()

@@ -312,7 +312,6 @@ void XoqChainVpnService::onServiceProvided()
 void XoqChainVpnService::onNetconfigProvided()
 {
     m_serviceTimeoutTimer.stop();
-    resetReconnectPause();
     m_loginRefused = false;
     m_chVpn->getAlive();
     m_keepAliveWatchdog.start();
@@ -323,6 +322,7 @@ void XoqChainVpnService::onNetconfigProvided()
     QObject::disconnect(m_monitorConnection);
     m_monitorConnection = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                                   m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
+    m_tunnelPending = true;
     m_chVpn->tunCreate();
     m_chVpn->saveCurrentServer(m_nodeList);
     sendServerInfo(m_chVpn->currentServer());
@@ -330,6 +330,7 @@ void XoqChainVpnService::onNetconfigProvided()
 
 void XoqChainVpnService::onNetconfigProvidedExited()
 {
+    m_tunnelPending = false;
     m_chVpn->netConfigClear();
     m_streamer->streamClose();
     m_keepAliveWatchdog.stop();
@@ -353,6 +354,28 @@ void XoqChainVpnService::onStreamDisconnected()
 void XoqChainVpnService::onTunIdle()
 {
     m_chVpn->tunStandby();
+}
+
+// The pauses start short again only once the tunnel carries: a node that gives an address to a
+// tunnel that cannot set its routes is no connection yet.
+void XoqChainVpnService::onTunCreated()
+{
+    m_tunnelPending = false;
+    resetReconnectPause();
+}
+
+// A tunnel that fails while the stream waits for it (no default gateway yet, a device that
+// could not be set up) is a failed attempt of the stream. Its worker's error at every stop comes
+// here too, and is no such failure.
+void XoqChainVpnService::onTunError(const QString &message)
+{
+    if (!m_tunnelPending) {
+        qDebug().noquote() << "Tunnel:" << message;
+        return;
+    }
+    m_tunnelPending = false;
+    qWarning().noquote() << "The tunnel did not come up:" << message;
+    emit m_streamer->errorNetwork(message);
 }
 
 void XoqChainVpnService::onServiceTimeout()
@@ -408,6 +431,20 @@ void XoqChainVpnService::onReconnectPauseEnded()
     nextAttempt();
 }
 
+void XoqChainVpnService::attemptWhenNetworkIsBack()
+{
+    QObject::disconnect(m_monitorConnection);
+    m_monitorConnection =
+        connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this, [this] {
+            QObject::disconnect(m_monitorConnection);
+            // A network that is back is a new start: no reason to wait for it.
+            resetReconnectPause();
+            if (m_states.networkError && m_states.networkError->active()) {
+                nextAttempt();
+            }
+        });
+}
+
 void XoqChainVpnService::resetReconnectPause()
 {
     m_reconnectTimer.stop();
@@ -433,22 +470,14 @@ void XoqChainVpnService::onStreamNetworkError()
     if (counter <= kReconnectAttempts) {
         if (m_monitor->isTunGatewayDefined()) {
             qInfo("Reconnecting, attempt %u", unsigned(counter));
-            m_streamer->setReconnectCounter(quint16(counter + 1));
             reconnectAfterPause();
         } else {
-            QObject::disconnect(m_monitorConnection);
             qInfo() << "No auto reconnect untill network is online";
-            m_monitorConnection =
-                connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this, [this] {
-                    QObject::disconnect(m_monitorConnection);
-                    // A network that is back is a new start: no reason to wait for it.
-                    resetReconnectPause();
-                    if (m_states.networkError && m_states.networkError->active()) {
-                        nextAttempt();
-                    }
-                });
-            m_streamer->setReconnectCounter(quint16(counter + 1));
         }
+        // A default route that comes back during the pause (a link back before its route)
+        // need not wait for its end.
+        attemptWhenNetworkIsBack();
+        m_streamer->setReconnectCounter(quint16(counter + 1));
         return;
     }
     if (m_nodeList.size() <= 1) {
