@@ -35,11 +35,11 @@ function(xoq_seam_check_command out)
 endfunction()
 
 # xoq_seamless_copy(<library>)
-# <library>_seamless: a static library of the same sources, include folders, definitions and
-# options compiled without XOQ_TEST_SEAMS, as a release build makes it, so the test build can
-# check it without a second configure. It links what the library links, for their include folders
-# and definitions; the seams those bring (xoq_core carries XOQ_TEST_SEAMS to all that link it)
-# are undone by -U, which the compiler sees after every -D.
+# <library>_seamless: a static library of the same sources, include folders, definitions, options
+# and precompiled header, compiled without XOQ_TEST_SEAMS as a release build makes it, so the test
+# build can check it without a second configure. It links what the library links, for their
+# include folders and definitions; the seams those bring (xoq_core carries XOQ_TEST_SEAMS to all
+# that link it) are undone by -U, which the compiler sees after every -D.
 function(xoq_seamless_copy lib)
   set(copy ${lib}_seamless)
   get_target_property(source_dir ${lib} SOURCE_DIR)
@@ -52,7 +52,8 @@ function(xoq_seamless_copy lib)
     target_sources(${copy} PRIVATE ${src})
   endforeach()
   foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
-               INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS)
+               INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS
+               PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(value ${lib} ${prop})
     if(value)
       list(REMOVE_ITEM value XOQ_TEST_SEAMS)
