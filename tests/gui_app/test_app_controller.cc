@@ -3,6 +3,7 @@
 #include "app_controller.h"
 #include "app_language_controller.h"
 #include "fake_service_process.h"
+#include "let_run.h"
 #include "main_window_base.h"
 #include "service_ctl.h"
 #include "temp_dir.h"
@@ -173,7 +174,7 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     EXPECT_EQ(XoqServersData::instance()->serverCount(), 2);
     // A fresh service answers an empty account; the one the window holds stays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get user data"); }));
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_EQ(m_core.core().dataLocal().login(), QStringLiteral("user@example.org"));
     EXPECT_EQ(m_core.core().dataLocal().password(), QStringLiteral("secret"));
     // The driver is not known yet: the service is asked to check it.
@@ -229,7 +230,7 @@ TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
     emit app->connectionRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kWaitMs));
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_FALSE(serviceLog().contains("got connection"));
 }
 
@@ -250,20 +251,20 @@ TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
     EXPECT_TRUE(sm->guiStartedPersonalOnSettings.active());
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")});
 
     // Escape again closes the settings and the main screen comes back.
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
 
     // Nothing open: Escape does nothing.
     QSignalSpy closing(app, &AppController::closingPersonalCaused);
     emit app->goBack();
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_TRUE(closing.isEmpty());
 }
 
@@ -278,12 +279,12 @@ TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
     for (const auto &[way, screen] : ways) {
         m_window->shown.clear();
         emit(app->*way)();
-        QTest::qWait(50);
+        letRunFor(50);
         EXPECT_EQ(m_window->shown, QStringList{QString(screen)});
         m_window->shown.clear();
         emit app->goToSignIn();
         ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn)) << screen;
-        QTest::qWait(50);
+        letRunFor(50);
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << screen;
     }
 }
@@ -314,11 +315,11 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
     m_window->shown.clear();
     emit app->signUpAnswer(QStringLiteral("Try again later"));
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_FALSE(m_window->shown.contains(QStringLiteral("signUp")));
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown.value(m_window->shown.size() - 1), QStringLiteral("signUp"));
 
     // Its terms link opens the page over it; closing the page shows the form again.
@@ -327,7 +328,7 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
     ASSERT_TRUE(waitActive(sm->guiStartedInformationOnTermsOfUse));
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedInformationOff));
-    QTest::qWait(50);
+    letRunFor(50);
     ASSERT_FALSE(m_window->shown.isEmpty());
     EXPECT_EQ(m_window->shown.first(), QStringLiteral("terms"));
     EXPECT_EQ(m_window->shown.last(), QStringLiteral("signUp"))
@@ -347,7 +348,7 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get servers list"); }));
     // Long enough for a request loop without a pause to ask hundreds of times.
-    QTest::qWait(500);
+    letRunFor(500);
     EXPECT_EQ(serviceLog().count("got get servers list"), 1);
     EXPECT_TRUE(app->stateMachine()->serviceConnectedServersListLoading.active());
     EXPECT_TRUE(app->stateMachine()->guiStart.active());
@@ -407,7 +408,7 @@ TEST_F(ControllerTest, FailedStartWaitsInStarting)
     AppController *app = makeController(path, shell(QStringLiteral("exit 4")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->serviceStarting));
-    QTest::qWait(500);
+    letRunFor(500);
     EXPECT_TRUE(sm->serviceStarting.active());
     EXPECT_EQ(app->serviceCtl()->startCount(), 0);
 }
@@ -437,7 +438,7 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
         m_window->shown.clear();
         emit(app->*way.open)();
         ASSERT_TRUE(waitActive(*way.state)) << way.screen;
-        QTest::qWait(50);
+        letRunFor(50);
         EXPECT_EQ(m_window->shown, QStringList{QString(way.screen)}) << way.screen;
 
         m_window->shown.clear();
@@ -448,7 +449,7 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
             emit m_window->screenChangingFinished();
             ASSERT_TRUE(waitActive(sm->guiStartedScreenPopupOff));
         }
-        QTest::qWait(50);
+        letRunFor(50);
         EXPECT_EQ(sm->activeLayerState(), nullptr) << way.screen;
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << way.screen;
     }
@@ -477,7 +478,7 @@ TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }, kWaitMs))
             << screen;
-        QTest::qWait(50);
+        letRunFor(50);
         // The settings come back; the sign-in below them is not brought up.
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")}) << screen;
     }
@@ -504,7 +505,7 @@ TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
 }
 
@@ -554,7 +555,7 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
         emit app->goBack();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() == form; }, kWaitMs));
     }
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_TRUE(sm->guiStartedMainLoginSignUpSending.active());
     EXPECT_EQ(serviceLog().count("got send sign up request"), 1);
 
@@ -578,12 +579,12 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
     m_window->shown.clear();
     emit app->goToFAQ();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOn));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("faq")});
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("main")});
 
     // The VPN falls while the settings are open: they close, and sign-in is shown.
@@ -593,7 +594,7 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
     m_service.process().write("drop\n");
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
-    QTest::qWait(50);
+    letRunFor(50);
     ASSERT_FALSE(m_window->shown.isEmpty());
     EXPECT_EQ(m_window->shown.last(), QStringLiteral("signIn"));
     EXPECT_FALSE(m_window->shown.contains(QStringLiteral("main")));
@@ -645,7 +646,7 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
     EXPECT_FALSE(cc->serverConnectionInfo()->startTime().isValid());
     // Disconnect with no service: nothing to wait for, no "Disconnecting...".
     emit app->disconnectionRequested();
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_EQ(statesOf(reported), QList<ConnectionState>{ConnectionState::ServiceLost});
 
     steer("up");
@@ -699,7 +700,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         ASSERT_FALSE(reported.isEmpty());
         EXPECT_EQ(reported.last()[0].value<ConnectionState>(), c.said);
         const size_t before = readFile(starts).size();
-        QTest::qWait(500);
+        letRunFor(500);
         EXPECT_EQ(readFile(starts).size(), before) << "the service was started after the wait";
         AppController::destroyInstance();
     }

@@ -1,6 +1,7 @@
 // Starting the service beside the event loop: every way the start command can fail is reported
 // as a failure with its reason, and the window's thread never waits for it.
 #include "service_ctl.h"
+#include "let_run.h"
 #include "xoq_json_cmd_controller.h"
 #include "xoq_service_start.h"
 
@@ -78,7 +79,7 @@ TEST(ServiceCtlStart, FailedStartIsNoStart)
     QSignalSpy started(&ctl, &ServiceCtl::started);
     ctl.setStartCommand(shell(QStringLiteral("exit 1")));
     ctl.startServiceAsync();
-    QTest::qWait(300);
+    letRunFor(300);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(ctl.startCount(), 0);
 

@@ -2,6 +2,7 @@
 // every level, replacing it in place or with a slide, and removing replaced screens only once the
 // slide has ended and nothing of theirs is still running.
 #include "default_multi_screen.h"
+#include "let_run.h"
 #include "multi_screen_abstract.h"
 #include "multi_screen_window.h"
 
@@ -134,7 +135,7 @@ TEST_F(MultiScreens, TheFirstScreenAppearsWithoutASlide)
     EXPECT_EQ(m_outer.currentScreen(), a);
     EXPECT_EQ(m_outer.currentScreenName(), "LeafA");
     m_outer.showSubScreen<LeafA>();
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(countHeld(&m_outer, "LeafA"), 1);
 }
@@ -173,7 +174,7 @@ TEST_F(MultiScreens, ShowingANestedScreenSwitchesTheLayoutAndTheOuterLevelOnce)
     EXPECT_EQ(m_outer.showSubScreen<LeafC>(), c);
     EXPECT_EQ(countHeld(layout, "LeafC"), 1);
     EXPECT_EQ(countHeld(&m_outer, "LeafC"), 0);
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(outerDone.count(), 1);
     EXPECT_EQ(innerDone.count(), 1);
 }
@@ -264,7 +265,7 @@ TEST_F(MultiScreens, RecreatingAHiddenScreenReplacesItInPlaceWithoutASlide)
     EXPECT_EQ(countHeld(layout, "LeafB"), 1);
     EXPECT_FALSE(fresh->isVisible());
     EXPECT_EQ(layout->changingWidget()->animation()->state(), QAbstractAnimation::Stopped);
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -312,21 +313,21 @@ TEST_F(MultiScreens, WindowAnnouncesEachEndedSlideOnceAndNothingForANoOpSwitch)
     QSignalSpy changed(&window, &MultiScreenWindow::screenChangingFinished);
 
     outer->showSubScreen<LeafA>();
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(window.currentScreenName(), "LeafA");
 
     // Both levels slide: once each.
     outer->showSubScreen<LeafC>();
     ASSERT_TRUE(waitSlides(changed, 2));
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(window.currentScreenName(), "TestLayout");
 
     // Only the layout slides.
     outer->showSubScreen<LeafB>();
     ASSERT_TRUE(waitSlides(changed, 3));
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(changed.count(), 3);
 }
 

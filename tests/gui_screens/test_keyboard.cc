@@ -5,6 +5,7 @@
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
+#include "let_run.h"
 #include "login_screen_layout.h"
 #include "main_screen.h"
 #include "main_screen_layout.h"
@@ -49,7 +50,9 @@ class Keyboard : public StyledProgramWindow {
     {
         show(a_activate);
         emit m_app->serverConnectionStateChanged(ConnectionState::Disconnected);
-        QTest::qWait(50);
+        // The first focus is a queued call of the screen's show, and the state may still
+        // enable the control it goes to.
+        letRunFor(50);
     }
     void press(Qt::Key a_key)
     {
@@ -140,7 +143,7 @@ TEST_F(Keyboard, ReturnAndSpaceFollowTheFocusedLinkNotTheFormsShortcut)
     ASSERT_TRUE(tabTo("lblForgotPassword"));
     press(Qt::Key_Space);
     EXPECT_EQ(recovery.count(), 1);
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(connect.count(), 0);
 }
 
@@ -188,7 +191,7 @@ TEST_F(Keyboard, ReturnInTheOpenServerListChoosesTheRow)
     EXPECT_EQ(chosen[0][0].toInt(), combo->popup()->listView()->currentIndex().row());
     EXPECT_FALSE(combo->popup()->isVisible());
     EXPECT_EQ(focusName(), "cbbServer_control");
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(connect.count(), 0);
 }
 

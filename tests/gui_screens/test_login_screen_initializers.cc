@@ -3,6 +3,7 @@
 // reach. No service runs; the test speaks for the controller and the commands by emitting their
 // signals.
 #include "password_recovery_screen.h"
+#include "let_run.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "start_screen.h"
@@ -227,7 +228,7 @@ TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
     show(&MainWindow::activateSignUpScreen);
     QTest::keyClick(m_window, Qt::Key_Return);
     EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "Not a valid email");
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(connects.count(), 1);
 }
 

@@ -66,8 +66,7 @@ TEST_F(Look, ServerListOpenUnderItsBox)
     m_window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     combo->button()->click();
-    QTest::qWait(50);
-    ASSERT_TRUE(combo->popup()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->popup()->isVisible(); }, 2000));
     EXPECT_EQ(combo->popup()->listView()->model()->rowCount(), 5);
     EXPECT_FALSE(combo->popup()->findChild<QLabel *>("lblCaption")->isVisibleTo(combo->popup()))
         << "the sheet hides the server list's caption";
@@ -87,9 +86,8 @@ TEST_F(Look, LanguageListFillsThePopupScreen)
     m_window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     screen->m_language->showPopup();
-    QTest::qWait(50);
     ScreenComboBoxPopup *popup = screen->m_language->popup();
-    ASSERT_TRUE(popup->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
     EXPECT_EQ(popup->geometry(), QRect(QPoint(0, 0), stage->size()));
     EXPECT_EQ(popup->findChild<QLabel *>("lblCaption")->text(), "Language");
     xoq_test::saveScreenshot(&m_window, "popup_screen_language_list");

@@ -2,6 +2,7 @@
 // shown without a slide, and their initialisers' connections to the window and the controller.
 #include "app_controller.h"
 #include "information_screen.h"
+#include "let_run.h"
 #include "login_navigation_panel.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
@@ -85,7 +86,7 @@ TEST_F(ScreenLayouts, TheFirstScreenOfAFreshLayoutAppearsWithoutASlide)
     QSignalSpy finished(&layout, &MultiScreenAbstract::animationFinished);
     auto *first = layout.showSubScreen<InformationScreen>(-1);
     EXPECT_EQ(layout.currentScreen(), first);
-    QTest::qWait(200);
+    letRunFor(200);
     EXPECT_EQ(finished.count(), 0);
     // A second screen of its own kind is the next page: that switch slides.
     auto *second = layout.createSubScreen<InformationScreen>(-1);

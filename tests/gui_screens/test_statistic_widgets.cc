@@ -156,7 +156,13 @@ TEST(StatisticWidgets, Screenshots)
     tabs.setTimeConnected("01:02:05");
     EXPECT_FALSE(xoq_test::saveScreenshot(&tabs, "statistic_tabs_download").isNull());
     tabs.showUploadTab();
-    QTest::qWait(300); // the slide
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return tabs.currentScreen() == tabs.uploadTab() &&
+                   tabs.changingWidget()->animation()->state() == QAbstractAnimation::Stopped;
+        },
+        2000))
+        << "the slide to the upload tab";
     EXPECT_FALSE(xoq_test::saveScreenshot(&tabs, "statistic_tabs_upload").isNull());
 
     StatisticWidgetFullInformation full;

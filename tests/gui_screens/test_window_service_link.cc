@@ -3,6 +3,7 @@
 // and no service at all. What the user reads must be true at every step; each step is saved as
 // a screenshot (build/<preset>/screenshots/window_link_*).
 #include "program_window_fixture.h"
+#include "let_run.h"
 
 #include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
@@ -85,9 +86,10 @@ class WindowServiceLink : public ProgramWindowWithService {
     {
         QTest::mouseClick(a_widget, Qt::LeftButton, Qt::NoModifier, a_widget->rect().center());
     }
+    // The picture once what the last step set off has been drawn.
     void shoot(const char *a_name)
     {
-        QTest::qWait(100);
+        letRunFor(100);
         EXPECT_FALSE(
             xoq_test::saveScreenshot(m_window, QStringLiteral("window_link_%1").arg(a_name))
                 .isNull());
@@ -129,7 +131,7 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     auto *button = dashboard->findChild<QPushButton *>(QStringLiteral("btnConnection"));
     EXPECT_FALSE(button->isEnabled() && button->isVisibleTo(m_window));
-    QTest::qWait(1200);
+    letRunFor(1200);
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     shoot("2_service_lost");
 
@@ -225,7 +227,7 @@ TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == said; }, kWaitMs))
         << status->text().toStdString();
     EXPECT_TRUE(m_app->stateMachine()->serviceUnavailable.active());
-    QTest::qWait(100);
+    letRunFor(100);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());
 }
 

@@ -1,6 +1,7 @@
 // The statistics clock: duration texts, the login time, the time connected, and when the clock
 // runs.
 #include "statistic_widget_base.h"
+#include "let_run.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(StatisticWidgetBase, ClockRunsFromStartToClear)
     EXPECT_FALSE(statistics.timer().isActive());
     EXPECT_TRUE(statistics.startTime().isNull());
     const int ticks = statistics.m_ticks;
-    QTest::qWait(50);
+    letRunFor(50);
     EXPECT_EQ(statistics.m_ticks, ticks);
     EXPECT_EQ(statistics.m_timeConnected, shown); // the text stays
 }

@@ -8,6 +8,7 @@
 // says it has checked the machine after the disconnect).
 #include "app_controller.h"
 #include "app_startup.h"
+#include "let_run.h"
 #include "main_window.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
@@ -97,7 +98,7 @@ QString shotPrefix()
 // a_settleMs lets a state's entry actions and the style settle before the picture is taken.
 void shoot(QWidget *a_window, const char *a_name, int a_settleMs = 200)
 {
-    QTest::qWait(a_settleMs);
+    letRunFor(a_settleMs);
     EXPECT_FALSE(
         xoq_test::saveScreenshot(a_window, QStringLiteral("%1_%2").arg(shotPrefix(), a_name))
             .isNull())
