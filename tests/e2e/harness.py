@@ -7,6 +7,10 @@ and VPN node, with a TUN of its own (198.19.0.1/16) and an echo service behind i
 gives each process a private mount namespace in which the client namespace's resolv.conf is
 bind-mounted over /etc/resolv.conf. Nothing here touches the namespace the test runs in; both
 namespaces, the resolv.conf folder, the processes and the temporary folder go at the end.
+
+The C++ end-to-end tests make the same two namespaces through this file's command line:
+`harness.py up <client> <peer>` (exit 0, or 77 where namespaces cannot be made) and
+`harness.py down <client> <peer>`.
 """
 import glob
 import json
@@ -15,6 +19,7 @@ import queue
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -92,32 +97,15 @@ class LineReader:
                 return line
 
 
-class Topology:
-    def __init__(self, service_exe, testnode_exe):
-        if os.geteuid() != 0:
-            raise Skip("needs root to make network namespaces; CI runs it as root")
-        if not os.access("/dev/net/tun", os.R_OK | os.W_OK):
-            raise Skip("no /dev/net/tun on this machine")
-        self.service_exe = service_exe
-        self.testnode_exe = testnode_exe
-        base = "xoqe%dn%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
-        self.client = base + "c"
-        self.peer = base + "p"
-        self.tmp = tempfile.mkdtemp(prefix="xoq-e2e-")
-        # Other uids may pass through (not list) it to reach the channel's socket.
-        os.chmod(self.tmp, 0o711)
-        self.data_root = os.path.join(self.tmp, "root")
-        os.mkdir(self.data_root, 0o755)
-        self.procs = []
-        self.made = False
-        self.resolv_dir = "/etc/netns/" + self.client
-        self.node = None
-        self.node_out = None
-        self.service = None
-        self.service_log = os.path.join(self.tmp, "service.out")
-        self.channel_path = cmdchannel.channel_path(self.data_root)
+class Namespaces:
+    """The two namespaces, the veth pair between them and the client's resolv.conf."""
 
-    # --- namespaces -----------------------------------------------------------------------
+    def __init__(self, client, peer):
+        self.client = client
+        self.peer = peer
+        self.made = False
+        self.resolv_dir = "/etc/netns/" + client
+
     def up(self):
         if run(["ip", "netns", "add", self.client]).returncode != 0:
             raise Skip("network namespaces cannot be made here")
@@ -139,6 +127,46 @@ class Topology:
             ["-n", c, "route", "add", "default", "via", NODE],
         ):
             run(["ip"] + cmd, check=True)
+
+    def down(self):
+        if self.made:
+            run(["ip", "netns", "del", self.client])
+            run(["ip", "netns", "del", self.peer])
+        shutil.rmtree(self.resolv_dir, ignore_errors=True)
+        try:
+            os.rmdir("/etc/netns")
+        except OSError:
+            pass
+
+
+class Topology:
+    def __init__(self, service_exe, testnode_exe):
+        if os.geteuid() != 0:
+            raise Skip("needs root to make network namespaces; CI runs it as root")
+        if not os.access("/dev/net/tun", os.R_OK | os.W_OK):
+            raise Skip("no /dev/net/tun on this machine")
+        self.service_exe = service_exe
+        self.testnode_exe = testnode_exe
+        base = "xoqe%dn%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
+        self.namespaces = Namespaces(base + "c", base + "p")
+        self.client = self.namespaces.client
+        self.peer = self.namespaces.peer
+        self.resolv_dir = self.namespaces.resolv_dir
+        self.tmp = tempfile.mkdtemp(prefix="xoq-e2e-")
+        # Other uids may pass through (not list) it to reach the channel's socket.
+        os.chmod(self.tmp, 0o711)
+        self.data_root = os.path.join(self.tmp, "root")
+        os.mkdir(self.data_root, 0o755)
+        self.procs = []
+        self.node = None
+        self.node_out = None
+        self.service = None
+        self.service_log = os.path.join(self.tmp, "service.out")
+        self.channel_path = cmdchannel.channel_path(self.data_root)
+
+    # --- namespaces -----------------------------------------------------------------------
+    def up(self):
+        self.namespaces.up()
         return self
 
     def down(self):
@@ -150,14 +178,7 @@ class Topology:
             except subprocess.TimeoutExpired:
                 pass
         self.procs.clear()
-        if self.made:
-            run(["ip", "netns", "del", self.client])
-            run(["ip", "netns", "del", self.peer])
-        shutil.rmtree(self.resolv_dir, ignore_errors=True)
-        try:
-            os.rmdir("/etc/netns")
-        except OSError:
-            pass
+        self.namespaces.down()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
@@ -340,3 +361,29 @@ class Topology:
     def service_log_text(self):
         """Everything the service logged into its log folder, then its output."""
         return "\n".join(self.service_log_file_lines() + [self.service_output(10000)])
+
+
+def main(argv):
+    """The C++ tests' way to the same namespaces: up or down, client and peer names."""
+    if len(argv) != 4 or argv[1] not in ("up", "down"):
+        sys.stderr.write("usage: harness.py up|down <client> <peer>\n")
+        return 2
+    namespaces = Namespaces(argv[2], argv[3])
+    if argv[1] == "down":
+        namespaces.made = True
+        namespaces.down()
+        return 0
+    try:
+        namespaces.up()
+    except Skip as e:
+        print(e)
+        return SKIP
+    except Exception as e:  # the caller reads standard output alone
+        namespaces.down()
+        print("%s: %s" % (type(e).__name__, e))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

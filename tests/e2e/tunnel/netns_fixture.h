@@ -1,17 +1,16 @@
 #ifndef XOQ_TESTS_NETNS_FIXTURE_H
 #define XOQ_TESTS_NETNS_FIXTURE_H
 
-// Two network namespaces of the test's own joined by a veth pair: "client" (198.18.0.2/24 on v0,
-// default route via 198.18.0.1, its own resolv.conf) and "peer" (198.18.0.1/24 on v1). The
-// helper runs in the client namespace with a private mount namespace (ip netns exec bind-mounts
-// the namespace's resolv.conf over /etc/resolv.conf). Nothing here touches the namespace the
-// test runs in; both namespaces and the resolv.conf go at the end, whatever happened.
+// The two network namespaces of the end-to-end scenarios, made and removed by their harness
+// (harness.py up/down): "client" (198.18.0.2/24 on v0, default route via 198.18.0.1, its own
+// resolv.conf) and "peer" (198.18.0.1/24 on v1). The helper runs in the client namespace with a
+// private mount namespace (ip netns exec bind-mounts the namespace's resolv.conf over
+// /etc/resolv.conf). Nothing here touches the namespace the test runs in; both namespaces and the
+// resolv.conf go at the end, whatever happened.
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -42,6 +41,7 @@ inline CommandResult runCommand(const QStringList &argv, int timeoutMs = 20000)
 
 class NetnsFixture : public ::testing::Test {
   protected:
+    // The client namespace's resolv.conf as the harness writes it (ORIGINAL_RESOLV there).
     static constexpr const char *kOriginalResolv = "nameserver 198.18.0.53\noptions ndots:1\n";
 
     void SetUp() override
@@ -56,30 +56,12 @@ class NetnsFixture : public ::testing::Test {
         QString base = QStringLiteral("xoqtp%1n%2").arg(getpid()).arg(serial++);
         m_client = base + QStringLiteral("c");
         m_peer = base + QStringLiteral("p");
-        if (ip({"netns", "add", m_client}).exitCode != 0) {
-            m_client.clear();
-            GTEST_SKIP() << "network namespaces cannot be made here";
+        const CommandResult made = harness("up");
+        if (made.exitCode == kSkip) {
+            GTEST_SKIP() << made.out.toStdString();
         }
         m_made = true;
-        ASSERT_EQ(ip({"netns", "add", m_peer}).exitCode, 0);
-        m_resolvDir = QStringLiteral("/etc/netns/") + m_client;
-        ASSERT_TRUE(QDir().mkpath(m_resolvDir));
-        QFile f(m_resolvDir + QStringLiteral("/resolv.conf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kOriginalResolv);
-        f.close();
-        for (const QStringList &cmd : QList<QStringList>{
-                 {"-n", m_client, "link", "set", "lo", "up"},
-                 {"-n", m_client, "link", "add", "v0", "type", "veth", "peer", "name", "v1",
-                  "netns", m_peer},
-                 {"-n", m_client, "addr", "add", "198.18.0.2/24", "dev", "v0"},
-                 {"-n", m_client, "link", "set", "v0", "up"},
-                 {"-n", m_peer, "addr", "add", "198.18.0.1/24", "dev", "v1"},
-                 {"-n", m_peer, "link", "set", "v1", "up"},
-                 {"-n", m_client, "route", "add", "default", "via", "198.18.0.1"},
-             }) {
-            ASSERT_EQ(ip(cmd).exitCode, 0) << cmd.join(' ').toStdString();
-        }
+        ASSERT_EQ(made.exitCode, 0) << made.out.toStdString();
     }
 
     void TearDown() override
@@ -90,14 +72,14 @@ class NetnsFixture : public ::testing::Test {
         }
         m_helpers.clear();
         if (m_made) {
-            ip({"netns", "del", m_client});
-            ip({"netns", "del", m_peer});
+            harness("down");
         }
-        if (!m_resolvDir.isEmpty()) {
-            QDir(m_resolvDir).removeRecursively();
-            // The folder of all namespaces' files goes too once no namespace has one there.
-            QDir().rmdir(QStringLiteral("/etc/netns"));
-        }
+    }
+
+    CommandResult harness(const char *step) const
+    {
+        return runCommand(QStringList{QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_E2E_HARNESS),
+                                      QString::fromLatin1(step), m_client, m_peer});
     }
 
     static CommandResult ip(const QStringList &args)
@@ -177,9 +159,10 @@ class NetnsFixture : public ::testing::Test {
         qint64 elapsed() const { return now() - start; }
     };
 
+    static constexpr int kSkip = 77;
+
     QString m_client;
     QString m_peer;
-    QString m_resolvDir;
     bool m_made = false;
     TempDir m_dataRoot;
     std::vector<std::unique_ptr<QProcess>> m_helpers;
