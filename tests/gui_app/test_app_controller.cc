@@ -701,7 +701,11 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         EXPECT_EQ(reported.last()[0].value<ConnectionState>(), c.said);
         const size_t before = readFile(starts).size();
         letRunFor(500);
-        EXPECT_EQ(readFile(starts).size(), before) << "the service was started after the wait";
+        // A start begun just before the wait ended may still add its line; a window that goes on
+        // starting the service adds one every 100 ms.
+        const size_t oneStart = 2;
+        EXPECT_LE(readFile(starts).size(), before + oneStart)
+            << "the service was started after the wait";
         AppController::destroyInstance();
     }
     EXPECT_FALSE(readFile(starts).empty()) << "the service was never started";
