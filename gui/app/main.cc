@@ -20,8 +20,10 @@ int main(int argc, char **argv)
         if (lock == AppStartup::InstanceLock::Unavailable) {
             qWarning().noquote() << "Running without the single-instance guard:" << lockProblem;
         }
-        AppController::setMainWindowFactory(&MainWindow::create);
-        AppController::instance()->mainWindow()->show();
+        // It holds sockets and widgets: it goes at the end of this body, while the application
+        // object and the data objects still live.
+        AppController controller(&MainWindow::create);
+        controller.mainWindow()->show();
         qDebug() << "QApplication initialized";
         return QApplication::exec();
     });

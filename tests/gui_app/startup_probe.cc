@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     return AppStartup::runProgram(app, [&] {
         if (mode == QLatin1String("keep")) {
-            AppController::instance();
+            const AppController controller;
             XoqBugReportData::instance()->setMessage(text);
             QTimer::singleShot(0, &app, &QApplication::quit);
             return QApplication::exec();

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class RecordingWindow : public MainWindowBase {
@@ -57,15 +59,9 @@ XoqServiceStartCommand shell(const QString &script)
 
 class ControllerTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        AppController::setMainWindowFactory([this] { return m_window = new RecordingWindow; });
-    }
     void TearDown() override
     {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        AppController::setTimings(AppController::Timings());
+        m_app.reset();
         m_service.stop();
     }
 
@@ -77,9 +73,17 @@ class ControllerTest : public ::testing::Test {
         EXPECT_FALSE(path.isEmpty());
         return path;
     }
+    // The controller with m_timings and a recording window; one made before goes first.
+    AppController *makeApp()
+    {
+        m_app.reset();
+        m_app = std::make_unique<AppController>([this] { return m_window = new RecordingWindow; },
+                                                m_timings);
+        return m_app.get();
+    }
     AppController *makeController(const QString &path, const XoqServiceStartCommand &start)
     {
-        AppController *app = AppController::instance();
+        AppController *app = makeApp();
         app->serviceCtl()->setServicePath(path);
         app->serviceCtl()->setStartCommand(start);
         return app;
@@ -100,7 +104,7 @@ class ControllerTest : public ::testing::Test {
     {
         AppController::Timings slow;
         slow.serviceStartDelayMs = 60000;
-        AppController::setTimings(slow);
+        m_timings = slow;
         AppController *app = controllerAtSignIn();
         XoqServersData::instance()->setCurrentServer(0);
         emit app->connectionRequested();
@@ -133,18 +137,31 @@ class ControllerTest : public ::testing::Test {
     RecordingWindow *m_window = nullptr;
     FakeServiceProcess m_service;
     QByteArray m_serviceOut;
+    AppController::Timings m_timings;
+    std::unique_ptr<AppController> m_app;
 };
 
-TEST_F(ControllerTest, InstanceIsBuiltOnce)
+// The window and its tray are built inside the controller's constructor and wire themselves to
+// the controller they find; after the controller has gone, none is found.
+TEST_F(ControllerTest, IsCurrentFromItsConstructionToItsEnd)
 {
-    AppController *first = AppController::instance();
-    EXPECT_EQ(AppController::instance(), first);
-    EXPECT_EQ(first->mainWindow(), m_window);
+    const AppController *duringBuild = nullptr;
+    {
+        AppController app([&] {
+            duringBuild = AppController::existingInstance();
+            return m_window = new RecordingWindow;
+        });
+        EXPECT_EQ(duringBuild, &app);
+        EXPECT_EQ(AppController::instance(), &app);
+        EXPECT_EQ(app.mainWindow(), m_window);
+        EXPECT_EQ(AppStateMachine::instance(), app.stateMachine());
+    }
+    EXPECT_EQ(AppController::existingInstance(), nullptr);
 }
 
 TEST_F(ControllerTest, SetLastServerAnnouncesOnlyChanges)
 {
-    AppController *app = AppController::instance();
+    AppController *app = makeApp();
     QSignalSpy changed(app, &AppController::lastServerChanged);
     app->setLastServer(QStringLiteral("Alpha"));
     app->setLastServer(QStringLiteral("Alpha"));
@@ -161,7 +178,7 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     ASSERT_FALSE(path.isEmpty());
     AppController::Timings slow;
     slow.serviceStartDelayMs = 60000;
-    AppController::setTimings(slow);
+    m_timings = slow;
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     AppStateMachine *sm = app->stateMachine();
     QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
@@ -344,7 +361,7 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     AppController::Timings timings;
     timings.serviceStartDelayMs = 60000;
     timings.serversListRetryMs = 60000;
-    AppController::setTimings(timings);
+    m_timings = timings;
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get servers list"); }));
     // Long enough for a request loop without a pause to ask hundreds of times.
@@ -387,7 +404,7 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
     m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
-    AppController::setTimings(quick);
+    m_timings = quick;
     AppController *app = makeController(path, shell(QStringLiteral("exit 0")));
     AppStateMachine *sm = app->stateMachine();
     QSignalSpy started(app->serviceCtl(), &ServiceCtl::started);
@@ -404,7 +421,7 @@ TEST_F(ControllerTest, FailedStartWaitsInStarting)
     m_service.process().waitForFinished(3000);
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
-    AppController::setTimings(quick);
+    m_timings = quick;
     AppController *app = makeController(path, shell(QStringLiteral("exit 4")));
     AppStateMachine *sm = app->stateMachine();
     ASSERT_TRUE(waitActive(sm->serviceStarting));
@@ -602,7 +619,7 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
 
 TEST_F(ControllerTest, LanguageChangeRebuildsTheScreens)
 {
-    AppController *app = AppController::instance();
+    AppController *app = makeApp();
     AppLanguageController *languages = app->languageController();
     const LanguagesModel *model = languages->languagesModel();
     int other = 0;
@@ -627,7 +644,7 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
     AppController::Timings timings;
     timings.serviceStartDelayMs = 60000;
     timings.serviceReconnectMs = 100;
-    AppController::setTimings(timings);
+    m_timings = timings;
     AppController *app = controllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
     XoqServersData::instance()->setCurrentServer(QStringLiteral("Beta"));
@@ -691,7 +708,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         quick.serviceStartDelayMs = 20;
         quick.serviceReconnectMs = 100;
         quick.serviceWaitMs = 600;
-        AppController::setTimings(quick);
+        m_timings = quick;
         AppController *app = makeController(path, c.start);
         AppStateMachine *sm = app->stateMachine();
         QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
@@ -706,7 +723,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         const size_t oneStart = 2;
         EXPECT_LE(readFile(starts).size(), before + oneStart)
             << "the service was started after the wait";
-        AppController::destroyInstance();
+        m_app.reset();
     }
     EXPECT_FALSE(readFile(starts).empty()) << "the service was never started";
 
@@ -714,7 +731,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
     quick.serviceStartDelayMs = 60000;
     quick.serviceReconnectMs = 100;
     quick.serviceWaitMs = 300;
-    AppController::setTimings(quick);
+    m_timings = quick;
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(waitActive(app->stateMachine()->serviceUnavailable));
     steer("up");

@@ -20,23 +20,22 @@ class PanelsTestApp : public ::testing::Test {
   protected:
     // Builds the controller with the window the factory makes, then leaves in the registry only
     // what the test registers itself.
-    AppController *makeApp(AppController::MainWindowFactory a_factory)
+    AppController *makeApp(const AppController::MainWindowFactory &factory)
     {
         m_core = std::make_unique<TestClientCore>();
-        AppController::setMainWindowFactory(std::move(a_factory));
-        AppController *app = offlineController();
+        m_owned = offlineController(factory);
         ScreenInitializers::clear();
-        return app;
+        return m_owned.get();
     }
     void TearDown() override
     {
         ScreenInitializers::clear();
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
+        m_owned.reset();
         m_core.reset();
     }
 
     std::unique_ptr<TestClientCore> m_core;
+    std::unique_ptr<AppController> m_owned;
 };
 
 #endif

@@ -26,21 +26,20 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+
 class ProgramWindow : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = offlineController();
+        m_owned = offlineController(&MainWindow::create, m_timings);
+        m_app = m_owned.get();
         m_window = qobject_cast<MainWindow *>(m_app->mainWindow());
         ASSERT_NE(m_window, nullptr);
     }
     void TearDown() override
     {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
-        // A test may shorten the controller's timings; the next one starts from the defaults.
-        AppController::setTimings(AppController::Timings());
+        m_owned.reset();
         ScreenInitializers::clear();
     }
     // No slide of the window is under way.
@@ -85,7 +84,10 @@ class ProgramWindow : public ::testing::Test {
     }
 
     TestClientCore m_core;
-    AppController *m_app = nullptr;
+    // The controller's timings, which a test may shorten before SetUp.
+    AppController::Timings m_timings;
+    std::unique_ptr<AppController> m_owned;
+    AppController *m_app = nullptr; // m_owned's
     MainWindow *m_window = nullptr;
 };
 
@@ -104,7 +106,7 @@ class StyledProgramWindow : public ProgramWindow {
         AppController::Timings timings;
         timings.serviceWaitMs = kNoServiceWaitEndMs;
         timings.serviceStartDelayMs = kNoServiceWaitEndMs;
-        AppController::setTimings(timings);
+        m_timings = timings;
         ProgramWindow::SetUp();
         ASSERT_TRUE(xoq_test::showActive(m_window));
     }

@@ -28,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 class LoginInitializers : public ::testing::Test {
@@ -41,8 +43,8 @@ class LoginInitializers : public ::testing::Test {
         ScreenInitializers::add(PasswordRecoveryScreen::SCREEN_NAME, &initPasswordRecoveryScreen);
         AppController::Timings slow;
         slow.serviceStartDelayMs = 600000;
-        AppController::setTimings(slow);
-        m_controller = AppController::instance();
+        m_owned = std::make_unique<AppController>(AppController::MainWindowFactory(), slow);
+        m_controller = m_owned.get();
         // Nothing listens there, and the service is never started.
         m_controller->serviceCtl()->setServicePath(
             QStringLiteral("/nonexistent/YaltoVPN/channel.sock"));
@@ -52,8 +54,7 @@ class LoginInitializers : public ::testing::Test {
     }
     void TearDown() override
     {
-        AppController::destroyInstance();
-        AppController::setTimings(AppController::Timings());
+        m_owned.reset();
         ScreenInitializers::clear();
     }
 
@@ -66,7 +67,8 @@ class LoginInitializers : public ::testing::Test {
     ConnectionController *commands() { return m_controller->connectionController(); }
 
     TestClientCore m_core;
-    AppController *m_controller = nullptr;
+    std::unique_ptr<AppController> m_owned;
+    AppController *m_controller = nullptr; // m_owned's
 };
 
 TEST_F(LoginInitializers, StartScreenFollowsTheControllerAndTheServersList)

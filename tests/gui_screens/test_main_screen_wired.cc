@@ -43,7 +43,8 @@ class WiredDashboard : public ::testing::Test {
         const QString path =
             m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
         ASSERT_FALSE(path.isEmpty());
-        m_app = AppController::instance();
+        m_owned = std::make_unique<AppController>();
+        m_app = m_owned.get();
         m_app->serviceCtl()->setServicePath(path);
         XoqServiceStartCommand start;
         start.program = "/bin/sh";
@@ -57,7 +58,7 @@ class WiredDashboard : public ::testing::Test {
     void TearDown() override
     {
         m_screens.clear();
-        AppController::destroyInstance();
+        m_owned.reset();
         m_service.stop();
     }
     MainScreen *makeScreen()
@@ -88,7 +89,8 @@ class WiredDashboard : public ::testing::Test {
 
     TestClientCore m_core;
     FakeServiceProcess m_service;
-    AppController *m_app = nullptr;
+    std::unique_ptr<AppController> m_owned;
+    AppController *m_app = nullptr; // m_owned's
     std::vector<std::unique_ptr<MainScreen>> m_screens;
 };
 

@@ -148,7 +148,7 @@ class PopupScreensWired : public PopupScreens {
   protected:
     void SetUp() override
     {
-        offlineController();
+        m_app = offlineController();
         PopupScreens::SetUp();
         ScreenInitializers::add(ComboBoxPopupScreen::SCREEN_NAME, &initComboBoxPopupScreen);
         ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,
@@ -170,15 +170,16 @@ class PopupScreensWired : public PopupScreens {
         PopupScreens::TearDown();
         delete m_screen;
         delete m_stage;
-        AppController::destroyInstance();
+        m_app.reset();
     }
 
     TestClientCore m_core;
+    std::unique_ptr<AppController> m_app;
 };
 
 TEST_F(PopupScreensWired, HandshakeWithTheController)
 {
-    AppController *controller = AppController::instance();
+    AppController *controller = m_app.get();
     QSignalSpy show(controller, &AppController::showScreenPopupRequested);
     QSignalSpy hide(controller, &AppController::hideScreenPopupRequested);
     QSignalSpy opened(controller, &AppController::popupOpened);
@@ -202,7 +203,7 @@ TEST_F(PopupScreensWired, HandshakeWithTheController)
 
 TEST_F(PopupScreensWired, ScreenWithoutPopupsStaysSilent)
 {
-    AppController *controller = AppController::instance();
+    AppController *controller = m_app.get();
     TwoListsScreen quiet(m_central, false);
     QSignalSpy show(controller, &AppController::showScreenPopupRequested);
     QSignalSpy opened(controller, &AppController::popupOpened);

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const int kSlideWaitMs = 3000;
@@ -105,8 +107,8 @@ TEST_F(ScreenLayouts, ASecondShowOfALayoutReturnsTheFirst)
 TEST(ScreenLayoutInitialisers, ConnectTheLayoutsToTheWindowAndTheController)
 {
     TestClientCore core;
-    AppController::setMainWindowFactory(&MainWindow::create);
-    AppController *app = offlineController();
+    std::unique_ptr<AppController> owned = offlineController(&MainWindow::create);
+    AppController *app = owned.get();
     MainWindowBase *window = app->mainWindow();
     EXPECT_TRUE(ScreenInitializers::contains("LoginLayout"));
     EXPECT_TRUE(ScreenInitializers::contains("MainLayout"));
@@ -121,8 +123,7 @@ TEST(ScreenLayoutInitialisers, ConnectTheLayoutsToTheWindowAndTheController)
     emit main->animationFinished();
     EXPECT_EQ(changed.count(), 2);
 
-    AppController::destroyInstance();
-    AppController::setMainWindowFactory(nullptr);
+    owned.reset();
     ScreenInitializers::clear();
 }
 

@@ -46,6 +46,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QList<QLocale::Language> kOffered = AppProperties().languages();
@@ -265,8 +267,8 @@ class SettingsScreenWired : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        AppController::setMainWindowFactory(&MainWindow::create);
-        m_app = offlineController();
+        m_owned = offlineController(&MainWindow::create);
+        m_app = m_owned.get();
         ScreenInitializers::add(ScreenWithCustomPopupsAbstract::SCREEN_NAME,
                                 &initScreenWithCustomPopupsAbstract);
         ScreenInitializers::add(ScreenWithScreenPopupsAbstract::SCREEN_NAME,
@@ -276,13 +278,13 @@ class SettingsScreenWired : public ::testing::Test {
     }
     void TearDown() override
     {
-        AppController::destroyInstance();
-        AppController::setMainWindowFactory(nullptr);
+        m_owned.reset();
         ScreenInitializers::clear();
     }
 
     TestClientCore m_core;
-    AppController *m_app = nullptr;
+    std::unique_ptr<AppController> m_owned;
+    AppController *m_app = nullptr; // m_owned's
 };
 
 TEST_F(SettingsScreenWired, OffersTheLanguagesAndMarksTheCurrentOne)

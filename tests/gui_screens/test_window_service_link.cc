@@ -29,7 +29,7 @@ class WindowServiceLink : public ProgramWindowWithService {
         AppController::Timings timings;
         timings.serviceStartDelayMs = 600000;
         timings.serviceReconnectMs = 100;
-        AppController::setTimings(timings);
+        m_timings = timings;
         m_core.core().dataLocal().setLogin(QStringLiteral("user@example.org"));
         m_core.core().dataLocal().setPassword(QStringLiteral("secret"));
         // The screenshots show the window as the user sees it.
@@ -206,7 +206,7 @@ class WindowWithoutService : public ProgramWindow {
         AppController::Timings timings;
         timings.serviceStartDelayMs = 50;
         timings.serviceWaitMs = 500;
-        AppController::setTimings(timings);
+        m_timings = timings;
         ProgramWindow::SetUp();
         m_window->show();
     }

@@ -10,6 +10,7 @@
 #include "app_state_machine.h"
 #include "connection_controller.h"
 #include "xoq_data_to_update.h"
+#include "xoq_shared.h"
 
 #include <QObject>
 #include <QString>
@@ -35,28 +36,26 @@ class AppController : public QObject {
         int serviceWaitMs = 10000;     // no link by then: tell the user the service is not there
     };
 
+    // The program's entry (or a test) owns the controller; it is the current one from the start
+    // of its construction, so the window and screens it builds find it, to the end of its life.
+    explicit AppController(const MainWindowFactory &windowFactory = {});
+    AppController(const MainWindowFactory &windowFactory, const Timings &timings);
     ~AppController() override;
+    AppController(const AppController &) = delete;
+    AppController &operator=(const AppController &) = delete;
 
-    // Builds the whole interface on the first call.
+    // The current controller; a use while none lives stops the program.
     static AppController *instance();
-    // The controller if one is built (or being built), without building one: for a window or
-    // screen that may live without the controller, as in their own tests.
+    // The current controller or null: for a window or screen that may live without one, as in
+    // their own tests.
     static AppController *existingInstance();
-    // Deletes the controller and its window while the application object still lives, so that
-    // sockets, timers and widgets never outlive it.
-    static void destroyInstance();
-    // How the main window is made; the default makes a window without screens. Takes effect for
-    // the next instance.
-    static void setMainWindowFactory(MainWindowFactory a_factory);
-    static void setTimings(const Timings &a_timings);
-    static const Timings &timings();
 
-    MainWindowBase *mainWindow() const { return m_mainWindow; }
+    MainWindowBase *mainWindow() const { return m_mainWindow.get(); }
     const AppProperties &appProperties() const { return m_brandProperties; }
     ServiceCtl *serviceCtl() const { return m_serviceCtl.get(); }
     ConnectionController *connectionController() { return &m_connectionController; }
-    AppStateMachine *stateMachine() const { return m_stateMachine; }
-    AppLanguageController *languageController() const { return m_languageController; }
+    AppStateMachine *stateMachine() const { return m_stateMachine.get(); }
+    AppLanguageController *languageController() const { return m_languageController.get(); }
 
     QString lastServer() const { return m_lastServer; }
     void setLastServer(const QString &a_server);
@@ -116,7 +115,6 @@ class AppController : public QObject {
 
   private:
     void onBugReportSent(const QString &a_number);
-    AppController();
 
     void onServersListUpdate(const XoqServerInfoList &a_servers);
     void onLogInRequested();
@@ -127,17 +125,23 @@ class AppController : public QObject {
     void addServiceLinkTransitions();
     void retryServersList();
 
+    // First, so that the controller is current while it builds the rest and until all of it is
+    // gone.
+    const XoqSharedScope<AppController> m_current{this};
+    const Timings m_timings;
     QString m_lastServer;
     BrandAppProperties m_brandProperties;
-    AppStateMachine *m_stateMachine = nullptr;
-    AppLanguageController *m_languageController = nullptr;
-    MainWindowBase *m_mainWindow = nullptr;
     ConnectionController m_connectionController;
     std::unique_ptr<ServiceCtl> m_serviceCtl;
     QString m_lastConnectionError;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
     bool m_bugReportCancelled = false;
+    std::unique_ptr<AppLanguageController> m_languageController;
+    std::unique_ptr<MainWindowBase> m_mainWindow;
+    // Last, so it goes first: its transitions and entry actions use everything above.
+    std::unique_ptr<AppStateMachine> m_stateMachine;
+    const XoqSharedScope<AppStateMachine> m_machineScope{m_stateMachine.get()};
 };
 
 #endif

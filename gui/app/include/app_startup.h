@@ -46,8 +46,8 @@ void setIdentity(QApplication &app);
 
 // Everything the program does once its application object exists: identity, fonts, the data
 // objects, the logger, the style sheet and the window icon; then a_body (the event loop, or a test
-// of the whole program) runs while they live. The controller goes after a_body, while the
-// application object and the data objects still live; the data objects then save themselves.
+// of the whole program) runs while they live; a_body owns the controller, so it goes while they
+// still live; the data objects then save themselves.
 // a_body's result, or 1 when the style sheet cannot be loaded.
 int runProgram(QApplication &app, const std::function<int()> &a_body);
 

@@ -33,9 +33,8 @@ class AppStateMachine : public QStateMachine {
     explicit AppStateMachine(QObject *parent = nullptr);
     ~AppStateMachine() override;
 
-    // The machine AppController owns; null before it exists.
+    // The machine of the current AppController; a use while none lives stops the program.
     static AppStateMachine *instance();
-    static AppStateMachine *stateMachine() { return instance(); }
     QState *gui() { return &guiRegion; }
 
     // Names the state and logs its every entry and exit under that name.

@@ -26,50 +26,29 @@
 
 using namespace XoqGuiCommands;
 
-namespace {
-
-std::unique_ptr<AppController> &owner()
+AppController::AppController(const MainWindowFactory &windowFactory)
+    : AppController(windowFactory, Timings())
 {
-    static std::unique_ptr<AppController> s_owner;
-    return s_owner;
 }
 
-AppController::MainWindowFactory &windowFactory()
-{
-    static AppController::MainWindowFactory s_factory;
-    return s_factory;
-}
-
-AppController::Timings &currentTimings()
-{
-    static AppController::Timings s_timings;
-    return s_timings;
-}
-
-bool s_constructing = false;
-
-} // namespace
-
-AppController::AppController()
-    : m_brandProperties(nullptr), m_stateMachine(new AppStateMachine(this)),
-      m_connectionController(this)
+AppController::AppController(const MainWindowFactory &windowFactory, const Timings &timings)
+    : m_timings(timings), m_brandProperties(nullptr), m_connectionController(this),
+      m_stateMachine(std::make_unique<AppStateMachine>())
 {
     XoqJsonCmdController *cmdController = m_connectionController.createCommands();
     m_serviceCtl = std::make_unique<ServiceCtl>(cmdController);
-    m_serviceCtl->setReconnectPeriod(currentTimings().serviceReconnectMs);
+    m_serviceCtl->setReconnectPeriod(m_timings.serviceReconnectMs);
     qDebug() << "Appcontroller created";
-    owner().reset(this);
     m_stateMachine->start();
-    m_languageController = new AppLanguageController(m_brandProperties.languages(), this);
+    m_languageController = std::make_unique<AppLanguageController>(m_brandProperties.languages());
 
-    const MainWindowFactory &factory = windowFactory();
-    m_mainWindow = factory ? factory() : new MainWindowBase;
-    connect(m_languageController, &AppLanguageController::appRetranslated, m_mainWindow,
+    m_mainWindow.reset(windowFactory ? windowFactory() : new MainWindowBase);
+    connect(m_languageController.get(), &AppLanguageController::appRetranslated, m_mainWindow.get(),
             &MainWindowBase::refreshScreens);
 
     connectStateEntryActions();
     connectServiceLinkActions();
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow.get());
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &AppController::goBack);
     addStateTransitions();
@@ -77,32 +56,16 @@ AppController::AppController()
     connectCommands();
 }
 
-AppController::~AppController()
-{
-    // The machine goes first: its transitions listen to the members destroyed below.
-    delete m_stateMachine;
-    m_stateMachine = nullptr;
-    // Deleted at once: at an orderly exit the event loop that would run a deferred delete is over.
-    delete m_mainWindow;
-    m_mainWindow = nullptr;
-    m_serviceCtl.reset();
-}
+AppController::~AppController() = default;
 
 AppController *AppController::instance()
 {
-    if (!owner()) {
-        // Nothing the constructor builds may ask for the controller before it is complete.
-        Q_ASSERT(!s_constructing);
-        s_constructing = true;
-        new AppController;
-        s_constructing = false;
-    }
-    return owner().get();
+    return XoqShared<AppController>::get("AppController");
 }
 
 AppController *AppController::existingInstance()
 {
-    return owner().get();
+    return XoqShared<AppController>::current();
 }
 
 void AppController::cancelBugReport()
@@ -125,26 +88,6 @@ void AppController::onBugReportSent(const QString &a_number)
     }
 }
 
-void AppController::destroyInstance()
-{
-    owner().reset();
-}
-
-void AppController::setMainWindowFactory(MainWindowFactory a_factory)
-{
-    windowFactory() = std::move(a_factory);
-}
-
-void AppController::setTimings(const Timings &a_timings)
-{
-    currentTimings() = a_timings;
-}
-
-const AppController::Timings &AppController::timings()
-{
-    return currentTimings();
-}
-
 void AppController::setLastServer(const QString &a_server)
 {
     if (a_server == m_lastServer) {
@@ -156,7 +99,7 @@ void AppController::setLastServer(const QString &a_server)
 
 void AppController::closeTopLayer(QState *a_layer)
 {
-    AppStateMachine *sm = m_stateMachine;
+    AppStateMachine *sm = m_stateMachine.get();
     if (!a_layer) {
         return;
     }
@@ -220,7 +163,7 @@ void AppController::onLogInRequested()
 void AppController::retryServersList()
 {
     // Never at once: an empty or failing list would otherwise be a hot loop with the service.
-    QTimer::singleShot(currentTimings().serversListRetryMs, m_connectionController.serversListCmd(),
+    QTimer::singleShot(m_timings.serversListRetryMs, m_connectionController.serversListCmd(),
                        &XoqCmdServersList::sendCmdGetServersList);
 }
 
@@ -297,10 +240,10 @@ void AppController::connectCommands()
 
     XoqNews *news = XoqNews::instance();
     connect(cc->newsCmd(), &XoqCmdNews::sigGotNews, news, &XoqNews::addNewsByList);
-    connect(news, &XoqNews::haveNews, m_mainWindow, &MainWindowBase::showNews);
+    connect(news, &XoqNews::haveNews, m_mainWindow.get(), &MainWindowBase::showNews);
     connect(news, &XoqNews::haveUpdate, this, &AppController::sigUpdate);
-    connect(m_mainWindow, &MainWindowBase::newsClosed, news, &XoqNews::giveNextNews);
-    connect(m_languageController, &AppLanguageController::appRetranslated, m_mainWindow,
+    connect(m_mainWindow.get(), &MainWindowBase::newsClosed, news, &XoqNews::giveNextNews);
+    connect(m_languageController.get(), &AppLanguageController::appRetranslated, m_mainWindow.get(),
             [this, news] { m_mainWindow->retranslateNews(news->currentText()); });
 
     connect(cc->sendBugReportCmd(), &XoqCmdSendBugReport::sigBugReportSent, this,

@@ -12,13 +12,13 @@ using namespace XoqGuiCommands;
 
 void AppController::connectServiceLinkActions()
 {
-    AppStateMachine *sm = m_stateMachine;
+    AppStateMachine *sm = m_stateMachine.get();
     ConnectionController *cc = &m_connectionController;
     ServiceCtl *ctl = m_serviceCtl.get();
     m_serviceWait.setSingleShot(true);
     const auto startWaiting = [this] {
         if (!m_serviceWait.isActive()) {
-            m_serviceWait.start(timings().serviceWaitMs);
+            m_serviceWait.start(m_timings.serviceWaitMs);
         }
     };
 
@@ -41,7 +41,7 @@ void AppController::connectServiceLinkActions()
         // Not yet active while its entry signal runs: the state is named here, not looked up.
         const ConnectionState state =
             installed ? ConnectionState::ServiceNotRunning : ConnectionState::ServiceNotInstalled;
-        qWarning() << "No service answered within" << timings().serviceWaitMs << "ms:"
+        qWarning() << "No service answered within" << m_timings.serviceWaitMs << "ms:"
                    << (state == ConnectionState::ServiceNotInstalled ? "not installed"
                                                                      : "not running");
         emit serverConnectionStateChanged(state);
@@ -50,7 +50,7 @@ void AppController::connectServiceLinkActions()
 
 void AppController::addServiceLinkTransitions()
 {
-    AppStateMachine *sm = m_stateMachine;
+    AppStateMachine *sm = m_stateMachine.get();
     const ServiceCtl *ctl = m_serviceCtl.get();
     const XoqCmdStates *states = m_connectionController.statesCmd();
 

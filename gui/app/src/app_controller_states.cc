@@ -24,8 +24,8 @@ using namespace XoqGuiCommands;
 
 void AppController::connectStateEntryActions()
 {
-    AppStateMachine *sm = m_stateMachine;
-    MainWindowBase *win = m_mainWindow;
+    AppStateMachine *sm = m_stateMachine.get();
+    MainWindowBase *win = m_mainWindow.get();
     ConnectionController *cc = &m_connectionController;
     ServiceCtl *ctl = m_serviceCtl.get();
     // The state is the context: the action runs inside the machine's step, after the trace line.
@@ -99,7 +99,7 @@ void AppController::connectStateEntryActions()
     onEntry(sm->serviceConnecting, [this, ctl, report] {
         ctl->connectToService();
         // Not cancelled on leaving: a late expiry finds no transition and is lost.
-        QTimer::singleShot(timings().serviceStartDelayMs, this, &AppController::serviceStart);
+        QTimer::singleShot(m_timings.serviceStartDelayMs, this, &AppController::serviceStart);
         report(ConnectionState::ServiceConnecting);
     });
     onEntry(sm->serviceStarting, [ctl] { ctl->startServiceAsync(); });
@@ -170,7 +170,7 @@ void AppController::connectStateEntryActions()
 
 void AppController::addStateTransitions()
 {
-    AppStateMachine *sm = m_stateMachine;
+    AppStateMachine *sm = m_stateMachine.get();
     // Closing a layer shows again what lies below it.
     AppStateMachine::addReenterTransitions(&sm->guiStartedFAQOff, &sm->guiStartedInformation, true);
     AppStateMachine::addReenterTransitions(&sm->guiStartedBugReportOff, &sm->guiStartedInformation,
@@ -222,7 +222,7 @@ void AppController::addStateTransitions()
     sm->guiStartedScreenPopupOn.addTransition(this, &AppController::hideScreenPopupRequested,
                                               &sm->guiStartedScreenPopupTurningOff);
     sm->guiStartedScreenPopupTurningOff.addTransition(
-        m_mainWindow, &MainWindowBase::screenChangingFinished, &sm->guiStartedScreenPopupOff);
+        m_mainWindow.get(), &MainWindowBase::screenChangingFinished, &sm->guiStartedScreenPopupOff);
     sm->guiStartedPopupOn.addTransition(this, &AppController::popupClosed, &sm->guiStartedPopupOff);
     sm->guiStartedPopupOff.addTransition(this, &AppController::popupOpened, &sm->guiStartedPopupOn);
     sm->guiStartedBugReportOnInput.addTransition(this, &AppController::bugReportSendRequested,

@@ -1,6 +1,5 @@
 #include "app_startup.h"
 
-#include "app_controller.h"
 #include "app_style_sheet_handler.h"
 #include "xoq_client_core.h"
 #include "xoq_logger.h"
@@ -189,10 +188,7 @@ int runProgram(QApplication &app, const std::function<int()> &a_body)
     }
     QApplication::setWindowIcon(
         QIcon(QStringLiteral(":/pics/%1.png").arg(QApplication::applicationName())));
-    const int code = a_body();
-    // The controller holds sockets and widgets: it goes while the application object lives.
-    AppController::destroyInstance();
-    return code;
+    return a_body();
 }
 
 } // namespace AppStartup

@@ -4,9 +4,7 @@
 #include <QDebug>
 #include <QSignalTransition>
 
-namespace {
-AppStateMachine *g_instance = nullptr;
-} // namespace
+#include "xoq_shared.h"
 
 AppStateMachine::AppStateMachine(QObject *parent)
     : QStateMachine(parent), regions(QState::ParallelStates, this), guiRegion(&regions),
@@ -51,7 +49,6 @@ AppStateMachine::AppStateMachine(QObject *parent)
       serviceConnectedServerDisconnecting(&serviceConnected),
       serviceConnectedServerChanging(&serviceConnected)
 {
-    g_instance = this;
     setInitialState(&regions);
     guiRegion.setInitialState(&guiStart);
     guiStartedMain.setInitialState(&guiStartedMainLogin);
@@ -149,16 +146,11 @@ AppStateMachine::AppStateMachine(QObject *parent)
     start();
 }
 
-AppStateMachine::~AppStateMachine()
-{
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
-}
+AppStateMachine::~AppStateMachine() = default;
 
 AppStateMachine *AppStateMachine::instance()
 {
-    return g_instance;
+    return XoqShared<AppStateMachine>::get("AppStateMachine");
 }
 
 void AppStateMachine::setStateName(QState *a_state, const QString &a_name)

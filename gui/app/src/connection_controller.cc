@@ -86,8 +86,7 @@ bool ConnectionController::connectionParms(QDateTime &a_startTime, int &a_bytesR
 void ConnectionController::connectionRequest(XoqServerInfo dsi, QString a_user, QString a_ps)
 {
     // A second press while the first request is pending withdraws it.
-    const AppStateMachine *machine = AppStateMachine::instance();
-    if (machine && machine->serviceConnectedServerConnectingRequest.active()) {
+    if (AppStateMachine::instance()->serviceConnectedServerConnectingRequest.active()) {
         m_connectCmd->sendCmdDisconnect();
         return;
     }

@@ -164,8 +164,8 @@ void chooseServer(QComboBox *a_box, const QString &a_name)
 TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
 {
     // The window main installs.
-    AppController::setMainWindowFactory(&MainWindow::create);
-    AppController *app = AppController::instance();
+    auto owned = std::make_unique<AppController>(&MainWindow::create);
+    AppController *app = owned.get();
     AppStateMachine *sm = app->stateMachine();
     StateTrace trace(sm);
     MainWindowBase *window = app->mainWindow();
@@ -326,7 +326,7 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
     guard.start(kStepMs);
     EXPECT_EQ(QApplication::exec(), 0) << "the window did not end the program";
-    AppController::destroyInstance();
+    owned.reset();
     tell(QStringLiteral("quit"));
 }
 
