@@ -7,8 +7,11 @@
 
 #include <QMovie>
 #include <QString>
+#include <memory>
 
-class Ui_BugReportLoadingScreen;
+namespace Ui {
+class BugReportLoadingScreen;
+} // namespace Ui
 
 class BugReportLoadingScreen : public AdaptiveScreen {
     Q_OBJECT
@@ -32,7 +35,7 @@ class BugReportLoadingScreen : public AdaptiveScreen {
 
   private:
     QMovie m_movie;
-    Ui_BugReportLoadingScreen *m_ui;
+    const std::unique_ptr<Ui::BugReportLoadingScreen> m_ui;
 };
 
 void initBugReportLoadingScreen(BugReportLoadingScreen *a_screen);

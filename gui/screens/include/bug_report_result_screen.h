@@ -5,8 +5,11 @@
 #include "adaptive_screen.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_BugReportResultScreen;
+namespace Ui {
+class BugReportResultScreen;
+} // namespace Ui
 
 class BugReportResultScreen : public AdaptiveScreen {
     Q_OBJECT
@@ -28,7 +31,7 @@ class BugReportResultScreen : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    Ui_BugReportResultScreen *m_ui;
+    const std::unique_ptr<Ui::BugReportResultScreen> m_ui;
 };
 
 // Shows the result of the last report sent and follows every later one.

@@ -7,8 +7,11 @@
 #include "adaptive_screen.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_BugReportScreen;
+namespace Ui {
+class BugReportScreen;
+} // namespace Ui
 class QRegularExpressionValidator;
 
 class BugReportScreenBase : public AdaptiveScreen {
@@ -42,7 +45,7 @@ class BugReportScreenBase : public AdaptiveScreen {
     // Builds the form on a new page; the variants call it from their constructors.
     void buildForm();
 
-    Ui_BugReportScreen *m_ui = nullptr;
+    const std::unique_ptr<Ui::BugReportScreen> m_ui;
 
   private:
     void onMessageEdited();

@@ -32,7 +32,7 @@ class InformationScreen : public AdaptiveScreen {
     void hideEvent(QHideEvent *event) override;
 
   private:
-    std::unique_ptr<Ui::InformationScreen> m_ui;
+    const std::unique_ptr<Ui::InformationScreen> m_ui;
 };
 
 #endif

@@ -6,8 +6,11 @@
 #include "adaptive_screen.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_LoginNavigationPanel;
+namespace Ui {
+class LoginNavigationPanel;
+} // namespace Ui
 
 class LoginNavigationPanel : public AdaptiveScreen {
     Q_OBJECT
@@ -29,7 +32,7 @@ class LoginNavigationPanel : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    Ui_LoginNavigationPanel *m_ui;
+    const std::unique_ptr<Ui::LoginNavigationPanel> m_ui;
 };
 
 void initLoginNavigationPanel(LoginNavigationPanel *a_panel);

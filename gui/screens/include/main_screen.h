@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <memory>
 
 #include "adaptive_screen.h"
 #include "schedules.h"
@@ -18,7 +19,9 @@
 class CustomGraphicsView;
 class QAbstractItemModel;
 class QGraphicsScene;
-class Ui_MainScreen;
+namespace Ui {
+class MainScreen;
+} // namespace Ui
 
 class MainScreenBase : public AdaptiveScreen {
     Q_OBJECT
@@ -53,7 +56,7 @@ class MainScreenBase : public AdaptiveScreen {
     QString bytesCaption() const;
     QString packetsCaption() const;
 
-    Ui_MainScreen *ui() const { return m_ui; }
+    Ui::MainScreen *ui() const { return m_ui.get(); }
     QGraphicsScene *scene() const { return m_scene; }
     Schedules &chart() { return m_chart; }
     const ChartStyleMap &chartStyles() const { return m_chartStyles; }
@@ -92,7 +95,7 @@ class MainScreenBase : public AdaptiveScreen {
     void redrawChart();
 
     quint16 m_timerInterval = 1000;
-    Ui_MainScreen *m_ui = nullptr;
+    const std::unique_ptr<Ui::MainScreen> m_ui;
     QGraphicsScene *m_scene = nullptr;
     Schedules m_chart;
     ChartStyleMap m_chartStyles;

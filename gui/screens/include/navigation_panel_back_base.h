@@ -6,8 +6,11 @@
 #include "adaptive_screen.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_NavigationPanelBack;
+namespace Ui {
+class NavigationPanelBack;
+} // namespace Ui
 
 class NavigationPanelBackBase : public AdaptiveScreen {
     Q_OBJECT
@@ -25,7 +28,7 @@ class NavigationPanelBackBase : public AdaptiveScreen {
   protected:
     void setupVariantPage(QWidget *a_page) override;
 
-    Ui_NavigationPanelBack *m_ui;
+    const std::unique_ptr<Ui::NavigationPanelBack> m_ui;
 };
 
 class NavigationPanelAdditionalBase : public NavigationPanelBackBase {

@@ -7,8 +7,11 @@
 #include "main_window_base.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_NavigationPanelBottom;
+namespace Ui {
+class NavigationPanelBottom;
+} // namespace Ui
 
 class NavigationPanelBottom : public AdaptiveScreen {
     Q_OBJECT
@@ -33,7 +36,7 @@ class NavigationPanelBottom : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    Ui_NavigationPanelBottom *m_ui;
+    const std::unique_ptr<Ui::NavigationPanelBottom> m_ui;
 };
 
 #endif

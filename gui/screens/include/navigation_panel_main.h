@@ -8,8 +8,11 @@
 #include "main_window_base.h"
 
 #include <QString>
+#include <memory>
 
-class Ui_NavigationPanelMain;
+namespace Ui {
+class NavigationPanelMain;
+} // namespace Ui
 
 class NavigationPanelMain : public AdaptiveScreen {
     Q_OBJECT
@@ -50,7 +53,7 @@ class NavigationPanelMain : public AdaptiveScreen {
   private:
     MainWindowBase::GuiState m_activeState = MainWindowBase::GuiInitial;
     bool m_backState = true;
-    Ui_NavigationPanelMain *m_ui;
+    const std::unique_ptr<Ui::NavigationPanelMain> m_ui;
 };
 
 // Wires the panel to the controller and to the window's GuiState and screen names.

@@ -92,7 +92,7 @@ class PasswordRecoveryScreen : public AdaptiveScreen {
     QPushButton *m_btnSendMail = nullptr;
     QNetworkAccessManager *m_networkAccessManager = nullptr;
     QString m_email;
-    std::unique_ptr<Ui::PasswordRecoveryScreen> m_ui;
+    const std::unique_ptr<Ui::PasswordRecoveryScreen> m_ui;
 };
 
 // Leads back to sign-in through the controller.

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <memory>
 
 class QAbstractItemModel;
 namespace Ui {
@@ -50,7 +51,7 @@ class SettingsScreen : public ScreenWithScreenPopupsAbstract {
 
   private:
     const QString m_languageComboBoxName;
-    Ui::SettingsScreen *m_ui;
+    const std::unique_ptr<Ui::SettingsScreen> m_ui;
 };
 
 // Wires a new settings screen to the application controller and its language controller.

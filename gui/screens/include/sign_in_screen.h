@@ -75,7 +75,7 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     QString m_connectText;
     ConnectionState m_state = ConnectionState::ServiceConnecting;
     bool m_errorShown = false;
-    std::unique_ptr<Ui::SignInScreen> m_ui;
+    const std::unique_ptr<Ui::SignInScreen> m_ui;
 };
 
 // Follows the connection states, the current server and the connection errors; the choice,

@@ -95,7 +95,7 @@ class SignUpScreen : public AdaptiveScreen {
     const QString m_captionConnecting;
     const QString m_captionFinal;
     const QString m_captionSignUp;
-    std::unique_ptr<Ui::SignUpScreen> m_ui;
+    const std::unique_ptr<Ui::SignUpScreen> m_ui;
 };
 
 // Typed e-mail and password become the stored login; the request and its answer go through the

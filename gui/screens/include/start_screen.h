@@ -33,7 +33,7 @@ class StartScreen : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    std::unique_ptr<Ui::StartScreen> m_ui;
+    const std::unique_ptr<Ui::StartScreen> m_ui;
 };
 
 // Shows the state current now and follows the controller's states and the servers list.

@@ -4,10 +4,13 @@
 // The pages of the tabbed statistics: four rows of title and value for one direction.
 
 #include <QString>
+#include <memory>
 
 #include "adaptive_screen.h"
 
-class Ui_StatisticWidgetTab;
+namespace Ui {
+class StatisticWidgetTab;
+} // namespace Ui
 
 class StatisticWidgetDownloadTab : public AdaptiveScreen {
     Q_OBJECT
@@ -31,7 +34,7 @@ class StatisticWidgetDownloadTab : public AdaptiveScreen {
     void setupVariantPage(QWidget *page) override;
 
   private:
-    Ui_StatisticWidgetTab *m_ui = nullptr;
+    const std::unique_ptr<Ui::StatisticWidgetTab> m_ui;
     QString m_speedTitle;
     QString m_bytesTitle;
     QString m_packetsTitle;

@@ -5,10 +5,13 @@
 // counts.
 
 #include <QFrame>
+#include <memory>
 
 #include "statistic_widget_base.h"
 
-class Ui_StatisticWidgetFullInformation;
+namespace Ui {
+class StatisticWidgetFullInformation;
+} // namespace Ui
 
 class StatisticWidgetFullInformation : public QFrame, public StatisticWidgetBase {
   public:
@@ -24,7 +27,7 @@ class StatisticWidgetFullInformation : public QFrame, public StatisticWidgetBase
     void setTimeConnected(const QString &text) override;
 
   private:
-    Ui_StatisticWidgetFullInformation *m_ui;
+    const std::unique_ptr<Ui::StatisticWidgetFullInformation> m_ui;
 };
 
 #endif

@@ -6,8 +6,12 @@
 #include "multi_screen_abstract.h"
 #include "statistic_widget_base.h"
 
+#include <memory>
+
 class QPushButton;
-class Ui_StatisticWidgetWithTabs;
+namespace Ui {
+class StatisticWidgetWithTabs;
+} // namespace Ui
 class StatisticWidgetDownloadTab;
 class StatisticWidgetUploadTab;
 
@@ -42,7 +46,7 @@ class StatisticWidgetWithTabs : public MultiScreenAbstract, public StatisticWidg
   private:
     void markShown(QPushButton *shown, QPushButton *other);
 
-    Ui_StatisticWidgetWithTabs *m_ui = nullptr;
+    const std::unique_ptr<Ui::StatisticWidgetWithTabs> m_ui;
 };
 
 #endif

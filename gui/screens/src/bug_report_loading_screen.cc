@@ -8,7 +8,7 @@ const QString BugReportLoadingScreen::SCREEN_NAME = ScreenNames::BUG_REPORT_LOAD
 
 BugReportLoadingScreen::BugReportLoadingScreen(QWidget *parent)
     : AdaptiveScreen(parent), m_movie(QStringLiteral(":pics/Spin-1s-800px.gif"), QByteArray()),
-      m_ui(new Ui_BugReportLoadingScreen)
+      m_ui(std::make_unique<Ui::BugReportLoadingScreen>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -17,10 +17,7 @@ BugReportLoadingScreen::BugReportLoadingScreen(QWidget *parent)
     initScreen(this);
 }
 
-BugReportLoadingScreen::~BugReportLoadingScreen()
-{
-    delete m_ui;
-}
+BugReportLoadingScreen::~BugReportLoadingScreen() = default;
 
 void BugReportLoadingScreen::setupVariantPage(QWidget *a_page)
 {

@@ -8,7 +8,7 @@
 const QString BugReportResultScreen::SCREEN_NAME = ScreenNames::BUG_REPORT_RESULT;
 
 BugReportResultScreen::BugReportResultScreen(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui_BugReportResultScreen)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::BugReportResultScreen>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -17,10 +17,7 @@ BugReportResultScreen::BugReportResultScreen(QWidget *parent)
     initScreen(this);
 }
 
-BugReportResultScreen::~BugReportResultScreen()
-{
-    delete m_ui;
-}
+BugReportResultScreen::~BugReportResultScreen() = default;
 
 void BugReportResultScreen::setupVariantPage(QWidget *a_page)
 {

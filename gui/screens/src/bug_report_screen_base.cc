@@ -12,16 +12,15 @@
 const QString BugReportWithoutEmailScreen::SCREEN_NAME = ScreenNames::BUG_REPORT_WITHOUT_EMAIL;
 const QString BugReportWithEmailScreen::SCREEN_NAME = ScreenNames::BUG_REPORT_WITH_EMAIL;
 
-BugReportScreenBase::BugReportScreenBase(QWidget *parent) : AdaptiveScreen(parent) {}
-
-BugReportScreenBase::~BugReportScreenBase()
+BugReportScreenBase::BugReportScreenBase(QWidget *parent)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::BugReportScreen>())
 {
-    delete m_ui;
 }
+
+BugReportScreenBase::~BugReportScreenBase() = default;
 
 void BugReportScreenBase::buildForm()
 {
-    m_ui = new Ui_BugReportScreen;
     m_ui->setupUi(addVariantPage());
     m_ui->lblVersion->setVersionText(m_ui->lblVersion->text());
 }

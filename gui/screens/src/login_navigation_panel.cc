@@ -7,7 +7,7 @@
 const QString LoginNavigationPanel::SCREEN_NAME = ScreenNames::LOGIN_NAVIGATION_PANEL;
 
 LoginNavigationPanel::LoginNavigationPanel(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui_LoginNavigationPanel)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::LoginNavigationPanel>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -15,10 +15,7 @@ LoginNavigationPanel::LoginNavigationPanel(QWidget *parent)
     initScreen(this);
 }
 
-LoginNavigationPanel::~LoginNavigationPanel()
-{
-    delete m_ui;
-}
+LoginNavigationPanel::~LoginNavigationPanel() = default;
 
 void LoginNavigationPanel::setupVariantPage(QWidget *a_page)
 {

@@ -46,11 +46,11 @@ bool keepsConnectionClock(int a_state)
 
 const QString MainScreenBase::SCREEN_NAME = ScreenNames::MAIN;
 
-MainScreenBase::MainScreenBase(QWidget *parent) : AdaptiveScreen(parent)
+MainScreenBase::MainScreenBase(QWidget *parent)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::MainScreen>())
 {
     setObjectName(SCREEN_NAME);
     QWidget *page = addVariantPage();
-    m_ui = new Ui_MainScreen;
     m_ui->setupUi(page);
     setupVariantPage(page);
     initScreen<MainScreenBase>(this);
@@ -66,7 +66,6 @@ MainScreenBase::~MainScreenBase()
 {
     // The scene takes itself off the view as it goes.
     delete m_scene;
-    delete m_ui;
 }
 
 QString MainScreenBase::screenName() const

@@ -11,7 +11,7 @@ const QString NavigationPanelBack::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_B
 const QString NavigationPanelClose::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_CLOSE;
 
 NavigationPanelBackBase::NavigationPanelBackBase(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui_NavigationPanelBack)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelBack>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -19,10 +19,7 @@ NavigationPanelBackBase::NavigationPanelBackBase(QWidget *parent)
     initScreen(this);
 }
 
-NavigationPanelBackBase::~NavigationPanelBackBase()
-{
-    delete m_ui;
-}
+NavigationPanelBackBase::~NavigationPanelBackBase() = default;
 
 void NavigationPanelBackBase::setupVariantPage(QWidget *a_page)
 {

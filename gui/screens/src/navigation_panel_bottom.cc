@@ -6,7 +6,7 @@
 const QString NavigationPanelBottom::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_BOTTOM;
 
 NavigationPanelBottom::NavigationPanelBottom(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui_NavigationPanelBottom)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelBottom>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -19,10 +19,7 @@ NavigationPanelBottom::NavigationPanelBottom(QWidget *parent)
             &NavigationPanelBottom::goToConnection);
 }
 
-NavigationPanelBottom::~NavigationPanelBottom()
-{
-    delete m_ui;
-}
+NavigationPanelBottom::~NavigationPanelBottom() = default;
 
 void NavigationPanelBottom::setupVariantPage(QWidget *a_page)
 {

@@ -51,7 +51,7 @@ void apply(QWidget *a_widget, Part a_part)
 const QString NavigationPanelMain::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_MAIN;
 
 NavigationPanelMain::NavigationPanelMain(QWidget *parent)
-    : AdaptiveScreen(parent), m_ui(new Ui_NavigationPanelMain)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelMain>())
 {
     QWidget *page = addVariantPage();
     m_ui->setupUi(page);
@@ -59,10 +59,7 @@ NavigationPanelMain::NavigationPanelMain(QWidget *parent)
     initScreen(this);
 }
 
-NavigationPanelMain::~NavigationPanelMain()
-{
-    delete m_ui;
-}
+NavigationPanelMain::~NavigationPanelMain() = default;
 
 void NavigationPanelMain::setupVariantPage(QWidget *a_page)
 {

@@ -78,7 +78,8 @@ PasswordRecoveryScreen::PasswordRecoveryScreen(QWidget *parent)
     : AdaptiveScreen(parent), m_captionForgotPassword(tr("Forgot password?")),
       m_captionCheckEmail(tr("Check email")), m_captionConnecting(tr("Connecting...")),
       m_captionBack(tr("Back")), m_captionSendEmail(tr("Send email")),
-      m_networkAccessManager(new QNetworkAccessManager(this)), m_ui(new Ui::PasswordRecoveryScreen)
+      m_networkAccessManager(new QNetworkAccessManager(this)),
+      m_ui(std::make_unique<Ui::PasswordRecoveryScreen>())
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);

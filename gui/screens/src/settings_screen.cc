@@ -17,7 +17,7 @@ const QString SettingsScreen::SCREEN_NAME = ScreenNames::SETTINGS;
 
 SettingsScreen::SettingsScreen(QWidget *parent)
     : ScreenWithScreenPopupsAbstract(parent), m_languageComboBoxName(QStringLiteral("cbbLanguage")),
-      m_ui(new Ui::SettingsScreen)
+      m_ui(std::make_unique<Ui::SettingsScreen>())
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);
@@ -26,10 +26,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     initScreen(this);
 }
 
-SettingsScreen::~SettingsScreen()
-{
-    delete m_ui;
-}
+SettingsScreen::~SettingsScreen() = default;
 
 QString SettingsScreen::screenName() const
 {

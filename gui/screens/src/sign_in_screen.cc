@@ -89,7 +89,7 @@ template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 } // namespace
 
 SignInScreen::SignInScreen(QWidget *parent)
-    : ScreenWithScreenPopupsAbstract(parent), m_ui(new Ui::SignInScreen)
+    : ScreenWithScreenPopupsAbstract(parent), m_ui(std::make_unique<Ui::SignInScreen>())
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);

@@ -34,7 +34,8 @@ template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 
 SignUpScreen::SignUpScreen(QWidget *parent)
     : AdaptiveScreen(parent), m_captionConnecting(tr("Connecting...")),
-      m_captionFinal(tr("Sign in")), m_captionSignUp(tr("Sign up")), m_ui(new Ui::SignUpScreen)
+      m_captionFinal(tr("Sign in")), m_captionSignUp(tr("Sign up")),
+      m_ui(std::make_unique<Ui::SignUpScreen>())
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);

@@ -11,7 +11,8 @@ using namespace XoqGuiCommands;
 
 const QString StartScreen::SCREEN_NAME = ScreenNames::START;
 
-StartScreen::StartScreen(QWidget *parent) : AdaptiveScreen(parent), m_ui(new Ui::StartScreen)
+StartScreen::StartScreen(QWidget *parent)
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::StartScreen>())
 {
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);

@@ -8,20 +8,16 @@ const QString StatisticWidgetDownloadTab::SCREEN_NAME = ScreenNames::STATISTIC_W
 const QString StatisticWidgetUploadTab::SCREEN_NAME = ScreenNames::STATISTIC_WIDGET_UPLOAD_TAB;
 
 StatisticWidgetDownloadTab::StatisticWidgetDownloadTab(QWidget *parent)
-    : AdaptiveScreen(parent), m_speedTitle(tr("Download speed")),
-      m_bytesTitle(tr("Bytes received")), m_packetsTitle(tr("Packets received")),
-      m_timeTitle(tr("Time connected"))
+    : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::StatisticWidgetTab>()),
+      m_speedTitle(tr("Download speed")), m_bytesTitle(tr("Bytes received")),
+      m_packetsTitle(tr("Packets received")), m_timeTitle(tr("Time connected"))
 {
     QWidget *page = addVariantPage();
-    m_ui = new Ui_StatisticWidgetTab;
     m_ui->setupUi(page);
     setupVariantPage(page);
 }
 
-StatisticWidgetDownloadTab::~StatisticWidgetDownloadTab()
-{
-    delete m_ui;
-}
+StatisticWidgetDownloadTab::~StatisticWidgetDownloadTab() = default;
 
 QString StatisticWidgetDownloadTab::screenName() const
 {

@@ -3,15 +3,12 @@
 #include "ui_StatisticWidgetFullInformation.h"
 
 StatisticWidgetFullInformation::StatisticWidgetFullInformation(QWidget *parent)
-    : QFrame(parent), m_ui(new Ui_StatisticWidgetFullInformation)
+    : QFrame(parent), m_ui(std::make_unique<Ui::StatisticWidgetFullInformation>())
 {
     m_ui->setupUi(this);
 }
 
-StatisticWidgetFullInformation::~StatisticWidgetFullInformation()
-{
-    delete m_ui;
-}
+StatisticWidgetFullInformation::~StatisticWidgetFullInformation() = default;
 
 void StatisticWidgetFullInformation::setStatistic(quint64, quint64, quint64 packetsReceived,
                                                   quint64 packetsSent)

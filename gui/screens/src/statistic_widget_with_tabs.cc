@@ -8,19 +8,16 @@
 
 const QString StatisticWidgetWithTabs::SCREEN_NAME = ScreenNames::STATISTIC_WIDGET_WITH_TABS;
 
-StatisticWidgetWithTabs::StatisticWidgetWithTabs(QWidget *parent) : MultiScreenAbstract(parent)
+StatisticWidgetWithTabs::StatisticWidgetWithTabs(QWidget *parent)
+    : MultiScreenAbstract(parent), m_ui(std::make_unique<Ui::StatisticWidgetWithTabs>())
 {
     QWidget *page = addVariantPage();
-    m_ui = new Ui_StatisticWidgetWithTabs;
     m_ui->setupUi(page);
     QMetaObject::connectSlotsByName(page);
     setupVariantPage(page);
 }
 
-StatisticWidgetWithTabs::~StatisticWidgetWithTabs()
-{
-    delete m_ui;
-}
+StatisticWidgetWithTabs::~StatisticWidgetWithTabs() = default;
 
 QString StatisticWidgetWithTabs::screenName() const
 {

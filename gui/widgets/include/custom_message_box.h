@@ -63,7 +63,7 @@ class CustomMessageBox : public CustomPopup {
     void showButton(QPushButton *button);
     void setButtonText(QPushButton *button, const QString &text);
 
-    std::unique_ptr<Ui::CustomMessageBox> m_form;
+    const std::unique_ptr<Ui::CustomMessageBox> m_ui;
     bool m_result = false;
 };
 

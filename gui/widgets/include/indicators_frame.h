@@ -24,7 +24,7 @@ class IndicatorsFrame : public QFrame {
     void setVirtualNetwork(bool a_virtualNetwork = true);
 
   private:
-    std::unique_ptr<Ui::IndicatorsFrame> m_form;
+    const std::unique_ptr<Ui::IndicatorsFrame> m_ui;
 };
 
 #endif

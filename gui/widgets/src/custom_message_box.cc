@@ -15,15 +15,15 @@ CustomMessageBox::CustomMessageBox(QWidget *parent)
 CustomMessageBox::CustomMessageBox(const QString &title, const QString &defaultButtonText,
                                    const QString &escapeButtonText, const QString &text,
                                    QWidget *parent)
-    : CustomPopup(parent), m_form(std::make_unique<Ui::CustomMessageBox>())
+    : CustomPopup(parent), m_ui(std::make_unique<Ui::CustomMessageBox>())
 {
     QWidget *page = addVariantPage();
-    m_form->setupUi(page);
+    m_ui->setupUi(page);
     setupVariantPage(page);
-    m_form->lblTitle->setText(title);
-    setButtonText(m_form->btnDefault, defaultButtonText);
-    setButtonText(m_form->btnEscape, escapeButtonText);
-    m_form->lblText->setText(text);
+    m_ui->lblTitle->setText(title);
+    setButtonText(m_ui->btnDefault, defaultButtonText);
+    setButtonText(m_ui->btnEscape, escapeButtonText);
+    m_ui->lblText->setText(text);
 }
 
 CustomMessageBox::~CustomMessageBox() = default;
@@ -31,29 +31,29 @@ CustomMessageBox::~CustomMessageBox() = default;
 void CustomMessageBox::setupVariantPage(QWidget *a_page)
 {
     Q_UNUSED(a_page)
-    connect(m_form->btnDefault, SIGNAL(clicked()), this, SLOT(onClickedDefaultButton()));
-    connect(m_form->btnEscape, SIGNAL(clicked()), this, SLOT(onClickedEscapeButton()));
+    connect(m_ui->btnDefault, SIGNAL(clicked()), this, SLOT(onClickedDefaultButton()));
+    connect(m_ui->btnEscape, SIGNAL(clicked()), this, SLOT(onClickedEscapeButton()));
 }
 
 void CustomMessageBox::setTitle(const QString &title)
 {
-    m_form->lblTitle->setText(title);
+    m_ui->lblTitle->setText(title);
 }
 
 void CustomMessageBox::setText(const QString &text)
 {
-    m_form->lblText->setVisible(!text.isEmpty());
-    m_form->lblText->setText(text);
+    m_ui->lblText->setVisible(!text.isEmpty());
+    m_ui->lblText->setText(text);
 }
 
 void CustomMessageBox::setDefaultButtonText(const QString &text)
 {
-    setButtonText(m_form->btnDefault, text);
+    setButtonText(m_ui->btnDefault, text);
 }
 
 void CustomMessageBox::setEscapeButtonText(const QString &text)
 {
-    setButtonText(m_form->btnEscape, text);
+    setButtonText(m_ui->btnEscape, text);
 }
 
 bool CustomMessageBox::result() const
@@ -110,17 +110,17 @@ void CustomMessageBox::onClickedEscapeButton()
 void CustomMessageBox::hideButton(QPushButton *button)
 {
     button->hide();
-    m_form->horizontalSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
-    m_form->horizontalLayout_2->invalidate();
+    m_ui->horizontalSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_ui->horizontalLayout_2->invalidate();
 }
 
 void CustomMessageBox::showButton(QPushButton *button)
 {
     button->show();
-    const bool both = !m_form->btnDefault->isHidden() && !m_form->btnEscape->isHidden();
-    m_form->horizontalSpacer->changeSize(0, 0, both ? QSizePolicy::Expanding : QSizePolicy::Minimum,
-                                         QSizePolicy::Minimum);
-    m_form->horizontalLayout_2->invalidate();
+    const bool both = !m_ui->btnDefault->isHidden() && !m_ui->btnEscape->isHidden();
+    m_ui->horizontalSpacer->changeSize(0, 0, both ? QSizePolicy::Expanding : QSizePolicy::Minimum,
+                                       QSizePolicy::Minimum);
+    m_ui->horizontalLayout_2->invalidate();
 }
 
 void CustomMessageBox::setButtonText(QPushButton *button, const QString &text)
