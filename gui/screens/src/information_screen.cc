@@ -10,10 +10,7 @@ const QString InformationScreen::SCREEN_NAME = ScreenNames::INFORMATION;
 InformationScreen::InformationScreen(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::InformationScreen>())
 {
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    setupVariantPage(page);
-    initScreen<InformationScreen>(this);
+    buildSinglePage<InformationScreen>(*m_ui);
 }
 
 InformationScreen::~InformationScreen() = default;

@@ -9,10 +9,7 @@ const QString LoginNavigationPanel::SCREEN_NAME = ScreenNames::LOGIN_NAVIGATION_
 LoginNavigationPanel::LoginNavigationPanel(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::LoginNavigationPanel>())
 {
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    LoginNavigationPanel::setupVariantPage(page);
-    initScreen(this);
+    buildSinglePage<LoginNavigationPanel>(*m_ui);
 }
 
 LoginNavigationPanel::~LoginNavigationPanel() = default;

@@ -50,10 +50,7 @@ MainScreenBase::MainScreenBase(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::MainScreen>())
 {
     setObjectName(SCREEN_NAME);
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    setupVariantPage(page);
-    initScreen<MainScreenBase>(this);
+    buildSinglePage<MainScreenBase>(*m_ui);
     m_connectionTimer.setInterval(m_timerInterval);
     connect(
         &m_connectionTimer, &QTimer::timeout, &m_connectionTimer,

@@ -13,10 +13,7 @@ const QString NavigationPanelClose::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_
 NavigationPanelBackBase::NavigationPanelBackBase(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelBack>())
 {
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    NavigationPanelBackBase::setupVariantPage(page);
-    initScreen(this);
+    buildSinglePage<NavigationPanelBackBase>(*m_ui);
 }
 
 NavigationPanelBackBase::~NavigationPanelBackBase() = default;

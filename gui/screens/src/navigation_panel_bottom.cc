@@ -8,10 +8,7 @@ const QString NavigationPanelBottom::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL
 NavigationPanelBottom::NavigationPanelBottom(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelBottom>())
 {
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    NavigationPanelBottom::setupVariantPage(page);
-    initScreen(this);
+    buildSinglePage<NavigationPanelBottom>(*m_ui);
     connect(m_ui->btnAccount, &QPushButton::clicked, this, &NavigationPanelBottom::goToAccount);
     connect(m_ui->btnStatistic, &QPushButton::clicked, this, &NavigationPanelBottom::goToStatistic);
     connect(m_ui->btnSettings, &QPushButton::clicked, this, &NavigationPanelBottom::goToSettings);

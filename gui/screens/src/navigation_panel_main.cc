@@ -53,10 +53,7 @@ const QString NavigationPanelMain::SCREEN_NAME = ScreenNames::NAVIGATION_PANEL_M
 NavigationPanelMain::NavigationPanelMain(QWidget *parent)
     : AdaptiveScreen(parent), m_ui(std::make_unique<Ui::NavigationPanelMain>())
 {
-    QWidget *page = addVariantPage();
-    m_ui->setupUi(page);
-    NavigationPanelMain::setupVariantPage(page);
-    initScreen(this);
+    buildSinglePage<NavigationPanelMain>(*m_ui);
 }
 
 NavigationPanelMain::~NavigationPanelMain() = default;

@@ -32,6 +32,17 @@ class AdaptiveScreen : public AdaptiveWidget {
     }
 
   protected:
+    // The set-up of a screen with one page: the generated form on a new page, the page
+    // finished by setupVariantPage, then the initialiser registered for Screen. Screen is the
+    // class whose constructor calls it, so the virtual call reaches that class's own override.
+    template <class Screen, class Form> void buildSinglePage(Form &form)
+    {
+        QWidget *page = addVariantPage();
+        form.setupUi(page);
+        setupVariantPage(page);
+        initScreen(static_cast<Screen *>(this));
+    }
+
     // The control to focus now; by default the one set with setFirstFocus.
     virtual QWidget *firstFocus() const;
     void showEvent(QShowEvent *event) override;
