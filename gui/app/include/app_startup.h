@@ -39,7 +39,7 @@ void initLogger(QApplication &app);
 
 // Applies root + "/main_desktop.css" to the application. False, with a critical line logged,
 // when the sheet cannot be read; then the program must not go on.
-bool loadStyleSheet(QApplication &app, const QString &root);
+[[nodiscard]] bool loadStyleSheet(QApplication &app, const QString &root);
 
 // Organisation, domain, name and version, before anything reads settings or logs.
 void setIdentity(QApplication &app);

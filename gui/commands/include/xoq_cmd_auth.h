@@ -23,7 +23,7 @@ class XoqCmdAuth : public XoqCmdClientAbstract {
 };
 
 // The "message" of a result to emit as an error text; false, with a warning, when it has none.
-bool xoqResultMessage(const QJsonObject &result, QString *message);
+[[nodiscard]] bool xoqResultMessage(const QJsonObject &result, QString *message);
 
 } // namespace XoqGuiCommands
 

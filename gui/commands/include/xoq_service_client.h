@@ -70,7 +70,7 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
 
   private:
     // Whether the far end is root's or this user's, by the kernel's record of it.
-    bool peerIsTrusted();
+    [[nodiscard]] bool peerIsTrusted();
     void refusePeer();
 
     bool m_trusted = false;

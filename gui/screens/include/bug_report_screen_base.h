@@ -23,10 +23,10 @@ class BugReportScreenBase : public AdaptiveScreen {
     explicit BugReportScreenBase(QWidget *parent = nullptr);
     ~BugReportScreenBase() override;
 
-    bool checkMessageNotEmpty();
+    [[nodiscard]] bool checkMessageNotEmpty();
     // Drops backslashes and cuts the text to MAX_MESSAGE_LENGTH without splitting a surrogate
     // pair; when that changed it, puts it into the editor and returns true.
-    bool checkMessage(QString &a_text);
+    [[nodiscard]] bool checkMessage(QString &a_text);
     QString message() const;
 
   signals:
@@ -40,7 +40,7 @@ class BugReportScreenBase : public AdaptiveScreen {
 
   protected:
     void setupVariantPage(QWidget *a_page) override;
-    virtual bool checkFields();
+    [[nodiscard]] virtual bool checkFields();
 
     // Builds the form on a new page; the variants call it from their constructors.
     void buildForm();
@@ -72,7 +72,7 @@ class BugReportWithEmailScreen : public BugReportScreenBase {
     explicit BugReportWithEmailScreen(QWidget *parent = nullptr);
 
     QString screenName() const override { return SCREEN_NAME; }
-    bool checkEmail();
+    [[nodiscard]] bool checkEmail();
 
   signals:
     void wrongEmail();
@@ -83,7 +83,7 @@ class BugReportWithEmailScreen : public BugReportScreenBase {
 
   protected:
     void setupVariantPage(QWidget *a_page) override;
-    bool checkFields() override;
+    [[nodiscard]] bool checkFields() override;
 };
 
 void initBugReportWithoutEmailScreen(BugReportWithoutEmailScreen *a_screen);

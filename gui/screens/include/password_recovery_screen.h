@@ -68,7 +68,7 @@ class PasswordRecoveryScreen : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    bool checkEmail();
+    [[nodiscard]] bool checkEmail();
     void sendResetRequest();
     void showFailure(const QString &a_message);
     void limitAnswerSize(QNetworkReply *a_reply);

@@ -62,10 +62,10 @@ class SignUpScreen : public AdaptiveScreen {
     void setupVariantPage(QWidget *a_page) override;
 
   private:
-    bool checkEmail();
-    bool checkPassword();
-    bool checkRepeatPassword();
-    bool checkAgree();
+    [[nodiscard]] bool checkEmail();
+    [[nodiscard]] bool checkPassword();
+    [[nodiscard]] bool checkRepeatPassword();
+    [[nodiscard]] bool checkAgree();
     void setWrong(QWidget *a_widget, bool a_wrong);
     void setStatusText(const QString &a_text);
     void setFormEnabled(bool a_enabled);
