@@ -4,6 +4,15 @@
 
 #include <QCoreApplication>
 
+// Qt's TLS backend now and then drops the session a server hands over as a connection closes
+// (seen with the local HTTPS test servers): objects OpenSSL made for Qt, freed by neither. The C
+// library's own uses of OpenSSL (random bytes, one cipher) are tested under the plain main, where
+// no such exception applies.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libcrypto.so\n";
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

@@ -8,14 +8,16 @@
 
 // Qt's platform plugins keep their screen objects until the process ends; that is theirs to
 // free, not a leak of the code under test. So are the gesture recognizers that QScroller hands to
-// Qt's gesture manager, which never frees them.
+// Qt's gesture manager, which never frees them. Qt's TLS backend now and then drops the session a
+// local HTTPS test server hands over as a connection closes: OpenSSL's objects, freed by neither.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:libqxcb.so\n"
            "leak:libQt5XcbQpa.so\n"
            "leak:libdbus-1.so\n"
-           "leak:QScroller::grabGesture\n";
+           "leak:QScroller::grabGesture\n"
+           "leak:libcrypto.so\n";
 }
 
 int main(int argc, char **argv)
