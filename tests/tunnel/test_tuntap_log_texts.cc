@@ -40,7 +40,7 @@ TEST_F(TunTapFixture, LogTextsOfTheDeviceAndTheRoutes)
     const auto connected = [this] {
         openDevice();
         TunTapConnection c = connection();
-        tt().connectSequence(c);
+        (void)tt().connectSequence(c); // only its log lines are looked at
     };
     const Row rows[] = {
         {"assign", opened, QtInfoMsg, "[TunTap] Try to assign params to tun adapter 40"},
@@ -54,7 +54,7 @@ TEST_F(TunTapFixture, LogTextsOfTheDeviceAndTheRoutes)
         {"refused",
          [this] {
              QString name;
-             tt().createDevice(name);
+             (void)tt().createDevice(name);
              m_dev->failAddAddress = true;
              (void)tt().assignParams("198.19.0.2", "198.19.0.1", "255.255.255.0");
          },

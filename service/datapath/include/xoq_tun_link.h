@@ -22,16 +22,16 @@ class XoqTunLink {
 
     // createDevice opens the device with its link up and the stop event cleared. Returns the tun
     // socket number (above 0) and sets deviceName, or -1 when no device could be opened.
-    virtual int createDevice(QString &deviceName) = 0;
+    [[nodiscard]] virtual int createDevice(QString &deviceName) = 0;
     // deviceFd is the open device's descriptor, -1 when none is open. One read of it gives one
     // whole packet, one write takes one. The link keeps it: callers never close it.
     virtual int deviceFd() const = 0;
     // assignParams gives the device its address with the dotted mask: 0 on success, any other
     // value when the address could not be set.
-    virtual int assignParams(const QString &address, const QString &gateway,
-                             const QString &mask) = 0;
+    [[nodiscard]] virtual int assignParams(const QString &address, const QString &gateway,
+                                           const QString &mask) = 0;
     // deleteStaleAddresses removes every address the device holds; true when all went.
-    virtual bool deleteStaleAddresses() = 0;
+    [[nodiscard]] virtual bool deleteStaleAddresses() = 0;
     // writeTun writes one packet whole: len, or -1.
     virtual ssize_t writeTun(const void *buf, size_t len) = 0;
 
@@ -48,15 +48,15 @@ class XoqTunLink {
     // connectSequence sets routes and name servers for the configured device and fills the
     // state's found values. True when the tunnel carries traffic afterwards; false when it does
     // not (no default gateway, say), having changed nothing.
-    virtual bool connectSequence(XoqTunLinkState &state) = 0;
+    [[nodiscard]] virtual bool connectSequence(XoqTunLinkState &state) = 0;
     // disconnectSequence undoes connectSequence and closes the device.
     virtual void disconnectSequence(XoqTunLinkState &state) = 0;
     // addUpstreamRoute adds a host route to address through the old gateway while a device is
     // open; true when the route is there afterwards.
-    virtual bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) = 0;
+    [[nodiscard]] virtual bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) = 0;
     // restoreUpstreamRoute finds the default gateway again and re-adds the host route to the
     // node; true when the route is there afterwards.
-    virtual bool restoreUpstreamRoute(XoqTunLinkState &state)
+    [[nodiscard]] virtual bool restoreUpstreamRoute(XoqTunLinkState &state)
     {
         Q_UNUSED(state)
         return false;

@@ -12,19 +12,20 @@ class XoqTunTapLink : public XoqTunLink {
     // The monitor is not owned and must outlive the link.
     explicit XoqTunTapLink(XoqNetworkMonitorAbstract *monitor) : m_monitor(monitor) {}
 
-    int createDevice(QString &deviceName) override;
+    [[nodiscard]] int createDevice(QString &deviceName) override;
     int deviceFd() const override;
-    int assignParams(const QString &address, const QString &gateway, const QString &mask) override;
-    bool deleteStaleAddresses() override;
+    [[nodiscard]] int assignParams(const QString &address, const QString &gateway,
+                                   const QString &mask) override;
+    [[nodiscard]] bool deleteStaleAddresses() override;
     ssize_t writeTun(const void *buf, size_t len) override;
     void setStopEvent() override;
     void resetStopEvent() override;
     bool isRunning() const override;
     int stopFd() const override;
-    bool connectSequence(XoqTunLinkState &state) override;
+    [[nodiscard]] bool connectSequence(XoqTunLinkState &state) override;
     void disconnectSequence(XoqTunLinkState &state) override;
-    bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
-    bool restoreUpstreamRoute(XoqTunLinkState &state) override;
+    [[nodiscard]] bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
+    [[nodiscard]] bool restoreUpstreamRoute(XoqTunLinkState &state) override;
     bool isOnOtherLink(quint32 address) override;
     void monitoringStart() override;
     void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,

@@ -40,8 +40,8 @@ class XoqNetworkMonitorAbstract : public QObject {
     void sltSetTunGateway(QString gw);
     void sltSetServerAddress(QString servAddr);
     void sltSetTunnelDestination(QString tunDest);
-    virtual bool monitoringStart() = 0;
-    virtual bool monitoringStop() = 0;
+    [[nodiscard]] virtual bool monitoringStart() = 0;
+    [[nodiscard]] virtual bool monitoringStop() = 0;
 
   protected:
     // Nothing reads these four; they are kept for listeners to come.

@@ -30,8 +30,8 @@ class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     bool isRegistered() const { return m_registered.load(); }
 
   public slots:
-    bool monitoringStart() override;
-    bool monitoringStop() override;
+    [[nodiscard]] bool monitoringStart() override;
+    [[nodiscard]] bool monitoringStop() override;
     void sltSetTapIfIndex(ulong index);
     void sltSetIfIndex(ulong index);
 

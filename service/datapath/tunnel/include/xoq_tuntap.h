@@ -88,9 +88,9 @@ class TunTap {
     // --- The device ---
     // createDevice opens a new device and brings its link up; returns kTunSocket with
     // deviceName set, or -1 when the device cannot be opened.
-    int createDevice(QString &deviceName);
+    [[nodiscard]] int createDevice(QString &deviceName);
     // The same over an already opened tunnel descriptor of interface name (the device owns fd).
-    int createDevice(int fd, const QString &name, QString &deviceName);
+    [[nodiscard]] int createDevice(int fd, const QString &name, QString &deviceName);
     // readTun waits for one packet: its length, -3 when the stop event is set, -1 on failure.
     ssize_t readTun(void *buf, size_t len);
     // The log line of a failed read of the device, with the system's error code.
@@ -99,12 +99,12 @@ class TunTap {
     ssize_t writeTun(const void *buf, size_t len);
     // assignParams gives the device addr with mask: 0 on success (an address already there
     // counts), 1 when the address is refused, -1 when the texts are no IPv4 addresses.
-    int assignParams(const QString &addr, const QString &gw, const QString &mask);
-    bool deleteStaleAddresses();
+    [[nodiscard]] int assignParams(const QString &addr, const QString &gw, const QString &mask);
+    [[nodiscard]] bool deleteStaleAddresses();
     // Removes every address of the device but keep: an earlier connection's address goes only
     // once the new one is in, as the last address leaving takes every route through the device
     // with it.
-    bool deleteAddressesExcept(const XoqIfAddress &keep);
+    [[nodiscard]] bool deleteAddressesExcept(const XoqIfAddress &keep);
     void closeDevice();
     void setStopEvent();
     void resetStopEvent();
@@ -120,13 +120,13 @@ class TunTap {
     QString defaultGateway();
     QString adapterName(int ifIndex);
     bool isDhcpEnabled(int ifIndex);
-    bool interfaceMetrics(quint32 &defaultMetric, quint32 &tunMetric);
-    bool setSplitTunneling(int ifIndex, bool enable);
+    [[nodiscard]] bool interfaceMetrics(quint32 &defaultMetric, quint32 &tunMetric);
+    [[nodiscard]] bool setSplitTunneling(int ifIndex, bool enable);
     void restoreSplitTunneling();
     // setNameServer: a comma-separated server list on the tunnel's interface sends every query
     // there; the empty text drops it. Other interfaces keep theirs: Linux has one resolver.
-    bool setNameServer(int ifIndex, const QString &servers);
-    bool resetNameServer(int ifIndex);
+    [[nodiscard]] bool setNameServer(int ifIndex, const QString &servers);
+    [[nodiscard]] bool resetNameServer(int ifIndex);
     void resetAllNameServers();
     // addRoute kind 1 is a route on the device (0.0.0.0 with mask 0.0.0.0 becomes the two
     // halves of the address space), kind 0 one through nexthop on the default adapter
@@ -134,56 +134,56 @@ class TunTap {
     // route is there afterwards ("Route is already present." counts).
     bool addRoute(int kind, const QString &destination, const QString &nexthop, quint32 metric,
                   const QString &mask, bool keep);
-    bool deleteInterfaceRoutes(int ifIndex);
-    bool deleteRoutesTo(const QString &destination);
-    bool deleteCreatedRoutes();
+    [[nodiscard]] bool deleteInterfaceRoutes(int ifIndex);
+    [[nodiscard]] bool deleteRoutesTo(const QString &destination);
+    [[nodiscard]] bool deleteCreatedRoutes();
     QList<XoqRoute> createdRoutes() const;
     static QString resolveAddress(const QString &host, quint16 port);
-    int flushDnsCache();
+    [[nodiscard]] int flushDnsCache();
     // isOnOtherLink: address lies in a network the machine reaches directly on a link other
     // than the tunnel's, so that it cannot be the tunnel's address or gateway.
     bool isOnOtherLink(quint32 address);
     // Called by nothing in the service. The DHCP client is not the service's on Linux: renew and
     // release answer 1 for an unknown interface and -1 (logged) for any other.
-    int renewAddress(int ifIndex);
-    int releaseAddress(int ifIndex);
+    [[nodiscard]] int renewAddress(int ifIndex);
+    [[nodiscard]] int releaseAddress(int ifIndex);
     // Deletes the default route that defaultGateway recorded for defaultIfIndex().
-    bool deleteDefaultRoute();
+    [[nodiscard]] bool deleteDefaultRoute();
     // The number of routes whose destination is 0.0.0.0 (the lower half included), 0 when the
     // table cannot be read.
     int defaultRouteCount();
     QMap<int, AdapterRecord> adapters() const;
     // Removes our routes and name servers left by an earlier run; true when nothing is left.
-    bool removeLeftovers();
+    [[nodiscard]] bool removeLeftovers();
 
     // --- The sequences ---
     // connectSequence sets routes, name servers and metrics for the device just configured.
     // True when the tunnel carries traffic; false (nothing changed) when there is no default
     // gateway or the node's address does not resolve.
-    bool connectSequence(TunTapConnection &c);
+    [[nodiscard]] bool connectSequence(TunTapConnection &c);
     // disconnectSequence undoes connectSequence and closes the device.
     void disconnectSequence(TunTapConnection &c);
     // addUpstreamRoute puts a host route to address (resolved first) through the old gateway.
-    bool addUpstreamRoute(TunTapConnection &c, const QString &address);
+    [[nodiscard]] bool addUpstreamRoute(TunTapConnection &c, const QString &address);
     // restoreUpstreamRoute finds the default gateway again and puts the host route to the node
     // back through it: a link that went down took the route with it. Called before every
     // automatic reconnect.
-    bool restoreUpstreamRoute(TunTapConnection &c);
+    [[nodiscard]] bool restoreUpstreamRoute(TunTapConnection &c);
 
   private:
     bool addOne(const XoqRoute &route, const QString &dst, const QString &hop, const QString &mask,
                 bool keep);
     // kind names the route in the log: "route" or "route to gw".
-    bool removeCreated(const XoqRoute &route, const char *kind);
+    [[nodiscard]] bool removeCreated(const XoqRoute &route, const char *kind);
     // The route table, false (logged) when it cannot be read.
-    bool readRoutes(QList<XoqRoute> *out);
+    [[nodiscard]] bool readRoutes(QList<XoqRoute> *out);
     // Removes the routes of ours that the tunnel no longer wants, once the wanted ones are in.
     void removeCreatedExcept(const QList<XoqRoute> &wanted);
     static XoqRoute routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32 metric,
                             int ifIndex);
     QList<XoqRoute> tunnelRoutes(const TunTapConnection &c) const;
     // The host route to c's node through c.oldGateway in place, and none through another.
-    bool putHostRoute(TunTapConnection &c);
+    [[nodiscard]] bool putHostRoute(TunTapConnection &c);
     void flushWithLog();
     void routeNameServerIntoTunnel(const TunTapConnection &c);
 

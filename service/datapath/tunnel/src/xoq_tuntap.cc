@@ -32,7 +32,8 @@ TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTab
                std::unique_ptr<XoqResolverConfig> resolver)
     : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver))
 {
-    removeLeftovers();
+    // What an earlier run left is removed as far as it can be; each failure is logged there.
+    (void)removeLeftovers();
 }
 
 TunTap::~TunTap() = default;
@@ -150,7 +151,8 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
         QMutexLocker lock(&m_lock);
         m_tunAddressContext = {a, prefix};
     }
-    deleteAddressesExcept({a, prefix});
+    // An old address that will not go is logged there; the new one serves beside it.
+    (void)deleteAddressesExcept({a, prefix});
     // A TUN needs no remote network of its own: the address's prefix route reaches the gateway.
     qInfo().noquote() << QStringLiteral(
                              "[TunTap] Tun adapter got network params: GW [%1], IP [%2], mask [%3]")
@@ -198,7 +200,7 @@ void TunTap::closeDevice()
             qCritical().noquote() << "[TunTap] Couldn't unassign IP address of tun adapter, err: " +
                                          error;
             qWarning() << "Attempt to update net table entry context...";
-            deleteStaleAddresses();
+            (void)deleteStaleAddresses();
         }
     }
     m_running = false;

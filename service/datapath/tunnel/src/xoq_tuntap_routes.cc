@@ -152,7 +152,8 @@ void TunTap::resetAllNameServers()
         set = m_dnsSet;
     }
     if (set) {
-        resetNameServer(tapIfIndex());
+        // Logged there; nothing else can be done for the name servers at teardown.
+        (void)resetNameServer(tapIfIndex());
     }
 }
 
@@ -243,7 +244,7 @@ void TunTap::removeCreatedExcept(const QList<XoqRoute> &wanted)
 {
     for (const XoqRoute &r : createdRoutes()) {
         if (!wanted.contains(r)) {
-            removeCreated(r, "route");
+            (void)removeCreated(r, "route"); // a route that will not go is logged there
         }
     }
 }
@@ -392,18 +393,20 @@ bool TunTap::connectSequence(TunTapConnection &c)
         c.defaultMetric = kFallbackDefaultMetric;
         c.tunMetric = kFallbackTunMetric;
     }
-    setNameServer(tapIfIndex(), c.gateway);
+    // Name servers and the host route are best effort, each failure logged where it happens:
+    // the tunnel's routes below are what carries the traffic.
+    (void)setNameServer(tapIfIndex(), c.gateway);
     if (isDhcpEnabled(defaultIfIndex())) {
-        setNameServer(defaultIfIndex(), c.gateway);
+        (void)setNameServer(defaultIfIndex(), c.gateway);
     }
     // After a standby the routes are still there and are found present. Whatever of ours the
     // tunnel no longer wants (the host route to the node before, the halves of another metric)
     // goes only once the wanted ones are in, so no packet meets a table without them.
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
     routeNameServerIntoTunnel(c);
-    putHostRoute(c);
+    (void)putHostRoute(c);
     removeCreatedExcept(tunnelRoutes(c));
-    setSplitTunneling(defaultIfIndex(), false);
+    (void)setSplitTunneling(defaultIfIndex(), false);
     flushWithLog();
     return true;
 }
@@ -441,12 +444,13 @@ bool TunTap::isOnOtherLink(quint32 address)
 void TunTap::disconnectSequence(TunTapConnection &c)
 {
     qInfo() << "Closing tunnel";
-    setNameServer(defaultIfIndex(), QString());
-    deleteRoutesTo(remoteNetwork(c.gateway));
+    // Teardown goes on past each failure (logged where it happens): what can be put back is.
+    (void)setNameServer(defaultIfIndex(), QString());
+    (void)deleteRoutesTo(remoteNetwork(c.gateway));
     resetAllNameServers();
     restoreSplitTunneling();
-    deleteCreatedRoutes();
-    interfaceMetrics(c.defaultMetric, c.tunMetric);
+    (void)deleteCreatedRoutes();
+    (void)interfaceMetrics(c.defaultMetric, c.tunMetric);
     // The default route was never taken away, so there is nothing to put back; it is only
     // looked for, as the network may have lost it meanwhile.
     XoqRoute r;
@@ -499,7 +503,7 @@ bool TunTap::putHostRoute(TunTapConnection &c)
     // metric (the new one was found "present") must it go first.
     for (const XoqRoute &r : createdRoutes()) {
         if (r.destination == wanted.destination && r.prefixLength == 32 && r != wanted) {
-            removeCreated(r, "route");
+            (void)removeCreated(r, "route"); // a route that will not go is logged there
         }
     }
     if (!m_routes->routes().contains(wanted)) {
