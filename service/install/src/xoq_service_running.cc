@@ -3,6 +3,7 @@
 #include "xoq_service_install.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -58,17 +59,14 @@ bool runsThisProgram(pid_t pid)
            self.st_dev == other.st_dev && self.st_ino == other.st_ino;
 }
 
-// Whether the process has finished exiting: gone, or a zombie its parent has not reaped yet. Its
-// program link alone does not say so: that goes when the process drops its memory, before the
-// kernel closes its files (the TUN device, the channel socket) and before its parent can see it
-// end.
-bool hasEnded(pid_t pid)
+// Whether one thread has finished: gone, or a zombie. "tid (name) S ...": the name may hold
+// anything, so the state follows the last ')'.
+bool threadHasEnded(const QString &statPath)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(statPath);
     if (!stat.open(QIODevice::ReadOnly)) {
         return true;
     }
-    // "pid (name) S ...": the name may hold anything, so the state follows the last ')'.
     const QByteArray line = stat.readLine(512);
     const int nameEnd = line.lastIndexOf(')');
     if (nameEnd < 0 || nameEnd + 2 >= line.size()) {
@@ -76,6 +74,22 @@ bool hasEnded(pid_t pid)
     }
     const char state = line.at(nameEnd + 2);
     return state == 'Z' || state == 'X';
+}
+
+// Whether the process has finished exiting: gone, or a zombie its parent has not reaped yet.
+// Neither its program link nor its first thread says so: the link goes when the process drops
+// its memory, before the kernel closes its files (the TUN device, the channel socket), and the
+// first thread can be a zombie while the others still exit. So every thread is asked.
+bool hasEnded(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : threads) {
+        if (!threadHasEnded(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
