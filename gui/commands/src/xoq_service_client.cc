@@ -37,7 +37,7 @@ void XoqServiceClient::sendCmd(QString a_cmd)
         return;
     }
     if (!XoqCmdFrame::write(m_sockCtl, a_cmd.toUtf8())) {
-        // Part of a frame may be out: the service would read the next command as its rest.
+        // Some of a frame may be out: the service would read the next command as its rest.
         // Drop the link; the window shows it broken and connects again.
         qCritical() << "Command not sent whole, link dropped:" << m_sockCtl->errorString();
         m_sockCtl->abort();
