@@ -9,6 +9,7 @@
 
 #include "xoq_cmd_channel_path.h"
 #include "xoq_cmd_connection.h"
+#include "xoq_cmd_frame.h"
 
 XoqCmdChannelServer::XoqCmdChannelServer(uid_t allowedUid, qint64 maxQueued, int nodeListTimeoutMs,
                                          QObject *parent)
@@ -91,8 +92,7 @@ void XoqCmdChannelServer::onConnectionClosed(XoqCmdConnection *connection)
 
 void XoqCmdChannelServer::sendToAll(const QByteArray &cmd)
 {
-    if (!cmd.endsWith('\n')) {
-        qWarning() << "Something wrong cmd must end with a character \\n Command not sent";
+    if (!XoqCmdFrame::checkEnd(cmd)) {
         return;
     }
     // A connection past its cap is closed and leaves the list while this goes on.
@@ -105,8 +105,7 @@ void XoqCmdChannelServer::sendToAll(const QByteArray &cmd)
 
 void XoqCmdChannelServer::sendTo(XoqCmdOrigin origin, const QByteArray &cmd)
 {
-    if (!cmd.endsWith('\n')) {
-        qWarning() << "Something wrong cmd must end with a character \\n Command not sent";
+    if (!XoqCmdFrame::checkEnd(cmd)) {
         return;
     }
     for (XoqCmdConnection *c : qAsConst(m_connections)) {
