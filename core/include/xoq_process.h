@@ -46,8 +46,8 @@ uint32_t xoq_pid_file_read(const char *path);
 /* Process queries. Process id 0 and ids above INT_MAX name no single process on Linux (they
  * would address process groups), so every function refuses them as "not running".
  *
- * xoq_process_is_running returns 1 when pid names a live process, also one of another user (a
- * zombie that has ended but not been reaped counts as ended), else 0. */
+ * xoq_process_is_running returns 1 when pid names a live process, also one of another user, else
+ * 0: a process has ended once every thread of it has (a zombie not yet reaped counts as ended). */
 int xoq_process_is_running(uint32_t pid);
 
 /* xoq_process_kill ends the running process pid at once (SIGKILL; Linux cannot impose an exit

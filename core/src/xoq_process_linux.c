@@ -1,5 +1,6 @@
 /* Liveness, termination and memory use of processes, read from /proc and signals. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
@@ -16,11 +17,10 @@ static int pid_is_single_process(uint32_t pid)
     return pid != 0 && pid <= INT_MAX;
 }
 
-/* The state letter of /proc/<pid>/stat, or 0 when it cannot be read. */
-static char process_state(uint32_t pid)
+/* The state letter of a task's stat file, or 0 when it cannot be read. */
+static char task_state(const char *path)
 {
-    char path[64], buf[512];
-    snprintf(path, sizeof path, "/proc/%u/stat", pid);
+    char buf[512];
     FILE *f = fopen(path, "re");
     if (f == NULL) {
         return 0;
@@ -33,14 +33,40 @@ static char process_state(uint32_t pid)
     return close && close[1] == ' ' ? close[2] : 0;
 }
 
+static int state_is_live(char state)
+{
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+/* Whether any thread of the process still runs. The first thread alone does not say so: it can
+ * be a zombie while the others still exit, and only once all have can the parent reap it. */
+static int any_thread_live(uint32_t pid)
+{
+    char path[96];
+    snprintf(path, sizeof path, "/proc/%u/task", pid);
+    DIR *tasks = opendir(path);
+    if (tasks == NULL) {
+        snprintf(path, sizeof path, "/proc/%u/stat", pid);
+        return state_is_live(task_state(path));
+    }
+    int live = 0;
+    for (struct dirent *e = readdir(tasks); e != NULL && !live; e = readdir(tasks)) {
+        if (e->d_name[0] != '.') {
+            snprintf(path, sizeof path, "/proc/%u/task/%.20s/stat", pid, e->d_name);
+            live = state_is_live(task_state(path));
+        }
+    }
+    closedir(tasks);
+    return live;
+}
+
 int xoq_process_is_running(uint32_t pid)
 {
     /* EPERM: the process exists but belongs to someone else; that still is "running". */
     if (!pid_is_single_process(pid) || (kill((pid_t)pid, 0) != 0 && errno != EPERM)) {
         return 0;
     }
-    char state = process_state(pid);
-    return state != 0 && state != 'Z' && state != 'X';
+    return any_thread_live(pid);
 }
 
 int xoq_process_kill(uint32_t pid)

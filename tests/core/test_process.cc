@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -67,6 +71,48 @@ TEST(Process, FollowsAChildFromRunningToKilledToReaped)
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     EXPECT_EQ(xoq_process_is_running(pid), 0);
     EXPECT_EQ(xoq_process_get_memory(pid).resident_size, 0u);
+}
+
+// A process whose first thread has ended while another still runs: /proc shows that first thread
+// as a zombie, yet the process goes on and its parent cannot reap it.
+TEST(Process, RunsWhileAnyThreadRunsThoughTheFirstHasEnded)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pthread_t other;
+        if (pthread_create(
+                &other, nullptr,
+                [](void *) -> void * {
+                    for (;;) {
+                        pause();
+                    }
+                },
+                nullptr)) {
+            _exit(1);
+        }
+        // The first thread alone ends (the exit call, not exit_group), without unwinding the
+        // test's frames the way pthread_exit would.
+        syscall(SYS_exit, 0);
+        _exit(2);
+    }
+    const uint32_t pid = static_cast<uint32_t>(child);
+    const auto firstThreadState = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), {});
+        const size_t nameEnd = line.rfind(')');
+        return nameEnd != std::string::npos && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '?';
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (firstThreadState() != 'Z' && std::chrono::steady_clock::now() < deadline) {
+        usleep(10000);
+    }
+    ASSERT_EQ(firstThreadState(), 'Z');
+    EXPECT_EQ(xoq_process_is_running(pid), 1);
+    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "reapable, so no thread was left";
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(xoq_process_is_running(pid), 0);
 }
 
 TEST(Process, MemoryOfSelfIsInBytesAndGrowsWithUse)

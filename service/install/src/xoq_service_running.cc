@@ -3,7 +3,6 @@
 #include "xoq_service_install.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -14,6 +13,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "xoq_process.h"
 
 namespace {
 
@@ -57,39 +58,6 @@ bool runsThisProgram(pid_t pid)
     const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
     return stat("/proc/self/exe", &self) == 0 && stat(exe.constData(), &other) == 0 &&
            self.st_dev == other.st_dev && self.st_ino == other.st_ino;
-}
-
-// Whether one thread has finished: gone, or a zombie. "tid (name) S ...": the name may hold
-// anything, so the state follows the last ')'.
-bool threadHasEnded(const QString &statPath)
-{
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray line = stat.readLine(512);
-    const int nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0 || nameEnd + 2 >= line.size()) {
-        return true;
-    }
-    const char state = line.at(nameEnd + 2);
-    return state == 'Z' || state == 'X';
-}
-
-// Whether the process has finished exiting: gone, or a zombie its parent has not reaped yet.
-// Neither its program link nor its first thread says so: the link goes when the process drops
-// its memory, before the kernel closes its files (the TUN device, the channel socket), and the
-// first thread can be a zombie while the others still exit. So every thread is asked.
-bool hasEnded(pid_t pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &tid : threads) {
-        if (!threadHasEnded(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -143,7 +111,9 @@ int xoqServiceStopRunning(int timeoutMs, QString *error)
     }
     QElapsedTimer clock;
     clock.start();
-    while (!hasEnded(pid)) {
+    // Gone or a zombie in every thread: the program link goes earlier, as the process drops its
+    // memory, before the kernel closes its files (the TUN device, the channel socket).
+    while (xoq_process_is_running(uint32_t(pid))) {
         if (clock.elapsed() > timeoutMs) {
             if (error) {
                 *error = QStringLiteral("the running service (process %1) did not stop within "
