@@ -1,6 +1,6 @@
 // BF_CBC encryption and decryption against OpenSSL's BF_cbc_encrypt on the same buffers and the
 // same 72-byte key. "ours_key" is the key type's whole call (fresh IV from xoq_random_bytes,
-// trailer); "ours_cbc" is the CBC routine with the trailer alone.
+// trailer); "ours_cbc" is the CBC routine alone (with the trailer when it encrypts).
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 
@@ -85,7 +85,8 @@ void decryptOursKey(benchmark::State &state)
     done(state);
 }
 
-void decryptRef(benchmark::State &state)
+// One body of a BF_CBC ciphertext per iteration, through decrypt(body, size, out, schedule, iv).
+template <typename Decrypt> void decryptBody(benchmark::State &state, Decrypt decrypt)
 {
     Fixture f;
     const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
@@ -94,17 +95,36 @@ void decryptRef(benchmark::State &state)
     for (auto _ : state) {
         uint8_t iv[8];
         std::memcpy(iv, ct.data(), 8);
-        BF_cbc_encrypt(ct.data() + 8, out.data(), static_cast<long>(ct.size() - 8), f.schedule(),
-                       iv, BF_DECRYPT);
+        decrypt(ct.data() + 8, ct.size() - 8, out.data(), f.schedule(), iv);
         benchmark::ClobberMemory();
     }
     done(state);
 }
 
+void decryptOursCbc(benchmark::State &state)
+{
+    decryptBody(state, [](const uint8_t *in, size_t n, uint8_t *out, const BF_KEY *ks,
+                          uint8_t *iv) { blowfish_cbc_crypt(in, out, int32_t(n), ks, iv, 0); });
+}
+
+void decryptRef(benchmark::State &state)
+{
+    decryptBody(state, [](const uint8_t *in, size_t n, uint8_t *out, const BF_KEY *ks,
+                          uint8_t *iv) { BF_cbc_encrypt(in, out, long(n), ks, iv, BF_DECRYPT); });
+}
+
+// The tunnel's packets are 1400 bytes.
+void sizes(benchmark::internal::Benchmark *b)
+{
+    xoq_bench::packetSizes(b);
+    b->Arg(1400);
+}
+
 } // namespace
 
-BENCHMARK(encryptOursKey)->Name("BF_CBC_encrypt/ours_key")->Apply(xoq_bench::packetSizes);
-BENCHMARK(encryptOursCbc)->Name("BF_CBC_encrypt/ours_cbc")->Apply(xoq_bench::packetSizes);
-BENCHMARK(encryptRef)->Name("BF_CBC_encrypt/ref_openssl")->Apply(xoq_bench::packetSizes);
-BENCHMARK(decryptOursKey)->Name("BF_CBC_decrypt/ours_key")->Apply(xoq_bench::packetSizes);
-BENCHMARK(decryptRef)->Name("BF_CBC_decrypt/ref_openssl")->Apply(xoq_bench::packetSizes);
+BENCHMARK(encryptOursKey)->Name("BF_CBC_encrypt/ours_key")->Apply(sizes);
+BENCHMARK(encryptOursCbc)->Name("BF_CBC_encrypt/ours_cbc")->Apply(sizes);
+BENCHMARK(encryptRef)->Name("BF_CBC_encrypt/ref_openssl")->Apply(sizes);
+BENCHMARK(decryptOursKey)->Name("BF_CBC_decrypt/ours_key")->Apply(sizes);
+BENCHMARK(decryptOursCbc)->Name("BF_CBC_decrypt/ours_cbc")->Apply(sizes);
+BENCHMARK(decryptRef)->Name("BF_CBC_decrypt/ref_openssl")->Apply(sizes);

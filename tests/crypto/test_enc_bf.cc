@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,9 +129,19 @@ class BlowfishCbc : public ::testing::Test {
     }
 };
 
+// Decryption runs whole groups of blocks at once and the blocks after the last group one by
+// one, so every length up to a few groups past the first is one of the cases.
+std::vector<size_t> cbcLengths()
+{
+    std::vector<size_t> lengths(40 * 8 + 8);
+    std::iota(lengths.begin(), lengths.end(), size_t{0});
+    lengths.insert(lengths.end(), {1000, 1500});
+    return lengths;
+}
+
 TEST_F(BlowfishCbc, EncryptsAsOpensslCbcOverPlaintextAndTrailer)
 {
-    for (size_t len : {0, 1, 3, 4, 5, 7, 8, 11, 12, 13, 19, 20, 1000, 1500}) {
+    for (size_t len : cbcLengths()) {
         SCOPED_TRACE(len);
         const auto p = pattern(len);
         const auto ct = encrypt(p);
@@ -143,6 +156,65 @@ TEST_F(BlowfishCbc, EncryptsAsOpensslCbcOverPlaintextAndTrailer)
                   len);
         EXPECT_EQ(out.bytes(len), p);
         EXPECT_TRUE(out.guardsIntact());
+    }
+}
+
+std::vector<uint8_t> noise(size_t n, uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> out(n);
+    for (uint8_t &b : out) {
+        b = static_cast<uint8_t>(gen());
+    }
+    return out;
+}
+
+struct Placed {
+    std::vector<uint8_t> out, chain;
+};
+
+// blowfish_cbc_crypt over in, placed offset bytes into a buffer of its own, into outSize bytes at
+// the same offset of another buffer or (inPlace) over in itself. The buffers end where the data
+// does, so a read or write past either end is the sanitizer's to see.
+Placed cbcAt(const BF_KEY *ks, const std::vector<uint8_t> &in, size_t outSize, size_t offset,
+             bool inPlace, int enc)
+{
+    std::vector<uint8_t> src(offset + (inPlace ? std::max(in.size(), outSize) : in.size()));
+    std::vector<uint8_t> dst(inPlace ? 0 : offset + outSize);
+    std::copy(in.begin(), in.end(), src.begin() + static_cast<long>(offset));
+    uint8_t *to = (inPlace ? src.data() : dst.data()) + offset;
+    Placed r{{}, kIv};
+    blowfish_cbc_crypt(src.data() + offset, to, static_cast<int32_t>(in.size()), ks, r.chain.data(),
+                       enc);
+    r.out.assign(to, to + outSize);
+    return r;
+}
+
+// The chaining value the routine leaves is the last ciphertext block, the IV when there is none.
+std::vector<uint8_t> lastBlock(const std::vector<uint8_t> &ct)
+{
+    return ct.empty() ? kIv : std::vector<uint8_t>(ct.end() - 8, ct.end());
+}
+
+TEST_F(BlowfishCbc, CbcRoutineAtOddOffsetsAndInPlaceMatchesOpenssl)
+{
+    const auto *ks = static_cast<const BF_KEY *>(m_key->priv);
+    for (size_t blocks = 0; blocks <= 40; blocks++) {
+        const auto ct = noise(8 * blocks, static_cast<uint32_t>(blocks));
+        const auto p = pattern(8 * blocks + blocks % 8);
+        const auto sealed = opensslCbc(m_ks, kIv, withTrailer(p), BF_ENCRYPT);
+        for (size_t offset : {1, 3, 6}) {
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << blocks << " blocks at offset " << offset
+                                                << (inPlace ? " in place" : ""));
+                const Placed opened = cbcAt(ks, ct, ct.size(), offset, inPlace, 0);
+                ASSERT_EQ(opened.out, opensslCbc(m_ks, kIv, ct, BF_DECRYPT));
+                ASSERT_EQ(opened.chain, lastBlock(ct));
+                const Placed closed = cbcAt(ks, p, sealed.size(), offset, inPlace, 1);
+                ASSERT_EQ(closed.out, sealed);
+                ASSERT_EQ(closed.chain, lastBlock(sealed));
+            }
+        }
     }
 }
 

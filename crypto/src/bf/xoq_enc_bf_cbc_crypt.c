@@ -18,6 +18,7 @@
  * so the whole ciphertext is 8 + round_up(len + 5, 8) bytes. Decryption reads the trailer from
  * the end: the count, then the length in the four bytes before the filler. */
 #include "xoq_enc_bf_internal.h"
+#include "xoq_enc_bf_rounds.h"
 
 #include <string.h>
 
@@ -36,26 +37,48 @@ _Static_assert(XOQ_BF_TRAILER_FIXED_SIZE == TRAILER_LENGTH_SIZE + TRAILER_COUNT_
 static void encrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const BF_KEY *ks,
                            BF_LONG chain[2])
 {
+    BF_LONG x0 = chain[0], x1 = chain[1];
     for (size_t i = 0; i < blocks; i++, in += 8, out += 8) {
-        chain[0] ^= xoq_load_be32(in);
-        chain[1] ^= xoq_load_be32(in + 4);
-        BF_encrypt(chain, ks);
-        xoq_store_be32(out, chain[0]);
-        xoq_store_be32(out + 4, chain[1]);
+        x0 ^= xoq_load_be32(in);
+        x1 ^= xoq_load_be32(in + 4);
+        xoq_bf_encrypt_lanes(ks, &x0, &x1, 1);
+        xoq_store_be32(out, x0);
+        xoq_store_be32(out + 4, x1);
     }
+    chain[0] = x0;
+    chain[1] = x1;
 }
 
+/* Decrypts lanes consecutive blocks at once. Every ciphertext block is read before any plaintext
+ * is written, so in and out may be the same buffer. */
+XOQ_BF_INLINE void decrypt_group(const uint8_t *in, uint8_t *out, size_t lanes, const BF_KEY *ks,
+                                 BF_LONG chain[2])
+{
+    BF_LONG c0[XOQ_BF_LANES], c1[XOQ_BF_LANES], x0[XOQ_BF_LANES], x1[XOQ_BF_LANES];
+    for (size_t k = 0; k < lanes; k++) {
+        c0[k] = x0[k] = xoq_load_be32(in + 8 * k);
+        c1[k] = x1[k] = xoq_load_be32(in + 8 * k + 4);
+    }
+    xoq_bf_decrypt_lanes(ks, x0, x1, lanes);
+    for (size_t k = 0; k < lanes; k++) {
+        xoq_store_be32(out + 8 * k, x0[k] ^ (k ? c0[k - 1] : chain[0]));
+        xoq_store_be32(out + 8 * k + 4, x1[k] ^ (k ? c1[k - 1] : chain[1]));
+    }
+    chain[0] = c0[lanes - 1];
+    chain[1] = c1[lanes - 1];
+}
+
+/* CBC decryption has no chain between the block ciphers: whole groups of XOQ_BF_LANES blocks
+ * run together, the few blocks after the last group one at a time. */
 static void decrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const BF_KEY *ks,
                            BF_LONG chain[2])
 {
-    for (size_t i = 0; i < blocks; i++, in += 8, out += 8) {
-        BF_LONG c0 = xoq_load_be32(in), c1 = xoq_load_be32(in + 4);
-        BF_LONG block[2] = {c0, c1};
-        BF_decrypt(block, ks);
-        xoq_store_be32(out, block[0] ^ chain[0]);
-        xoq_store_be32(out + 4, block[1] ^ chain[1]);
-        chain[0] = c0;
-        chain[1] = c1;
+    size_t i = 0;
+    for (; i + XOQ_BF_LANES <= blocks; i += XOQ_BF_LANES) {
+        decrypt_group(in + 8 * i, out + 8 * i, XOQ_BF_LANES, ks, chain);
+    }
+    for (; i < blocks; i++) {
+        decrypt_group(in + 8 * i, out + 8 * i, 1, ks, chain);
     }
 }
 
