@@ -1,6 +1,7 @@
 // BF_CBC encryption and decryption against OpenSSL's BF_cbc_encrypt on the same buffers and the
 // same 72-byte key. "ours_key" is the key type's whole call (fresh IV from xoq_random_bytes,
-// trailer); "ours_cbc" is the CBC routine alone (with the trailer when it encrypts).
+// trailer); "ours_cbc" is the CBC routine alone (with the trailer when it encrypts); "ours_batch"
+// is the key type's call for a run of eight messages.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 
@@ -54,6 +55,26 @@ void encryptOursCbc(benchmark::State &state)
         benchmark::ClobberMemory();
     }
     done(state);
+}
+
+// A run of messages as the stream's sealing thread hands them over, through the batch call.
+void encryptOursBatch(benchmark::State &state)
+{
+    constexpr size_t kRun = 8;
+    Fixture f;
+    const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
+    std::vector<std::vector<uint8_t>> outs(
+        kRun, std::vector<uint8_t>(xoq_enc_bf_cbc_enc_out_size(in.size())));
+    std::vector<xoq_enc_bf_job_t> jobs;
+    for (auto &out : outs) {
+        jobs.push_back({in.data(), in.size(), out.data(), out.size(), 0});
+    }
+    for (auto _ : state) {
+        int rc = xoq_enc_bf_cbc_encrypt_batch(f.key, jobs.data(), jobs.size());
+        benchmark::DoNotOptimize(rc);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRun) * state.range(0));
 }
 
 void encryptRef(benchmark::State &state)
@@ -124,6 +145,7 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(encryptOursKey)->Name("BF_CBC_encrypt/ours_key")->Apply(sizes);
 BENCHMARK(encryptOursCbc)->Name("BF_CBC_encrypt/ours_cbc")->Apply(sizes);
+BENCHMARK(encryptOursBatch)->Name("BF_CBC_encrypt/ours_batch")->Apply(sizes);
 BENCHMARK(encryptRef)->Name("BF_CBC_encrypt/ref_openssl")->Apply(sizes);
 BENCHMARK(decryptOursKey)->Name("BF_CBC_decrypt/ours_key")->Apply(sizes);
 BENCHMARK(decryptOursCbc)->Name("BF_CBC_decrypt/ours_cbc")->Apply(sizes);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,86 @@ TEST_F(BlowfishCbc, CbcRoutineAtOddOffsetsAndInPlaceMatchesOpenssl)
             }
         }
     }
+}
+
+// A batch runs several messages' chains side by side, a lane taking the next message when its
+// own ends: batches of every count around the lanes and the slices, with lengths that end the
+// chains at different blocks, each message against OpenSSL under the IV it was given.
+TEST_F(BlowfishCbc, BatchEncryptsEachMessageAsOpensslDoes)
+{
+    for (size_t count : {1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 70}) {
+        for (bool equal : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << count << (equal ? " equal" : " mixed") << " messages");
+            std::vector<std::vector<uint8_t>> plain;
+            std::vector<GuardedBuffer> outs;
+            std::vector<xoq_enc_bf_job_t> jobs;
+            for (size_t i = 0; i < count; i++) {
+                const size_t len = equal ? 1400 : (i * 211 + count * 13) % 1501;
+                plain.push_back(noise(len, static_cast<uint32_t>(count * 1000 + i)));
+                outs.emplace_back(xoq_enc_bf_cbc_enc_out_size(len) + i % 3);
+            }
+            for (size_t i = 0; i < count; i++) {
+                jobs.push_back(
+                    {plain[i].data(), plain[i].size(), outs[i].data(), outs[i].capacity(), 0});
+            }
+            ASSERT_EQ(xoq_enc_bf_cbc_encrypt_batch(m_key.get(), jobs.data(), count), 0);
+            std::set<std::vector<uint8_t>> ivs;
+            for (size_t i = 0; i < count; i++) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(jobs[i].written, xoq_enc_bf_cbc_enc_out_size(plain[i].size()));
+                const std::vector<uint8_t> iv = outs[i].bytes(8);
+                ivs.insert(iv);
+                std::vector<uint8_t> expected = iv;
+                const auto body = opensslCbc(m_ks, iv, withTrailer(plain[i]), BF_ENCRYPT);
+                expected.insert(expected.end(), body.begin(), body.end());
+                ASSERT_EQ(outs[i].bytes(jobs[i].written), expected);
+                ASSERT_TRUE(outs[i].guardsIntact());
+            }
+            EXPECT_EQ(ivs.size(), count);
+        }
+    }
+}
+
+// A message the single call would refuse is refused alone, its output untouched.
+TEST_F(BlowfishCbc, BatchRefusesOnlyTheMessagesTheSingleCallRefuses)
+{
+    const auto p = pattern(100);
+    GuardedBuffer small(xoq_enc_bf_cbc_enc_out_size(p.size()) - 1);
+    std::vector<GuardedBuffer> good;
+    for (int i = 0; i < 6; i++) {
+        good.emplace_back(xoq_enc_bf_cbc_enc_out_size(p.size()));
+    }
+    std::vector<xoq_enc_bf_job_t> jobs;
+    for (int i = 0; i < 6; i++) {
+        jobs.push_back({p.data(), p.size(), good[i].data(), good[i].capacity(), 0});
+    }
+    jobs.insert(jobs.begin() + 2, {p.data(), p.size(), small.data(), small.capacity(), 0});
+    jobs.insert(jobs.begin() + 5, {nullptr, 5, small.data(), small.capacity(), 0});
+    {
+        FixedRandom iv(kIv);
+        EXPECT_EQ(xoq_enc_bf_cbc_encrypt_batch(m_key.get(), jobs.data(), jobs.size()), -1);
+    }
+    EXPECT_TRUE(small.untouched());
+    const auto expected = encrypt(p);
+    size_t done = 0;
+    for (const xoq_enc_bf_job_t &job : jobs) {
+        if (job.out == small.data()) {
+            EXPECT_EQ(job.written, 0u);
+            continue;
+        }
+        ASSERT_EQ(job.written, expected.size());
+        EXPECT_EQ(std::memcmp(job.out, expected.data(), expected.size()), 0);
+        done++;
+    }
+    EXPECT_EQ(done, 6u);
+
+    FixedRandom broken({}, true);
+    EXPECT_EQ(xoq_enc_bf_cbc_encrypt_batch(m_key.get(), jobs.data(), 2), -1);
+    EXPECT_EQ(jobs[0].written, 0u);
+    KeyPtr unset(xoq_enc_key_new(XOQ_ENC_KEY_TYPE_BF_CBC));
+    EXPECT_EQ(xoq_enc_bf_cbc_encrypt_batch(unset.get(), jobs.data(), 2), -1);
+    EXPECT_TRUE(small.untouched());
 }
 
 struct TrailerCase {

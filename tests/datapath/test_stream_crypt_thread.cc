@@ -24,10 +24,13 @@ constexpr int kCount = 3000;
 
 using Job = XoqStreamCryptThread::Job;
 
-void encryptJob(XoqKey &key, Job &job)
+void encryptRun(XoqKey &key, Job *jobs, size_t count)
 {
-    job.out.resize(key.encodedSize(job.in.size()));
-    job.outSize = key.encodeTo(job.in.data(), job.in.size(), job.out.data(), job.out.size());
+    for (size_t i = 0; i < count; ++i) {
+        Job &job = jobs[i];
+        job.out.resize(key.encodedSize(job.in.size()));
+        job.outSize = key.encodeTo(job.in.data(), job.in.size(), job.out.data(), job.out.size());
+    }
 }
 
 Job numbered(int i)
@@ -69,7 +72,7 @@ struct Collector {
 TEST(StreamCryptThread, ResultsInOrderAndReadableByThePeer)
 {
     Collector collector;
-    XoqStreamCryptThread thread("test-seal", encryptJob, [&] { collector.notify(); });
+    XoqStreamCryptThread thread("test-seal", encryptRun, [&] { collector.notify(); });
     const XoqKey key(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
     thread.setKey(&key);
     // A producer of its own submits in batches while this thread takes results.
@@ -111,12 +114,12 @@ TEST(StreamCryptThread, ANewKeyDropsTheOldJobsAndFinishWaitsForAll)
     std::atomic<bool> hold{true};
     XoqStreamCryptThread thread(
         "test-seal",
-        [&](XoqKey &key, Job &job) {
+        [&](XoqKey &key, Job *jobs, size_t count) {
             while (hold.load()) {
                 std::this_thread::yield();
             }
-            encryptJob(key, job);
-            ++done;
+            encryptRun(key, jobs, count);
+            done += int(count);
         },
         [] {});
     const XoqKey first(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
@@ -130,10 +133,10 @@ TEST(StreamCryptThread, ANewKeyDropsTheOldJobsAndFinishWaitsForAll)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         hold = false;
     });
-    // Waits for the job under way, then nothing of the first key is left.
+    // Waits for the run under way, then nothing of the first key is left.
     thread.setKey(nullptr);
     release.join();
-    EXPECT_LE(done.load(), 1);
+    EXPECT_LE(done.load(), int(XoqStreamCryptThread::kWorkJobs));
     std::vector<Job> left;
     thread.takeResults(left);
     EXPECT_TRUE(left.empty());
@@ -165,7 +168,7 @@ TEST(StreamCryptThread, AQueueIsHandedOverInRunsNotJobByJob)
     std::vector<size_t> runBytes;
     std::vector<Job> results;
     XoqStreamCryptThread *self = nullptr;
-    XoqStreamCryptThread thread("test-seal", encryptJob, [&] {
+    XoqStreamCryptThread thread("test-seal", encryptRun, [&] {
         std::vector<Job> got;
         self->takeResults(got);
         std::lock_guard<std::mutex> l(lock);

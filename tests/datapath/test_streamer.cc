@@ -95,6 +95,24 @@ TEST_F(StreamerTest, BindsWithOnePostAndCarriesFramesBothWays)
     EXPECT_EQ(m_service->seen[1].data, QByteArray(1400, 'x'));
 }
 
+// Packets sent in one turn reach the sealing thread as one queue, which it encrypts a few at a
+// time with their chains side by side: each frame must still hold its own packet, in order.
+TEST_F(StreamerTest, ARunOfPacketsOfMixedSizesArrivesWholeAndInOrder)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<QByteArray> sent;
+    for (int i = 0; i < 23; ++i) {
+        sent.push_back(QByteArray((i * 397) % 1401, char('a' + i)));
+        m_service->send(0x01, sent.back());
+    }
+    const auto frames = clientFrames(sent.size());
+    ASSERT_EQ(frames.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(frames[i].plain, wire::chPacket('R', 0x01, i, sent[i]).qba()) << i;
+    }
+}
+
 TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
 {
     open();

@@ -49,8 +49,23 @@ static const xoq_bf_mode cbc_mode = {
     .encrypt_into = encrypt_into,
 };
 
-size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
-                                   size_t out_size)
+/* Writes the IV and the plaintext with its trailer, to be encrypted in place after it. */
+static size_t stage_into(const BF_KEY *ks, const uint8_t iv[8], const void *in, size_t in_size,
+                         uint8_t *out)
+{
+    (void)ks;
+    memcpy(out, iv, XOQ_ENC_BF_BLOCK_SIZE);
+    return XOQ_ENC_BF_BLOCK_SIZE + xoq_bf_cbc_stage(in, in_size, out + XOQ_ENC_BF_BLOCK_SIZE);
+}
+
+static const xoq_bf_mode cbc_staged_mode = {
+    .name = "blowfish_cbc",
+    .out_size = xoq_enc_bf_cbc_enc_out_size,
+    .encrypt_into = stage_into,
+};
+
+static size_t encrypt_fast_as(const xoq_bf_mode *mode, const xoq_enc_key_t *key, const void *in,
+                              size_t in_size, void *out, size_t out_size)
 {
     if (in_size > XOQ_BF_MAX_DATA_SIZE || (!in && in_size)) {
         xoq_log_write(XOQ_BF_LOG_TAG, XOQ_LOG_ERROR, "blowfish_cbc fast_encryption bad input size");
@@ -63,7 +78,19 @@ size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in
                       needed);
         return 0;
     }
-    return xoq_bf_encrypt_checked(&cbc_mode, key, in, in_size, out);
+    return xoq_bf_encrypt_checked(mode, key, in, in_size, out);
+}
+
+size_t xoq_enc_bf_cbc_encrypt_fast(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                                   size_t out_size)
+{
+    return encrypt_fast_as(&cbc_mode, key, in, in_size, out, out_size);
+}
+
+size_t xoq_bf_cbc_stage_fast(const xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                             size_t out_size)
+{
+    return encrypt_fast_as(&cbc_staged_mode, key, in, in_size, out, out_size);
 }
 
 size_t xoq_enc_bf_cbc_encrypt(xoq_enc_key_t *key, const void *in, size_t in_size, void **out)

@@ -98,6 +98,16 @@ static size_t build_trailer(uint8_t trailer[TRAILER_MAX_SIZE], const uint8_t *ta
     return r + XOQ_BF_TRAILER_FIXED_SIZE + n;
 }
 
+size_t xoq_bf_cbc_stage(const uint8_t *in, size_t length, uint8_t *body)
+{
+    size_t whole = length / XOQ_ENC_BF_BLOCK_SIZE * XOQ_ENC_BF_BLOCK_SIZE;
+    if (whole) {
+        memcpy(body, in, whole);
+    }
+    return whole + build_trailer(body + whole, in + whole, length % XOQ_ENC_BF_BLOCK_SIZE,
+                                 (uint32_t)length);
+}
+
 size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size)
 {
     size_t n = body[body_size - TRAILER_COUNT_SIZE];

@@ -27,6 +27,15 @@
  * (logged) when it states more bytes than precede it. */
 size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size);
 
+/* xoq_bf_cbc_stage writes the length bytes at in (not overlapping body) and their trailer to
+ * body, ready to be CBC-encrypted in place, and returns the body's size. */
+size_t xoq_bf_cbc_stage(const uint8_t *in, size_t length, uint8_t *body);
+
+/* xoq_bf_cbc_stage_fast is xoq_enc_bf_cbc_encrypt_fast up to the cipher: it checks the same,
+ * draws the IV and writes it with the staged body to out. Returns the ciphertext's size, or 0. */
+size_t xoq_bf_cbc_stage_fast(const xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
+                             size_t out_size);
+
 /* What tells the two modes apart for the shared encryption steps. */
 typedef struct xoq_bf_mode {
     const char *name; /* "blowfish_cbc" or "blowfish_ofb", the start of every message */
@@ -38,7 +47,7 @@ typedef struct xoq_bf_mode {
 
 /* xoq_bf_encrypt_checked encrypts into out, whose capacity the caller has checked: a fresh IV,
  * then the mode's ciphertext. Returns the output size, 0 without a schedule or random bytes. */
-size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
+size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, const xoq_enc_key_t *key, const void *in,
                               size_t in_size, uint8_t *out);
 
 /* xoq_bf_encrypt_alloc is the allocating encryption of both modes: an empty plaintext is refused

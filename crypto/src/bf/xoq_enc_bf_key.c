@@ -94,7 +94,7 @@ static bool too_large(const xoq_bf_mode *mode, size_t in_size, const char *call)
     return true;
 }
 
-size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, xoq_enc_key_t *key, const void *in,
+size_t xoq_bf_encrypt_checked(const xoq_bf_mode *mode, const xoq_enc_key_t *key, const void *in,
                               size_t in_size, uint8_t *out)
 {
     if (too_large(mode, in_size, "fast_encryption")) {

@@ -29,11 +29,14 @@ class XoqStreamCryptThread {
         size_t outSize = 0;
         uint8_t type = 0;
     };
-    // Runs on this thread with the key copy; fills job.out and job.outSize.
-    using Work = std::function<void(XoqKey &key, Job &job)>;
+    // Runs on this thread with the key copy over a run of count jobs (at most kWorkJobs, taken
+    // from the queue at once, so that a cipher may work on them side by side); fills each job's
+    // out and outSize.
+    using Work = std::function<void(XoqKey &key, Job *jobs, size_t count)>;
     using Ready = std::function<void()>;
     // Small enough that the socket behind the sealing thread does not run dry while a run grows.
     static constexpr size_t kPublishBytes = 32 * 1024;
+    static constexpr size_t kWorkJobs = 4;
 
     // name (at most 15 characters) tells the thread apart in a profile.
     XoqStreamCryptThread(const char *name, Work work, Ready ready);
@@ -41,7 +44,7 @@ class XoqStreamCryptThread {
     XoqStreamCryptThread(const XoqStreamCryptThread &) = delete;
     XoqStreamCryptThread &operator=(const XoqStreamCryptThread &) = delete;
 
-    // Waits for the job being run, drops every job and result of the key before and copies the
+    // Waits for the jobs being run, drops every job and result of the key before and copies the
     // new one (null: none; jobs then fail).
     void setKey(const XoqKey *key);
     // Takes every job of the batch (emptied), with one wake-up for all of them.

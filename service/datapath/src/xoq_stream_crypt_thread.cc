@@ -77,6 +77,7 @@ size_t XoqStreamCryptThread::pendingBytes() const
 void XoqStreamCryptThread::run()
 {
     std::vector<Job> finished;
+    std::vector<Job> work;
     size_t finishedBytes = 0;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
@@ -84,18 +85,25 @@ void XoqStreamCryptThread::run()
         if (m_stop) {
             return;
         }
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        while (!m_jobs.empty() && work.size() < kWorkJobs) {
+            work.push_back(std::move(m_jobs.front()));
+            m_jobs.pop_front();
+        }
         // Busy until the run is handed over, so a new key never meets results of the old one.
         m_busy = true;
         XoqKey *key = m_key.get();
         lock.unlock();
-        job.outSize = 0;
-        if (key) {
-            m_work(*key, job);
+        for (Job &job : work) {
+            job.outSize = 0;
         }
-        finishedBytes += job.in.size();
-        finished.push_back(std::move(job));
+        if (key) {
+            m_work(*key, work.data(), work.size());
+        }
+        for (Job &job : work) {
+            finishedBytes += job.in.size();
+            finished.push_back(std::move(job));
+        }
+        work.clear();
         lock.lock();
         if (m_jobs.empty() || finishedBytes >= kPublishBytes) {
             publish(lock, finished);

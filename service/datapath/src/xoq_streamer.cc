@@ -16,6 +16,7 @@
 #include "xoq_key.h"
 #include "xoq_session.h"
 #include "xoq_session_urls.h"
+#include "xoq_stream_seal.h"
 
 using namespace XoqStreamWire;
 
@@ -41,27 +42,19 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
       m_readChunk(kSocketReadBuffer)
 {
-    m_sealer = std::make_unique<XoqStreamCryptThread>(
-        "xoq-stream-seal",
-        [](XoqKey &key, XoqStreamCryptThread::Job &job) {
-            job.out.resize(kFrameHdrSize + key.encodedSize(job.in.size()));
-            const size_t n = key.encodeTo(job.in.data(), job.in.size(),
-                                          job.out.data() + kFrameHdrSize, kMaxSendPayload);
-            if (n > 0) {
-                writeFrameHdr(job.out.data(), uint32_t(n), job.type);
-                job.outSize = kFrameHdrSize + n;
-            }
-        },
-        [this] {
-            QMetaObject::invokeMethod(this, &XoqStreamer::sltSealedReady, Qt::QueuedConnection);
-        });
+    m_sealer = std::make_unique<XoqStreamCryptThread>("xoq-stream-seal", xoqSealStreamRun, [this] {
+        QMetaObject::invokeMethod(this, &XoqStreamer::sltSealedReady, Qt::QueuedConnection);
+    });
     m_opener = std::make_unique<XoqStreamCryptThread>(
         "xoq-stream-open",
-        [](XoqKey &key, XoqStreamCryptThread::Job &job) {
-            job.out.resize(job.in.size());
-            job.outSize = job.in.empty() ? 0
-                                         : key.decodeTo(job.in.data(), job.in.size(),
-                                                        job.out.data(), job.out.size());
+        [](XoqKey &key, XoqStreamCryptThread::Job *jobs, size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                XoqStreamCryptThread::Job &job = jobs[i];
+                job.out.resize(job.in.size());
+                job.outSize = job.in.empty() ? 0
+                                             : key.decodeTo(job.in.data(), job.in.size(),
+                                                            job.out.data(), job.out.size());
+            }
         },
         [this] {
             QMetaObject::invokeMethod(this, &XoqStreamer::sltOpenedReady, Qt::QueuedConnection);
