@@ -6,15 +6,31 @@ Usage: tidy_commands.py <build folder> <checkout root> <module folders regex> <w
 
 Writes <work folder>/compile_commands.json: the build's commands of the checkout's C++ files,
 without GCC's precompiled-header options (clang reads no GCC precompiled header, and each file is
-checked as it is written, with no header put in front of it). Prints the header filter, then the
-files to check (all, or those given, as paths from the root), those the build took longest to
-compile first, so that no long file is left to run alone at the end.
+checked as it is written, with no header put in front of it). Most of a file's check is clang
+reading the Qt and GoogleTest headers, so files whose commands agree are also checked together:
+a unit in the work folder includes a group of them, so that those headers are read once per
+group (scripts/tidy_units.py says which fit). Prints the header filter, the number of files, then
+what to check (units and files alone), the longest first, so that no long one is left to run alone
+at the end. A unit names its files in its #include lines; scripts/tidy checks them one by one when
+they do not compile as one.
 """
 import json
 import os
 import re
 import shlex
 import sys
+
+import tidy_units
+
+# The most files in one unit: more read the headers fewer times, fewer keep all cores busy.
+UNIT_FILES = 16
+
+# Per-target folders of Qt's generated headers (forms, #include "x.moc"); a unit takes all of
+# its files' folders.
+AUTOGEN = re.compile(r"^-I.*_autogen/include$")
+
+# Options that make no difference to what clang reads of a file.
+NO_DIFFERENCE = {"-fPIE", "-fPIC", "-c"}
 
 
 def compile_seconds(build):
@@ -52,6 +68,34 @@ def object_of(args):
     return args[args.index("-o") + 1] if "-o" in args else ""
 
 
+def shared_part(entry, args):
+    """What a file's command has in common with the others of its group: no file, object file,
+    generated-header folder or option that changes nothing."""
+    kept = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+        elif arg == "-o":
+            skip = True
+        elif arg not in NO_DIFFERENCE and arg != entry["file"] and not AUTOGEN.match(arg):
+            kept.append(arg)
+    return (entry["directory"], tuple(kept))
+
+
+def unit_entry(work, number, shared, members):
+    """Writes the unit that includes the members and answers its compile command."""
+    directory, args = shared
+    path = os.path.join(work, "unit-%03d.cc" % number)
+    with open(path, "w") as unit:
+        unit.writelines('#include "%s"\n' % file for file, _ in members)
+    autogen = []
+    for _, file_args in members:
+        autogen += [a for a in file_args if AUTOGEN.match(a) and a not in autogen]
+    command = [args[0]] + autogen + list(args[1:]) + ["-c", path]
+    return path, {"directory": directory, "command": shlex.join(command), "file": path}
+
+
 def main():
     build, root, modules, work = sys.argv[1:5]
     wanted = set(sys.argv[5:])
@@ -69,14 +113,37 @@ def main():
             continue
         args = without_gcc_pch(shlex.split(entry["command"]))
         entry["command"] = shlex.join(args)
-        chosen[path] = (seconds.get(object_of(args), 0.0), entry)
+        chosen[path] = (seconds.get(object_of(args), 0.0), entry, args)
+
+    groups = {}
+    for path in sorted(chosen):
+        _, entry, args = chosen[path]
+        groups.setdefault(shared_part(entry, args), []).append(path)
+    checks = {}  # what to check -> the build's seconds for its files
+    units = []
+    for shared, paths in groups.items():
+        for part in tidy_units.units(paths, UNIT_FILES):
+            cost = sum(chosen[p][0] for p in part)
+            if len(part) == 1:
+                checks[part[0]] = cost
+                continue
+            members = [(p, chosen[p][2]) for p in part]
+            unit, entry = unit_entry(work, len(units), shared, members)
+            units.append(entry)
+            checks[unit] = cost
+
     with open(os.path.join(work, "compile_commands.json"), "w") as db:
-        json.dump([entry for _, entry in chosen.values()], db, indent=1)
+        json.dump([entry for _, entry, _ in chosen.values()] + units, db, indent=1)
     # Folder names are matched below the checkout only: a checkout that itself lies under a
     # folder called tests/ or service/ must not take the system's and the C library's headers in.
-    print("^%s/(%s)/[^.]*\\.h$" % (re.escape(root), modules))
-    for path in sorted(chosen, key=lambda p: (-chosen[p][0], p)):
-        print(path)
+    # The checked C++ files themselves report from the units that include them.
+    print(
+        "^%s/((%s)/[^.]*\\.h|(%s|fuzz|resources)/[^.]*\\.(cc|cpp))$"
+        % (re.escape(root), modules, modules)
+    )
+    print(len(chosen))
+    for check in sorted(checks, key=lambda c: (-checks[c], c)):
+        print(check)
 
 
 if __name__ == "__main__":
