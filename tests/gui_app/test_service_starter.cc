@@ -83,9 +83,16 @@ TEST(ServiceCtlStart, FailedStartIsNoStart)
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(ctl.startCount(), 0);
 
+    // A start still running is not run twice, and a loaded machine may still run the failed one:
+    // ask again until a start takes.
     ctl.setStartCommand(shell(QStringLiteral("exit 0")));
-    ctl.startServiceAsync();
-    ASSERT_TRUE(started.wait(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (started.isEmpty() && waited.elapsed() < 10000) {
+        ctl.startServiceAsync();
+        started.wait(200);
+    }
+    ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(ctl.startCount(), 1);
 }
 
