@@ -7,12 +7,12 @@ Usage: tidy_commands.py <build folder> <checkout root> <module folders regex> <w
 Writes <work folder>/compile_commands.json: the build's commands of the checkout's C++ files,
 without GCC's precompiled-header options (clang reads no GCC precompiled header, and each file is
 checked as it is written, with no header put in front of it). Most of a file's check is clang
-reading the Qt and GoogleTest headers, so files whose commands agree are also checked together:
-a unit in the work folder includes a group of them, so that those headers are read once per
-group (scripts/tidy_units.py says which fit). Prints the header filter, the number of files, then
-what to check (units and files alone), the longest first, so that no long one is left to run alone
-at the end. A unit names its files in its #include lines; scripts/tidy checks them one by one when
-they do not compile as one.
+reading the Qt and GoogleTest headers, so files whose commands agree (but for their include
+folders and string macros) are also checked together: a unit in the work folder includes a group
+of them, so that those headers are read once per group (scripts/tidy_units.py says which fit).
+Prints the header filter, the number of files, then what to check (units and files alone), the
+longest first, so that no long one is left to run alone at the end. A unit names its files in its
+#include lines; scripts/tidy checks them one by one when they do not compile as one.
 """
 import json
 import os
@@ -25,9 +25,10 @@ import tidy_units
 # The most files in one unit: more read the headers fewer times, fewer keep all cores busy.
 UNIT_FILES = 16
 
-# Per-target folders of Qt's generated headers (forms, #include "x.moc"); a unit takes all of
-# its files' folders.
-AUTOGEN = re.compile(r"^-I.*_autogen/include$")
+# Macros that name a path or a text. A unit takes these and the include folders of the checkout
+# and of the build (Qt's generated headers among them) of all its files, when they fit
+# (tidy_units.Unit), so they do not part files into groups.
+STRING_MACRO = re.compile(r'^-D(\w+)=".*"$')
 
 # Options that make no difference to what clang reads of a file.
 NO_DIFFERENCE = {"-fPIE", "-fPIC", "-c"}
@@ -68,31 +69,35 @@ def object_of(args):
     return args[args.index("-o") + 1] if "-o" in args else ""
 
 
-def shared_part(entry, args):
-    """What a file's command has in common with the others of its group: no file, object file,
-    generated-header folder or option that changes nothing."""
-    kept = []
+def split_command(entry, args, own):
+    """A file's command as what it shares with the others of its group (no file, object file or
+    option that changes nothing), its include folders below the `own` folders and its string
+    macros."""
+    shared, folders, macros = [], [], {}
     skip = False
     for arg in args:
+        macro = STRING_MACRO.match(arg)
         if skip:
             skip = False
         elif arg == "-o":
             skip = True
-        elif arg not in NO_DIFFERENCE and arg != entry["file"] and not AUTOGEN.match(arg):
-            kept.append(arg)
-    return (entry["directory"], tuple(kept))
+        elif arg.startswith("-I") and os.path.normpath(arg[2:]).startswith(own):
+            folders.append(os.path.normpath(arg[2:]))
+        elif macro:
+            macros[macro.group(1)] = arg
+        elif arg not in NO_DIFFERENCE and arg != entry["file"]:
+            shared.append(arg)
+    return (entry["directory"], tuple(shared)), tuple(folders), macros
 
 
-def unit_entry(work, number, shared, members):
-    """Writes the unit that includes the members and answers its compile command."""
+def unit_entry(work, number, shared, unit):
+    """Writes a unit that includes the files of a tidy_units.Unit and answers its command."""
     directory, args = shared
     path = os.path.join(work, "unit-%03d.cc" % number)
-    with open(path, "w") as unit:
-        unit.writelines('#include "%s"\n' % file for file, _ in members)
-    autogen = []
-    for _, file_args in members:
-        autogen += [a for a in file_args if AUTOGEN.match(a) and a not in autogen]
-    command = [args[0]] + autogen + list(args[1:]) + ["-c", path]
+    with open(path, "w") as source:
+        source.writelines('#include "%s"\n' % file for file in unit.paths)
+    own = ["-I" + folder for folder in unit.folders] + list(unit.macros.values())
+    command = [args[0]] + own + list(args[1:]) + ["-c", path]
     return path, {"directory": directory, "command": shlex.join(command), "file": path}
 
 
@@ -115,22 +120,23 @@ def main():
         entry["command"] = shlex.join(args)
         chosen[path] = (seconds.get(object_of(args), 0.0), entry, args)
 
+    own = tuple(os.path.abspath(f) + "/" for f in (root, build))
     groups = {}
     for path in sorted(chosen):
         _, entry, args = chosen[path]
-        groups.setdefault(shared_part(entry, args), []).append(path)
+        shared, folders, macros = split_command(entry, args, own)
+        groups.setdefault(shared, []).append((path, folders, macros))
     checks = {}  # what to check -> the build's seconds for its files
     units = []
-    for shared, paths in groups.items():
-        for part in tidy_units.units(paths, UNIT_FILES):
-            cost = sum(chosen[p][0] for p in part)
-            if len(part) == 1:
-                checks[part[0]] = cost
+    for shared, files in groups.items():
+        for unit in tidy_units.units(files, UNIT_FILES):
+            cost = sum(chosen[p][0] for p in unit.paths)
+            if len(unit.paths) == 1:
+                checks[unit.paths[0]] = cost
                 continue
-            members = [(p, chosen[p][2]) for p in part]
-            unit, entry = unit_entry(work, len(units), shared, members)
+            path, entry = unit_entry(work, len(units), shared, unit)
             units.append(entry)
-            checks[unit] = cost
+            checks[path] = cost
 
     with open(os.path.join(work, "compile_commands.json"), "w") as db:
         json.dump([entry for _, entry, _ in chosen.values()] + units, db, indent=1)
