@@ -32,6 +32,11 @@ bool NodeServer::openTun(QString *error)
         return false;
     }
     connect(tun.get(), &TunDevice::packetRead, this, &NodeServer::onTunPacket);
+    connect(tun.get(), &TunDevice::turnEnded, this, [this] {
+        for (NodeStream *stream : streams()) {
+            stream->flush();
+        }
+    });
     m_tun = std::move(tun);
     return true;
 }

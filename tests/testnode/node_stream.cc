@@ -16,7 +16,6 @@ namespace {
 constexpr quint32 kUnitBytes = 1;
 constexpr int kReceiptsKept = 256; // receipts that may still come back signed
 constexpr int kOversized = wire::kMaxFramePayload + 1;
-constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
 // One turn of reading takes at most this much of a stream, so that a client sending faster than
 // the node decrypts cannot keep it from its TUN and its other streams for a whole backlog, and
 // the packets it forwards go out at the pace they came in, not in bursts.
@@ -115,6 +114,7 @@ void NodeStream::readFrames()
     }
     m_buffer.remove(0, m_at);
     m_at = 0;
+    flush();
 }
 
 bool NodeStream::backlogged() const
@@ -122,9 +122,11 @@ bool NodeStream::backlogged() const
     return queued() >= kWriteQueue;
 }
 
+// What this turn queued counts as sent already, so the bounds hold before the run goes out.
 qint64 NodeStream::queued() const
 {
-    return m_socket->bytesToWrite();
+    const int copies = m_state.streamFaults.has(StreamFault::Kind::Repeat) ? 2 : 1;
+    return m_socket->bytesToWrite() + copies * m_run.size();
 }
 
 void NodeStream::onBytesWritten()
@@ -213,7 +215,7 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &paylo
         return;
     }
     if (keepAlive && !m_state.streamFaults.has(StreamFault::Kind::NoKeepAlive)) {
-        writeFrame(wire::frameHeader(0, wire::kFrameAlive));
+        queueFrame(wire::frameHeader(0, wire::kFrameAlive));
         ++m_state.node.keepAlives;
     }
     if (header.id == wire::kChannelService) {
@@ -286,6 +288,7 @@ void NodeStream::sendReceipt()
     m_receipts.append(record);
     ++m_state.node.receiptsSent;
     send(wire::kChannelService, wire::kServiceReceipt, record);
+    flush();
 }
 
 QByteArray NodeStream::receiptRecord() const
@@ -406,9 +409,10 @@ void NodeStream::sendAddress()
 void NodeStream::feedSource()
 {
     while (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState &&
-           m_socket->bytesToWrite() < kSourceQueue) {
+           queued() < kSourceQueue) {
         sendPacket(m_sourcePacket);
     }
+    flush();
 }
 
 void NodeStream::sendPacket(const QByteArray &ipPacket)
@@ -426,7 +430,7 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
     using Kind = StreamFault::Kind;
     if (fault.kind == Kind::Oversized) {
         ++m_seqOut;
-        writeFrame(wire::frameHeader(kOversized, wire::kFramePlain) + randomBytes(kOversized));
+        queueFrame(wire::frameHeader(kOversized, wire::kFramePlain) + randomBytes(kOversized));
         return;
     }
     wire::ChannelHeader header;
@@ -435,33 +439,59 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
     header.seqId = m_seqOut;
     header.size = quint32(data.size() + (fault.kind == Kind::SizeLie ? fault.number : 0));
     const QByteArray plain = wire::channelHeader(header) + data;
-    QByteArray payload = fault.kind == Kind::WrongKey
-                             ? PeerCipher(randomBytes(32), QByteArray()).encrypt(plain)
-                             : m_key.encrypt(plain);
-    if (payload.isEmpty() || payload.size() > wire::kMaxFramePayload) {
+    if (!m_key.valid() || m_key.encryptedSize(plain.size()) > wire::kMaxFramePayload) {
         qWarning("stream %s: a packet of %d bytes does not fit a frame", m_grant.id.constData(),
                  int(data.size()));
         return;
     }
-    if (fault.kind == Kind::Truncated) {
-        payload.chop(kTruncatedBy);
-    }
     ++m_seqOut;
-    QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
-    if (fault.kind == Kind::BadSignature) {
-        bytes[0] = char(~bytes[0]);
+    if (fault.kind == Kind::WrongKey) {
+        queueFrame(
+            spoiledFrame(PeerCipher(randomBytes(32), QByteArray()).encrypt(plain), fault.kind));
+        return;
     }
-    writeFrame(bytes);
+    m_run.addPacket(plain, fault.kind);
+    scheduleFlush();
 }
 
-void NodeStream::writeFrame(const QByteArray &bytes)
+void NodeStream::queueFrame(const QByteArray &bytes)
 {
+    m_run.addFrame(bytes);
+    scheduleFlush();
+}
+
+// Whoever ends a turn flushes the run once whatever else is due in it (the rest of the TUN's
+// packets, of the client's frames, of the source's fill) has joined; this is the backstop for a
+// caller that does not.
+void NodeStream::scheduleFlush()
+{
+    if (!m_flushDue) {
+        m_flushDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_flushDue = false;
+                flush();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void NodeStream::flush()
+{
+    if (m_run.isEmpty()) {
+        return;
+    }
+    const QVector<QByteArray> frames = m_run.take();
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
-    m_socket->write(bytes);
-    if (m_state.streamFaults.has(StreamFault::Kind::Repeat)) {
+    const bool repeat = m_state.streamFaults.has(StreamFault::Kind::Repeat);
+    for (const QByteArray &bytes : frames) {
         m_socket->write(bytes);
+        if (repeat) {
+            m_socket->write(bytes);
+        }
     }
 }
 
@@ -469,6 +499,7 @@ void NodeStream::closeNow(const char *why)
 {
     qWarning("stream %s: dropping the connection %s", m_grant.id.constData(), why);
     m_closing = true;
+    flush();
     m_socket->disconnect(this);
     m_socket->flush();
     m_socket->abort();

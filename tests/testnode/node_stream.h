@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include "frame_run.h"
 #include "peer_crypto.h"
 #include "peer_state.h"
 #include "stream_wire.h"
@@ -30,8 +31,11 @@ class NodeStream : public QObject {
     bool addressed() const { return m_addressed && !m_closing; }
 
     void start(const QByteArray &rest);
-    // Sends one IP packet to the client (op 0xBD).
+    // Sends one IP packet to the client (op 0xBD). It joins the frames of this turn, which go
+    // out together at flush(), or once the turn is over at the latest.
     void sendPacket(const QByteArray &ipPacket);
+    // Seals and writes the frames of this turn.
+    void flush();
     // Sends a receipt to sign for what was carried so far.
     void sendReceipt();
     // Closes the connection now, as a node going away does.
@@ -63,7 +67,8 @@ class NodeStream : public QObject {
     void feedSource();
     void send(quint8 channel, quint8 type, const QByteArray &data,
               const StreamFault &fault = StreamFault());
-    void writeFrame(const QByteArray &bytes);
+    void queueFrame(const QByteArray &bytes);
+    void scheduleFlush();
     void closeNow(const char *why);
     void drop(const QByteArray &why);
 
@@ -73,6 +78,8 @@ class NodeStream : public QObject {
     PeerState &m_state;
     const PeerConfig &m_config;
     PeerCipher m_key;
+    FrameRun m_run{m_key}; // what this turn sends, written out once the turn is over
+    bool m_flushDue = false;
     QByteArray m_buffer;
     int m_at = 0; // read position in m_buffer while frames are taken
     quint64 m_seqOut = 0;

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <vector>
+
+#include "xoq_enc_bf.h"
 #include "xoq_enc_code.h"
 #include "xoq_enc_key.h"
 #include "xoq_random.h"
@@ -35,6 +38,32 @@ QByteArray PeerCipher::encrypt(const QByteArray &plain) const
                                   size_t(out.size()), XOQ_ENC_DATA_RAW);
     out.resize(int(n));
     return out;
+}
+
+QVector<QByteArray> PeerCipher::encryptMany(const QVector<QByteArray> &plains) const
+{
+    QVector<QByteArray> out(plains.size());
+    if (!valid() || plains.isEmpty()) {
+        return out;
+    }
+    std::vector<xoq_enc_bf_job_t> jobs(size_t(plains.size()));
+    for (int i = 0; i < plains.size(); ++i) {
+        out[i] = QByteArray(encryptedSize(plains[i].size()), '\0');
+        jobs[size_t(i)] = {plains[i].constData(), size_t(plains[i].size()), out[i].data(),
+                           size_t(out[i].size()), 0};
+    }
+    // A refused message shows in its own written; the others are done all the same.
+    [[maybe_unused]] const int refused =
+        xoq_enc_bf_cbc_encrypt_batch(m_key, jobs.data(), jobs.size());
+    for (int i = 0; i < plains.size(); ++i) {
+        out[i].resize(int(jobs[size_t(i)].written));
+    }
+    return out;
+}
+
+int PeerCipher::encryptedSize(int plainSize) const
+{
+    return int(xoq_enc_bf_cbc_enc_out_size(size_t(plainSize)));
 }
 
 bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QVector>
 
 struct xoq_enc_key;
 
@@ -21,6 +22,11 @@ class PeerCipher {
 
     bool valid() const;
     QByteArray encrypt(const QByteArray &plain) const;
+    // The ciphertexts of several plaintexts, each as encrypt() gives it, with the chains of
+    // several messages run side by side; an empty one where the key refused.
+    QVector<QByteArray> encryptMany(const QVector<QByteArray> &plains) const;
+    // What encrypt() gives for plainSize bytes.
+    int encryptedSize(int plainSize) const;
     // False for a ciphertext that is not a whole number of blocks after the IV or that the key
     // refuses; an empty plaintext is a success.
     [[nodiscard]] bool decrypt(const QByteArray &cipher, QByteArray &plain) const;

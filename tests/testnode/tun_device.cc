@@ -120,10 +120,11 @@ void TunDevice::readPackets()
     for (int i = 0; i < kPacketsPerTurn && m_notifier->isEnabled(); ++i) {
         const ssize_t n = ::read(m_fd, buffer.data(), size_t(buffer.size()));
         if (n <= 0) {
-            return; // EAGAIN: all read
+            break; // EAGAIN: all read
         }
         emit packetRead(buffer.left(int(n)));
     }
+    emit turnEnded();
 }
 
 } // namespace testnode

@@ -31,6 +31,8 @@ class TunDevice : public QObject {
 
   signals:
     void packetRead(const QByteArray &ipPacket);
+    // After the packets of one turn, so that what they caused can go out together.
+    void turnEnded();
 
   private:
     [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,

@@ -1,0 +1,65 @@
+#include "frame_run.h"
+
+#include "stream_wire.h"
+
+namespace testnode {
+
+namespace {
+
+constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
+
+} // namespace
+
+void FrameRun::addPacket(const QByteArray &plain, StreamFault::Kind spoil)
+{
+    const int cut = spoil == StreamFault::Kind::Truncated ? kTruncatedBy : 0;
+    m_size += wire::kFrameHeaderSize + m_key.encryptedSize(plain.size()) - cut;
+    m_entries.append(Entry{plain, true, spoil});
+}
+
+void FrameRun::addFrame(const QByteArray &bytes)
+{
+    m_size += bytes.size();
+    m_entries.append(Entry{bytes, false, StreamFault::Kind::None});
+}
+
+QVector<QByteArray> FrameRun::take()
+{
+    QVector<QByteArray> plains;
+    for (const Entry &e : qAsConst(m_entries)) {
+        if (e.sealed) {
+            plains.append(e.bytes);
+        }
+    }
+    const QVector<QByteArray> payloads = m_key.encryptMany(plains);
+    QVector<QByteArray> frames;
+    frames.reserve(m_entries.size());
+    auto payload = payloads.cbegin();
+    for (const Entry &e : qAsConst(m_entries)) {
+        if (!e.sealed) {
+            frames.append(e.bytes);
+            continue;
+        }
+        if (!payload->isEmpty()) {
+            frames.append(spoiledFrame(*payload, e.spoil));
+        }
+        ++payload;
+    }
+    m_entries.clear();
+    m_size = 0;
+    return frames;
+}
+
+QByteArray spoiledFrame(QByteArray payload, StreamFault::Kind spoil)
+{
+    if (spoil == StreamFault::Kind::Truncated) {
+        payload.chop(kTruncatedBy);
+    }
+    QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
+    if (spoil == StreamFault::Kind::BadSignature) {
+        bytes[0] = char(~bytes[0]);
+    }
+    return bytes;
+}
+
+} // namespace testnode

@@ -1,0 +1,137 @@
+// Frames the node sends in one turn go out as one run: the client's frames of one write, echoed,
+// must come back in their order, each whole or spoiled as its own fault says.
+#include <vector>
+
+#include "node_fixture.h"
+
+using namespace wiretest;
+using testnode::randomBytes;
+
+namespace {
+
+using NodeRunTest = NodeFixture;
+
+enum class Spoil { None, Truncated, WrongKey, Oversized, SizeLie, BadSignature };
+
+// What one write of the client carries: IP packets of mixed sizes with keep-alive probes between
+// them; -1 is a probe.
+const int kWrite[] = {64, -1, 1400, 1, 300, -1, -1, 9000, 700};
+constexpr quint64 kFirstEchoSeq = 3; // after the success notice, the receipt and the address
+constexpr int kOversized = 65536;
+
+struct Sent {
+    QByteArray ip; // empty for a probe
+};
+
+int sealedSize(int plain)
+{
+    return ((plain + 12) / 8 + 1) * 8;
+}
+
+class RunReader {
+  public:
+    RunReader(WireClient &client, int sizeLie) : m_client(client), m_sizeLie(sizeLie) {}
+
+    // The next frame is the answer to a probe.
+    void expectAlive()
+    {
+        quint8 type = 0;
+        QByteArray payload;
+        ASSERT_TRUE(m_client.nextFrame(type, payload));
+        EXPECT_EQ(type, 0x12);
+        EXPECT_TRUE(payload.isEmpty());
+    }
+
+    // The next frame is the echo of ip, the echoes' index-th, spoiled as how says.
+    void expectEcho(const QByteArray &ip, int index, Spoil how)
+    {
+        quint8 type = 0;
+        QByteArray payload;
+        ASSERT_TRUE(m_client.nextFrame(type, payload));
+        EXPECT_EQ(type, 0x00);
+        const int plainSize = 16 + 20 + ip.size();
+        QByteArray plain;
+        switch (how) {
+        case Spoil::Oversized:
+            EXPECT_EQ(payload.size(), kOversized);
+            return;
+        case Spoil::Truncated:
+            EXPECT_EQ(payload.size(), sealedSize(plainSize) - 5);
+            EXPECT_FALSE(m_client.decrypt(payload, plain));
+            return;
+        case Spoil::WrongKey:
+            EXPECT_EQ(payload.size(), sealedSize(plainSize));
+            EXPECT_TRUE(!m_client.decrypt(payload, plain) || plain.left(1) != "S");
+            return;
+        default:
+            break;
+        }
+        ASSERT_TRUE(m_client.decrypt(payload, plain));
+        ASSERT_EQ(plain.size(), plainSize);
+        EXPECT_EQ(plain[0], 'S');
+        EXPECT_EQ(get(plain, 4, 8), kFirstEchoSeq + quint64(index));
+        const int stated = plainSize - 16 + (how == Spoil::SizeLie ? m_sizeLie : 0);
+        EXPECT_EQ(get(plain, 12, 4), quint64(quint32(stated)));
+        EXPECT_EQ(get(plain, 16 + 4, 4), 0xBDu);
+        EXPECT_EQ(plain.mid(16 + 20), ip);
+    }
+
+  private:
+    WireClient &m_client;
+    int m_sizeLie;
+};
+
+TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
+{
+    struct Row {
+        QStringList faults;
+        Spoil how;   // what the faults do to the first `spoiled` echoes
+        int spoiled; // how many echoes, counted from the first
+        int sizeLie; // size-lie's D
+        bool repeat;
+    } rows[] = {
+        {{}, Spoil::None, 0, 0, false},
+        {{"truncated:2"}, Spoil::Truncated, 2, 0, false},
+        {{"wrong-key:3"}, Spoil::WrongKey, 3, 0, false},
+        {{"oversized:4"}, Spoil::Oversized, 4, 0, false},
+        {{"size-lie:9"}, Spoil::SizeLie, 1, 9, false},
+        {{"size-lie:-3"}, Spoil::SizeLie, 1, -3, false},
+        {{"bad-signature:3"}, Spoil::BadSignature, 3, 0, false},
+        {{"repeat", "truncated:3"}, Spoil::Truncated, 3, 0, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.faults.join(' ').toStdString());
+        m_node->state().streamFaults.clearAll();
+        auto client = addressed();
+        for (const QString &fault : row.faults) {
+            ASSERT_TRUE(m_node->state().streamFaults.add(fault));
+        }
+        std::vector<Sent> sent;
+        QByteArray write;
+        for (const int size : kWrite) {
+            sent.push_back({size < 0 ? QByteArray() : randomBytes(size)});
+            write += size < 0 ? client->packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray()))
+                              : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
+        }
+        client->write(write);
+        RunReader reader(*client, row.sizeLie);
+        int echo = 0;
+        for (const Sent &s : sent) {
+            const Spoil how = echo < row.spoiled ? row.how : Spoil::None;
+            for (int copy = 0; copy < (row.repeat ? 2 : 1); ++copy) {
+                if (s.ip.isEmpty()) {
+                    reader.expectAlive();
+                } else if (how != Spoil::BadSignature) {
+                    reader.expectEcho(s.ip, echo, how);
+                } // a reader seeking signatures never sees a frame whose signature is spoiled
+            }
+            echo += s.ip.isEmpty() ? 0 : 1;
+        }
+        const QByteArray flipped("\x5f\x95\x96\xa9\x9e\x5c\xfb\xfa", 8);
+        EXPECT_EQ(client->skipped().count(flipped),
+                  row.how == Spoil::BadSignature ? row.spoiled : 0);
+        EXPECT_TRUE(m_node->state().node.dropped.isEmpty());
+    }
+}
+
+} // namespace
