@@ -40,6 +40,27 @@ QString XoqNlSocket::errorText(int err)
     return QString::fromLatin1(nl_geterror(err));
 }
 
+bool XoqNlSocket::fail(QString *error, const QString &text)
+{
+    if (error != nullptr) {
+        *error = text;
+    }
+    return false;
+}
+
+bool XoqNlSocket::succeeded(int err, QString *error)
+{
+    return err < 0 ? fail(error, errorText(err)) : true;
+}
+
+XoqNetResult XoqNlSocket::addOutcome(int err, QString *error)
+{
+    if (err == -NLE_EXIST) {
+        return XoqNetResult::Exists;
+    }
+    return succeeded(err, error) ? XoqNetResult::Ok : XoqNetResult::Failed;
+}
+
 nl_addr *XoqNlSocket::ipv4(quint32 address, int prefixLength)
 {
     uint32_t be = htonl(address);

@@ -1,6 +1,8 @@
 #ifndef XOQ_NL_SOCKET_H
 #define XOQ_NL_SOCKET_H
 
+#include "xoq_net_types.h"
+
 #include <QString>
 
 struct nl_sock;
@@ -23,6 +25,13 @@ class XoqNlSocket {
 
     // libnl's text for a negative libnl result.
     static QString errorText(int err);
+    // Puts text in *error (when asked for) and answers false, for a request that failed.
+    static bool fail(QString *error, const QString &text);
+    // Whether a libnl result is a success; libnl's reason in *error when it is not.
+    static bool succeeded(int err, QString *error);
+    // What an add request's libnl result means: Exists for an object already there, Failed
+    // (libnl's reason in *error) for any other error.
+    static XoqNetResult addOutcome(int err, QString *error);
     // A new IPv4 nl_addr of a host-order address with the prefix length; the caller puts it.
     static nl_addr *ipv4(quint32 address, int prefixLength);
     // The host-order address of an IPv4 nl_addr; 0 for anything else or NULL.

@@ -3,17 +3,8 @@
 #include "xoq_nl_socket.h"
 
 #include <linux/rtnetlink.h>
-#include <netlink/errno.h>
 #include <netlink/route/route.h>
 #include <sys/socket.h>
-
-static bool setError(QString *error, const QString &text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
-    return false;
-}
 
 // Builds the libnl route of r; nullptr when out of memory.
 static rtnl_route *makeRoute(const XoqRoute &r)
@@ -51,12 +42,11 @@ QList<XoqRoute> XoqRouteTableLinux::routes(QString *error)
     XoqNlSocket sk;
     nl_cache *cache = nullptr;
     if (sk.get() == nullptr) {
-        setError(error, sk.error());
+        XoqNlSocket::fail(error, sk.error());
         return out;
     }
     int err = rtnl_route_alloc_cache(sk.get(), AF_INET, 0, &cache);
-    if (err < 0) {
-        setError(error, XoqNlSocket::errorText(err));
+    if (!XoqNlSocket::succeeded(err, error)) {
         return out;
     }
     for (nl_object *o = nl_cache_get_first(cache); o != nullptr; o = nl_cache_get_next(o)) {
@@ -85,19 +75,12 @@ XoqNetResult XoqRouteTableLinux::add(const XoqRoute &r, QString *error)
     XoqNlSocket sk;
     rtnl_route *route = sk.get() ? makeRoute(r) : nullptr;
     if (route == nullptr) {
-        setError(error, sk.setUpError());
+        XoqNlSocket::fail(error, sk.setUpError());
         return XoqNetResult::Failed;
     }
     int err = rtnl_route_add(sk.get(), route, NLM_F_EXCL);
     rtnl_route_put(route);
-    if (err == -NLE_EXIST) {
-        return XoqNetResult::Exists;
-    }
-    if (err < 0) {
-        setError(error, XoqNlSocket::errorText(err));
-        return XoqNetResult::Failed;
-    }
-    return XoqNetResult::Ok;
+    return XoqNlSocket::addOutcome(err, error);
 }
 
 bool XoqRouteTableLinux::remove(const XoqRoute &r, QString *error)
@@ -105,10 +88,10 @@ bool XoqRouteTableLinux::remove(const XoqRoute &r, QString *error)
     XoqNlSocket sk;
     rtnl_route *route = sk.get() ? makeRoute(r) : nullptr;
     if (route == nullptr) {
-        return setError(error, sk.setUpError());
+        return XoqNlSocket::fail(error, sk.setUpError());
     }
     // The gateway is not part of the key: the kernel matches the rest.
     int err = rtnl_route_delete(sk.get(), route, 0);
     rtnl_route_put(route);
-    return err < 0 ? setError(error, XoqNlSocket::errorText(err)) : true;
+    return XoqNlSocket::succeeded(err, error);
 }

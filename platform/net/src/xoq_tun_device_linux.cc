@@ -20,24 +20,16 @@ XoqTunDeviceLinux::XoqTunDeviceLinux(const QString &clonePath) : m_clonePath(clo
 
 XoqTunDeviceLinux::~XoqTunDeviceLinux() = default;
 
-static bool failWith(QString *error, const QString &text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
-    return false;
-}
-
 bool XoqTunDeviceLinux::open(const QString &name, QString *error)
 {
     close();
     QByteArray ifname = name.toLatin1();
     if (ifname.isEmpty() || ifname.size() >= IFNAMSIZ) {
-        return failWith(error, QStringLiteral("bad interface name \"%1\"").arg(name));
+        return XoqNlSocket::fail(error, QStringLiteral("bad interface name \"%1\"").arg(name));
     }
     int fd = ::open(m_clonePath.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        return failWith(error, QStringLiteral("%1: %2").arg(m_clonePath, strerror(errno)));
+        return XoqNlSocket::fail(error, QStringLiteral("%1: %2").arg(m_clonePath, strerror(errno)));
     }
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
@@ -46,7 +38,7 @@ bool XoqTunDeviceLinux::open(const QString &name, QString *error)
     if (ioctl(fd, TUNSETIFF, &ifr) < 0) {
         QString reason = QString::fromLocal8Bit(strerror(errno));
         ::close(fd);
-        return failWith(error, QStringLiteral("TUNSETIFF %1: %2").arg(name, reason));
+        return XoqNlSocket::fail(error, QStringLiteral("TUNSETIFF %1: %2").arg(name, reason));
     }
     return adopt(fd, QString::fromLatin1(ifr.ifr_name), error);
 }
@@ -62,7 +54,7 @@ bool XoqTunDeviceLinux::adopt(int fd, const QString &name, QString *error)
     if (m_ifIndex == 0) {
         QString reason = QString::fromLocal8Bit(strerror(errno));
         close();
-        return failWith(error, QStringLiteral("no interface %1: %2").arg(name, reason));
+        return XoqNlSocket::fail(error, QStringLiteral("no interface %1: %2").arg(name, reason));
     }
     return true;
 }
@@ -104,19 +96,12 @@ XoqNetResult XoqTunDeviceLinux::addAddress(quint32 address, int prefixLength, qu
     XoqNlSocket sk;
     rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
     if (a == nullptr) {
-        failWith(error, sk.setUpError());
+        XoqNlSocket::fail(error, sk.setUpError());
         return XoqNetResult::Failed;
     }
     int err = sendAddWithMetric(sk.get(), a, routeMetric);
     rtnl_addr_put(a);
-    if (err == -NLE_EXIST) {
-        return XoqNetResult::Exists;
-    }
-    if (err < 0) {
-        failWith(error, XoqNlSocket::errorText(err));
-        return XoqNetResult::Failed;
-    }
-    return XoqNetResult::Ok;
+    return XoqNlSocket::addOutcome(err, error);
 }
 
 bool XoqTunDeviceLinux::deleteAddress(quint32 address, int prefixLength, QString *error)
@@ -124,11 +109,11 @@ bool XoqTunDeviceLinux::deleteAddress(quint32 address, int prefixLength, QString
     XoqNlSocket sk;
     rtnl_addr *a = sk.get() ? makeAddr(m_ifIndex, address, prefixLength) : nullptr;
     if (a == nullptr) {
-        return failWith(error, sk.setUpError());
+        return XoqNlSocket::fail(error, sk.setUpError());
     }
     int err = rtnl_addr_delete(sk.get(), a, 0);
     rtnl_addr_put(a);
-    return err < 0 ? failWith(error, XoqNlSocket::errorText(err)) : true;
+    return XoqNlSocket::succeeded(err, error);
 }
 
 QList<XoqIfAddress> XoqTunDeviceLinux::addresses()
@@ -154,12 +139,12 @@ bool XoqTunDeviceLinux::changeLink(int mtu, int up, QString *error)
 {
     XoqNlSocket sk;
     if (sk.get() == nullptr) {
-        return failWith(error, sk.error());
+        return XoqNlSocket::fail(error, sk.error());
     }
     rtnl_link *orig = nullptr;
     int err = rtnl_link_get_kernel(sk.get(), m_ifIndex, nullptr, &orig);
-    if (err < 0) {
-        return failWith(error, XoqNlSocket::errorText(err));
+    if (!XoqNlSocket::succeeded(err, error)) {
+        return false;
     }
     rtnl_link *change = rtnl_link_alloc();
     if (mtu >= 0) {
@@ -173,7 +158,7 @@ bool XoqTunDeviceLinux::changeLink(int mtu, int up, QString *error)
     err = rtnl_link_change(sk.get(), orig, change, 0);
     rtnl_link_put(change);
     rtnl_link_put(orig);
-    return err < 0 ? failWith(error, XoqNlSocket::errorText(err)) : true;
+    return XoqNlSocket::succeeded(err, error);
 }
 
 bool XoqTunDeviceLinux::setMtu(int mtu, QString *error)
