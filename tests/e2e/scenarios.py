@@ -719,18 +719,19 @@ class Harness(unittest.TestCase):
         self.assertFalse(os.path.exists("/etc/netns/" + client))
 
 
-def main():
+def run(module, classes):
+    """The command line of a scenario file: NAME runs one of the classes' tests, --list names them."""
     loader = unittest.TestLoader()
     names = []
-    for cls in (Scenario, Harness):
+    for cls in classes:
         names += ["%s.%s" % (cls.__name__, n) for n in loader.getTestCaseNames(cls)]
     if sys.argv[1:] == ["--list"]:
         print("\n".join(names))
         return 0
     if len(sys.argv) != 2 or sys.argv[1] not in names:
-        sys.stderr.write(__doc__)
+        sys.stderr.write(module.__doc__ or __doc__)
         return 2
-    suite = loader.loadTestsFromName(sys.argv[1], sys.modules[__name__])
+    suite = loader.loadTestsFromName(sys.argv[1], module)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if result.skipped and result.wasSuccessful() and not result.failures:
         print("skipped: " + result.skipped[0][1])
@@ -739,4 +740,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(sys.modules[__name__], (Scenario, Harness)))
