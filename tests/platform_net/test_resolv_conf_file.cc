@@ -120,18 +120,69 @@ TEST_F(ResolvConfFile, NextStartRestoresWhatADeadRunLeft)
     EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
-TEST_F(ResolvConfFile, SymbolicLinkStaysALink)
+std::string linkText(const std::string &path)
+{
+    char buf[4096];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+// The link's target belongs to whoever keeps it: it is never written, and the same link returns.
+TEST_F(ResolvConfFile, SymbolicLinkIsReplacedAndComesBackAsItWas)
+{
+    struct Case {
+        const char *name;
+        bool relative;
+        bool viaLeftover;
+    } cases[] = {{"absolute, disconnect", false, false},
+                 {"relative, disconnect", true, false},
+                 {"absolute, next start", false, true},
+                 {"relative, next start", true, true}};
+    ASSERT_EQ(mkdir((m_dir / "framework").c_str(), 0755), 0);
+    std::string target = m_dir.write("framework/resolv.conf", kUsers);
+    std::string link = m_dir / "link.conf";
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string text = k.relative ? "framework/resolv.conf" : target;
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(text.c_str(), link.c_str()), 0);
+        QString error;
+        auto make = [&] {
+            return XoqResolvConfFile(QString::fromStdString(link), QString::fromStdString(m_state));
+        };
+        XoqResolvConfFile r = make();
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(link)).isSymLink());
+        EXPECT_NE(slurp(link).find("nameserver 198.19.0.1\n"), std::string::npos);
+        EXPECT_NE(slurp(link).find("options edns0 ndots:2\n"), std::string::npos);
+        EXPECT_EQ(slurp(target), kUsers) << "written through the link";
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {0xC6130101}, &error));
+        if (k.viaLeftover) {
+            ASSERT_TRUE(make().restoreLeftover(&error)) << error.toStdString();
+        } else {
+            ASSERT_TRUE(r.revert(&error)) << error.toStdString();
+        }
+        EXPECT_EQ(linkText(link), text);
+        EXPECT_EQ(slurp(target), kUsers);
+        EXPECT_FALSE(QFile::exists(r.linkPath()));
+        EXPECT_FALSE(QFile::exists(r.backupPath()));
+    }
+}
+
+TEST_F(ResolvConfFile, LinkSetAnewMeanwhileIsLeftAlone)
 {
     std::string target = m_dir.write("managed.conf", kUsers);
+    std::string theirs = m_dir.write("theirs.conf", "nameserver 192.0.2.99\n");
     std::string link = m_dir / "link.conf";
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     XoqResolvConfFile r(QString::fromStdString(link), QString::fromStdString(m_state));
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
-    EXPECT_NE(slurp(target).find("nameserver 198.19.0.1"), std::string::npos);
-    ASSERT_TRUE(r.revert(&error));
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(theirs.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(r.revert(&error));
+    EXPECT_EQ(linkText(link), theirs);
+    EXPECT_EQ(slurp(theirs), "nameserver 192.0.2.99\n");
     EXPECT_EQ(slurp(target), kUsers);
 }
 

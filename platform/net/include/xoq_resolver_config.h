@@ -14,9 +14,15 @@ class XoqResolverConfig {
   public:
     virtual ~XoqResolverConfig();
 
-    // The resolved implementation where systemd-resolved holds its bus name on the system bus,
-    // otherwise the resolv.conf one over /etc/resolv.conf with its state in stateDir.
+    // The implementation for this machine's /etc/resolv.conf, with its state in stateDir.
     static std::unique_ptr<XoqResolverConfig> createDefault(const QString &stateDir);
+    // The implementation for the file at resolvConfPath: systemd-resolved's where it runs, the
+    // resolvconf one where resolvconfProgram (empty: none) keeps that file, otherwise the file
+    // itself is rewritten.
+    static std::unique_ptr<XoqResolverConfig> create(bool resolvedRunning,
+                                                     const QString &resolvconfProgram,
+                                                     const QString &resolvConfPath,
+                                                     const QString &stateDir);
 
     // setTunnelDns makes servers (host order) the only name servers, reached through the tunnel
     // interface ifIndex / ifName. False with *error when nothing was changed.
@@ -30,7 +36,7 @@ class XoqResolverConfig {
     [[nodiscard]] virtual bool restoreLeftover(QString *error) = 0;
     // flush drops the resolver's cached answers. False when there is no cache to reach.
     [[nodiscard]] virtual bool flush() = 0;
-    // A short name for logs: "resolv.conf", "resolved", "capture".
+    // A short name for logs: "resolv.conf", "resolvconf", "resolved", "capture".
     virtual QString kind() const = 0;
 };
 

@@ -1,14 +1,15 @@
 #include "xoq_resolv_conf_file.h"
 
 #include "xoq_net_types.h"
+#include "xoq_state_file.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -29,26 +30,9 @@ QString XoqResolvConfFile::writtenPath() const
     return m_stateDir + QStringLiteral("/resolv.conf.written");
 }
 
-static bool readAll(const QString &path, QByteArray *out)
+QString XoqResolvConfFile::linkPath() const
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    *out = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
-
-static bool saveFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error != nullptr) {
-            *error = path + QStringLiteral(": ") + f.errorString();
-        }
-        return false;
-    }
-    return true;
+    return m_stateDir + QStringLiteral("/resolv.conf.link");
 }
 
 QByteArray XoqResolvConfFile::contentFor(const QList<quint32> &servers, const QByteArray &previous)
@@ -91,59 +75,123 @@ static bool writeInPlace(const QString &path, const QByteArray &content, QString
     return ok;
 }
 
+static bool isSymLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// The text of the link at path, as the link holds it (relative or not).
+static bool readLinkText(const QString &path, QByteArray *out)
+{
+    QByteArray buf(PATH_MAX, '\0');
+    ssize_t n = readlink(QFile::encodeName(path).constData(), buf.data(), buf.size());
+    if (n < 0 || n >= buf.size()) {
+        return false;
+    }
+    buf.truncate(static_cast<int>(n));
+    *out = buf;
+    return true;
+}
+
+static void setErrno(const QString &path, QString *error)
+{
+    if (error != nullptr) {
+        *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+    }
+}
+
 bool XoqResolvConfFile::replace(const QByteArray &content, QString *error)
 {
-    QFileInfo info(m_path);
-    if (info.isSymLink()) {
-        return writeInPlace(m_path, content, error);
-    }
+    // A rename over a link replaces the link itself; writing in place would reach its target.
+    bool link = isSymLink(m_path);
     QString tmp = m_path + QStringLiteral(".xoq-new");
     QByteArray tmpName = QFile::encodeName(tmp);
-    if (!saveFile(tmp, content, error)) {
-        return writeInPlace(m_path, content, error);
+    if (!XoqStateFile::save(tmp, content, error)) {
+        return !link && writeInPlace(m_path, content, error);
     }
     chmod(tmpName.constData(), 0644);
     if (rename(tmpName.constData(), QFile::encodeName(m_path).constData()) == 0) {
         return true;
     }
-    // EBUSY: a mount point (a namespace's own resolv.conf is bind-mounted over the file).
+    setErrno(m_path, error);
     unlink(tmpName.constData());
-    return writeInPlace(m_path, content, error);
+    // EBUSY: a mount point (a namespace's own resolv.conf is bind-mounted over the file).
+    return !link && writeInPlace(m_path, content, error);
+}
+
+bool XoqResolvConfFile::restoreLink(const QByteArray &linkText, QString *error)
+{
+    QByteArray tmpName = QFile::encodeName(m_path + QStringLiteral(".xoq-link"));
+    unlink(tmpName.constData());
+    if (symlink(linkText.constData(), tmpName.constData()) != 0 ||
+        rename(tmpName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        setErrno(m_path, error);
+        unlink(tmpName.constData());
+        return false;
+    }
+    return true;
+}
+
+bool XoqResolvConfFile::putBack(const QByteArray &backup, QString *error)
+{
+    QByteArray linkText;
+    if (XoqStateFile::read(linkPath(), &linkText)) {
+        return restoreLink(linkText, error);
+    }
+    return replace(backup, error);
+}
+
+// Keeps the text of the link at path in linkFile, or drops an old one where path is no link.
+static bool recordLink(const QString &path, const QString &linkFile, QString *error)
+{
+    QByteArray linkText;
+    if (!isSymLink(path)) {
+        QFile::remove(linkFile);
+        return true;
+    }
+    if (!readLinkText(path, &linkText)) {
+        setErrno(path, error);
+        return false;
+    }
+    return XoqStateFile::save(linkFile, linkText, error);
 }
 
 bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> &servers,
                                      QString *error)
 {
     QByteArray current;
-    readAll(m_path, &current);
+    // A file that is missing or unreadable counts as empty: that is what it gives a lookup.
+    (void)XoqStateFile::read(m_path, &current);
     QByteArray written;
     QByteArray backup;
-    bool ours =
-        readAll(writtenPath(), &written) && readAll(backupPath(), &backup) && written == current;
+    bool ours = !isSymLink(m_path) && XoqStateFile::read(writtenPath(), &written) &&
+                XoqStateFile::read(backupPath(), &backup) && written == current;
     // While our own content is in force the backup already holds the user's file: keep it.
     if (!ours) {
         backup = current;
-        if (!QDir().mkpath(m_stateDir) || !saveFile(backupPath(), backup, error)) {
+        if (!QDir().mkpath(m_stateDir) || !XoqStateFile::save(backupPath(), backup, error) ||
+            !recordLink(m_path, linkPath(), error)) {
             return false;
         }
     }
     QByteArray content = contentFor(servers, backup);
-    return saveFile(writtenPath(), content, error) && replace(content, error);
+    return XoqStateFile::save(writtenPath(), content, error) && replace(content, error);
 }
 
 bool XoqResolvConfFile::revert(QString *error)
 {
     QByteArray backup;
     QByteArray written;
-    if (!readAll(backupPath(), &backup)) {
+    if (!XoqStateFile::read(backupPath(), &backup)) {
         return true;
     }
-    readAll(writtenPath(), &written);
+    // Either missing reads as empty, which then differs from the other unless both are.
+    (void)XoqStateFile::read(writtenPath(), &written);
     QByteArray current;
-    readAll(m_path, &current);
+    (void)XoqStateFile::read(m_path, &current);
     bool ok = true;
-    if (current == written) {
-        ok = replace(backup, error);
+    if (!isSymLink(m_path) && current == written) {
+        ok = putBack(backup, error);
     } else {
         qWarning() << "[TunTap]" << m_path
                    << "was changed by someone else while the tunnel was up; left as it is";
@@ -151,6 +199,7 @@ bool XoqResolvConfFile::revert(QString *error)
     if (ok) {
         QFile::remove(backupPath());
         QFile::remove(writtenPath());
+        QFile::remove(linkPath());
     }
     return ok;
 }

@@ -1,0 +1,45 @@
+#ifndef XOQ_RESOLVCONF_H
+#define XOQ_RESOLVCONF_H
+
+#include "xoq_resolver_config.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// Name servers through resolvconf(8) (or openresolv), where that program keeps resolv.conf: the
+// tunnel's servers go in as a record of their own named after the tunnel interface
+// ("resolvconf -a IFNAME", the nameserver lines on its input), and revert deletes that record
+// again ("resolvconf -d IFNAME"), so the program rebuilds the file the user had. The record's
+// name is kept in "resolvconf.interface" in stateDir, on disk before the record is added, so the
+// next start deletes what a run that died left.
+class XoqResolvconf : public XoqResolverConfig {
+  public:
+    XoqResolvconf(const QString &program, const QString &stateDir);
+
+    // The resolvconf program of this machine, empty when there is none.
+    static QString findProgram();
+    // Whether the file at resolvConfPath is kept by a resolvconf: a link into a folder of one
+    // ("/run/resolvconf/resolv.conf"), or a file whose opening comment names it.
+    static bool managesFile(const QString &resolvConfPath);
+
+    [[nodiscard]] bool setTunnelDns(int ifIndex, const QString &ifName,
+                                    const QList<quint32> &servers, QString *error) override;
+    [[nodiscard]] bool revert(QString *error) override;
+    [[nodiscard]] bool restoreLeftover(QString *error) override;
+    [[nodiscard]] bool flush() override { return false; }
+    QString kind() const override { return QStringLiteral("resolvconf"); }
+
+    QString recordPath() const;
+    // The record given to "resolvconf -a": one "nameserver" line a server.
+    static QByteArray recordFor(const QList<quint32> &servers);
+
+  private:
+    [[nodiscard]] bool run(const QStringList &arguments, const QByteArray &input,
+                           QString *error) const;
+    [[nodiscard]] bool deleteRecord(const QString &ifName, QString *error);
+
+    QString m_program;
+    QString m_stateDir;
+};
+
+#endif
