@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,24 +116,46 @@ TEST(CpuDescription, VendorAndBrandTextsEndAtTheirFirstZeroByte)
     EXPECT_EQ(description(&full), "CPU ident:" + brand48 + " family 6 model 110 stepping 234");
 }
 
-TEST(CpuDescription, ThisProcessorsBrandIsTheKernelsModelName)
+TEST(CpuDescription, ThisProcessorsVendorBrandAndSignatureAsTheInstructionGivesThem)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model;
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
+    // The kernel's "model name" need not be the brand text (virtual machines rename it), so the
+    // processor is asked here directly, without the compiler's helper the code uses.
+    const auto ask = [](uint32_t leaf) {
+        std::vector<uint32_t> r(4);
+        __asm__ volatile("cpuid"
+                         : "=a"(r[0]), "=b"(r[1]), "=c"(r[2]), "=d"(r[3])
+                         : "a"(leaf), "c"(0));
+        return r;
+    };
+    const auto bytesOf = [](const std::vector<uint32_t> &regs,
+                            std::initializer_list<size_t> order) {
+        std::string bytes;
+        for (size_t r : order) {
+            for (int i = 0; i < 4; ++i) {
+                bytes += char((regs[r] >> (8 * i)) & 0xff);
+            }
         }
+        return bytes;
+    };
+    const auto upToZero = [](const std::string &bytes) {
+        return bytes.substr(0, bytes.find('\0'));
+    };
+    const std::vector<uint32_t> ext = ask(0x80000000u);
+    std::string brand;
+    for (uint32_t leaf = 0x80000002u; leaf <= 0x80000004u && ext[0] >= leaf; ++leaf) {
+        brand += bytesOf(ask(leaf), {0, 1, 2, 3});
     }
-    if (model.empty()) {
-        GTEST_SKIP() << "/proc/cpuinfo names no model";
-    }
-    std::unique_ptr<char, decltype(&free)> text(xoq_cpu_description(), &free);
-    ASSERT_TRUE(text);
-    EXPECT_LE(std::strlen(text.get()), size_t(XOQ_CPU_DESCRIPTION_MAX));
-    EXPECT_NE(std::string(text.get()).find(model), std::string::npos) << text.get();
+    // The family rule has its own table above; here only the processor's own signature goes in.
+    FakeCpu signatureOnly;
+    signatureOnly.leaves[1] = ask(1);
+    const std::string signature = description(&signatureOnly).substr(std::strlen("CPU ident:"));
+
+    std::unique_ptr<char, decltype(&free)> native(xoq_cpu_description(), &free);
+    ASSERT_TRUE(native);
+    EXPECT_EQ(std::string(native.get()),
+              "CPU ident:" + upToZero(bytesOf(ext, {1, 3, 2})) + upToZero(brand) + signature);
+    EXPECT_LE(std::strlen(native.get()), size_t(XOQ_CPU_DESCRIPTION_MAX));
 #else
     GTEST_SKIP() << "no x86 processor identification here";
 #endif
