@@ -162,6 +162,9 @@ class Topology:
         self.node_out = None
         self.service = None
         self.service_log = os.path.join(self.tmp, "service.out")
+        # What runs the service in the client namespace; a scenario may give it a mount
+        # namespace of its own to enter instead.
+        self.service_launcher = ["ip", "netns", "exec", self.client]
         self.channel_path = cmdchannel.channel_path(self.data_root)
 
     # --- namespaces -----------------------------------------------------------------------
@@ -306,7 +309,7 @@ class Topology:
         env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         log = open(self.service_log, "a")
-        self.service = subprocess.Popen(["ip", "netns", "exec", self.client, self.service_exe],
+        self.service = subprocess.Popen(self.service_launcher + [self.service_exe],
                                         env=env, stdout=log, stderr=subprocess.STDOUT,
                                         cwd=self.tmp)
         self.procs.append(self.service)

@@ -724,7 +724,9 @@ def run(module, classes):
     loader = unittest.TestLoader()
     names = []
     for cls in classes:
-        names += ["%s.%s" % (cls.__name__, n) for n in loader.getTestCaseNames(cls)]
+        # A class of another file that builds on Scenario brings its own tests, not Scenario's.
+        names += ["%s.%s" % (cls.__name__, n) for n in loader.getTestCaseNames(cls)
+                  if n in vars(cls)]
     if sys.argv[1:] == ["--list"]:
         print("\n".join(names))
         return 0

@@ -23,6 +23,7 @@ class Resolvconf : public ::testing::Test {
     {
         setenv("RESOLVCONF_STAND_IN_DIR", m_run.c_str(), 1);
         unsetenv("RESOLVCONF_STAND_IN_FAIL");
+        unsetenv("RESOLVCONF_STAND_IN_FLAVOUR");
         mkdir(m_run.c_str(), 0755);
         mkdir((m_run + "/interface").c_str(), 0755);
         m_dir.write("run/interface/v0", kUserRecord);
@@ -35,6 +36,7 @@ class Resolvconf : public ::testing::Test {
     {
         unsetenv("RESOLVCONF_STAND_IN_DIR");
         unsetenv("RESOLVCONF_STAND_IN_FAIL");
+        unsetenv("RESOLVCONF_STAND_IN_FLAVOUR");
     }
 
     static QString program() { return QStringLiteral(XOQ_RESOLVCONF_STAND_IN); }
@@ -67,6 +69,21 @@ TEST_F(Resolvconf, TunnelRecordInThenTheSameFileBack)
     EXPECT_FALSE(QFile::exists(r.recordPath()));
     ASSERT_TRUE(r.revert(&error));
     EXPECT_EQ(calls(), "-a xoqtun0\n-d xoqtun0\n") << "nothing left to delete";
+}
+
+// openresolv can set the other records aside while the tunnel's is in: none of the LAN's servers
+// is asked meanwhile.
+TEST_F(Resolvconf, OpenresolvUsesTheTunnelRecordAlone)
+{
+    setenv("RESOLVCONF_STAND_IN_FLAVOUR", "openresolv", 1);
+    XoqResolvconf r = make();
+    QString error;
+    ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
+    EXPECT_EQ(calls(), "-x -a xoqtun0\n");
+    EXPECT_NE(generated().find("nameserver 198.19.0.1\n"), std::string::npos);
+    EXPECT_EQ(generated().find("198.18.0.53"), std::string::npos) << generated();
+    ASSERT_TRUE(r.revert(&error)) << error.toStdString();
+    EXPECT_EQ(generated(), m_before);
 }
 
 TEST_F(Resolvconf, NextStartDeletesWhatADeadRunLeft)

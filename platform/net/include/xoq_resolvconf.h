@@ -34,12 +34,15 @@ class XoqResolvconf : public XoqResolverConfig {
     static QByteArray recordFor(const QList<quint32> &servers);
 
   private:
-    [[nodiscard]] bool run(const QStringList &arguments, const QByteArray &input,
-                           QString *error) const;
+    [[nodiscard]] bool run(const QStringList &arguments, const QByteArray &input, QString *error,
+                           QByteArray *output = nullptr) const;
+    // Whether the program is openresolv, which takes "-x"; asked once.
+    bool takesExclusive();
     [[nodiscard]] bool deleteRecord(const QString &ifName, QString *error);
 
     QString m_program;
     QString m_stateDir;
+    int m_takesExclusive = -1; // not asked yet
 };
 
 #endif

@@ -93,7 +93,8 @@ QByteArray XoqResolvconf::recordFor(const QList<quint32> &servers)
     return out;
 }
 
-bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, QString *error) const
+bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, QString *error,
+                        QByteArray *output) const
 {
     QProcess proc;
     proc.setProgram(m_program);
@@ -117,6 +118,9 @@ bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, Q
         return false;
     }
     bool ok = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+    if (ok && output != nullptr) {
+        *output = proc.readAll();
+    }
     if (!ok && error != nullptr) {
         *error = QStringLiteral("%1 %2 failed (%3): %4")
                      .arg(m_program, arguments.join(QLatin1Char(' ')))
@@ -124,6 +128,18 @@ bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, Q
                      .arg(QString::fromLocal8Bit(proc.readAll()).trimmed());
     }
     return ok;
+}
+
+bool XoqResolvconf::takesExclusive()
+{
+    if (m_takesExclusive < 0) {
+        // resolvconf(8) of Debian knows no --version and fails: it lists every record's servers.
+        QByteArray version;
+        QString ignored;
+        m_takesExclusive = run({QStringLiteral("--version")}, QByteArray(), &ignored, &version) &&
+                           version.startsWith("openresolv");
+    }
+    return m_takesExclusive == 1;
 }
 
 bool XoqResolvconf::deleteRecord(const QString &ifName, QString *error)
@@ -153,7 +169,11 @@ bool XoqResolvconf::setTunnelDns(int, const QString &ifName, const QList<quint32
         !XoqStateFile::save(recordPath(), ifName.toUtf8() + '\n', error)) {
         return false;
     }
-    if (run({QStringLiteral("-a"), ifName}, recordFor(servers), error)) {
+    QStringList add{QStringLiteral("-a"), ifName};
+    if (takesExclusive()) {
+        add.prepend(QStringLiteral("-x"));
+    }
+    if (run(add, recordFor(servers), error)) {
         return true;
     }
     // Whatever part of the record the program took goes again: nothing is left changed.
