@@ -6,17 +6,20 @@
 
 #include <functional>
 
+#include "xoq_rate_window.h"
 #include "xoq_server_info.h"
 
 // What the windowed program shows of the current connection: start time, the service's four
-// cumulative traffic counters, the rate of each direction since the previous update (in bits per
-// second over the time that really passed between the two updates) as two texts, and the server
-// in use.
+// cumulative traffic counters, the rate of each direction over the last few seconds (in bits per
+// second over the time that really passed between the readings) as two texts, and the server in
+// use.
 class XoqServerConnectionInfo : public QObject {
     Q_OBJECT
   public:
     // Milliseconds of a steady clock; tests step one of their own.
     using Clock = std::function<qint64()>;
+    // How far back the shown rates reach.
+    static constexpr qint64 kRateSpanMs = 3000;
 
     explicit XoqServerConnectionInfo(QObject *parent = nullptr);
     void setClock(Clock a_clock) { m_clock = std::move(a_clock); }
@@ -58,8 +61,8 @@ class XoqServerConnectionInfo : public QObject {
     QString m_uploadSpeed = rateText(0, 0);
     QString m_downloadSpeed = rateText(0, 0);
     Clock m_clock;
-    // When the counters were last set; negative until the first update of a connection.
-    qint64 m_lastUpdateMs = -1;
+    XoqRateWindow m_downloadRate{kRateSpanMs};
+    XoqRateWindow m_uploadRate{kRateSpanMs};
     XoqServerInfo m_server;
 };
 

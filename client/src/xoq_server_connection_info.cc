@@ -49,16 +49,16 @@ void XoqServerConnectionInfo::setStartTime(QDateTime a_startTime)
     emit startTimeChanged(a_startTime);
 }
 
-// The counters are totals; the rates are the differences to the previous totals over the time
-// between the two updates, however long the service took to send them.
+// The counters are totals; the rates are what they grew by over the last few seconds of
+// readings, over the time that really passed, however long the service took to send them.
 void XoqServerConnectionInfo::setStatistic(qulonglong a_bytesReceived, qulonglong a_bytesSent,
                                            qulonglong a_packetsReceived, qulonglong a_packetsSent)
 {
     const qint64 now = m_clock();
-    const qint64 elapsed = m_lastUpdateMs < 0 ? 0 : now - m_lastUpdateMs;
-    m_lastUpdateMs = now;
-    m_uploadSpeed = rateText(qint64(a_bytesSent - m_bytesSent), elapsed);
-    m_downloadSpeed = rateText(qint64(a_bytesReceived - m_bytesReceived), elapsed);
+    m_downloadRate.add(now, a_bytesReceived);
+    m_uploadRate.add(now, a_bytesSent);
+    m_uploadSpeed = rateText(m_uploadRate.bytes(), m_uploadRate.milliseconds());
+    m_downloadSpeed = rateText(m_downloadRate.bytes(), m_downloadRate.milliseconds());
     m_bytesReceived = a_bytesReceived;
     m_bytesSent = a_bytesSent;
     m_packetsReceived = a_packetsReceived;
@@ -71,6 +71,7 @@ void XoqServerConnectionInfo::clearStatisticAndStartTime()
 {
     setStartTime(QDateTime());
     setStatistic(0, 0, 0, 0);
-    // The next connection's first update has no interval to measure against.
-    m_lastUpdateMs = -1;
+    // The next connection's first update has no reading before it to measure against.
+    m_downloadRate.clear();
+    m_uploadRate.clear();
 }

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,15 +19,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -304,6 +308,10 @@
     </message>
     <message>
         <source>Packets received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -885,6 +893,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>The server is not available. Choose another one or try again later.</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>Se connecter</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>La connexion VPN a pris fin à l&apos;arrêt du service. Votre trafic n&apos;est pas protégé : reconnectez-vous.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>Connexion au service...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>La liaison avec le service a été perdue. En attente de son retour...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>Le service s&apos;est arrêté, et le VPN avec lui : votre trafic n&apos;est pas protégé. En attente du retour du service...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>Le service YaltoVPNService ne fonctionne pas. Démarrez-le ; la fenêtre se connecte dès qu&apos;il répond.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Le service YaltoVPNService ne fonctionne pas, le VPN est donc coupé. Démarrez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il répond.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>Le service YaltoVPNService n&apos;est pas installé. Installez-le ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé. Installez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>Paquets reçus</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>La connexion à %1 a été perdue. En attente d&apos;une nouvelle tentative...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Serveur indisponible. Veuillez en essayer un autre ou réessayer plus tard</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>Le serveur n&apos;a pas répondu à la connexion au compte. Appuyez sur « Se connecter » pour réessayer.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>ភ្ជាប់</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>ការតភ្ជាប់ VPN បានបញ្ចប់នៅពេលសេវាកម្មឈប់។ ចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ៖ សូមភ្ជាប់ម្ដងទៀត។</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>កំពុងភ្ជាប់ទៅសេវាកម្ម...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>ការភ្ជាប់ទៅសេវាកម្មបានបាត់បង់។ កំពុងរង់ចាំឱ្យវាត្រឡប់មកវិញ...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>សេវាកម្មបានឈប់ ហើយ VPN ក៏ឈប់ដែរ៖ ចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ កំពុងរង់ចាំសេវាកម្មត្រឡប់មកវិញ...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>សេវាកម្ម YaltoVPNService មិនកំពុងដំណើរការទេ។ សូមចាប់ផ្ដើមវា។ បង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនដំណើរការទេ ដូច្នេះ VPN ត្រូវបានបិទ។ ចាប់ផ្ដើមវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ។ សូមដំឡើងវា។ បង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ។ ដំឡើងវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>កញ្ចប់ទិន្នន័យដែលបានទទួល</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>ការតភ្ជាប់ទៅ %1 បានបាត់បង់។ កំពុងរង់ចាំព្យាយាមម្ដងទៀត...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>ម៉ាស៊ីនមេមិនអាចប្រើបានទេ។ សូមសាកល្បងម៉ាស៊ីនមេផ្សេង ឬព្យាយាមម្ដងទៀតនៅពេលក្រោយ</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>ម៉ាស៊ីនមេមិនបានឆ្លើយតបការចូលគណនីទេ។ ចុច &quot;ភ្ជាប់&quot; ដើម្បីព្យាយាមម្ដងទៀត។</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>연결</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>서비스가 중지되면서 VPN 연결이 끊어졌습니다. 트래픽이 보호되지 않습니다: 다시 연결하세요.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>서비스에 연결 중...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>서비스와의 연결이 끊어졌습니다. 다시 연결되기를 기다리는 중...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>서비스가 중지되어 VPN도 꺼졌습니다: 트래픽이 보호되지 않습니다. 서비스가 돌아오기를 기다리는 중...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>YaltoVPNService 서비스가 실행되고 있지 않습니다. 서비스를 시작하세요. 응답하는 즉시 창이 연결됩니다.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>YaltoVPNService 서비스가 실행되고 있지 않아 VPN이 꺼져 있습니다. %1 명령으로 서비스를 시작하면 응답하는 즉시 창이 연결됩니다.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>YaltoVPNService 서비스가 설치되어 있지 않습니다. 서비스를 설치하세요. 실행되는 즉시 창이 연결됩니다.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있습니다. %1 명령으로 서비스를 설치하면 실행되는 즉시 창이 연결됩니다.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>받은 패킷</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>%1에 대한 연결이 끊어졌습니다. 다시 시도하기를 기다리는 중...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>서버를 사용할 수 없습니다. 다른 서버를 선택하거나 나중에 다시 시도해 주세요</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>서버가 로그인에 응답하지 않았습니다. 다시 시도하려면 &apos;연결&apos;을 누르세요.</translation>
     </message>
 </context>
 <context>

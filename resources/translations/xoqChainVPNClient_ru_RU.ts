@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>Подключиться</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>VPN-подключение прервалось, когда служба остановилась. Ваш трафик не защищён: подключитесь снова.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>Подключение к сервису...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>Связь с сервисом потеряна. Ожидание её восстановления...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>Служба остановилась, а вместе с ней и VPN: ваш трафик не защищён. Ожидание возвращения службы...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>Сервис YaltoVPNService не запущен. Запустите его; окно подключится, как только он ответит.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена, поэтому VPN выключен. Запустите её командой %1, и окно подключится, как только она ответит.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>Сервис YaltoVPNService не установлен. Установите его; окно подключится, как только он заработает.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен. Установите её командой %1, и окно подключится, как только она заработает.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>Получено пакетов</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>Соединение с %1 потеряно. Ожидание следующей попытки...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Сервер недоступен. Попробуйте другой или повторите позже</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>Сервер не ответил на вход. Нажмите «Подключиться», чтобы попробовать снова.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>เชื่อมต่อ</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>การเชื่อมต่อ VPN สิ้นสุดลงเมื่อบริการหยุดทำงาน การรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน: โปรดเชื่อมต่ออีกครั้ง</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>กำลังเชื่อมต่อกับบริการ...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>การเชื่อมต่อกับบริการขาดหายไป กำลังรอให้กลับมา...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>บริการหยุดทำงานแล้ว และ VPN ก็หยุดไปด้วย: การรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน กำลังรอให้บริการกลับมา...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>บริการ YaltoVPNService ไม่ได้ทำงานอยู่ โปรดเริ่มบริการ หน้าต่างจะเชื่อมต่อทันทีที่บริการตอบสนอง</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>บริการ YaltoVPNService ไม่ได้ทำงานอยู่ VPN จึงปิดอยู่ เริ่มบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการตอบกลับ</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>ยังไม่ได้ติดตั้งบริการ YaltoVPNService โปรดติดตั้งบริการ หน้าต่างจะเชื่อมต่อทันทีที่บริการเริ่มทำงาน</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่ ติดตั้งบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>แพ็กเก็ตที่ได้รับ</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>การเชื่อมต่อกับ %1 ขาดหายไป กำลังรอลองอีกครั้ง...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>เซิร์ฟเวอร์ไม่พร้อมใช้งาน โปรดลองเซิร์ฟเวอร์อื่นหรือลองใหม่ในภายหลัง</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>เซิร์ฟเวอร์ไม่ตอบสนองการลงชื่อเข้าใช้ กด &quot;เชื่อมต่อ&quot; เพื่อลองอีกครั้ง</translation>
     </message>
 </context>
 <context>

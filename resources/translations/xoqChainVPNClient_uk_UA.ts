@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>Підключитися</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>VPN-з&apos;єднання обірвалося, коли служба зупинилася. Ваш трафік не захищений: підключіться знову.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>Підключення до сервісу...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>Зв&apos;язок із сервісом втрачено. Очікування його відновлення...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>Служба зупинилася, а разом із нею і VPN: ваш трафік не захищений. Очікування повернення служби...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>Сервіс YaltoVPNService не запущено. Запустіть його; вікно підключиться, щойно він відповість.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена, тому VPN вимкнено. Запустіть її командою %1, і вікно підключиться, щойно вона відповість.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>Сервіс YaltoVPNService не встановлено. Встановіть його; вікно підключиться, щойно він запрацює.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не встановлена, тому VPN вимкнено. Встановіть її командою %1, і вікно підключиться, щойно вона запрацює.</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>Отримано пакетів</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>З&apos;єднання з %1 втрачено. Очікування наступної спроби...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Сервер недоступний. Спробуйте інший або повторіть пізніше</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>Сервер не відповів на вхід. Натисніть «Підключитися», щоб спробувати знову.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>Connect</source>
         <translation>连接</translation>
     </message>
+    <message>
+        <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
+        <translation>服务停止时 VPN 连接已断开。您的流量未受保护：请重新连接。</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -15,16 +19,16 @@
         <translation>正在连接服务...</translation>
     </message>
     <message>
-        <source>The link to the service was lost. Waiting for it to come back...</source>
-        <translation>与服务的连接已断开。正在等待其恢复...</translation>
+        <source>The service has stopped, and the VPN with it: your traffic is not protected. Waiting for the service to come back...</source>
+        <translation>服务已停止，VPN 也随之关闭：您的流量未受保护。正在等待服务恢复...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running. Start it; the window connects as soon as it answers.</source>
-        <translation>服务 YaltoVPNService 未运行。请启动它；它一响应，窗口就会连接。</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>服务 YaltoVPNService 未运行，因此 VPN 已关闭。请使用命令 %1 启动它，服务一响应，窗口就会连接。</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed. Install it; the window connects as soon as it runs.</source>
-        <translation>服务 YaltoVPNService 未安装。请安装它；它一运行，窗口就会连接。</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭。请使用命令 %1 安装它，服务一运行，窗口就会连接。</translation>
     </message>
 </context>
 <context>
@@ -309,6 +313,10 @@
     <message>
         <source>Packets received</source>
         <translation>已接收数据包</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost. Waiting to try again...</source>
+        <translation>与 %1 的连接已断开。正在等待再次尝试...</translation>
     </message>
 </context>
 <context>
@@ -926,6 +934,10 @@ End of the sample privacy policy.</source>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>服务器不可用。请尝试其他服务器或稍后重试</translation>
+    </message>
+    <message>
+        <source>The server did not answer the sign-in. Press Connect to try again.</source>
+        <translation>服务器未响应登录。请按“连接”重试。</translation>
     </message>
 </context>
 <context>

@@ -39,7 +39,7 @@ TEST(ConnectionInfo, RateTexts)
 }
 
 // The service reports about twice a second, but not on the dot: each rate is measured over the
-// time that really passed since the previous report.
+// time that really passed between the readings it covers.
 TEST(ConnectionInfo, RatesOverTheRealIntervalWithASteppedClock)
 {
     XoqServerConnectionInfo info;
@@ -60,12 +60,82 @@ TEST(ConnectionInfo, RatesOverTheRealIntervalWithASteppedClock)
 
     now += 2000;
     info.setStatistic(512 + 145000 + 145000, 2500, 5, 2);
-    EXPECT_EQ(info.downloadSpeed(), "580.00 kbit/s") << "a late report: 145000 bytes in 2 s";
-    EXPECT_EQ(info.uploadSpeed(), "0 bit/s");
+    EXPECT_EQ(info.downloadSpeed(), "928.00 kbit/s") << "a late report: 290000 bytes in 2.5 s";
+    EXPECT_EQ(info.uploadSpeed(), "8.00 kbit/s") << "2500 bytes in 2.5 s";
 
     now += 500;
     info.setStatistic(100, 2500, 6, 2);
     EXPECT_EQ(info.downloadSpeed(), "0 bit/s") << "a total that drops";
+}
+
+// The shown rate in Mbit/s, read back from its text.
+double megabits(const QString &a_text)
+{
+    const QStringList parts = a_text.split(' ');
+    const double value = parts.value(0).toDouble();
+    const QString unit = parts.value(1);
+    return unit == "Gbit/s"   ? value * 1000
+           : unit == "kbit/s" ? value / 1000
+           : unit == "bit/s"  ? value / 1e6
+                              : value;
+}
+
+// A steady 8 Mbit/s download read twice a second, a little early or late, where each reading
+// misses up to 160 kB still in flight: one interval alone reads from -29 % to +33 % of the flow.
+// The shown rate covers the last few seconds and stays within 6 % of it.
+TEST(ConnectionInfo, ASteadyFlowReadsSteadyAlthoughEachReadingCatchesMoreOrLess)
+{
+    XoqServerConnectionInfo info;
+    qint64 now = 0;
+    info.setClock([&now] { return now; });
+    const qint64 bytesPerSecond = 1000000; // 8 Mbit/s
+    const qint64 inFlight[] = {0, 70000, 160000, 0, 140000, 20000, 90000};
+    const qint64 steps[] = {480, 520, 500, 510, 490};
+    double lowest = 1e9;
+    double highest = 0;
+    qint64 previousTotal = 0;
+    qint64 previousTime = 0;
+    for (int i = 0; i < 40; ++i) {
+        now += steps[i % 5];
+        const qint64 total = bytesPerSecond * now / 1000 - inFlight[i % 7];
+        info.setStatistic(quint64(total), 0, quint64(i), 0);
+        const double single = double(total - previousTotal) * 8 / 1000 / double(now - previousTime);
+        previousTotal = total;
+        previousTime = now;
+        if (now < XoqServerConnectionInfo::kRateSpanMs + 500) {
+            continue;
+        }
+        lowest = qMin(lowest, single);
+        highest = qMax(highest, single);
+        const double shown = megabits(info.downloadSpeed());
+        EXPECT_NEAR(shown, 8.0, 8.0 * 0.06) << "at " << now << " ms";
+    }
+    // The fixture swings as a single reading did.
+    EXPECT_LT(lowest, 8.0 * 0.87);
+    EXPECT_GT(highest, 8.0 * 1.3);
+}
+
+// A flow that stops shows as stopped once the span has passed, and as falling before.
+TEST(ConnectionInfo, AStoppedFlowReadsZeroWithinTheSpan)
+{
+    XoqServerConnectionInfo info;
+    qint64 now = 0;
+    info.setClock([&now] { return now; });
+    quint64 total = 0;
+    for (int i = 0; i < 12; ++i) {
+        now += 500;
+        total += 500000;
+        info.setStatistic(total, 0, 0, 0);
+    }
+    EXPECT_NEAR(megabits(info.downloadSpeed()), 8.0, 0.01);
+    now += 1000;
+    info.setStatistic(total, 0, 0, 0);
+    const double falling = megabits(info.downloadSpeed());
+    EXPECT_GT(falling, 0.5);
+    EXPECT_LT(falling, 7.0);
+    now += XoqServerConnectionInfo::kRateSpanMs;
+    info.setStatistic(total, 0, 0, 0);
+    EXPECT_EQ(info.downloadSpeed(), "0 bit/s");
 }
 
 TEST(ConnectionInfo, ANewConnectionStartsWithoutARate)

@@ -5,8 +5,10 @@ window, "result" from the service.
 
 Usage: fake_service.py SOCKET. Prints the socket once it listens, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
-the stream fall and the tunnel wait, as a service reconnecting to its node reports, and "regain
-stream" brings both back, "give up" answers the connection with the error of a node no longer
+the stream fall and the tunnel wait, as a service reconnecting to its node reports, "retry"
+opens the stream again as its next attempt does, and "regain stream" brings both back; "resume"
+logs in and opens the stream of its own accord, as a restarted service that had been connected
+does; "give up" answers the connection with the error of a node no longer
 tried; "list refused" and "list not found" answer the servers list as a service whose control
 server refused the connection or whose host name was not found (the network error's number
 beside the toolkit's text, which names the host); "down" ends the window's connection and stops listening, as a killed
@@ -49,7 +51,8 @@ class Service:
 
     def handle(self, msg):
         cmd = msg.get("command")
-        params = msg.get("params") or {}
+        # The window sends its server choice as a "result", as the service sends its own.
+        params = msg.get("params") or msg.get("result") or {}
         print("got", cmd, json.dumps(params, sort_keys=True), flush=True)
         if cmd == "get states":
             self.all_states()
@@ -85,6 +88,14 @@ class Service:
     def lose_stream(self):
         self.push_state("stream", "false")
         self.push_state("tunnel", "true_to_false")
+
+    def retry(self):
+        self.push_state("stream", "false_to_true")
+
+    def resume(self):
+        self.push_state("session", "false_to_true")
+        self.push_state("session", "true")
+        self.push_state("stream", "false_to_true")
 
     def give_up(self):
         self.send("connection", {"error": {"code": 6543, "message": "The server is not available"}})
@@ -127,6 +138,7 @@ async def steer(service, server):
     loop = asyncio.get_running_loop()
     pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
               "regain stream": Service.regain_stream, "give up": Service.give_up,
+              "retry": Service.retry, "resume": Service.resume,
               "list refused": Service.list_refused, "list not found": Service.list_not_found}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))

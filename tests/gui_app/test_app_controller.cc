@@ -99,6 +99,15 @@ class ControllerTest : public ::testing::Test {
         EXPECT_TRUE(waitActive(app->stateMachine()->guiStartedMainLoginSignIn));
         return app;
     }
+    // The same, finding a service that comes back within 100 ms and never starting one.
+    AppController *relinkingControllerAtSignIn()
+    {
+        AppController::Timings timings;
+        timings.serviceStartDelayMs = 60000;
+        timings.serviceReconnectMs = 100;
+        m_timings = timings;
+        return controllerAtSignIn();
+    }
     // The same, connected to the first server; the service is never to be started.
     AppController *connectedController()
     {
@@ -414,20 +423,59 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
     EXPECT_FALSE(sm->serviceConnected.active());
 }
 
-TEST_F(ControllerTest, FailedStartWaitsInStarting)
+// A start that fails, or one this user may not even try (the service binary runs only as root),
+// is told at once with the command that helps, not at the end of the wait; nothing is launched
+// that cannot work.
+TEST_F(ControllerTest, AStartThatCannotWorkIsToldAtOnceWithTheCommand)
 {
     const QString path = startService();
     m_service.process().kill();
     m_service.process().waitForFinished(3000);
+    const QString launches = QString::fromStdString(m_tmp / "launches");
+    XoqServiceStartCommand notRoot = shell(QStringLiteral("echo x >> '%1'").arg(launches));
+    notRoot.permitted = false;
+    XoqServiceStartCommand systemdRefuses = shell(QStringLiteral("exit 4"));
+    const struct {
+        const char *name;
+        XoqServiceStartCommand start;
+    } cases[] = {{"exits with a failure", systemdRefuses}, {"not for this user", notRoot}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppController::Timings quick;
+        quick.serviceStartDelayMs = 50;
+        quick.serviceWaitMs = 600000;
+        m_timings = quick;
+        AppController *app = makeController(path, c.start);
+        AppStateMachine *sm = app->stateMachine();
+        ASSERT_TRUE(waitActive(sm->serviceUnavailable));
+        EXPECT_EQ(sm->connectionState(), ConnectionState::ServiceNotRunning);
+        const QString said = AppStateMachine::serviceLinkText(sm->connectionState());
+        EXPECT_TRUE(said.contains(XoqServiceStart::commandLine(c.start))) << said.toStdString();
+        EXPECT_EQ(app->serviceCtl()->startCount(), 0);
+        m_app.reset();
+    }
+    EXPECT_TRUE(readFile(m_tmp / "launches").empty()) << "a start this user may not run was run";
+}
+
+// A service that dies as soon as it is launched is launched once per wait, not every half second.
+TEST_F(ControllerTest, AServiceThatDiesAtOnceIsStartedOncePerWait)
+{
+    const QString path = startService();
+    m_service.process().kill();
+    m_service.process().waitForFinished(3000);
+    const std::string starts = m_tmp / "starts";
     AppController::Timings quick;
-    quick.serviceStartDelayMs = 100;
+    quick.serviceStartDelayMs = 20;
+    quick.serviceReconnectMs = 50;
+    quick.serviceWaitMs = 600000;
     m_timings = quick;
-    AppController *app = makeController(path, shell(QStringLiteral("exit 4")));
-    AppStateMachine *sm = app->stateMachine();
-    ASSERT_TRUE(waitActive(sm->serviceStarting));
-    letRunFor(500);
-    EXPECT_TRUE(sm->serviceStarting.active());
-    EXPECT_EQ(app->serviceCtl()->startCount(), 0);
+    AppController *app = makeController(
+        path, shell(QStringLiteral("echo x >> '%1'").arg(QString::fromStdString(starts))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->serviceCtl()->startCount() == 1; }, kWaitMs));
+    letRunFor(1000);
+    EXPECT_EQ(app->serviceCtl()->startCount(), 1);
+    EXPECT_EQ(readFile(starts), "x\n");
+    EXPECT_TRUE(app->stateMachine()->serviceConnecting.active());
 }
 
 TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAgain)
@@ -641,11 +689,7 @@ TEST_F(ControllerTest, LanguageChangeRebuildsTheScreens)
 // and the chosen server is kept, so a new connection names it.
 TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
 {
-    AppController::Timings timings;
-    timings.serviceStartDelayMs = 60000;
-    timings.serviceReconnectMs = 100;
-    m_timings = timings;
-    AppController *app = controllerAtSignIn();
+    AppController *app = relinkingControllerAtSignIn();
     AppStateMachine *sm = app->stateMachine();
     XoqServersData::instance()->setCurrentServer(QStringLiteral("Beta"));
     emit app->connectionRequested();
@@ -681,6 +725,82 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
     EXPECT_EQ(app->lastServer(), QStringLiteral("Beta"));
     EXPECT_TRUE(serviceLog().contains("\"address\": \"localhost\""));
+}
+
+// The service stops: a user who was connected (or connecting) learns, once it is back and holds
+// nothing, that the connection is gone; one who was not connected is told nothing of the sort.
+TEST_F(ControllerTest, AServiceBackWithoutTheConnectionSaysItWasDropped)
+{
+    for (const bool wasConnected : {true, false}) {
+        SCOPED_TRACE(wasConnected ? "connected" : "disconnected");
+        AppController *app = relinkingControllerAtSignIn();
+        AppStateMachine *sm = app->stateMachine();
+        if (wasConnected) {
+            XoqServersData::instance()->setCurrentServer(0);
+            emit app->connectionRequested();
+            ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+        }
+        QSignalSpy dropped(app, &AppController::connectionDropped);
+        steer("down");
+        ASSERT_TRUE(waitActive(sm->serviceDisconnected));
+        steer("up");
+        ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+        letRunFor(200);
+        ASSERT_EQ(dropped.size(), wasConnected ? 1 : 0);
+        if (wasConnected) {
+            EXPECT_TRUE(dropped[0][0].toString().contains("not protected"));
+            // Told once: a later disconnected state (after a try of the user's) says nothing.
+            emit app->connectionRequested();
+            ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+            emit app->disconnectionRequested();
+            ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+            EXPECT_EQ(dropped.size(), 1);
+        }
+        m_app.reset();
+        m_service.stop();
+        m_serviceOut.clear();
+    }
+}
+
+// A restarted service that connects again on its own is shown reconnecting and then connected,
+// on the dashboard, without a Connect of the window's.
+TEST_F(ControllerTest, AServiceThatResumesTheConnectionIsShownReconnectingThenConnected)
+{
+    AppController *app = connectedController();
+    AppStateMachine *sm = app->stateMachine();
+    steer("down");
+    ASSERT_TRUE(waitActive(sm->serviceDisconnected));
+    QSignalSpy reported(app, &AppController::serverConnectionStateChanged);
+    steer("up");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    steer("resume");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerReconnecting));
+    steer("regain stream");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    EXPECT_TRUE(waitActive(sm->guiStartedMainDashboard));
+    EXPECT_EQ(statesOf(reported).mid(statesOf(reported).size() - 2),
+              (QList<ConnectionState>{ConnectionState::Reconnecting, ConnectionState::Connected}));
+    EXPECT_EQ(serviceLog().count("\"action\": \"Connect\""), 1);
+}
+
+// While the service reconnects to a node that is gone, another server can be chosen, and a
+// change of server that does not end can still be given up.
+TEST_F(ControllerTest, AnotherServerCanBeChosenWhileReconnecting)
+{
+    AppController *app = connectedController();
+    AppStateMachine *sm = app->stateMachine();
+    steer("lose stream");
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerReconnecting));
+    XoqServersData::instance()->setCurrentServer(QStringLiteral("Beta"));
+    emit app->serverChangingRequested(QStringLiteral("Beta"));
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerChanging));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return serviceLog().contains("\"address\": \"localhost\", \"port\": 4434"); },
+        kWaitMs));
+    emit app->disconnectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    EXPECT_TRUE(serviceLog().contains("got connection {\"action\": \"Disconnect\"}"));
 }
 
 // No service comes: the wait ends in a message of what to do, and the window stops starting

@@ -130,6 +130,11 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         {"connection",
          xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
+        // A login the control server did not answer: nothing to report, something to do.
+        {"connection",
+         xoq_test::errorAnswer(-31000, "Authorization error, please report"),
+         {"The server did not answer the sign-in. Press Connect to try again."}},
+        {"connection", xoq_test::errorAnswer(-31000, "Incorrect password"), {"Incorrect password"}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
         {"authorize", xoq_test::errorAnswer(6543, "raw text"), {"raw text"}},

@@ -240,6 +240,29 @@ TEST(ServiceStart, DefaultCommand)
     EXPECT_EQ(direct.program, "/opt/y/YaltoVPNService");
     EXPECT_TRUE(direct.arguments.isEmpty());
     EXPECT_TRUE(direct.detached);
+
+    // Who may run each, and what a user types for it.
+    const struct {
+        bool systemd, root, permitted;
+        const char *line;
+    } rows[] = {
+        {true, false, true, "systemctl start YaltoVPNService"},
+        {true, true, true, "systemctl start YaltoVPNService"},
+        {false, true, true, "sudo /opt/y/YaltoVPNService"},
+        {false, false, false, "sudo /opt/y/YaltoVPNService"},
+    };
+    for (const auto &row : rows) {
+        const XoqServiceStartCommand cmd =
+            XoqServiceStart::defaultCommand("YaltoVPNService", "/opt/y", row.systemd, row.root);
+        EXPECT_EQ(cmd.permitted, row.permitted) << row.systemd << row.root;
+        EXPECT_EQ(XoqServiceStart::commandLine(cmd), row.line) << row.systemd << row.root;
+    }
+    // A command this user may not run is not run, and says why.
+    XoqServiceStartCommand notRoot =
+        XoqServiceStart::defaultCommand("YaltoVPNService", "/opt/y", false, false);
+    QString why;
+    EXPECT_FALSE(XoqServiceStart::run(notRoot, &why));
+    EXPECT_TRUE(why.contains("only as root")) << why.toStdString();
 }
 
 TEST(ServiceClient, InitRunsThePlatformHook)

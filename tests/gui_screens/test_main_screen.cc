@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "custom_button_delegate.h"
 #include "custom_graphics_view.h"
 #include "custom_placement_button.h"
+#include "service_link_words.h"
 #include "xoq_client_core.h"
 #include "widget_delegate_list_view.h"
 #include "xoq_servers_data.h"
@@ -104,26 +106,24 @@ TEST_F(Dashboard, EachConnectionStateShowsItsLine)
         bool choice; // the server choice visible
         bool clockRuns;
     };
+    const std::string lost = xoq_test::serviceLostWords().toStdString();
+    const std::string notRunning = xoq_test::serviceNotRunningWords().toStdString();
+    const std::string notInstalled = xoq_test::serviceNotInstalledWords().toStdString();
     // The clock and "Connected" only while a connection is held; without a service, what to do.
+    // Reconnecting, no attempt is under way until the service reports one.
     const Case cases[] = {
         {0, "Connecting to service...", "Disconected", false, false, false},
         {1, "", "Disconected", false, false, false},
         {2, "Disconnected", "Connected", false, false, false},
         {3, "Connecting...", "Disconected", false, false, true},
         {4, "Connected to Alpha", "Disconected", true, true, true},
-        {5, "Reconnecting to Alpha...", "Disconected", true, false, true},
+        {5, "The connection to Alpha was lost. Waiting to try again...", "Disconected", true, true,
+         true},
         {6, "Disconnecting...", "Disconected", false, false, true},
-        {7, "Changing server...", "Disconected", false, false, true},
-        {8, "The link to the service was lost. Waiting for it to come back...", "Disconected",
-         false, false, false},
-        {9,
-         "The service YaltoVPNService is not running. Start it; the window connects as soon as "
-         "it answers.",
-         "Disconected", false, false, false},
-        {10,
-         "The service YaltoVPNService is not installed. Install it; the window connects as soon "
-         "as it runs.",
-         "Disconected", false, false, false},
+        {7, "Changing server...", "Disconected", true, false, true},
+        {8, lost.c_str(), "Disconected", false, false, false},
+        {9, notRunning.c_str(), "Disconected", false, false, false},
+        {10, notInstalled.c_str(), "Disconected", false, false, false},
         {42, "", "Disconected", false, false, false},
     };
     for (const Case &c : cases) {
@@ -145,6 +145,61 @@ TEST_F(Dashboard, EachConnectionStateShowsItsLine)
             EXPECT_TRUE(screen.startTime().isNull());
         }
     }
+}
+
+// While reconnecting the line follows the service: progress only while an attempt is made.
+TEST_F(Dashboard, ReconnectingReadsAsProgressOnlyDuringAnAttempt)
+{
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(5);
+    auto *status = widget<QLabel>("lblStatusMessage");
+    const struct {
+        bool underWay;
+        const char *status;
+    } steps[] = {
+        {true, "Reconnecting to Alpha..."},
+        {false, "The connection to Alpha was lost. Waiting to try again..."},
+        {true, "Reconnecting to Alpha..."},
+    };
+    for (const auto &step : steps) {
+        m_screen->setReconnectAttemptUnderWay(step.underWay);
+        EXPECT_EQ(status->text(), step.status) << step.underWay;
+    }
+    // Outside a reconnect the attempts are the connection's own: the line stays.
+    m_screen->setConnectionState(4);
+    m_screen->setReconnectAttemptUnderWay(false);
+    EXPECT_EQ(status->text(), "Connected to Alpha");
+}
+
+// The button's caption sits on its centre, and a button that cannot be pressed does not wear the
+// colour of one that can.
+TEST_F(Dashboard, DisconnectButtonIsCentredAndLooksDisabledWhenItIs)
+{
+    m_screen->show();
+    m_screen->setCurrentServer("Alpha");
+    auto *button = widget<CustomPlacementButton>("btnConnection");
+    QLabel *caption = button->findChild<QLabel *>("text");
+    ASSERT_NE(caption, nullptr);
+    const auto fillAt = [button](const QPoint &a_point) {
+        QApplication::processEvents();
+        return button->grab().toImage().pixelColor(a_point);
+    };
+    m_screen->setConnectionState(4);
+    QApplication::processEvents();
+    const QPoint captionCentre = caption->mapTo(button, caption->rect().center());
+    const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    const int textLeft = caption->mapTo(button, QPoint(0, 0)).x() +
+                         QStyle::alignedRect(Qt::LeftToRight, caption->alignment(),
+                                             QSize(textWidth, 1), caption->rect())
+                             .left();
+    EXPECT_NEAR(textLeft + textWidth / 2, button->width() / 2, 3)
+        << "caption " << captionCentre.x() << " in a button of " << button->width();
+    const QPoint edge(button->width() / 2, 2);
+    const QColor enabled = fillAt(edge);
+    m_screen->setConnectionState(6);
+    const QColor disabled = fillAt(edge);
+    EXPECT_LT(disabled.hsvSaturationF(), 0.25) << disabled.name().toStdString();
+    EXPECT_GT(enabled.hsvSaturationF(), 0.5) << enabled.name().toStdString();
 }
 
 TEST_F(Dashboard, RepeatedStateOnlyReappliesTheServerChoice)
@@ -350,6 +405,8 @@ TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_upload").isNull());
 
     m_screen->setConnectionState(5);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_reconnect_waiting").isNull());
+    m_screen->setReconnectAttemptUnderWay(true);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_screen.get(), "dashboard_reconnecting").isNull());
     m_screen->setConnectionState(4);
     m_screen->setConnectionState(6);

@@ -404,7 +404,8 @@ TEST_F(MainWindowAlone, NewsBannerSpansTheWindow)
 // up, a service that is never there and a start command that does nothing.
 class MainWindowInController : public ProgramWindow {};
 
-// While connected, or while the service reconnects and the user may want to stop it.
+// While connected, or while the service reconnects or changes the server and the user may want
+// to stop it.
 TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
 {
     struct Step {
@@ -415,7 +416,7 @@ TEST_F(MainWindowInController, DisconnectIsOfferedOnlyWhileConnected)
         {ConnectionState::Disconnected, false},  {ConnectionState::Connecting, false},
         {ConnectionState::Connected, true},      {ConnectionState::Reconnecting, true},
         {ConnectionState::ServiceLost, false},   {ConnectionState::Connected, true},
-        {ConnectionState::Disconnecting, false},
+        {ConnectionState::ServerChanging, true}, {ConnectionState::Disconnecting, false},
     };
     for (const Step &s : steps) {
         emit m_app->serverConnectionStateChanged(s.state);

@@ -7,6 +7,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "screenshot.h"
+#include "service_link_words.h"
 #include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,9 @@ TEST_F(SignInScreenTest, EachConnectionState)
         const char *button; // its text when it can be pressed
         bool canEdit;
     };
+    const std::string lost = xoq_test::serviceLostWords().toStdString();
+    const std::string notRunning = xoq_test::serviceNotRunningWords().toStdString();
+    const std::string notInstalled = xoq_test::serviceNotInstalledWords().toStdString();
     const Case cases[] = {
         {ConnectionState::ServiceConnecting, "Connecting to service...", nullptr, true},
         {ConnectionState::ServersListLoading, "Loading servers list...", nullptr, true},
@@ -67,19 +71,13 @@ TEST_F(SignInScreenTest, EachConnectionState)
         // A connection that hangs can be called off.
         {ConnectionState::Connecting, "Connecting...", "Cancel", false},
         {ConnectionState::Connected, "Connected", nullptr, true},
-        {ConnectionState::Reconnecting, "Reconnecting...", nullptr, false},
+        // A connection the service resumes on its own can be called off here too.
+        {ConnectionState::Reconnecting, "Reconnecting...", "Cancel", false},
         {ConnectionState::Disconnecting, "Disconnecting...", nullptr, false},
         {ConnectionState::ServerChanging, "Changing server...", nullptr, false},
-        {ConnectionState::ServiceLost,
-         "The link to the service was lost. Waiting for it to come back...", nullptr, true},
-        {ConnectionState::ServiceNotRunning,
-         "The service YaltoVPNService is not running. Start it; the window connects as soon as "
-         "it answers.",
-         nullptr, true},
-        {ConnectionState::ServiceNotInstalled,
-         "The service YaltoVPNService is not installed. Install it; the window connects as soon "
-         "as it runs.",
-         nullptr, true},
+        {ConnectionState::ServiceLost, lost.c_str(), nullptr, true},
+        {ConnectionState::ServiceNotRunning, notRunning.c_str(), nullptr, true},
+        {ConnectionState::ServiceNotInstalled, notInstalled.c_str(), nullptr, true},
     };
     for (const Case &c : cases) {
         m_screen->setState(c.state);

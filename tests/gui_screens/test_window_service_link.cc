@@ -13,13 +13,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
 const int kWaitMs = 10000;
+const QString kDroppedText = QStringLiteral(
+    "The VPN connection ended when the service stopped. Your traffic is not protected: connect "
+    "again.");
 
 // The window, the fake service and the few steps a user takes in it.
 class WindowServiceLink : public ProgramWindowWithService {
@@ -125,9 +131,11 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->text() != QLatin1String("..."); }));
     shoot("1_connected");
 
-    // Killed: the dashboard leaves "Connected" at once, its clock stops.
+    // Killed: the dashboard leaves "Connected" at once, says the VPN is off, its clock stops.
     steer("down");
-    ASSERT_TRUE(waitText(status, AppStateMachine::serviceLinkText(ConnectionState::ServiceLost)));
+    ASSERT_TRUE(waitText(status, QStringLiteral("The service has stopped, and the VPN with it: "
+                                                "your traffic is not protected. Waiting for the "
+                                                "service to come back...")));
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     auto *button = dashboard->findChild<QPushButton *>(QStringLiteral("btnConnection"));
     EXPECT_FALSE(button->isEnabled() && button->isVisibleTo(m_window));
@@ -142,34 +150,72 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->count() == 2; }, kWaitMs));
     EXPECT_EQ(box->currentText(), QStringLiteral("Beta"));
     EXPECT_EQ(serviceLog().count("got get servers list"), 2);
+    // Back without the connection: not an invitation as on any start, but what happened.
+    auto *signInStatus = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+    ASSERT_NE(signInStatus, nullptr);
+    EXPECT_TRUE(waitText(signInStatus, kDroppedText));
     shoot("3_service_back");
     status = connectTo(QStringLiteral("Beta"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
 }
 
+// Between two attempts nothing is under way, and the line says so; only an attempt reads as
+// progress.
 TEST_F(WindowServiceLink, StreamLostShowsReconnecting)
 {
     QLabel *status = connectTo(QStringLiteral("Alpha"));
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
     steer("lose stream");
-    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
+    ASSERT_TRUE(waitText(
+        status, QStringLiteral("The connection to Alpha was lost. Waiting to try again...")));
     auto *button = shown("MainScreen")->findChild<QPushButton *>(QStringLiteral("btnConnection"));
     EXPECT_TRUE(button->isEnabled());
+    shoot("4_reconnect_waiting");
+    steer("retry");
+    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
     shoot("4_reconnecting");
     steer("regain stream");
     EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
 
-    // The service stops trying: the window says so, and Disconnect stays at hand.
+    // The service stops trying that node: the window says so and offers what it advises, another
+    // server from the box; Disconnect stays at hand.
     steer("lose stream");
-    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
     steer("give up");
     EXPECT_TRUE(waitText(
         status,
         QStringLiteral("The server is not available. Choose another one or try again later.")));
     EXPECT_TRUE(button->isEnabled());
+    auto *box = waitShown<QComboBox>("MainScreen", "cbbServer");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
     shoot("4_reconnect_given_up");
+}
+
+// A restarted service that connects again on its own: the window says so at each step.
+TEST_F(WindowServiceLink, AServiceThatResumesTheConnectionIsShownResuming)
+{
+    QLabel *status = connectTo(QStringLiteral("Alpha"));
+    ASSERT_NE(status, nullptr);
+    steer("down");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_app->stateMachine()->serviceDisconnected.active(); }, kWaitMs));
+    steer("up");
+    auto *signInStatus = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+    ASSERT_NE(signInStatus, nullptr);
+    ASSERT_TRUE(waitText(signInStatus, kDroppedText));
+    // Logged in again, opening the stream: the dashboard, with the attempt and Disconnect.
+    steer("resume");
+    status = waitShown<QLabel>("MainScreen", "lblStatusMessage");
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Alpha...")));
+    auto *button = shown("MainScreen")->findChild<QPushButton *>(QStringLiteral("btnConnection"));
+    EXPECT_TRUE(button->isEnabled());
+    shoot("7_service_resumes");
+    steer("regain stream");
+    EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
+    shoot("7_service_resumed");
 }
 
 class WindowSilentConnect : public WindowServiceLink {
@@ -205,12 +251,59 @@ class WindowWithoutService : public ProgramWindow {
     {
         AppController::Timings timings;
         timings.serviceStartDelayMs = 50;
-        timings.serviceWaitMs = 500;
+        timings.serviceWaitMs = m_waitMs;
         m_timings = timings;
         ProgramWindow::SetUp();
         m_window->show();
     }
+
+    int m_waitMs = 500;
 };
+
+// A start that fails is known at once: no wait, and the line gives the command to type.
+class WindowWhoseStartFails : public WindowWithoutService {
+  protected:
+    void SetUp() override
+    {
+        m_waitMs = 600000;
+        WindowWithoutService::SetUp();
+        // A service binary is there, but only root may launch it.
+        const QString program = m_dir.filePath(QStringLiteral("YaltoVPNService"));
+        QFile binary(program);
+        ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+        binary.write("#!/bin/sh\ntouch \"$0.launched\"\n");
+        binary.close();
+        binary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        XoqServiceStartCommand start;
+        start.program = program;
+        start.detached = true;
+        start.permitted = false;
+        m_app->serviceCtl()->setStartCommand(start);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WindowWhoseStartFails, SaysAtOnceHowToStartTheService)
+{
+    QLabel *status = nullptr;
+    const QString said =
+        QStringLiteral("The service YaltoVPNService is not running, so the VPN is off. Start it "
+                       "with the command sudo %1/YaltoVPNService and the window connects as soon "
+                       "as it answers.")
+            .arg(m_dir.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+                status = label->isVisible() && label->text() == said ? label : status;
+            }
+            return status != nullptr;
+        },
+        kWaitMs));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("YaltoVPNService.launched"))));
+    letRunFor(100);
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_8_start_not_possible").isNull());
+}
 
 TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
 {
@@ -223,10 +316,14 @@ TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
             return status != nullptr;
         },
         kWaitMs));
-    const QString said = AppStateMachine::serviceLinkText(ConnectionState::ServiceNotRunning);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_app->stateMachine()->serviceUnavailable.active(); }, kWaitMs));
+    // The command is the one the window itself would run.
+    const QString said = QStringLiteral(
+        "The service YaltoVPNService is not running, so the VPN is off. Start it with the command "
+        "/bin/true and the window connects as soon as it answers.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == said; }, kWaitMs))
         << status->text().toStdString();
-    EXPECT_TRUE(m_app->stateMachine()->serviceUnavailable.active());
     letRunFor(100);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());
 }

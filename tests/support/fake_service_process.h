@@ -22,7 +22,8 @@ class FakeServiceProcess {
     {
         const QString path = m_dir.filePath(QStringLiteral("channel.sock"));
         m_process.start(a_interpreter, {a_script, path});
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+        // The interpreter may take seconds to come up on a loaded machine; only a hang takes 30.
+        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(30000)) {
             return QString();
         }
         return QString::fromLocal8Bit(m_process.readLine().trimmed()) == path ? path : QString();

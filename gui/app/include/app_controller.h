@@ -105,6 +105,10 @@ class AppController : public QObject {
     void sigMainPanelTitle(QString title);
     void sigBackPanelTitle(QString title);
     void serverConnectionStateChanged(ConnectionState a_state);
+    // A service back after it stopped holds no connection although the user had asked for one.
+    void connectionDropped(QString a_message);
+    // The service connects again on its own, as the user had last asked it to.
+    void connectionResumed();
     void sigNetworkUnavailable(QString message);
     void serviceStart();
     void closingFAQCaused();
@@ -122,6 +126,8 @@ class AppController : public QObject {
     void connectStateEntryActions();
     void addStateTransitions();
     void connectServiceLinkActions();
+    void connectDroppedConnectionActions();
+    static QString connectionDroppedText();
     void addServiceLinkTransitions();
     void retryServersList();
 
@@ -136,7 +142,15 @@ class AppController : public QObject {
     QString m_lastConnectionError;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
+    // The service was started once in this wait; it is not started again until a link is made.
+    bool m_serviceStartTried = false;
     bool m_bugReportCancelled = false;
+    // The last state reported holds a connection the user asked for.
+    bool m_connectionHeld = false;
+    // The service stopped while holding one, and none has been made since.
+    bool m_connectionDropped = false;
+    // A link to the service is new and the user has asked for nothing on it yet.
+    bool m_serviceMayResume = false;
     std::unique_ptr<AppLanguageController> m_languageController;
     std::unique_ptr<MainWindowBase> m_mainWindow;
     // Last, so it goes first: its transitions and entry actions use everything above.

@@ -41,10 +41,12 @@ class AppStateMachine : public QStateMachine {
     static void setStateName(QState *a_state, const QString &a_name);
 
     ConnectionState connectionState() const;
-    // What the window says while it has no service to talk to; empty for the other states.
+    // What the window says while it has no service to talk to; empty for the other states. The
+    // unavailable states name the command that helps, as the current machine was last told.
     static QString serviceLinkText(ConnectionState a_state);
-    // Set on entering service_unavailable: which of the two unavailable states it reports.
-    void setServiceInstalled(bool a_installed) { m_serviceInstalled = a_installed; }
+    // Set on entering service_unavailable: which of the two unavailable states it reports, and
+    // the command line that starts (or installs) the service.
+    void setServiceUnavailable(bool a_installed, const QString &a_commandLine);
     // The parent state of the topmost open layer, or a sign-up or password-recovery state that
     // Escape leaves; null when nothing is open over the main screens.
     QState *activeLayerState() const;
@@ -119,6 +121,7 @@ class AppStateMachine : public QStateMachine {
 
   private:
     bool m_serviceInstalled = true;
+    QString m_serviceCommandLine;
 };
 
 #endif

@@ -66,6 +66,8 @@ class ConnectionController : public QObject {
     bool isAuthorized() const;
     bool isStreamOpened() const;
     bool isTunnelCreated() const;
+    // The service is logging in or opening the stream right now (not waiting between attempts).
+    bool isConnectionAttemptUnderWay() const;
 
     // Asks a listener of connectionParmsRequested to fill the values; true when it gave a start.
     bool connectionParms(QDateTime &a_startTime, int &a_bytesReceived, int &a_bytesSent,

@@ -48,6 +48,7 @@ AppController::AppController(const MainWindowFactory &windowFactory, const Timin
 
     connectStateEntryActions();
     connectServiceLinkActions();
+    connectDroppedConnectionActions();
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_mainWindow.get());
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &AppController::goBack);

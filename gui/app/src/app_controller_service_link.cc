@@ -24,8 +24,14 @@ void AppController::connectServiceLinkActions()
 
     // The connecting state is entered again after each start attempt; the wait runs on.
     connect(&sm->serviceConnecting, &QState::entered, &sm->serviceConnecting, startWaiting);
-    connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected,
-            [this] { m_serviceWait.stop(); });
+    // One start per wait: a service that dies as soon as it is launched would otherwise be
+    // launched again every half second until the wait ends.
+    connect(&sm->serviceStarting, &QState::entered, &sm->serviceStarting,
+            [this] { m_serviceStartTried = true; });
+    connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected, [this] {
+        m_serviceWait.stop();
+        m_serviceStartTried = false;
+    });
     connect(&sm->serviceDisconnected, &QState::entered, &sm->serviceDisconnected,
             [this, cc, startWaiting] {
                 qWarning() << "The link to the service is lost";
@@ -36,12 +42,14 @@ void AppController::connectServiceLinkActions()
                 emit serverConnectionStateChanged(ConnectionState::ServiceLost);
             });
     connect(&sm->serviceUnavailable, &QState::entered, &sm->serviceUnavailable, [this, sm, ctl] {
+        m_serviceWait.stop();
         const bool installed = ctl->serviceInstalled();
-        sm->setServiceInstalled(installed);
+        sm->setServiceUnavailable(installed, installed ? ctl->startCommandLine()
+                                                       : ServiceCtl::installCommandLine());
         // Not yet active while its entry signal runs: the state is named here, not looked up.
         const ConnectionState state =
             installed ? ConnectionState::ServiceNotRunning : ConnectionState::ServiceNotInstalled;
-        qWarning() << "No service answered within" << m_timings.serviceWaitMs << "ms:"
+        qWarning() << "No service answers and none could be started:"
                    << (state == ConnectionState::ServiceNotInstalled ? "not installed"
                                                                      : "not running");
         emit serverConnectionStateChanged(state);
@@ -64,6 +72,9 @@ void AppController::addServiceLinkTransitions()
          {&sm->serviceConnecting, &sm->serviceStarting, &sm->serviceDisconnected}) {
         waiting->addTransition(&m_serviceWait, &QTimer::timeout, &sm->serviceUnavailable);
     }
+    // A start that fails (or that this user may not even try) is known at once: the user is told
+    // what to do then, not at the end of the wait.
+    sm->serviceStarting.addTransition(ctl, &ServiceCtl::startFailed, &sm->serviceUnavailable);
     // The retries go on, without starting the service again and again; a service that comes
     // (installed or started by the user) is taken up at once.
     sm->serviceUnavailable.addTransition(ctl, &XoqServiceClient::ctlConnected,
@@ -81,4 +92,13 @@ void AppController::addServiceLinkTransitions()
         &sm->serviceConnectedServerDisconnected);
     sm->serviceConnectedServerReconnecting.addTransition(
         this, &AppController::disconnectionRequested, &sm->serviceConnectedServerDisconnecting);
+    // A node that is gone is left for another one while the service reconnects; the change
+    // never traps the user: Disconnect stays at hand, and a connection that falls ends it.
+    sm->serviceConnectedServerReconnecting.addTransition(
+        this, &AppController::serverChangingRequested, &sm->serviceConnectedServerChanging);
+    sm->serviceConnectedServerChanging.addTransition(this, &AppController::disconnectionRequested,
+                                                     &sm->serviceConnectedServerDisconnecting);
+    sm->serviceConnectedServerChanging.addTransition(states,
+                                                     &XoqCmdStates::sigAllIndicatorStatesIsFalse,
+                                                     &sm->serviceConnectedServerDisconnected);
 }

@@ -99,7 +99,9 @@ void AppController::connectStateEntryActions()
     onEntry(sm->serviceConnecting, [this, ctl, report] {
         ctl->connectToService();
         // Not cancelled on leaving: a late expiry finds no transition and is lost.
-        QTimer::singleShot(m_timings.serviceStartDelayMs, this, &AppController::serviceStart);
+        if (!m_serviceStartTried) {
+            QTimer::singleShot(m_timings.serviceStartDelayMs, this, &AppController::serviceStart);
+        }
         report(ConnectionState::ServiceConnecting);
     });
     onEntry(sm->serviceStarting, [ctl] { ctl->startServiceAsync(); });
@@ -253,6 +255,9 @@ void AppController::addStateTransitions()
                                &sm->guiStartedMainDashboard);
     sm->guiStart.addTransition(states, &XoqCmdStates::sigTunnelCreated,
                                &sm->guiStartedMainDashboard);
+    // A connection the service made on its own is shown where connections are.
+    sm->guiStartedMainLogin.addTransition(&sm->serviceConnectedServerConnected, &QState::entered,
+                                          &sm->guiStartedMainDashboard);
     sm->guiStartedMainDashboard.addTransition(&sm->serviceConnectedServerDisconnected,
                                               &QState::entered, &sm->guiStartedMainLoginSignIn);
 

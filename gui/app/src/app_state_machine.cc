@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QSignalTransition>
 
+#include "service_ctl.h"
 #include "xoq_shared.h"
 
 AppStateMachine::AppStateMachine(QObject *parent)
@@ -198,6 +199,12 @@ ConnectionState AppStateMachine::connectionState() const
     return ConnectionState::Disconnected;
 }
 
+void AppStateMachine::setServiceUnavailable(bool a_installed, const QString &a_commandLine)
+{
+    m_serviceInstalled = a_installed;
+    m_serviceCommandLine = a_commandLine;
+}
+
 QString AppStateMachine::serviceLinkText(ConnectionState a_state)
 {
     const char *text = nullptr;
@@ -205,24 +212,40 @@ QString AppStateMachine::serviceLinkText(ConnectionState a_state)
     case ConnectionState::ServiceConnecting:
         text = QT_TRANSLATE_NOOP("AppStateMachine", "Connecting to service...");
         break;
+    // The tunnel is the service's own device: it is gone with the service, and nothing the user
+    // sends is protected until the service is back and connects again.
     case ConnectionState::ServiceLost:
-        text = QT_TRANSLATE_NOOP(
-            "AppStateMachine", "The link to the service was lost. Waiting for it to come back...");
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service has stopped, and the VPN with it: your traffic is "
+                                 "not protected. Waiting for the service to come back...");
         break;
     case ConnectionState::ServiceNotRunning:
         text = QT_TRANSLATE_NOOP("AppStateMachine",
-                                 "The service YaltoVPNService is not running. Start it; the window "
-                                 "connects as soon as it answers.");
+                                 "The service YaltoVPNService is not running, so the VPN is off. "
+                                 "Start it with the command %1 and the window connects as soon "
+                                 "as it answers.");
         break;
     case ConnectionState::ServiceNotInstalled:
         text = QT_TRANSLATE_NOOP("AppStateMachine",
-                                 "The service YaltoVPNService is not installed. Install it; the "
-                                 "window connects as soon as it runs.");
+                                 "The service YaltoVPNService is not installed, so the VPN is "
+                                 "off. Install it with the command %1 and the window connects as "
+                                 "soon as it runs.");
         break;
     default:
         return QString();
     }
-    return QCoreApplication::translate("AppStateMachine", text);
+    const QString said = QCoreApplication::translate("AppStateMachine", text);
+    if (!said.contains(QLatin1String("%1"))) {
+        return said;
+    }
+    // A screen shown without a controller (its own tests) names the program's own commands.
+    const AppStateMachine *current = XoqShared<AppStateMachine>::current();
+    if (current && !current->m_serviceCommandLine.isEmpty()) {
+        return said.arg(current->m_serviceCommandLine);
+    }
+    return said.arg(a_state == ConnectionState::ServiceNotInstalled
+                        ? ServiceCtl::installCommandLine()
+                        : XoqServiceStart::commandLine(ServiceCtl::defaultStartCommand()));
 }
 
 QState *AppStateMachine::activeLayerState() const

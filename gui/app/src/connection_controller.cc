@@ -73,6 +73,12 @@ bool ConnectionController::isTunnelCreated() const
     return m_statesCmd->tunnelIndicator()->state != XoqIndicator::False;
 }
 
+bool ConnectionController::isConnectionAttemptUnderWay() const
+{
+    return m_statesCmd->sessionIndicator()->state == XoqIndicator::FalseToTrue ||
+           m_statesCmd->streamIndicator()->state == XoqIndicator::FalseToTrue;
+}
+
 bool ConnectionController::connectionParms(QDateTime &a_startTime, int &a_bytesReceived,
                                            int &a_bytesSent, int &a_packetsReceived,
                                            int &a_packetsSent)

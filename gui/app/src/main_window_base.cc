@@ -72,8 +72,10 @@ void MainWindowBase::buildTray()
         connect(
             controller, &AppController::serverConnectionStateChanged, action,
             [action](ConnectionState a_state) {
+                // A change of server that does not end can be given up too.
                 action->setEnabled(a_state == ConnectionState::Connected ||
-                                   a_state == ConnectionState::Reconnecting);
+                                   a_state == ConnectionState::Reconnecting ||
+                                   a_state == ConnectionState::ServerChanging);
             },
             Qt::DirectConnection);
     }

@@ -18,6 +18,13 @@ class ServiceCtl : public XoqServiceClient {
     void setStartCommand(const XoqServiceStartCommand &cmd) { m_startCommand = cmd; }
     // Whether the service the start command names is there to be started.
     bool serviceInstalled() const { return XoqServiceStart::isInstalled(m_startCommand); }
+    // Whether this user may run the start command at all; a start that cannot work is not tried.
+    bool canStartService() const { return m_startCommand.permitted; }
+    // What the user types in a terminal to start the service, or to install it.
+    QString startCommandLine() const { return XoqServiceStart::commandLine(m_startCommand); }
+    static QString installCommandLine();
+    // How the program starts the service: the systemd unit, or the binary beside the program.
+    static XoqServiceStartCommand defaultStartCommand();
 
     // Whether the tunnel driver was last reported present; kept for the application controller.
     bool tapStatus = false;
@@ -27,6 +34,8 @@ class ServiceCtl : public XoqServiceClient {
 
   signals:
     void started();
+    // A start that did not work (or could not be tried), with the reason for the log.
+    void startFailed(QString why);
 
   public slots:
     // Starts the service and waits for the start command, within its time limit; false with a

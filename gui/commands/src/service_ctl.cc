@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 
 namespace {
 const QString kServiceName = QStringLiteral("YaltoVPNService");
@@ -11,8 +12,7 @@ const QString kServiceName = QStringLiteral("YaltoVPNService");
 
 ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
     : XoqServiceClient(QStringLiteral("XOQ_SERVICE_NAME"), parent), m_cmdController(controller),
-      m_startCommand(
-          XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath()))
+      m_startCommand(defaultStartCommand())
 {
     connect(m_cmdController, &XoqJsonCmdController::sendXoqCmd, this,
             [this](const QByteArray &ba) { sendCmd(QString::fromUtf8(ba)); });
@@ -21,6 +21,18 @@ ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
     connect(this, &XoqServiceClient::ctlDisconnected, this, &ServiceCtl::onDisconnected);
     connect(&m_startJob, &XoqServiceStartJob::finished, this,
             [this](bool ok, const QString &why) { onStartFinished(ok, why); });
+}
+
+XoqServiceStartCommand ServiceCtl::defaultStartCommand()
+{
+    return XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath());
+}
+
+QString ServiceCtl::installCommandLine()
+{
+    // The unit it writes runs the very binary that installs it: the one beside this program.
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(kServiceName);
+    return QStringLiteral("sudo %1 install").arg(program);
 }
 
 void ServiceCtl::procCmdController(QByteArray a_cmd)
@@ -32,7 +44,9 @@ void ServiceCtl::onDisconnected()
 {
     qInfo() << "[ServiceCtl] Disconnected from backend";
     startReconnectingToService();
-    startServiceAsync();
+    if (canStartService()) {
+        startServiceAsync();
+    }
 }
 
 bool ServiceCtl::startService()
@@ -54,6 +68,7 @@ void ServiceCtl::onStartFinished(bool ok, const QString &why)
 {
     if (!ok) {
         qCritical() << "[ServiceCtl] YaltoVPNService not starting" << why;
+        emit startFailed(why);
         return;
     }
     qDebug() << "[ServiceCtl] Start YaltoVPNService";

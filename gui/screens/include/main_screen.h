@@ -73,6 +73,8 @@ class MainScreenBase : public AdaptiveScreen {
     void setCurrentServer(QString a_currentServer);
     // A connection error of the service; while it reconnects, it says why no attempt follows.
     void setErrorMessage(const QString &a_message);
+    // While reconnecting: whether the service is trying now or waits for its next attempt.
+    void setReconnectAttemptUnderWay(bool a_underWay);
     void setAuthorized(bool a_authorized = true);
     void setStreamOpened(bool a_streamOpened = true);
     void setVirtualNetwork(bool a_virtualNetwork = true);
@@ -117,6 +119,7 @@ class MainScreenBase : public AdaptiveScreen {
     // disconnected says so instead of keeping the form's sample texts.
     bool m_stateApplied = false;
     bool m_serverChoiceFollowsState = false;
+    bool m_reconnectAttemptUnderWay = false;
 };
 
 class MainScreen : public MainScreenBase {

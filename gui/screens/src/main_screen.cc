@@ -25,6 +25,19 @@ namespace {
 constexpr int kConnected = static_cast<int>(ConnectionState::Connected);
 constexpr int kDisconnected = static_cast<int>(ConnectionState::Disconnected);
 constexpr int kReconnecting = static_cast<int>(ConnectionState::Reconnecting);
+constexpr int kServerChanging = static_cast<int>(ConnectionState::ServerChanging);
+
+// While the service reconnects the user may give up (Disconnect) or leave a node that is gone
+// for another one; while it changes the server, give up.
+bool offersDisconnect(int a_state)
+{
+    return a_state == kConnected || a_state == kReconnecting || a_state == kServerChanging;
+}
+
+bool offersServerChoice(int a_state)
+{
+    return a_state == kConnected || a_state == kReconnecting;
+}
 
 // The clock runs while a connection is held, also across a reconnect or a server change; it
 // stops when the connection or the link to the service is gone.
@@ -95,6 +108,17 @@ void MainScreenBase::setErrorMessage(const QString &a_message)
 void MainScreenBase::showCurrentServerInList()
 {
     m_ui->cbbServer->setCurrentIndex(m_ui->cbbServer->findText(m_currentServerName));
+}
+
+void MainScreenBase::setReconnectAttemptUnderWay(bool a_underWay)
+{
+    if (a_underWay == m_reconnectAttemptUnderWay) {
+        return;
+    }
+    m_reconnectAttemptUnderWay = a_underWay;
+    if (m_connectionState == kReconnecting) {
+        m_ui->lblStatusMessage->setText(statusText());
+    }
 }
 
 void MainScreenBase::setAuthorized(bool a_authorized)
@@ -172,8 +196,7 @@ void MainScreenBase::setConnectionState(int state)
     m_ui->btnConnection->setText(state == kDisconnected ? QObject::tr("Connected")
                                                         : QObject::tr("Disconected"));
     m_ui->lblStatusMessage->setText(statusText());
-    // A reconnecting user may give up and disconnect; nothing else can be asked then.
-    setEnabled(state == kConnected || state == kReconnecting);
+    setEnabled(offersDisconnect(state));
     if (!keepsConnectionClock(state)) {
         stopConnectionTimer();
     }
@@ -193,7 +216,11 @@ QString MainScreenBase::statusText() const
     case ConnectionState::ServerChanging:
         return tr("Changing server...");
     case ConnectionState::Reconnecting:
-        return tr("Reconnecting to %1...").arg(m_currentServerName);
+        // Between two attempts nothing is under way: the line must not read as progress.
+        return m_reconnectAttemptUnderWay
+                   ? tr("Reconnecting to %1...").arg(m_currentServerName)
+                   : tr("The connection to %1 was lost. Waiting to try again...")
+                         .arg(m_currentServerName);
     default:
         return AppStateMachine::serviceLinkText(static_cast<ConnectionState>(m_connectionState));
     }
@@ -320,7 +347,7 @@ void MainScreenBase::setServerChoiceFollowsState(bool follows)
 void MainScreenBase::applyServerChoiceVisibility(int state)
 {
     if (m_serverChoiceFollowsState) {
-        m_ui->cbbServer->setVisible(state == kConnected);
+        m_ui->cbbServer->setVisible(offersServerChoice(state));
     }
 }
 
@@ -349,6 +376,9 @@ MainScreen::MainScreen(QWidget *parent) : MainScreenBase(parent)
         },
         Qt::DirectConnection);
     setServerChoiceFollowsState(true);
+    // The caption alone, on the button's centre: an empty picture beside it would push it aside.
+    ui()->btnConnection->imageLabel()->hide();
+    ui()->btnConnection->setAlignment(Qt::AlignHCenter);
     setFirstFocus(ui()->btnConnection);
 }
 
@@ -387,6 +417,14 @@ void initMainScreen(MainScreenBase *a_screen)
                      [a_screen] { a_screen->setStreamOpened(false); });
     QObject::connect(states, &XoqCmdStates::sigTunnelDestroyed, a_screen,
                      [a_screen] { a_screen->setVirtualNetwork(false); });
+    a_screen->setReconnectAttemptUnderWay(connection->isConnectionAttemptUnderWay());
+    for (auto step : {&XoqCmdStates::sigAuthorizing, &XoqCmdStates::sigAuthorized,
+                      &XoqCmdStates::sigUnauthorized, &XoqCmdStates::sigStreamOpening,
+                      &XoqCmdStates::sigStreamOpened, &XoqCmdStates::sigStreamClosed}) {
+        QObject::connect(states, step, a_screen, [a_screen, connection] {
+            a_screen->setReconnectAttemptUnderWay(connection->isConnectionAttemptUnderWay());
+        });
+    }
     QObject::connect(app->serviceCtl(), &XoqServiceClient::ctlDisconnected, a_screen, [a_screen] {
         a_screen->setAuthorized(false);
         a_screen->setStreamOpened(false);

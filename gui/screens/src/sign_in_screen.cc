@@ -51,7 +51,7 @@ StateView stateView(ConnectionState a_state)
     case ConnectionState::Connected:
         return {QT_TRANSLATE_NOOP("SignInScreen", "Connected"), false, true};
     case ConnectionState::Reconnecting:
-        return {QT_TRANSLATE_NOOP("SignInScreen", "Reconnecting..."), false, false};
+        return {QT_TRANSLATE_NOOP("SignInScreen", "Reconnecting..."), false, false, true};
     case ConnectionState::Disconnecting:
         return {QT_TRANSLATE_NOOP("SignInScreen", "Disconnecting..."), false, false};
     case ConnectionState::ServerChanging:
@@ -261,6 +261,8 @@ void initSignInScreen(SignInScreen *a_screen)
     QObject::connect(servers, &XoqServersData::currentServerNameChanged, a_screen,
                      &SignInScreen::setCurrentServerName);
     QObject::connect(controller, &AppController::sigNetworkUnavailable, a_screen,
+                     &SignInScreen::setErrorMessage);
+    QObject::connect(controller, &AppController::connectionDropped, a_screen,
                      &SignInScreen::setErrorMessage);
     QObject::connect(a_screen, &SignInScreen::serverChanged, servers,
                      QOverload<int>::of(&XoqServersData::setCurrentServer));

@@ -19,6 +19,9 @@ struct XoqServiceStartCommand {
     bool detached = false;
     // How long a waited command may run before it is killed and the start counts as failed.
     int timeoutMs = 15000;
+    // False when this user cannot run it at all: the service binary itself runs only as root,
+    // so launching it from a user's window would only fail, again and again.
+    bool permitted = true;
 };
 
 namespace XoqServiceStart {
@@ -26,9 +29,17 @@ namespace XoqServiceStart {
 // Whether systemd manages this machine (the test of sd_booted: /run/systemd/system exists).
 bool systemdRunning();
 
-// "systemctl start <name>" where systemd runs, otherwise <siblingDir>/<name> launched detached.
+// Whether this process runs as root.
+bool runningAsRoot();
+
+// "systemctl start <name>" where systemd runs, otherwise <siblingDir>/<name> launched detached,
+// which only root may do.
 XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,
-                                      bool systemd = systemdRunning());
+                                      bool systemd = systemdRunning(), bool root = runningAsRoot());
+
+// The command line a user types in a terminal to do what the command does: the systemctl call as
+// it is (without the switch meant for the window), or the binary behind sudo.
+QString commandLine(const XoqServiceStartCommand &cmd);
 
 // Whether what the command starts is there at all: the systemd unit it names, or the program it
 // launches. False tells the user to install the service rather than to start it.

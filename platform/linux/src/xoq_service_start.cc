@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace XoqServiceStart {
 
 namespace {
@@ -61,8 +63,13 @@ bool systemdRunning()
     return QFileInfo(QStringLiteral("/run/systemd/system")).isDir();
 }
 
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
 XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,
-                                      bool systemd)
+                                      bool systemd, bool root)
 {
     XoqServiceStartCommand cmd;
     if (systemd) {
@@ -73,8 +80,20 @@ XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString 
     } else {
         cmd.program = QDir(siblingDir).filePath(serviceName);
         cmd.detached = true;
+        cmd.permitted = root;
     }
     return cmd;
+}
+
+QString commandLine(const XoqServiceStartCommand &cmd)
+{
+    QStringList words = cmd.arguments;
+    words.removeAll(QStringLiteral("--no-ask-password"));
+    words.prepend(cmd.program);
+    if (cmd.detached) {
+        words.prepend(QStringLiteral("sudo"));
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 bool isInstalled(const XoqServiceStartCommand &cmd)
@@ -98,6 +117,10 @@ bool isInstalled(const XoqServiceStartCommand &cmd)
 
 bool run(const XoqServiceStartCommand &cmd, QString *error)
 {
+    if (!cmd.permitted) {
+        *error = QStringLiteral("%1 runs only as root: not launched").arg(cmd.program);
+        return false;
+    }
     return cmd.detached ? runDetached(cmd, error) : runWaited(cmd, error);
 }
 
@@ -122,9 +145,10 @@ bool XoqServiceStartJob::start(const XoqServiceStartCommand &cmd)
     }
     m_running = true;
     m_cmd = cmd;
-    if (cmd.detached) {
-        // Launching a daemon does not wait for it; the answer still comes from the event loop,
-        // so callers see one order whichever kind of command runs.
+    if (cmd.detached || !cmd.permitted) {
+        // Launching a daemon does not wait for it (and one this user may not run is not tried);
+        // the answer still comes from the event loop, so callers see one order whichever kind
+        // of command runs.
         QString error;
         const bool ok = XoqServiceStart::run(cmd, &error);
         QTimer::singleShot(0, this, [this, ok, error] { done(ok, error); });

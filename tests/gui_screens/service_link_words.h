@@ -1,0 +1,44 @@
+#ifndef XOQ_TESTS_SERVICE_LINK_WORDS_H
+#define XOQ_TESTS_SERVICE_LINK_WORDS_H
+// What the screens say, in English, while the window has no service: written out here, apart
+// from the program's own texts, with the commands a user of a program beside no service of its
+// own types (the unit where systemd runs, else the binary beside the program behind sudo).
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+namespace xoq_test {
+
+inline QString serviceBesideProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/YaltoVPNService");
+}
+
+inline QString serviceLostWords()
+{
+    return QStringLiteral("The service has stopped, and the VPN with it: your traffic is not "
+                          "protected. Waiting for the service to come back...");
+}
+
+inline QString serviceNotRunningWords()
+{
+    const QString start = QFileInfo(QStringLiteral("/run/systemd/system")).isDir()
+                              ? QStringLiteral("systemctl start YaltoVPNService")
+                              : QStringLiteral("sudo ") + serviceBesideProgram();
+    return QStringLiteral("The service YaltoVPNService is not running, so the VPN is off. Start "
+                          "it with the command %1 and the window connects as soon as it answers.")
+        .arg(start);
+}
+
+inline QString serviceNotInstalledWords()
+{
+    return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off. "
+                          "Install it with the command sudo %1 install and the window connects "
+                          "as soon as it runs.")
+        .arg(serviceBesideProgram());
+}
+
+} // namespace xoq_test
+
+#endif
