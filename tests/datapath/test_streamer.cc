@@ -289,6 +289,33 @@ TEST_F(StreamerTest, CloseResetsTheOutgoingNumbering)
     EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x01, 0, "b").qba());
 }
 
+// A node that is gone (its packets lost on the way) takes no more bytes: the close of such a
+// stream must not wait for it, or the next open finds the socket still busy and never connects.
+TEST_F(StreamerTest, ACloseOfAStreamWhosePeerTakesNothingFreesItForTheNextOpen)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    m_link->setReadBufferSize(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            m_service->send(0x00, QByteArray(60000, 'x'));
+            return m_streamer->socket()->bytesToWrite() > 0;
+        },
+        kWaitMs))
+        << "the node's buffers never filled";
+    m_streamer->streamClose();
+    EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
+
+    m_received.clear();
+    m_request.clear();
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    m_service->send(0x01, "after");
+    const auto frames = clientFrames(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].plain, wire::chPacket('R', 0x01, 0, "after").qba());
+}
+
 TEST_F(StreamerTest, BadStreamOpenAnswersEndInTheBadResponseSignal)
 {
     struct Row {

@@ -1,6 +1,7 @@
 """What leaves a namespace's link while a fast sender runs behind the tunnel.
 
 usage: wire_watch.py capture IFACE SECONDS          every IP frame IFACE sends, one JSON per line
+                                                    (with its time, "t")
        wire_watch.py send ADDR PORT RATE SECONDS    numbered UDP datagrams at RATE a second
        wire_watch.py sink ADDR PORT SECONDS         arrival time, number and source of each one
 
@@ -78,13 +79,23 @@ def capture(iface, seconds):
             frame, addr = sock.recvfrom(65535)
         except (socket.timeout, InterruptedError):
             continue
+        except OSError:
+            # The link went down under the socket (ENETDOWN); it reads again once it is up.
+            time.sleep(0.05)
+            continue
         if addr[2] != PACKET_OUTGOING or len(frame) < 14:
             continue
         kind = struct.unpack("!H", frame[12:14])[0]
         if kind == ETH_IPV4:
-            seen.append(describe_ipv4(frame))
+            item = describe_ipv4(frame)
         elif kind == ETH_IPV6:
-            seen.append(describe_ipv6(frame))
+            item = describe_ipv6(frame)
+        else:
+            continue
+        # The test's clock, so that frames of a moment the user chose to be unprotected can be
+        # told from the others.
+        item["t"] = time.monotonic()
+        seen.append(item)
     for item in seen:
         print(json.dumps(item))
 

@@ -104,28 +104,6 @@ TEST_F(ReconnectTest, NoReconnectUntilTheNetworkIsBack)
     EXPECT_GT(m_tun->upstreamRestores(), restores);
 }
 
-TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithOneNodeTheStreamStaysDown)
-{
-    LogCapture log;
-    // Every new stream is refused at its open; the first stream is dropped.
-    routeFault("stream_ctl", "status:500");
-    streamFault("drop:1");
-    ASSERT_TRUE(log.waitFor("The server is not available. Please contact support"))
-        << log.all().toStdString();
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-        EXPECT_EQ(log.count(QString("Reconnecting, attempt %1").arg(attempt)), 1) << attempt;
-    }
-    EXPECT_FALSE(log.contains("Reconnecting, attempt 6"));
-    EXPECT_TRUE(client().waitState("stream", "false"));
-    // The user still wants the connection and the login stands.
-    EXPECT_TRUE(m_machine.userRequestConnect()->active());
-    EXPECT_EQ(client().states("session").last(), "true");
-    // The window learns that no attempt follows, with the code it words in the user's language.
-    ASSERT_TRUE(client().waitFor([&] { return !client().results("connection").isEmpty(); }));
-    const QJsonObject error = client().results("connection").last().value("error").toObject();
-    EXPECT_EQ(error.value("code").toInt(), 6543);
-}
-
 TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)
 {
     const QString node = m_node->address();
@@ -247,9 +225,9 @@ TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRout
     streamFault("drop:1");
     ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1")) << log.all().toStdString();
     m_node->state().streamFaults.clearAll();
-    // Pauses of 50, 100, 200, 400, 800, 1600 and 3200 ms up to the seventh failed start; the
-    // eighth would wait 6400.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tun->failedStarts >= 7; }, kWaitMs))
+    // The first attempt at once (the tunnel carried), then pauses of 50, 100, 200, 400, 800,
+    // 1600 and 3200 ms up to the eighth failed start; the ninth would wait 6400.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tun->failedStarts >= 8; }, kWaitMs))
         << log.all().toStdString();
     EXPECT_GE(sinceDrop.elapsed(), 6000);
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
@@ -261,4 +239,40 @@ TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRout
     m_monitor.setOnline(true);
     ASSERT_TRUE(client().waitState("tunnel", "true")) << log.all().toStdString();
     EXPECT_LT(sinceRoute.elapsed(), 4000);
+}
+
+// With the only node, the counted attempts once spent left the stream down for good while the
+// user still asked for it, and the user's Connect changed nothing: the attempts go on at the
+// longest pause, and a Connect in one of them tries at once.
+TEST_F(ReconnectPauseTest, TheOnlyNodeIsTriedOnAtTheCapAndTheUsersConnectTriesAtOnce)
+{
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.reconnectPauseMs = 50;
+    config.reconnectPauseMaxMs = 60000;
+    startService(config);
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+
+    LogCapture log;
+    // Every new stream is refused at its open; the first stream is dropped.
+    routeFault("stream_ctl", "status:500");
+    streamFault("drop:1");
+    ASSERT_TRUE(log.waitFor("The server is not available, attempt 6 after the longest pause"))
+        << log.all().toStdString();
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    EXPECT_EQ(client().states("session").last(), "true");
+    EXPECT_NE(client().states("tunnel").last(), "false");
+    EXPECT_TRUE(client().results("connection").isEmpty()) << "an error told the window to stop";
+
+    const int handshakes = log.count("Handshake with upstream node...");
+    m_node->state().faults.clearAll();
+    m_node->state().streamFaults.clearAll();
+    letRunFor(300);
+    EXPECT_EQ(log.count("Handshake with upstream node..."), handshakes) << "the cap was cut short";
+    QElapsedTimer sinceConnect;
+    sinceConnect.start();
+    connectVpn(client());
+    ASSERT_TRUE(client().waitState("tunnel", "true")) << log.all().toStdString();
+    EXPECT_LT(sinceConnect.elapsed(), 5000);
+    EXPECT_TRUE(log.contains("Connect requested while waiting between attempts"));
 }

@@ -205,8 +205,8 @@ void XoqStreamer::sltStreamOpenCallback()
     m_session->crypt()->initKey(XOQ_ENC_KEY_TYPE_BF_CBC, parts.at(1), XoqCrypt::KeyRoleSymmetric);
     text.fill(QLatin1Char('\0'));
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-        qCritical() << "Stream already open";
-        return;
+        qWarning() << "An earlier stream connection was still there, dropped";
+        m_socket->abort();
     }
     m_socket->connectToHost(m_session->upstreamAddress(), m_session->upstreamPort(),
                             QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
@@ -298,6 +298,13 @@ void XoqStreamer::streamClose()
             m_socket->abort();
         } else {
             m_socket->close();
+        }
+        // A close waits for the peer to take the unsent bytes; a dead peer never does, and the
+        // socket would stay closing for good, blocking every later open. A stream that ends has
+        // nothing left worth delivering.
+        if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+            qDebug() << "[SC] the node takes no more bytes, the stream is dropped";
+            m_socket->abort();
         }
     }
     m_reader.stop();

@@ -205,6 +205,10 @@ class XoqChainVpnService : public QObject {
     void finishStopWhenDown();
     void onStopTimeout();
     void reconnectAfterPause();
+    // The attempt after a connection that carried traffic goes at once; later ones wait.
+    void reconnectSoon();
+    // The user's Connect while the stream waits between attempts: the next one at once.
+    void attemptAtOnceOnUserConnect();
     void onReconnectPauseEnded();
     void resetReconnectPause();
     // The next attempt at once when the monitor sees the network back, the pause cut short.
@@ -214,6 +218,8 @@ class XoqChainVpnService : public QObject {
     // The login renewal.
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
     void renewLogin();
+    // A refused login while the next attempt waits: the renewal goes at once.
+    void renewSoonIfWaiting();
     void onUserRequestDisconnect();
 
     // Owned members go in the reverse order of their declaration: the data path first (its
@@ -236,6 +242,10 @@ class XoqChainVpnService : public QObject {
     // The pause before the next automatic reconnect and the length of the one after it.
     QTimer m_reconnectTimer;
     int m_reconnectPauseMs = 0;
+    // The tunnel carried since the last attempt, so the next one need not wait.
+    bool m_carriedSinceLastAttempt = false;
+    // A renewal went without its pause since the tunnel last carried.
+    bool m_renewedAtOnce = false;
     // The last attempt's stream was refused for the login, so the next one logs in again;
     // and a login renewal is under way (the tunnel waits in standby, the count goes on).
     bool m_loginRefused = false;

@@ -14,7 +14,20 @@ void XoqChainVpnService::onStreamOpenRefused(QNetworkReply::NetworkError error)
     if (error == QNetworkReply::ContentAccessDenied ||
         error == QNetworkReply::AuthenticationRequiredError) {
         m_loginRefused = true;
+        renewSoonIfWaiting();
     }
+}
+
+// The node answered, so it is back: its refusal is no reason to wait out a pause of up to the
+// cap. Once only until the tunnel carries again, so a node that goes on refusing every renewed
+// login is not asked in a loop.
+void XoqChainVpnService::renewSoonIfWaiting()
+{
+    if (!m_loginRefused || m_renewedAtOnce || !m_reconnectTimer.isActive()) {
+        return;
+    }
+    m_renewedAtOnce = true;
+    m_reconnectTimer.start(0);
 }
 
 void XoqChainVpnService::nextAttempt()

@@ -72,6 +72,7 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
     m_connection.serverAddress = address;
     m_connection.serverPort = port;
     m_connection.resetCounters();
+    attemptAtOnceOnUserConnect();
 }
 
 void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address, ushort port)
@@ -362,6 +363,8 @@ void XoqChainVpnService::onTunCreated()
 {
     m_tunnelPending = false;
     resetReconnectPause();
+    m_carriedSinceLastAttempt = true;
+    m_renewedAtOnce = false;
 }
 
 // A tunnel that fails while the stream waits for it (no default gateway yet, a device that
@@ -470,7 +473,7 @@ void XoqChainVpnService::onStreamNetworkError()
     if (counter <= kReconnectAttempts) {
         if (m_monitor->isTunGatewayDefined()) {
             qInfo("Reconnecting, attempt %u", unsigned(counter));
-            reconnectAfterPause();
+            reconnectSoon();
         } else {
             qInfo() << "No auto reconnect untill network is online";
         }
@@ -481,12 +484,15 @@ void XoqChainVpnService::onStreamNetworkError()
         return;
     }
     if (m_nodeList.size() <= 1) {
-        qCritical() << "The server is not available. Please contact support";
-        // The window shows a reconnect as long as the stream is down and the login stands; this
-        // tells it that none is tried any more.
-        sendConnectionError(XoqCmdConnect::kNodeUnavailableCode,
-                            QStringLiteral("The server is not available. Please contact support"));
-        emit streamDisconnecting();
+        // The only node: the user still asks for it, so it is tried on at the longest pause,
+        // the tunnel kept in standby. The window goes on showing the reconnect.
+        qWarning("The server is not available, attempt %u after the longest pause",
+                 unsigned(counter));
+        m_reconnectPauseMs = qMax(m_reconnectPauseMs, m_config.reconnectPauseMaxMs);
+        reconnectAfterPause();
+        renewSoonIfWaiting();
+        attemptWhenNetworkIsBack();
+        m_streamer->setReconnectCounter(quint16(qMin<int>(counter + 1, 0xFFFF)));
         return;
     }
     qCritical() << "We're out of reconnect attempts, try another server...";
