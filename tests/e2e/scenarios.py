@@ -388,10 +388,10 @@ class Scenario(unittest.TestCase):
         self.net.stop_service(signal.SIGKILL)
         self.ch.close()
         self.net.start_service()
-        time.sleep(2)
-        self.assert_restored()
+        # The killed run's Connect stands: the new start puts the machine back, then connects.
         self.ch = self.channel()
-        self.connect()
+        self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "connected again by itself")
+        self.assertEqual(self.ch.states()["user_request_state"], "Connect")
         self.assert_traffic_through_tunnel()
         self.disconnect()
         self.assert_restored()

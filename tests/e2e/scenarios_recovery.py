@@ -277,6 +277,57 @@ class OnlyNodeAway(Recovery):
         self.finish_and_check("only node away 40 s", fault_end, seen_from)
 
 
+class ServiceRestart(Recovery):
+    def test_how_the_service_ended_decides_whether_it_connects_again(self):
+        """Only an exit the service did not choose, while the user's request was Connect, makes
+        the next start connect by itself."""
+        cases = [
+            # (how it ends, connects again by itself)
+            ("SIGKILL while connected", signal.SIGKILL, False, True),
+            ("SIGTERM while connected", signal.SIGTERM, False, False),
+            ("SIGKILL after the user's Disconnect", signal.SIGKILL, True, False),
+        ]
+        for kind, sig, disconnect_first, again in cases:
+            with self.subTest(kind):
+                self.connect()
+                if disconnect_first:
+                    self.disconnect()
+                self.net.stop_service(sig)
+                self.ch.close()
+                self.net.start_service()
+                started = time.monotonic()
+                self.ch = self.channel()
+                if again:
+                    self.ch.expect(is_state("tunnel", "true"), RECOVERY_BOUND,
+                                   "the tunnel up again without a command")
+                    sys.stderr.write("%s: connected again %.1f s after the start\n"
+                                     % (kind, time.monotonic() - started))
+                    self.assertEqual(self.echo(20000), TUNNEL_CLIENT)
+                    self.assertEqual(self.ch.states()["user_request_state"], "Connect")
+                    self.disconnect()
+                else:
+                    self.ch.pump(5)
+                    self.assertEqual(self.ch.states(),
+                                     {"session": "false", "stream": "false", "tunnel": "false",
+                                      "user_request_state": "Disconnect"})
+                self.assert_restored()
+
+    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+        self.connect_with_flow()
+        seen_from = len(self.ch.seen)
+        killed = time.monotonic()
+        self.net.stop_service(signal.SIGKILL)
+        self.ch.close()
+        self.net.start_service()
+        restarted = time.monotonic()
+        self.ch = self.channel()
+        self.ch.expect(is_state("tunnel", "true"), RECOVERY_BOUND, "the tunnel up again")
+        # From the kill until the tunnel is up again nothing holds the traffic back.
+        self.unprotected.append((killed, time.monotonic()))
+        self.wait_traffic(restarted, ONE_CONNECT)
+        self.finish_and_check("service killed and started again", restarted, seen_from)
+
+
 if __name__ == "__main__":
     sys.exit(scenarios.run(sys.modules[__name__],
-                           (FaultRecovery, OnlyNodeAway)))
+                           (FaultRecovery, OnlyNodeAway, ServiceRestart)))

@@ -152,9 +152,12 @@ class ResolverForms(scenarios.Scenario):
         self.assertNotEqual(self.snapshot(names), before, "the killed run left nothing to undo")
         self.ch.close()
         self.start()
-        self.wait_restored(names, before, "kill and restart")
+        # The killed run's Connect stands: the new start puts the machine back, then connects.
+        self.ch.expect(scenarios.is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT,
+                       "connected again by itself")
+        check_connected(before)
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.assertEqual(self.snapshot(names), before)
+        self.wait_restored(names, before, "kill, restart and stop")
 
     # --- the scenarios --------------------------------------------------------------------------
     def test_plain_file(self):

@@ -21,6 +21,7 @@
 #include "xoq_cmd_channel_server.h"
 #include "xoq_connection_data.h"
 #include "xoq_indicator.h"
+#include "xoq_last_request.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
@@ -221,6 +222,10 @@ class XoqChainVpnService : public QObject {
     // A refused login while the next attempt waits: the renewal goes at once.
     void renewSoonIfWaiting();
     void onUserRequestDisconnect();
+    // The user's last request across runs.
+    void wireLastRequest();
+    void keepLastRequest();
+    void resumeLastRequest();
 
     // Owned members go in the reverse order of their declaration: the data path first (its
     // channels answer to the streamer's thread and the session's replies), then what serves the
@@ -230,6 +235,7 @@ class XoqChainVpnService : public QObject {
     XoqStateMachine *m_stateMachine = nullptr;  // not owned: the entry's
     States m_states;                            // the machine's
     XoqConnectionData m_connection;
+    const XoqLastRequest m_lastRequest;
     XoqServerInfoList m_nodeList;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;

@@ -38,6 +38,9 @@ struct XoqServiceConfig {
     qint64 cmdMaxQueuedBytes = XoqCmdConnection::kDefaultMaxQueued;
     // Port of every control server; fixed by the provider's deployment.
     quint16 cdbPort = 80;
+    // The file that keeps the user's Connect across runs; empty keeps nothing (the program's
+    // entry names the one in the data folder).
+    QString lastRequestPath;
     // Besides root, the one user whose programs may use the command channel; none by default.
     uid_t allowedUid = uid_t(-1);
 

@@ -22,7 +22,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        std::unique_ptr<XoqTunAbstract> tun,
                                        XoqNetworkMonitorAbstract *monitor, QObject *parent)
     : QObject(parent), m_config(config), m_monitor(monitor),
-      m_stateMachine(XoqStateMachine::instance()),
+      m_stateMachine(XoqStateMachine::instance()), m_lastRequest(config.lastRequestPath),
       m_channel(config.allowedUid, config.cmdMaxQueuedBytes, config.nodeListTimeoutMs)
 {
     if (!m_monitor) {
@@ -74,6 +74,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
     makeTimers();
     connectComponents();
     initStateMachine();
+    wireLastRequest();
 }
 
 void XoqChainVpnService::makeTimers()
@@ -178,6 +179,7 @@ int XoqChainVpnService::init()
         return 1;
     }
     qInfo() << "Initialization complete";
+    resumeLastRequest();
     return 0;
 }
 

@@ -72,6 +72,7 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
     m_connection.serverAddress = address;
     m_connection.serverPort = port;
     m_connection.resetCounters();
+    keepLastRequest();
     attemptAtOnceOnUserConnect();
 }
 
@@ -90,6 +91,9 @@ void XoqChainVpnService::onServerChange(QString address, ushort port)
     m_connection.serverAddress = address;
     m_connection.serverPort = port;
     setUserData(m_connection.user, m_connection.password, address, port);
+    if (!userRequestIsDisconnect()) {
+        keepLastRequest();
+    }
     m_session->setUpstream(address, port);
     // The host route is the tunnel's: without a device there is no route table of ours to add to.
     if (m_chVpn->tun()->isCreated()) {

@@ -12,6 +12,7 @@
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
 #include "xoq_service_install.h"
+#include "xoq_last_request.h"
 #include "xoq_logger.h"
 #include "xoq_net_event_source_linux.h"
 #include "xoq_route_table_linux.h"
@@ -57,6 +58,7 @@ int XoqServiceEntry::run(int argc, char **argv)
         XoqSharedScope<XoqStateMachine> machineScope(&machine);
         XoqServiceConfig config =
             XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
+        config.lastRequestPath = XoqLastRequest::defaultPath();
         uid_t allowed = 0;
         if (xoqServiceAllowedUid(&allowed) == 0) {
             config.allowedUid = allowed;

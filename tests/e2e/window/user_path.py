@@ -143,6 +143,13 @@ def walk(net, window_exe, dpi):
             window.wait(timeout=10)
 
 
+def forget_kept_connect(net):
+    """Removes what a killed run keeps of the user's Connect."""
+    path = os.path.join(net.data_root, "YaltoVPN", "settings", "last-request")
+    if os.path.exists(path):
+        os.unlink(path)
+
+
 def expect_line(out, window, prefix):
     """The window's next line starting with prefix; fails at once when the window has ended."""
     deadline = time.monotonic() + STEP_TIMEOUT
@@ -183,6 +190,9 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
         net.service.kill()
         net.service.wait(timeout=10)
         expect_line(out, window, "gui-e2e: service-lost")
+        # This path follows the window through a service that comes back disconnected; the
+        # killed run's kept Connect would make it connect again by itself.
+        forget_kept_connect(net)
         net.start_service()
         expect_line(out, window, "gui-e2e: quit")
         code = window.wait(timeout=STEP_TIMEOUT)

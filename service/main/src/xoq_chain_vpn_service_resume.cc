@@ -1,0 +1,40 @@
+// The user's last request outlives the process: while it is Connect it is kept, and a start that
+// finds it kept (the last run ended without a stop or a Disconnect: killed, crashed) connects
+// again by itself, as the user asked, after the entry has put the machine back.
+#include "xoq_chain_vpn_service.h"
+
+#include <QDebug>
+#include <QState>
+#include <QTimer>
+
+#include "xoq_cmd_connect.h"
+#include "xoq_state_machine.h"
+
+void XoqChainVpnService::wireLastRequest()
+{
+    // Every way to Disconnect (the user's, a stop, a failure the service gave up on) ends it.
+    connect(m_stateMachine->userRequestDisconnect(), &QState::entered, this,
+            [this] { m_lastRequest.clear(); });
+}
+
+void XoqChainVpnService::keepLastRequest()
+{
+    (void)m_lastRequest.save({m_connection.user, m_connection.password, m_connection.serverAddress,
+                              m_connection.serverPort});
+}
+
+void XoqChainVpnService::resumeLastRequest()
+{
+    XoqLastRequest::Connect request;
+    if (!m_lastRequest.load(&request)) {
+        return;
+    }
+    qInfo() << "The last run ended while connected, connecting again";
+    QTimer::singleShot(0, this, [this, request] {
+        if (m_stopping) {
+            return;
+        }
+        emit m_channel.commands().connect.sigConnect(request.user, request.password,
+                                                     request.address, request.port);
+    });
+}
