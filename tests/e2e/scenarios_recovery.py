@@ -164,7 +164,7 @@ class Recovery(scenarios.Scenario):
         self.assertTrue(arrivals, "nothing came through the tunnel")
         self.assertEqual({a[2] for a in arrivals if not allowed(a[0])}, {TUNNEL_CLIENT},
                          "datagrams reached the far host in clear")
-        after = [a[0] for a in arrivals if a[0] >= fault_end]
+        after = [a[0] for a in arrivals if a[0] >= fault_end and a[2] == TUNNEL_CLIENT]
         self.assertTrue(after, kind + ": no datagram after the fault's end")
         took = after[0] - fault_end
         self.ch.pump(0.3)
