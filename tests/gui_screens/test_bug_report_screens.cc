@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -52,6 +53,20 @@ bool wrong(QWidget *a_widget)
     return a_widget->property("wrong").toBool();
 }
 
+// Types the text key by key; a letter beyond ASCII comes as a keyboard layout gives it: no key
+// code of its own, the letter as the event's text.
+void typeText(QWidget *a_widget, const QString &a_text)
+{
+    for (const QChar c : a_text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(a_widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, a_widget, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        }
+    }
+}
+
 // U+1F600, two UTF-16 units.
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
 
@@ -65,14 +80,14 @@ TEST(BugReportScreen, MessageRules)
     const QString x200(200, 'x');
     const std::vector<Row> rows{
         {"plain text stays", "it broke", "it broke"},
-        {"a backslash goes", "C:\\temp", "C:temp"},
-        {"only backslashes", "\\\\\\", ""},
+        {"a backslash stays", "C:\\temp", "C:\\temp"},
+        {"only backslashes", "\\\\\\", "\\\\\\"},
+        {"quotes, tabs and other scripts stay", "say \"hi\"\t\\n Привет 中文 ไทย",
+         "say \"hi\"\t\\n Привет 中文 ไทย"},
         {"250 pasted keep the first 200", QString(250, 'x'), x200},
         {"exactly 200 stay", x200, x200},
-        {"backslash removal brings 201 to 200", QString(100, 'a') + "\\" + QString(100, 'b'),
-         QString(100, 'a') + QString(100, 'b')},
-        {"backslashes and a cut", QString(150, 'a') + "\\\\" + QString(100, 'b'),
-         QString(150, 'a') + QString(50, 'b')},
+        {"a backslash counts toward the limit", QString(100, 'a') + "\\" + QString(100, 'b'),
+         QString(100, 'a') + "\\" + QString(99, 'b')},
         {"a pair across the cut is dropped whole", QString(199, 'x') + kEmoji, QString(199, 'x')},
         {"a pair just inside the cut stays", QString(198, 'x') + kEmoji + "y",
          QString(198, 'x') + kEmoji},
@@ -110,7 +125,7 @@ TEST(BugReportScreen, StoredTextNeverSitsUnderThePlaceholder)
     qApp->setStyleSheet(QString());
 }
 
-TEST(BugReportScreen, TypedBackslashVanishesAndTheCursorGoesToTheEnd)
+TEST(BugReportScreen, TypedBackslashStaysWhereItWasTyped)
 {
     BugReportWithoutEmailScreen screen;
     screen.show();
@@ -122,11 +137,11 @@ TEST(BugReportScreen, TypedBackslashVanishesAndTheCursorGoesToTheEnd)
     edit->setTextCursor(cursor);
     QSignalSpy changed(&screen, &BugReportScreenBase::messageChanged);
     QTest::keyClicks(edit, "\\");
-    EXPECT_EQ(screen.message(), "abcd");
-    EXPECT_EQ(edit->textCursor().position(), 4);
-    EXPECT_EQ(counter(&screen), "4/200");
+    EXPECT_EQ(screen.message(), "a\\bcd");
+    EXPECT_EQ(edit->textCursor().position(), 2);
+    EXPECT_EQ(counter(&screen), "5/200");
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].toString(), "abcd");
+    EXPECT_EQ(changed[0][0].toString(), "a\\bcd");
 }
 
 TEST(BugReportScreen, SetMessageOfTheShownTextChangesNothing)
@@ -414,9 +429,13 @@ TEST_F(WiredBugReport, ResultScreenStartsWithTheLastNumber)
         BugReportResultScreen result;
         EXPECT_EQ(shownText(&result), shown) << number;
         QSignalSpy back(m_app, &AppController::goBack);
+        QSignalSpy retry(m_app, &AppController::bugReportRetryRequested);
         result.show();
         QTest::mouseClick(child<QPushButton>(&result, "btnClose"), Qt::LeftButton);
-        EXPECT_EQ(back.size(), 1);
+        // BACK ends a stored report; one that was not stored goes back to its text.
+        const bool stored = *number != '\0';
+        EXPECT_EQ(back.size(), stored ? 1 : 0) << number;
+        EXPECT_EQ(retry.size(), stored ? 0 : 1) << number;
     }
 }
 
@@ -453,18 +472,26 @@ TEST_F(BugReportInWindow, EveryReplyEndsTheSendingWithItsResult)
         const char *name;
         QJsonObject result;
         const char *shown;
+        bool backToText; // BACK leads to the kept text, not out of the report
     };
     // Two failures in a row carry the same empty number; the second must end its sending too.
     const std::vector<Row> rows{
         {"error reply",
          {{"error", QJsonObject{{"code", 3}, {"message", "could not pack the logs"}}}},
-         "Error. Please resend the bug report"},
+         "Error. Please resend the bug report",
+         true},
         {"error reply again",
          {{"error", QJsonObject{{"code", 3}, {"message", "could not pack the logs"}}}},
-         "Error. Please resend the bug report"},
+         "Error. Please resend the bug report",
+         true},
+        {"not stored",
+         {{"bugreport_answer", "Bug report could not be saved"}},
+         "Error. Please resend the bug report",
+         true},
         {"stored",
          {{"bugreport_answer", "Bug report #17 saved successfully"}},
-         "Bug report was sent successfully Report number: 17"},
+         "Bug report was sent successfully Report number: 17",
+         false},
     };
     for (const Row &row : rows) {
         emit m_app->goToBugReport();
@@ -479,7 +506,13 @@ TEST_F(BugReportInWindow, EveryReplyEndsTheSendingWithItsResult)
         auto *result = screen<BugReportResultScreen>();
         EXPECT_EQ(shownText(result), row.shown) << row.name;
         QTest::mouseClick(child<QPushButton>(result, "btnClose"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor<LoginScreenLayout>("SignIn")) << row.name;
+        if (row.backToText) {
+            ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportWithoutEmail")) << row.name;
+            EXPECT_EQ(input->message(), "it broke") << row.name;
+        } else {
+            ASSERT_TRUE(waitFor<LoginScreenLayout>("SignIn")) << row.name;
+            EXPECT_EQ(input->message(), "") << row.name;
+        }
     }
 }
 
@@ -528,6 +561,42 @@ TEST_F(BugReportAnsweredInWindow, ResultShowsTheNumberTheServiceGave)
     auto *result = screen<MainScreenLayout, BugReportResultScreen>();
     EXPECT_EQ(shownText(result), "Bug report was sent successfully Report number: 4711");
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "bug_report_result_in_window").isNull());
+}
+
+// The text as the user typed it, by keys alone up to SEND, is the text the service receives:
+// backslashes, quotes, other scripts and a pasted tab included. The fake service prints the
+// parameters it decoded; Python's JSON reads them, not the program's own code.
+TEST_F(BugReportAnsweredInWindow, TypedTextReachesTheServiceAsTyped)
+{
+    ASSERT_TRUE(xoq_test::showActive(m_window));
+    emit m_app->goToBugReport();
+    ASSERT_TRUE(waitFor<MainScreenLayout>("BugReportWithoutEmail"));
+    auto *input = screen<MainScreenLayout, BugReportWithoutEmailScreen>();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == editor(input); }, 10000));
+    const QString typed = QString::fromUtf8("C:\\path\\to \"quoted\" 'it' \\n Привет 中文");
+    const QString pasted = QStringLiteral("\tafter a tab");
+    typeText(editor(input), typed);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(editor(input), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor(input), Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->objectName(), "btnSend");
+    QTest::keyClick(focus, Qt::Key_Space);
+
+    const QByteArray prefix("got send bug report ");
+    QByteArray log;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += m_service.process().readAllStandardOutput();
+            return log.contains(prefix) && log.indexOf('\n', log.indexOf(prefix)) > 0;
+        },
+        10000));
+    const int start = log.indexOf(prefix) + prefix.size();
+    const QByteArray params = log.mid(start, log.indexOf('\n', start) - start);
+    EXPECT_EQ(QJsonDocument::fromJson(params).object().value("message").toString(), typed + pasted)
+        << params.toStdString();
 }
 
 // The screens as a user sees them, for a look at build/test/screenshots.

@@ -3,6 +3,7 @@
 // (links and buttons included) ahead of the screens' Return shortcuts, an open list takes Return
 // as the choice of its row, and the focused control is framed where the user can see it.
 #include "app_style_sheet_handler.h"
+#include "bug_report_screen_base.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "let_run.h"
@@ -97,6 +98,23 @@ TEST_F(Keyboard, EachScreenGivesItsFirstFocus)
         visit(c.activate);
         EXPECT_EQ(focusName(), c.focus);
     }
+}
+
+// Tab in the report's text leads on to SEND instead of writing a tab into the report; Shift-Tab
+// leads back.
+TEST_F(Keyboard, TabLeavesTheBugReportTextForSend)
+{
+    visit(&MainWindow::activateBugReportScreen);
+    auto *report = screen<MainScreenLayout, BugReportWithoutEmailScreen>();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(focusName(), "edtMessage");
+    QTest::keyClicks(QApplication::focusWidget(), "it hangs");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "btnSend");
+    EXPECT_EQ(report->message(), "it hangs");
+    QSignalSpy send(report, &BugReportScreenBase::sendRequested);
+    press(Qt::Key_Space);
+    EXPECT_EQ(send.count(), 1);
 }
 
 TEST_F(Keyboard, TypingOnASecondVisitToSignUpLandsInItsFirstField)

@@ -3,6 +3,7 @@
 // reports.
 #include "sign_in_screen.h"
 
+#include "active_window.h"
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
@@ -195,6 +196,70 @@ TEST_F(SignInScreenTest, ReturnInAFieldConnectsWhenConnectWould)
         EXPECT_EQ(requests.count(), c.requests) << c.field << " " << int(c.state);
         EXPECT_EQ(status()->text(), c.status) << c.field << " " << int(c.state);
     }
+}
+
+// A refused attempt, started from the keyboard: the locked inputs hand their focus on, and it
+// comes back to the field the refusal names, its text selected so that typing replaces it, the
+// field marked; any other failure leads back to where the user typed.
+TEST_F(SignInScreenTest, FocusComesBackToTheFieldAtFault)
+{
+    struct Case {
+        const char *startIn; // where the user presses Return
+        const char *error;
+        const char *focus; // where the focus ends
+        bool selectedAndMarked;
+    };
+    const Case cases[] = {
+        {"edtPassword", "Incorrect password", "edtPassword", true},
+        {"edtEmail", "Incorrect password", "edtPassword", true},
+        {"edtPassword", "Login not found in database", "edtEmail", true},
+        {"edtPassword", "Server not available. Please, try others or the same later", "edtPassword",
+         false},
+        {"edtEmail", "Network error", "edtEmail", false},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        ASSERT_TRUE(xoq_test::showActive(m_screen.get()));
+        m_screen->setState(ConnectionState::Disconnected);
+        typeAccount("someone@example.com", "secret");
+        auto *start = child<QLineEdit>(c.startIn);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        m_screen->setState(ConnectionState::Connecting);
+        m_screen->setErrorMessage(c.error);
+        m_screen->setState(ConnectionState::Disconnected);
+
+        auto *field = child<QLineEdit>(c.focus);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus ? focus->objectName() : QString("(none)"), c.focus) << c.error;
+        EXPECT_EQ(field->hasSelectedText() && field->selectedText() == field->text(),
+                  c.selectedAndMarked)
+            << c.error;
+        EXPECT_EQ(wrong(c.focus), c.selectedAndMarked) << c.error;
+        EXPECT_EQ(status()->text(), c.error);
+        if (c.selectedAndMarked) {
+            // Typing goes into the field and replaces what was refused; the mark goes with it.
+            QTest::keyClicks(QApplication::focusWidget(), "fixed");
+            EXPECT_EQ(field->text(), "fixed") << c.error;
+            EXPECT_FALSE(wrong(c.focus)) << c.error;
+        }
+    }
+}
+
+// The refusal may also come once the inputs are open again.
+TEST_F(SignInScreenTest, LateRefusalTakesTheFocusToTheField)
+{
+    ASSERT_TRUE(xoq_test::showActive(m_screen.get()));
+    m_screen->setState(ConnectionState::Disconnected);
+    typeAccount("someone@example.com", "secret");
+    QTest::keyClick(child<QLineEdit>("edtPassword"), Qt::Key_Return);
+    m_screen->setState(ConnectionState::Connecting);
+    m_screen->setState(ConnectionState::Disconnected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    m_screen->setErrorMessage("Incorrect password");
+    EXPECT_EQ(QApplication::focusWidget(), child("edtPassword"));
+    EXPECT_EQ(child<QLineEdit>("edtPassword")->selectedText(), "secret");
+    EXPECT_TRUE(wrong("edtPassword"));
 }
 
 TEST_F(SignInScreenTest, TypedAccountIsReportedAndStoredOneIsShown)

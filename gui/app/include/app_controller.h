@@ -94,6 +94,8 @@ class AppController : public QObject {
     void sigServersListUpdated();
     void sigChangeServerFromRotator();
     void bugReportSendRequested();
+    // A report that was not stored goes back to its text, to be sent again.
+    void bugReportRetryRequested();
     void signUpRequest();
     void signUpAnswer(QString);
     void setActiveScreen(QString a_name);

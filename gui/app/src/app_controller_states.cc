@@ -232,6 +232,8 @@ void AppController::addStateTransitions()
     sm->guiStartedBugReportOnSending.addTransition(XoqBugReportData::instance(),
                                                    &XoqBugReportData::lastSentNumberChanged,
                                                    &sm->guiStartedBugReportOnResult);
+    sm->guiStartedBugReportOnResult.addTransition(this, &AppController::bugReportRetryRequested,
+                                                  &sm->guiStartedBugReportOnInput);
     sm->guiStartedMainLoginSignUpInput.addTransition(this, &AppController::signUpRequest,
                                                      &sm->guiStartedMainLoginSignUpSending);
     sm->guiStartedMainLoginSignUpSending.addTransition(this, &AppController::signUpAnswer,

@@ -1,8 +1,8 @@
 #ifndef XOQ_BUG_REPORT_SCREEN_BASE_H
 #define XOQ_BUG_REPORT_SCREEN_BASE_H
-// The bug-report input screen: a short message (at most 200 characters, no backslashes), an
-// optional e-mail field, and SEND. The message is kept in step with the client core's bug-report
-// data, so an unsent text survives leaving the screen and a restart.
+// The bug-report input screen: a short message (at most 200 characters, sent as the user wrote
+// it), an optional e-mail field, and SEND. The message is kept in step with the client core's
+// bug-report data, so an unsent text survives leaving the screen and a restart.
 
 #include "adaptive_screen.h"
 
@@ -24,8 +24,8 @@ class BugReportScreenBase : public AdaptiveScreen {
     ~BugReportScreenBase() override;
 
     [[nodiscard]] bool checkMessageNotEmpty();
-    // Drops backslashes and cuts the text to MAX_MESSAGE_LENGTH without splitting a surrogate
-    // pair; when that changed it, puts it into the editor and returns true.
+    // Cuts the text to MAX_MESSAGE_LENGTH without splitting a surrogate pair; when that changed
+    // it, puts it into the editor and returns true.
     [[nodiscard]] bool checkMessage(QString &a_text);
     QString message() const;
 

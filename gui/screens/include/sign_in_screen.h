@@ -9,6 +9,7 @@
 #include "app_state_machine.h"
 #include "screen_with_custom_popups_abstract.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -17,6 +18,7 @@ class PasswordLineEdit;
 class ComboBox;
 class QAbstractItemModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace Ui {
@@ -66,6 +68,12 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     void requestConnection();
     void clearError();
     void showStatus(const QString &a_text, bool a_wrong);
+    void setInputsEnabled(bool a_enabled);
+    // The field a refusal of the account names, or null.
+    QLineEdit *fieldNamedBy(const QString &a_message) const;
+    // Back to the field at fault, its text selected, or else to the input the user was in
+    // before the inputs were locked.
+    void returnFocus();
 
     CustomLineEdit *m_edtEmail = nullptr;
     PasswordLineEdit *m_edtPassword = nullptr;
@@ -75,6 +83,8 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     QString m_connectText;
     ConnectionState m_state = ConnectionState::ServiceConnecting;
     bool m_errorShown = false;
+    QPointer<QWidget> m_focusWhileLocked;
+    QPointer<QLineEdit> m_fieldAtFault;
     const std::unique_ptr<Ui::SignInScreen> m_ui;
 };
 

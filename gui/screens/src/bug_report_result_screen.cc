@@ -45,5 +45,13 @@ void initBugReportResultScreen(BugReportResultScreen *a_screen)
                      [a_screen, &texts](const QString &a_number) {
                          a_screen->setStatusMessage(texts.resultText(a_number));
                      });
-    QObject::connect(a_screen, &BugReportResultScreen::goBack, app, &AppController::goBack);
+    // BACK after a report that was not stored returns to its kept text; after a stored one the
+    // report is done.
+    QObject::connect(a_screen, &BugReportResultScreen::goBack, app, [app, data] {
+        if (data->lastSentNumber().isEmpty()) {
+            emit app->bugReportRetryRequested();
+        } else {
+            emit app->goBack();
+        }
+    });
 }

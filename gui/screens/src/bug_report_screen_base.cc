@@ -36,6 +36,9 @@ void BugReportScreenBase::setupVariantPage(QWidget *a_page)
     connect(this, &BugReportScreenBase::wrongMessage, this, [this] {
         Utils::setPropertyAndRepolish(m_ui->edtMessage, WidgetProperties::WRONG, true);
     });
+    // Tab leads on to SEND, as everywhere else in the window; a tab in the text can still be
+    // pasted.
+    m_ui->edtMessage->setTabChangesFocus(true);
     connect(m_ui->edtMessage, &QTextEdit::textChanged, this, &BugReportScreenBase::onMessageEdited);
     connect(m_ui->btnSend, &QPushButton::clicked, this,
             &BugReportScreenBase::checkFieldsAndSendReport);
@@ -56,19 +59,17 @@ void BugReportScreenBase::onMessageEdited()
 
 bool BugReportScreenBase::checkMessage(QString &a_text)
 {
-    const QChar backslash = QLatin1Char('\\');
-    if (!a_text.contains(backslash) && a_text.size() <= MAX_MESSAGE_LENGTH) {
+    // Every other character goes out as typed: a path or a quoted error message is what the
+    // reader of the report needs to see.
+    if (a_text.size() <= MAX_MESSAGE_LENGTH) {
         return false;
     }
-    a_text.remove(backslash);
-    if (a_text.size() > MAX_MESSAGE_LENGTH) {
-        int cut = MAX_MESSAGE_LENGTH;
-        // Half a pair would go out as a broken character in the report.
-        if (a_text.at(cut - 1).isHighSurrogate() && a_text.at(cut).isLowSurrogate()) {
-            --cut;
-        }
-        a_text.truncate(cut);
+    int cut = MAX_MESSAGE_LENGTH;
+    // Half a pair would go out as a broken character in the report.
+    if (a_text.at(cut - 1).isHighSurrogate() && a_text.at(cut).isLowSurrogate()) {
+        --cut;
     }
+    a_text.truncate(cut);
     m_ui->edtMessage->setPlainText(a_text);
     m_ui->edtMessage->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
     return true;

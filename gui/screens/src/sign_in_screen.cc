@@ -18,6 +18,7 @@
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -77,6 +78,16 @@ QString stateText(ConnectionState a_state)
     const char *text = stateView(a_state).text;
     return text ? SignInScreen::tr(text) : AppStateMachine::serviceLinkText(a_state);
 }
+
+// Refusals of the account that name the field at fault, in the service's words.
+struct FieldRefusal {
+    const char *words;
+    bool password;
+};
+const FieldRefusal kFieldRefusals[] = {
+    {"Incorrect password", true},
+    {"Login not found in database", false},
+};
 
 template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 {
@@ -184,10 +195,53 @@ void SignInScreen::setState(ConnectionState state)
     // A connection that never answers can always be called off from here.
     m_btnConnect->setEnabled(view.canConnect || view.canCancel);
     m_btnConnect->setText(view.canCancel ? tr("Cancel") : m_connectText);
-    for (QWidget *input :
-         {static_cast<QWidget *>(m_edtEmail), static_cast<QWidget *>(m_edtPassword),
-          static_cast<QWidget *>(m_cbbServer)}) {
-        input->setEnabled(view.canEdit);
+    setInputsEnabled(view.canEdit);
+}
+
+// A locked input hands the focus on to whatever comes next, where typing goes nowhere: the
+// focus comes back when the inputs do.
+void SignInScreen::setInputsEnabled(bool a_enabled)
+{
+    const QList<QWidget *> inputs{m_edtEmail, m_edtPassword, m_cbbServer};
+    const bool wasEnabled = m_edtEmail->isEnabled();
+    if (wasEnabled && !a_enabled) {
+        QWidget *focus = QApplication::focusWidget();
+        for (QWidget *input : inputs) {
+            if (focus && (focus == input || input->isAncestorOf(focus))) {
+                m_focusWhileLocked = focus;
+            }
+        }
+    }
+    for (QWidget *input : inputs) {
+        input->setEnabled(a_enabled);
+    }
+    if (a_enabled && !wasEnabled) {
+        returnFocus();
+    }
+}
+
+QLineEdit *SignInScreen::fieldNamedBy(const QString &a_message) const
+{
+    for (const FieldRefusal &refusal : kFieldRefusals) {
+        if (a_message.contains(QLatin1String(refusal.words), Qt::CaseInsensitive)) {
+            return refusal.password ? static_cast<QLineEdit *>(m_edtPassword) : m_edtEmail;
+        }
+    }
+    return nullptr;
+}
+
+void SignInScreen::returnFocus()
+{
+    QWidget *target = m_fieldAtFault ? m_fieldAtFault.data() : m_focusWhileLocked.data();
+    if (!target || !target->isEnabled() || !isVisible()) {
+        return;
+    }
+    m_focusWhileLocked = nullptr;
+    target->setFocus(Qt::OtherFocusReason);
+    if (m_fieldAtFault) {
+        // What the user types next replaces the refused text.
+        m_fieldAtFault->selectAll();
+        m_fieldAtFault = nullptr;
     }
 }
 
@@ -202,6 +256,11 @@ void SignInScreen::setErrorMessage(QString message)
         return;
     }
     showStatus(message, true);
+    if (QLineEdit *field = fieldNamedBy(message)) {
+        Utils::setPropertyAndRepolish(field, WidgetProperties::WRONG, true);
+        m_fieldAtFault = field;
+        returnFocus();
+    }
 }
 
 void SignInScreen::setLogin(const QString &a_login)
