@@ -194,6 +194,8 @@ const QHash<QString, QString> &countryCodes()
         {"SUDAN", "SD"},
         {"SWEDEN", "SE"},
         {"SINGAPUR", "SG"},
+        // The servers name their Singapore location in English too ("Singapore.Singapore").
+        {"SINGAPORE", "SG"},
         {"SAINT HELENA", "SH"},
         {"SLOVENIA", "SI"},
         {"SLOVAKIA", "SK"},
@@ -249,7 +251,7 @@ QString languageNativeName(QLocale::Language language)
 {
     switch (language) {
     case QLocale::English: return QStringLiteral("English");
-    case QLocale::French: return QStringLiteral("Française");
+    case QLocale::French: return QStringLiteral("Français");
     case QLocale::Russian: return QStringLiteral("Русский");
     case QLocale::Ukrainian: return QStringLiteral("Український");
     case QLocale::Chinese: return QStringLiteral("中文");

@@ -79,6 +79,30 @@ TEST_F(ServerBox, ShowsTheFlagOfTheChosenServer)
     xoq_test::saveScreenshot(m_window, "server_box_flag_dashboard");
 }
 
+// The list arrives while the sign-in screen is already on view, as at every start: each row is
+// added empty and then filled, and the box has chosen the first before it had a name.
+TEST_F(ServerBox, FirstViewShowsTheFlagOfAListThatArrivesLater)
+{
+    XoqServersData *servers = XoqServersData::instance();
+    servers->clearServerList();
+    show(&MainWindow::activateSignInScreen);
+    auto *box = child<ComboBox>(screen<LoginScreenLayout, SignInScreen>(), "cbbServer");
+    ASSERT_NE(box, nullptr);
+    servers->addServer(XoqServerLocation(), "Germany.Frankfurt", "198.18.0.5", 8443);
+    servers->addServer(XoqServerLocation(), "Singapore.Singapore", "198.18.0.6", 8443);
+    servers->setCurrentServer(QStringLiteral("Germany.Frankfurt"));
+    QApplication::processEvents();
+    ASSERT_EQ(box->currentText(), "Germany.Frankfurt");
+    QLabel *flag = box->button()->imageLabel();
+    ASSERT_TRUE(flag->isVisible());
+    EXPECT_EQ(flag->pixmap(Qt::ReturnByValue).toImage(), QPixmap(":/country/DE.png").toImage());
+    xoq_test::saveScreenshot(m_window, "server_box_flag_first_view");
+    servers->setCurrentServer(QStringLiteral("Singapore.Singapore"));
+    QApplication::processEvents();
+    ASSERT_TRUE(flag->isVisible());
+    EXPECT_EQ(flag->pixmap(Qt::ReturnByValue).toImage(), QPixmap(":/country/SG.png").toImage());
+}
+
 TEST_F(ServerBox, TheListHasTheBoxsWidthAndLeavesDisconnectInView)
 {
     show(&MainWindow::activateSignInScreen);

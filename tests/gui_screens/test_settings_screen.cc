@@ -185,9 +185,9 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
         int row;
         const char *shown;
     } cases[] = {
-        {QLocale::French, 4, "Française"}, {QLocale::English, 0, "English"},
-        {QLocale::Khmer, 7, "ខ្មែរ"},       {QLocale::Chinese, 1, "中文"},
-        {QLocale::German, -1, ""},         {QLocale::Korean, 5, "한국어"},
+        {QLocale::French, 4, "Français"}, {QLocale::English, 0, "English"},
+        {QLocale::Khmer, 7, "ខ្មែរ"},      {QLocale::Chinese, 1, "中文"},
+        {QLocale::German, -1, ""},        {QLocale::Korean, 5, "한국어"},
         {QLocale::AnyLanguage, -1, ""},
     };
     for (const auto &c : cases) {
@@ -199,6 +199,31 @@ TEST_F(SettingsScreenTest, MarksTheRowOfTheLanguageByItsOwnName)
         // Beside the caption, the language in use by its own name; none when no row is marked.
         EXPECT_EQ(shownLanguage(&screen), QString::fromUtf8(c.shown));
     }
+}
+
+// Read from the left, as the user reads it: the box's caption, then the language in use, then
+// the arrow that opens the list.
+TEST_F(SettingsScreenTest, LanguageBoxShowsItsCaptionBeforeItsValue)
+{
+    SettingsScreen screen;
+    screen.setLanguagesModel(m_languages->languagesModel());
+    screen.setAppLanguage(QLocale::French);
+    screen.resize(420, 520);
+    screen.show();
+    QApplication::processEvents();
+    QWidget *control = child<QWidget>(&screen, "cbbLanguage_control");
+    ASSERT_NE(control, nullptr);
+    const auto leftOf = [control](const char *a_part) {
+        const QWidget *part = control->findChild<QWidget *>(QString::fromLatin1(a_part));
+        EXPECT_NE(part, nullptr) << a_part;
+        return part ? part->mapTo(control, QPoint()).x() : -1;
+    };
+    const QLabel *caption = child<QLabel>(control, "text");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Language");
+    EXPECT_LT(leftOf("text"), leftOf("lblCurrentLanguage"));
+    EXPECT_EQ(shownLanguage(&screen), QString::fromUtf8("Français"));
+    xoq_test::saveScreenshot(&screen, "settings_language_box");
 }
 
 TEST_F(SettingsScreenTest, NewScreenAfterALanguageChangeSpeaksIt)
@@ -512,7 +537,7 @@ TEST_F(SettingsInTheProgram, ChoosingALanguageRebuildsTheSettingsInItAndLeavesNo
     EXPECT_EQ(SettingsScreenTest::child<QLabel>(fresh, "lblCaptionSettings")->text(),
               QString::fromUtf8("Paramètres"));
     EXPECT_EQ(SettingsScreenTest::combo(fresh)->currentIndex(), kOffered.indexOf(QLocale::French));
-    EXPECT_EQ(SettingsScreenTest::shownLanguage(fresh), QString::fromUtf8("Française"));
+    EXPECT_EQ(SettingsScreenTest::shownLanguage(fresh), QString::fromUtf8("Français"));
     EXPECT_EQ(panelText("lblCaption"), QString::fromUtf8("Paramètres"));
     EXPECT_EQ(panelText("lblLastScreen"), QString::fromUtf8("Paramètres"));
     // The popup screen hosts the fresh list only.

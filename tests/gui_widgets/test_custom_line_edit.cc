@@ -202,8 +202,9 @@ TEST_F(EditWindow, ClearButtonEmptiesAndKeepsTheFocus)
     other->setFocus();
     EXPECT_EQ(edit->button(), nullptr);
     edit->setFocus();
-    ASSERT_NE(edit->button(), nullptr) << "the clear button comes with the focus";
+    EXPECT_EQ(edit->button(), nullptr) << "an empty field has nothing to clear";
     QTest::keyClicks(edit, "someone@example.org");
+    ASSERT_NE(edit->button(), nullptr) << "the clear button comes with the text";
     QSignalSpy edited(edit, &QLineEdit::textEdited);
     QPointer<ResizablePushButton> clicked = edit->button();
     QTest::mouseClick(clicked, Qt::LeftButton);
@@ -211,29 +212,33 @@ TEST_F(EditWindow, ClearButtonEmptiesAndKeepsTheFocus)
     EXPECT_TRUE(edit->hasFocus());
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited.at(0).at(0).toString(), QString());
-    // The clicked button goes once control is back in the event loop; the focus that came
-    // back brought a new one.
-    EXPECT_NE(edit->button(), clicked.data());
+    // The clicked button goes once control is back in the event loop, and the empty field
+    // brings no new one.
+    EXPECT_EQ(edit->button(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(clicked.isNull());
-    ASSERT_NE(edit->button(), nullptr);
-    EXPECT_EQ(edit->findChildren<ResizablePushButton *>().size(), 1);
+    EXPECT_TRUE(edit->findChildren<ResizablePushButton *>().isEmpty());
 
-    // Focus back in and out: the button comes and goes with it.
-    other->setFocus();
-    edit->setFocus();
+    // Focus and text together: the button comes and goes with the focus of a filled field and
+    // with the last letter erased.
+    QTest::keyClick(edit, Qt::Key_A);
     EXPECT_NE(edit->button(), nullptr);
     other->setFocus();
     EXPECT_EQ(edit->button(), nullptr);
+    edit->setFocus();
+    EXPECT_NE(edit->button(), nullptr);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->button(), nullptr);
 }
 
-TEST_F(EditWindow, ClearButtonStaysNarrowBesideAFocusedPlaceholder)
+TEST_F(EditWindow, ClearButtonStaysNarrowWhereThePlaceholderWas)
 {
     auto *edit = add<CustomLineEdit>();
     edit->setPlaceholderText("Email");
     edit->setUsingCustomPlaceholder(true);
     showWindow();
     edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
     ASSERT_NE(edit->button(), nullptr);
     edit->button()->setMaximumWidth(24);
     QApplication::processEvents();
@@ -314,7 +319,7 @@ TEST_F(EditWindow, ScreenshotLineEditStates)
     EXPECT_FALSE(xoq_test::saveScreenshot(&m_window, "line_edit_states").isNull());
     EXPECT_TRUE(edits[0]->placeholderLabel()->isVisible());
     EXPECT_FALSE(edits[1]->placeholderLabel()->isVisible());
-    EXPECT_NE(edits[1]->button(), nullptr);
+    EXPECT_EQ(edits[1]->button(), nullptr) << "a focused empty field has nothing to clear";
     qApp->setStyleSheet(QString());
 }
 

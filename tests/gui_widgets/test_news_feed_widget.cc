@@ -1,4 +1,5 @@
-// The news banner: which links it opens, its close label, where it stands, and the ticker that
+// The news banner: which links it opens, its close label, where it stands, its focus stops and
+// ring, the room it keeps below the window's contents, and the ticker that
 // runs a text too wide for it.
 #include "news_feed_widget.h"
 
@@ -6,17 +7,27 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFocusFrame>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <cstdlib>
+
+#include "../support/active_window.h"
 #include "../support/screenshot.h"
 #include "app_style_sheet_handler.h"
 #include "clickable_label.h"
 #include "clickable_running_label.h"
+#include "focus_ring.h"
 
 namespace {
 
@@ -302,6 +313,127 @@ TEST(ClickableLabel, PressClicksOnceAndGoesNoFurther)
     press(label);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(parent.m_presses, 0);
+}
+
+// A window of a few buttons over its central area, with the banner along the bottom.
+class BannerWindow : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        auto *central = new QWidget;
+        auto *column = new QVBoxLayout(central);
+        for (const char *name : {"first", "last"}) {
+            auto *button = new QPushButton(name, central);
+            button->setObjectName(name);
+            column->addWidget(button);
+        }
+        m_window.setCentralWidget(central);
+        m_window.resize(480, 300);
+        m_ring = new FocusRing(&m_window);
+        m_banner = new NewsFeedWidget("News", QString(), 16000, &m_window);
+        m_banner->hide();
+    }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+    void showNews(const QString &a_url)
+    {
+        m_banner->hide();
+        m_banner->url = a_url;
+        m_banner->setText("News");
+        m_banner->resize(m_window.width(), m_banner->height());
+        m_banner->show();
+        QApplication::processEvents();
+    }
+    // The names Tab visits in one round from where the focus is.
+    QSet<QString> tabRound()
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.insert(QApplication::focusWidget()->objectName());
+        }
+        return seen;
+    }
+
+    QMainWindow m_window;
+    FocusRing *m_ring = nullptr;        // the window's
+    NewsFeedWidget *m_banner = nullptr; // the window's
+};
+
+// The text is a stop for Tab only when pressing it opens something; the close label always is.
+TEST_F(BannerWindow, TabStopsAtTheTextOnlyWhenItHasALink)
+{
+    struct Case {
+        const char *url;
+        bool textIsAStop;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"https://example.org/news", true},
+        {"", false},
+    };
+    ASSERT_TRUE(xoq_test::showActive(&m_window));
+    for (const Case &c : cases) {
+        showNews(c.url);
+        m_window.findChild<QWidget *>("first")->setFocus();
+        const QSet<QString> round = tabRound();
+        EXPECT_TRUE(round.contains("lblCloseNews")) << c.url;
+        EXPECT_EQ(round.contains("lblTextNews"), c.textIsAStop) << c.url;
+    }
+}
+
+// Reached by Tab, a stop of the dark banner is ringed in a colour that stands out against it.
+TEST_F(BannerWindow, RingOnTheBannerStandsOut)
+{
+    ASSERT_TRUE(xoq_test::showActive(&m_window));
+    showNews("https://example.org/news");
+    m_window.findChild<QWidget *>("first")->setFocus();
+    for (const char *name : {"lblTextNews", "lblCloseNews"}) {
+        for (int i = 0; i < 8 && QApplication::focusWidget()->objectName() != name; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+        QApplication::processEvents();
+        auto *frame = m_window.findChild<QFocusFrame *>("focusRing");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->isVisible()) << name;
+        const QImage shot = m_window.grab().toImage();
+        const QRect ring(frame->mapTo(&m_window, QPoint()), frame->size());
+        const QColor banner = shot.pixelColor(m_banner->x() + 1, m_banner->y() + 1);
+        // A side of the ring that lies in the window, halfway down, is over the banner.
+        const int side = ring.left() >= 0 ? ring.left() : ring.right();
+        const QColor edge = shot.pixelColor(side, ring.center().y());
+        EXPECT_GT(std::abs(edge.lightness() - banner.lightness()), 100)
+            << name << ": ring " << edge.name().toStdString() << " on "
+            << banner.name().toStdString() << " at " << ring.x() << "," << ring.y() << " "
+            << ring.width() << "x" << ring.height();
+        xoq_test::saveScreenshot(&m_window, QString("news_banner_ring_%1").arg(name));
+    }
+    // Off the banner the ring keeps the window's own colour.
+    m_window.findChild<QWidget *>("first")->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(m_window.findChild<QFocusFrame *>("focusRing")->property("onDark").toBool());
+}
+
+// While shown the banner keeps its room below the window's contents, and gives it back when it
+// goes.
+TEST_F(BannerWindow, ContentsStayAboveTheBanner)
+{
+    ASSERT_TRUE(xoq_test::showActive(&m_window));
+    QWidget *central = m_window.centralWidget();
+    const int fullHeight = central->height();
+    showNews(QString());
+    ASSERT_GT(m_banner->height(), 0);
+    EXPECT_EQ(m_banner->geometry().bottom(), m_window.rect().bottom());
+    EXPECT_LE(central->geometry().bottom(), m_banner->geometry().top() - 1);
+    auto *last = m_window.findChild<QWidget *>("last");
+    EXPECT_FALSE(
+        QRect(last->mapTo(&m_window, QPoint()), last->size()).intersects(m_banner->geometry()));
+    xoq_test::saveScreenshot(&m_window, "news_banner_room");
+    QTest::mouseClick(m_banner->findChild<QWidget *>("lblCloseNews"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(central->height(), fullHeight);
 }
 
 // The banner as the window shows it: a short news item standing still, and a long one running.

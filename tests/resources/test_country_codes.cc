@@ -68,6 +68,7 @@ TEST(CountryCodes, NamesAsTheServersSendThem)
         {"KOREA", "KP"},
         {"REPUBLIC OF KOREA", "KR"},
         {"SINGAPUR", "SG"},
+        {"SINGAPORE", "SG"},
         {"GUINEA-BISSAU", "GW"},
         {"EUROPE", "EU"},
         {"NEDERLANDSE ANTILLEN", "AN"},
@@ -77,7 +78,7 @@ TEST(CountryCodes, NamesAsTheServersSendThem)
         EXPECT_EQ(table.value(c.name), c.code) << c.name;
     }
     // Keys are exact: no case folding, no other spelling.
-    for (const char *absent : {"Germany", "SINGAPORE", "UK", "CZECHIA", ""}) {
+    for (const char *absent : {"Germany", "Singapore", "UK", "CZECHIA", ""}) {
         EXPECT_FALSE(table.contains(absent)) << absent;
     }
 }
@@ -91,6 +92,8 @@ TEST(CountryCodes, ServerNamesFindTheirFlag)
         {"GERMANY.FRANKFURT", "://country/DE.png"},
         {"FRANCE..PARIS", "://country/FR.png"},
         {"USA.GERMANY", "://country/DE.png"}, // the last country named wins
+        {"SINGAPORE.SINGAPORE", "://country/SG.png"},
+        {"SINGAPUR.SINGAPUR", "://country/SG.png"},
         {"FRANKFURT", ""},
         {"", ""},
     };

@@ -17,6 +17,9 @@ inline const QString HOVER = QStringLiteral("hover");
 inline const QString CHECKED = QStringLiteral("checked");
 inline const QString VISIBLE = QStringLiteral("visible");
 inline const QString SELECTED = QStringLiteral("selected");
+// Set by a widget whose background is dark, for what it holds; the focus ring then draws light.
+inline const QString DARK_SURFACE = QStringLiteral("darkSurface");
+inline const QString ON_DARK = QStringLiteral("onDark");
 } // namespace WidgetProperties
 
 // The sign-up screen's status line when it returns to normal: the form's own text, so that it is

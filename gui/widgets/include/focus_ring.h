@@ -3,7 +3,8 @@
 
 // The visible keyboard focus of one window: a frame, styled by the sheet as QFocusFrame, drawn
 // around whichever button, link, box or list of the window has the focus. Line edits and text
-// edits are left out: their own border shows the focus.
+// edits are left out: their own border shows the focus. On a dark surface the frame carries the
+// property "onDark", for a light ring.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,8 @@ class FocusRing : public QObject {
 
   private:
     void follow(QWidget *a_now);
+    // Whether the widget lies on a surface that marks itself dark: the ring must stand out there.
+    static bool onDark(const QWidget *a_widget);
 
     QWidget *m_window;
     QPointer<QFocusFrame> m_frame;

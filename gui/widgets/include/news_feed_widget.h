@@ -3,7 +3,9 @@
 
 // The news banner at the bottom of the window: a running text "lblTextNews" that opens the news
 // link when pressed, and a close label "lblCloseNews" that hides the banner. It keeps itself at
-// the bottom edge of its parent, at its minimum height.
+// the bottom edge of its parent, at its minimum height, and while it is shown it keeps that
+// much room free below the parent's contents (as the parent's bottom contents margin), so it
+// covers nothing of them. The text takes the focus only when it has a link to open.
 
 #include <QLabel>
 #include <QString>
@@ -39,9 +41,12 @@ class NewsFeedWidget : public QLabel {
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
     void placeAtBottom();
+    void keepRoomInParent(int a_height);
     void openNews();
 
     QHBoxLayout *m_layout;

@@ -189,6 +189,8 @@ ComboBox::ComboBox(ComboBoxPopup *popup, QWidget *parent) : CustomButtonComboBox
     button()->imageLabel()->hide();
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &ComboBox::updateButtonImage);
+    // A row may be added empty and filled in afterwards while it is already the current one.
+    connect(this, &QComboBox::currentTextChanged, this, &ComboBox::updateButtonImage);
 }
 
 void ComboBox::updateButtonImage()

@@ -4,7 +4,10 @@
 
 #include "resizable_push_button.h"
 
-CustomLineEdit::CustomLineEdit(QWidget *parent) : CustomLineEditBase(parent) {}
+CustomLineEdit::CustomLineEdit(QWidget *parent) : CustomLineEditBase(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &CustomLineEdit::updateButton);
+}
 
 void CustomLineEdit::changeEvent(QEvent *event)
 {
@@ -34,16 +37,21 @@ void CustomLineEdit::initButton()
         Qt::DirectConnection);
 }
 
+// An empty field has nothing to clear: a button there would only be one more thing to read.
+void CustomLineEdit::updateButton()
+{
+    const bool focused = hasFocus() || (button() && button()->hasFocus());
+    setVisibleButton(focused && !text().isEmpty());
+}
+
 void CustomLineEdit::focusInEvent(QFocusEvent *event)
 {
-    setVisibleButton(true);
+    updateButton();
     CustomLineEditBase::focusInEvent(event);
 }
 
 void CustomLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (button() && !button()->hasFocus()) {
-        setVisibleButton(false);
-    }
+    updateButton();
     CustomLineEditBase::focusOutEvent(event);
 }

@@ -6,6 +6,9 @@
 #include <QProxyStyle>
 #include <QTextEdit>
 
+#include "gui_constants.h"
+#include "utils.h"
+
 namespace {
 
 bool showsOwnFocus(const QWidget *a_widget)
@@ -54,4 +57,15 @@ void FocusRing::follow(QWidget *a_now)
     }
     const bool ours = a_now && a_now->window() == m_window && !showsOwnFocus(a_now);
     m_frame->setWidget(ours ? a_now : nullptr);
+    Utils::setPropertyAndRepolish(m_frame, WidgetProperties::ON_DARK, ours && onDark(a_now));
+}
+
+bool FocusRing::onDark(const QWidget *a_widget)
+{
+    for (const QWidget *w = a_widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->property(WidgetProperties::DARK_SURFACE.toLatin1().constData()).toBool()) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include "clickable_label.h"
 #include "clickable_running_label.h"
+#include "gui_constants.h"
 
 NewsFeedWidget::NewsFeedWidget(const QString &text, const QString &a_url, int duration,
                                QWidget *parent)
@@ -28,6 +29,7 @@ NewsFeedWidget::NewsFeedWidget(const QString &text, const QString &a_url, int du
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setLayout(m_layout);
+    setProperty(WidgetProperties::DARK_SURFACE.toLatin1().constData(), true);
 }
 
 void NewsFeedWidget::setText(const QString &text)
@@ -56,7 +58,38 @@ bool NewsFeedWidget::isOpenableUrl(const QUrl &link)
 void NewsFeedWidget::resizeEvent(QResizeEvent *event)
 {
     placeAtBottom();
+    if (isVisible()) {
+        keepRoomInParent(height());
+    }
     QLabel::resizeEvent(event);
+}
+
+void NewsFeedWidget::showEvent(QShowEvent *event)
+{
+    // A stop for Tab that does nothing when pressed is one the user has to learn to skip.
+    const bool openable = isOpenableUrl(QUrl(url, QUrl::StrictMode));
+    m_runningLabel->setFocusPolicy(openable ? Qt::StrongFocus : Qt::NoFocus);
+    keepRoomInParent(height());
+    QLabel::showEvent(event);
+}
+
+void NewsFeedWidget::hideEvent(QHideEvent *event)
+{
+    keepRoomInParent(0);
+    QLabel::hideEvent(event);
+}
+
+void NewsFeedWidget::keepRoomInParent(int a_height)
+{
+    QWidget *parent = parentWidget();
+    if (!parent) {
+        return;
+    }
+    QMargins margins = parent->contentsMargins();
+    if (margins.bottom() != a_height) {
+        margins.setBottom(a_height);
+        parent->setContentsMargins(margins);
+    }
 }
 
 void NewsFeedWidget::placeAtBottom()
@@ -66,7 +99,9 @@ void NewsFeedWidget::placeAtBottom()
         return;
     }
     // Height 0: the minimum height wins, so the banner sits on the bottom edge at that height.
-    setGeometry(0, parent->height() - height(), width(), 0);
+    // The top is taken from that height too: a banner not yet shown gets no second resize to
+    // move it down once its height has shrunk.
+    setGeometry(0, parent->height() - minimumHeight(), width(), 0);
     if (m_leftSpacer || m_middleSpacer) {
         return;
     }
