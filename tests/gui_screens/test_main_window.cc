@@ -23,7 +23,6 @@
 #include "news_feed_widget.h"
 #include "program_window_fixture.h"
 #include "screen_initializers.h"
-#include "screen_size.h"
 #include "screenshot.h"
 #include "service_ctl.h"
 #include "ui_scaling.h"
@@ -214,7 +213,7 @@ TEST_F(MainWindowAlone, RefreshSlidesFromTheScreenInViewToItsFreshCopy)
 TEST_F(MainWindowAlone, HasTheScaledFixedSizeAndSnapsBackFromAResize)
 {
     MainWindow window;
-    const QSize fixed = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
+    const QSize fixed = UiScaling::windowSize();
     EXPECT_EQ(window.fixedSize(), fixed);
     EXPECT_EQ(window.minimumSize(), fixed);
     EXPECT_EQ(window.maximumSize(), fixed);

@@ -183,12 +183,16 @@ class WindowOnTheScreen : public ProgramWindow {
 TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    // Body text is readable, unless the window could not be any larger on this screen.
+    // Body text is readable, unless the window could not be any larger on this screen; on a
+    // laptop's free area with a panel (1366 x 728) or a larger one it never drops below 11 px.
     const int body = bodyTextPixels(m_window);
     const bool screenFilled = m_window->height() * 10 >= available.height() * 9 ||
                               m_window->width() * 10 >= available.width() * 9;
     EXPECT_TRUE(body >= 12 || screenFilled)
         << body << " px in " << m_window->width() << "x" << m_window->height();
+    const bool laptopOrLarger = available.width() >= 1366 && available.height() >= 728;
+    EXPECT_GE(body, laptopOrLarger ? 11 : 1)
+        << "in " << available.width() << "x" << available.height();
     for (const Shown &s : kScreens) {
         show(s.activate);
         QApplication::processEvents();
@@ -202,6 +206,45 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
         const QStringList clipped = clippedTexts(m_window);
         EXPECT_TRUE(clipped.isEmpty())
             << s.name << ":\n  " << clipped.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With a news item on view, the banner along the bottom covers nothing of the screens above it
+// (the dashboard's cards, the bug report's version line), and no text is cut for the room it
+// takes.
+TEST_F(WindowOnTheScreen, NewsBannerCoversNothing)
+{
+    m_window->show();
+    m_window->showNews(QStringLiteral("New servers in three more countries"), QString());
+    auto *banner = m_window->findChild<QWidget *>(QStringLiteral("newsFeedWidget"));
+    ASSERT_NE(banner, nullptr);
+    for (const Shown &s : kScreens) {
+        show(s.activate);
+        QApplication::processEvents();
+        ASSERT_TRUE(banner->isVisible()) << s.name;
+        const QRect bannerRect = banner->geometry();
+        QStringList covered;
+        for (QWidget *w : m_window->centralWidget()->findChildren<QWidget *>()) {
+            const QRect part = visiblePart(w);
+            if (!w->isVisible() || part.isEmpty()) {
+                continue;
+            }
+            const QRect inWindow(w->mapTo(m_window, part.topLeft()), part.size());
+            if (inWindow.intersects(bannerRect)) {
+                covered << w->objectName();
+            }
+        }
+        EXPECT_TRUE(covered.isEmpty())
+            << s.name << ": " << covered.join(QStringLiteral(", ")).toStdString();
+        const QStringList clipped = clippedTexts(m_window);
+        EXPECT_TRUE(clipped.isEmpty())
+            << s.name << ":\n  " << clipped.join(QStringLiteral("\n  ")).toStdString();
+        const QString shot = QStringLiteral("window_news_%1_%2").arg(s.name, screenName());
+        EXPECT_FALSE(xoq_test::saveScreenshot(m_window, shot).isNull()) << s.name;
     }
 }
 

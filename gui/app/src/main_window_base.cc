@@ -4,7 +4,6 @@
 #include "focus_ring.h"
 #include "key_activation.h"
 #include "news_feed_widget.h"
-#include "screen_size.h"
 #include "ui_scaling.h"
 
 #include <QAction>
@@ -31,7 +30,7 @@ MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, par
     buildTray();
     qApp->installEventFilter(new ReturnClicksButtons(this));
     m_focusRing = new FocusRing(this);
-    m_fixedSize = UiScaling::scaledSize(ScreenSize::defaultWindowSize());
+    m_fixedSize = UiScaling::windowSize();
     setFixedSize(m_fixedSize);
     placeOnScreen();
 

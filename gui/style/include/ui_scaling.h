@@ -21,6 +21,8 @@ enum class ScaleBound { ScreenDensity, LegibleText, ScreenFit };
 struct DrawingScale {
     float dpi;
     ScaleBound bound;
+    // The window's size: the design window at dpi, no taller than the free area leaves.
+    QSize window;
 };
 
 // The window's size at the design density, before any scaling.
@@ -38,11 +40,16 @@ float dpiFromPhysicalSize(const QSize &pixels, const QSizeF &millimetres, float 
 
 // The density to draw at on a screen of `screenDpi` whose free area is `available`: the screen's
 // own, raised until body text is legible, then lowered until the design window with a desktop
-// frame around it fits `available` (fitting wins when the two disagree).
+// frame around it fits `available` (fitting wins when the two disagree). A short free area
+// first takes the design's blank rows out of the window's height, keeping the text's size; only
+// what those cannot give lowers the density.
 DrawingScale chooseScale(float screenDpi, const QSize &available);
 
-// chooseScale for the primary screen; logs which bound applied.
+// chooseScale for the primary screen; logs which bound applied and the window's size.
+DrawingScale drawingScale();
 float drawingDpi();
+// The window's size on the primary screen.
+QSize windowSize();
 
 // Each side x dpi x 1.27 / 160, truncated toward zero, at drawingDpi().
 QSize scaledSize(const QSize &size);

@@ -27,6 +27,10 @@ constexpr float kLegibleBodyPixels = 12.0f;
 // Room for the title bar and borders a desktop puts around the window.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
+// Of the design window's height, what its screens leave blank and their layouts give up when
+// the window is shorter (the space below the sign-in form, above the connection card's status):
+// on a short screen the text keeps its size and the window loses that blank first.
+constexpr int kSpareDesignHeight = 100;
 
 const char *boundName(UiScaling::ScaleBound bound)
 {
@@ -90,32 +94,54 @@ float screenDpi()
 
 DrawingScale chooseScale(float screenDpi, const QSize &available)
 {
-    DrawingScale result{screenDpi, ScaleBound::ScreenDensity};
+    const QSize design = designWindowSize();
+    DrawingScale result{screenDpi, ScaleBound::ScreenDensity, QSize()};
     const float legibleDpi = dpiForScale(kLegibleBodyPixels / kBodyTextPoints);
     if (result.dpi < legibleDpi) {
-        result = {legibleDpi, ScaleBound::LegibleText};
+        result.dpi = legibleDpi;
+        result.bound = ScaleBound::LegibleText;
     }
-    const QSize design = designWindowSize();
-    const float widthFit = float(available.width() - kFrameWidth) / float(design.width());
-    const float heightFit = float(available.height() - kFrameHeight) / float(design.height());
+    const float freeWidth = float(available.width() - kFrameWidth);
+    const float freeHeight = float(available.height() - kFrameHeight);
+    const float widthFit = freeWidth / float(design.width());
+    const float heightFit = freeHeight / float(design.height() - kSpareDesignHeight);
     const float fitDpi = dpiForScale(std::min(widthFit, heightFit));
     if (available.isValid() && fitDpi > 0.0f && result.dpi > fitDpi) {
-        result = {fitDpi, ScaleBound::ScreenFit};
+        result.dpi = fitDpi;
+        result.bound = ScaleBound::ScreenFit;
+    }
+    const float factor = scale(1.0f, result.dpi);
+    result.window =
+        QSize(int(float(design.width()) * factor), int(float(design.height()) * factor));
+    if (available.isValid() && freeHeight > 0.0f) {
+        result.window.setHeight(std::min(result.window.height(), int(freeHeight)));
     }
     return result;
 }
 
-float drawingDpi()
+DrawingScale drawingScale()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize();
     const DrawingScale chosen = chooseScale(screenDpi(), available);
-    qInfo().noquote() << QString("UiScaling - drawing at %1 dpi (%2) in %3x%4")
+    qInfo().noquote() << QString("UiScaling - drawing at %1 dpi (%2) in %3x%4, window %5x%6")
                              .arg(chosen.dpi)
                              .arg(boundName(chosen.bound))
                              .arg(available.width())
-                             .arg(available.height());
-    return chosen.dpi;
+                             .arg(available.height())
+                             .arg(chosen.window.width())
+                             .arg(chosen.window.height());
+    return chosen;
+}
+
+float drawingDpi()
+{
+    return drawingScale().dpi;
+}
+
+QSize windowSize()
+{
+    return drawingScale().window;
 }
 
 QSize scaledSize(const QSize &size)
