@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "ip_packet.h"
 #include "test_client_core.h"
 #include "vpn_link.h"
 
@@ -137,7 +138,7 @@ void streamEcho(benchmark::State &state)
         return;
     }
     const int size = int(state.range(0));
-    const QByteArray ip(size, 'p');
+    const QByteArray ip = xoq_test::ipv4Packet(size, 'p');
     constexpr int kPackets = 40000;
     constexpr int kWindow = 512;
     int64_t delivered = 0;
@@ -171,7 +172,7 @@ constexpr qint64 kUpQueue = 1 << 20;
 // node answers a keep-alive probe sent behind the last packet: it reads the stream in order.
 void oneWayUp(Rig &rig, Meter &meter)
 {
-    const QByteArray ip(kOneWaySize, 'p');
+    const QByteArray ip = xoq_test::ipv4Packet(kOneWaySize, 'p');
     QTcpSocket *socket = rig.link.streamer().socket();
     bool alive = false;
     const QMetaObject::Connection c =

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include "../client/message_capture.h"
+#include "ip_packet.h"
 #include "vpn_link.h"
 #include "test_client_core.h"
 #include "xoq_connect_client.h"
@@ -14,14 +15,15 @@ using namespace vpnlink;
 
 namespace {
 
-QByteArray pattern(int size, quint32 seed)
+// An IPv4 packet of size bytes (20 at least) with random bytes behind its header.
+QByteArray ipPacket(int size, quint32 seed)
 {
     QByteArray out(size, '\0');
     QRandomGenerator rng(seed);
     for (char &c : out) {
         c = char(rng.generate());
     }
-    return out;
+    return xoq_test::asIpv4(out);
 }
 
 // Sends the packets through the tunnel and waits for the node's echo of each.
@@ -64,11 +66,11 @@ TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
     EXPECT_EQ(link.vpn().gateway(), "198.19.0.1");
 
     QList<QByteArray> packets;
-    for (int size : {1, 2, 19, 20, 21, 64, 576, 1400, 1500, 9000, 32768, 65000}) {
-        packets.append(pattern(size, quint32(size)));
+    for (int size : {20, 21, 64, 576, 1400, 1500, 9000, 32768, 65000}) {
+        packets.append(ipPacket(size, quint32(size)));
     }
-    for (int size = 3; size < 65000; size += 4099) {
-        packets.append(pattern(size, quint32(size) * 7));
+    for (int size = 23; size < 65000; size += 4099) {
+        packets.append(ipPacket(size, quint32(size) * 7));
     }
     const QList<QByteArray> got = echo(link, packets);
     ASSERT_EQ(got.size(), packets.size()) << node.output().constData();
@@ -100,7 +102,7 @@ TEST_F(NodeLoopbackTest, AFastSenderGetsEveryPacketBackInOrder)
     for (int i = 0; i < 1000; ++i) {
         // Small and large in turn, now and then one above what the stream keeps for reuse.
         const int size = i % 50 == 49 ? 9000 : 20 + (i * 397) % 1481;
-        packets.append(pattern(size, quint32(i)));
+        packets.append(ipPacket(size, quint32(i)));
     }
     const QList<QByteArray> got = echo(link, packets);
     ASSERT_EQ(got.size(), packets.size()) << node.output().constData();
@@ -122,7 +124,7 @@ TEST_F(NodeLoopbackTest, FrameFaultsAreDroppedAndTheStreamGoesOn)
         {"bad-signature", "Packet Loosed count:"},
         {"wrong-key", "Error decode. Packet loosed"},
         {"size-lie:1", "is more than its"},
-        {"size-lie:-1", "does not hold its header and data"},
+        {"size-lie:-1", "Channel packet that no channel takes dropped"},
     };
     for (const Row &row : rows) {
         NodeProcess node(YALTO_TESTNODE_PATH, m_key, {"--stream-fault", row.fault});
@@ -130,8 +132,8 @@ TEST_F(NodeLoopbackTest, FrameFaultsAreDroppedAndTheStreamGoesOn)
         Link link(m_key.key());
         ASSERT_TRUE(link.connect(node.port())) << row.fault;
         MessageCapture log;
-        const QByteArray spoiled = pattern(1000, 1);
-        const QByteArray good = pattern(1200, 2);
+        const QByteArray spoiled = ipPacket(1000, 1);
+        const QByteArray good = ipPacket(1200, 2);
         link.tun()->feed(spoiled);
         const QList<QByteArray> got = echo(link, {good});
         ASSERT_EQ(got.size(), 1) << row.fault;
@@ -190,8 +192,8 @@ TEST_F(NodeLoopbackTest, RefusalDropAndSilence)
         Link link(m_key.key());
         QSignalSpy closed(&link.streamer(), &XoqStreamer::streamClosed);
         ASSERT_TRUE(link.connect(node.port()));
-        link.tun()->feed(pattern(100, 3));
-        link.tun()->feed(pattern(100, 4));
+        link.tun()->feed(ipPacket(100, 3));
+        link.tun()->feed(ipPacket(100, 4));
         EXPECT_TRUE(closed.count() > 0 || closed.wait(kWaitMs));
     }
     {
@@ -201,7 +203,7 @@ TEST_F(NodeLoopbackTest, RefusalDropAndSilence)
         QSignalSpy alive(&link.streamer(), &XoqStreamer::isAlive);
         link.vpn().getAlive();
         EXPECT_FALSE(alive.wait(1500));
-        const QByteArray ip = pattern(64, 5);
+        const QByteArray ip = ipPacket(64, 5);
         EXPECT_EQ(echo(link, {ip}), QList<QByteArray>{ip});
     }
 }

@@ -21,9 +21,13 @@ class StreamerTest : public StreamFixture {
         ASSERT_FALSE(HasFatalFailure());
         m_service = std::make_unique<RecordingChannel>('R', m_streamer.get());
         m_streamer->addChProc('R', m_service.get());
+        // Packets under a letter no channel registered are dropped; every channel sees the rest.
+        m_vpn = std::make_unique<RecordingChannel>('S', m_streamer.get());
+        m_streamer->addChProc('S', m_vpn.get());
     }
     void TearDown() override
     {
+        m_vpn.reset();
         m_service.reset();
         StreamFixture::TearDown();
     }
@@ -53,6 +57,7 @@ class StreamerTest : public StreamFixture {
     }
 
     std::unique_ptr<RecordingChannel> m_service;
+    std::unique_ptr<RecordingChannel> m_vpn;
     // Markers take the even numbers, the frames between them the odd ones: a number not above
     // the last one taken would be dropped as a copy.
     uint64_t m_nextSeq = 2;
@@ -172,6 +177,8 @@ TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
     }
 }
 
+// Ids are 32-bit serial numbers: ahead by less than 2^31 is new (the gap is lost), anything
+// else is an old one and dropped; the counter wraps, zero-extended or counted on in 64 bits.
 TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
 {
     open();
@@ -180,20 +187,19 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
     struct Row {
         std::vector<uint64_t> seqs;
         std::vector<qulonglong> losses;
-        bool negative;
-        size_t copies = 0; // packets not above the last one taken, dropped
+        size_t copies = 0; // packets not ahead of the last one taken, dropped
     };
-    // Each row continues the numbering of the one before; the count is 32-bit.
+    // Each row continues the numbering of the one before, and ends with a packet taken.
     const std::vector<Row> rows = {
-        {{0, 1, 4}, {2}, false},
-        {{4, 5}, {}, false, 1},
-        {{0xfffffffdULL}, {}, true},
-        {{0xffffffffULL, 0x100000000ULL, 0x100000001ULL}, {1}, false},
-        {{0x100000004ULL}, {2}, false},
-        {{0x180000006ULL}, {}, true},
+        {{0, 1, 4}, {2}},
+        {{4, 5}, {}, 1},
+        {{0x7ffffffdULL, 0x7fffffffULL}, {0x7ffffff7ULL, 1}},
+        {{0x5, 0xfffffffeULL, 0xffffffffULL, 0, 1}, {0x7ffffffeULL}, 1},
+        {{0xfffffffeULL, 0x100000002ULL}, {}, 1},
+        {{0x100000003ULL, 0x100000006ULL}, {2}},
+        {{0x80000006ULL, 7}, {}, 1},
     };
     for (const Row &row : rows) {
-        MessageCapture log;
         lost.clear();
         m_service->seen.clear();
         QByteArray bytes;
@@ -208,11 +214,10 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
             got.push_back(args.first().toULongLong());
         }
         EXPECT_EQ(got, row.losses);
-        EXPECT_EQ(log.contains(QtWarningMsg, "can't be less than zero"), row.negative);
     }
 }
 
-// A relay that cannot read the frames can still repeat them: a packet whose number is not above
+// A relay that cannot read the frames can still repeat them: a packet whose number is not ahead of
 // the last one taken on this connection never reaches a channel, and a burst of them is logged
 // once. The next connection numbers from 0 again.
 TEST_F(StreamerTest, ReplayedPacketsAreDroppedAndEachConnectionNumbersAfresh)

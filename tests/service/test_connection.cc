@@ -1,22 +1,17 @@
 // The connection sequence end to end against the peer: login, node, service, address and
 // tunnel, the pushes a windowed program sees, and the ways it ends.
 #include "service_fixture.h"
+#include "ip_packet.h"
 #include "let_run.h"
 
 #include "xoq_ch_chain_net_srv_vpn.h"
 
 using namespace svctest;
+using xoq_test::ipv4Packet;
 
 namespace {
 
 class ConnectionTest : public ServiceTest {};
-
-QByteArray ipPacket(int size, char fill)
-{
-    QByteArray p(size, fill);
-    p[0] = char(0x45);
-    return p;
-}
 
 } // namespace
 
@@ -45,8 +40,8 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
 
     // Packets go both ways through the queue and are counted.
     ui.send("stats", QJsonObject{{"stream", true}});
-    m_tun->feed(ipPacket(100, 'a'));
-    m_tun->feed(ipPacket(300, 'b'));
+    m_tun->feed(ipv4Packet(100, 'a'));
+    m_tun->feed(ipv4Packet(300, 'b'));
     QList<QByteArray> echoed;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -54,7 +49,7 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
             return echoed.size() >= 2;
         },
         kWaitMs));
-    EXPECT_EQ(echoed[0], ipPacket(100, 'a'));
+    EXPECT_EQ(echoed[0], ipv4Packet(100, 'a'));
     ASSERT_TRUE(ui.waitFor([&] {
         const auto stats = ui.results("stats");
         return !stats.isEmpty() && stats.last().value("write_bytes").toString() == "400" &&
@@ -155,8 +150,8 @@ TEST_P(OneWayTrafficTest, CountsOnlyItsOwnDirection)
     ASSERT_TRUE(waitConnected(ui));
     ui.send("stats", QJsonObject{{"stream", true}});
     if (upload) {
-        m_tun->feed(ipPacket(700, 'u'));
-        m_tun->feed(ipPacket(300, 'v'));
+        m_tun->feed(ipv4Packet(700, 'u'));
+        m_tun->feed(ipv4Packet(300, 'v'));
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_node->state().node.sunk == 2; }, kWaitMs));
     } else {
         ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 5000; }, kWaitMs));

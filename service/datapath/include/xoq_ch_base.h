@@ -35,6 +35,9 @@ class XoqChBase : public QObject {
     XoqChBase(char channelId, XoqStreamer *streamer, XoqSession *session);
 
     char channelId() const { return m_channelId; }
+    // Whether an incoming packet under this channel's id can be one the node sent. The streamer
+    // delivers only such packets, and only they move its replay guard.
+    virtual bool accepts(const XoqChannelPacket &pkt) const;
 
   signals:
     void pktChOut(XoqChannelPacketHdr *pkt, void *data, uint64_t *dest_addr);

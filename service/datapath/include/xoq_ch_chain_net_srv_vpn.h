@@ -30,6 +30,7 @@ class ChChainNetSrvVpn : public XoqChBase {
 
     XoqTunAbstract *tun() const { return m_tun.get(); }
     QString address() const { return m_address; }
+    bool accepts(const XoqChannelPacket &pkt) const override;
     QString gateway() const { return m_gateway; }
     XoqServerInfo currentServer() const { return m_currentServer; }
 

@@ -18,6 +18,7 @@
 #include "xoq_stream_frame_reader.h"
 #include "xoq_stream_job_pool.h"
 #include "xoq_stream_seq_guard.h"
+#include "xoq_stream_stall_watch.h"
 #include "xoq_stream_wire.h"
 
 class QTcpSocket;
@@ -111,6 +112,10 @@ class XoqStreamer : public QObject {
   private:
     XoqKey *streamKey() const;
     void processFrame(const uint8_t *plain, size_t n);
+    // True when the packet's channel is registered and takes it as one the node can send.
+    bool isSound(const XoqChannelPacket &pkt) const;
+    // A frame that reached no channel; the stream is broken when such frames go on.
+    void refuseFrame();
     void deliver(XoqChannelPacket *pkt);
     // Counts the packets lost before seqId; false for a copy of one taken already.
     bool checkSeqId(uint64_t seqId);
@@ -131,6 +136,7 @@ class XoqStreamer : public QObject {
     QString m_streamId;
     std::vector<uint8_t> m_readChunk;
     XoqStreamSeqGuard m_seqGuard;
+    XoqStreamStallWatch m_stallWatch;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
     quint16 m_reconnectCounter = 0;

@@ -63,6 +63,10 @@ class Packet {
     size_t capacity() const { return m_capacity; }
     // True when the header and the op data it announces lie within the block.
     bool isWhole() const;
+    // True when the size bytes at data can be a packet from the node: a whole VPN packet of an
+    // op code this side takes, and for an IP packet op data that is one whole IP packet. A
+    // frame garbled on the path fails this almost always, even where its cipher did not notice.
+    static bool isSoundIncoming(const uint8_t *data, size_t size);
 
     uint8_t *opData() { return m_block.get() + kHdrSize; }
     const uint8_t *opData() const { return m_block.get() + kHdrSize; }
@@ -77,6 +81,11 @@ class Packet {
     XoqChData m_block;
     size_t m_capacity;
 };
+
+// True when the size bytes at ip are exactly one IP packet as its own header tells it: IPv4 with
+// a header of at least 20 bytes within a total length of size, or IPv6 with its 40-byte header
+// and a payload length of the rest.
+bool isWholeIpPacket(const uint8_t *ip, size_t size);
 
 } // namespace Stream
 } // namespace Xoq

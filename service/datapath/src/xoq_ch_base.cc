@@ -16,6 +16,12 @@ XoqChBase::XoqChBase(char channelId, XoqStreamer *streamer, XoqSession *session)
 {
 }
 
+bool XoqChBase::accepts(const XoqChannelPacket &pkt) const
+{
+    Q_UNUSED(pkt);
+    return true;
+}
+
 void XoqChBase::write_str(char type, QString text)
 {
     const QByteArray bytes = text.toLatin1();

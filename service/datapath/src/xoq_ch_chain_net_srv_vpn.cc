@@ -110,6 +110,11 @@ QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
     return QString();
 }
 
+bool ChChainNetSrvVpn::accepts(const XoqChannelPacket &pkt) const
+{
+    return pkt.hdr && Packet::isSoundIncoming(pkt.data.get(), pkt.hdr->size);
+}
+
 void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
 {
     if (!pkt || !pkt->hdr || pkt->hdr->id == uint8_t(XoqStreamWire::kChannelService)) {

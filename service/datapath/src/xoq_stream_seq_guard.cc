@@ -2,28 +2,47 @@
 
 #include <QDebug>
 
+namespace {
+
+constexpr uint32_t kHalfSpace = 0x80000000u;
+
+} // namespace
+
 void XoqStreamSeqGuard::restart()
 {
     m_last = -1;
 }
 
-bool XoqStreamSeqGuard::admit(uint64_t seqId)
+bool XoqStreamSeqGuard::isNew(uint64_t seqId) const
 {
-    // Ids are 64-bit: a node cannot count to their wrap within a connection.
-    if (m_last < 0 || seqId > uint64_t(m_last)) {
-        m_last = int64_t(seqId);
+    if (m_last < 0) {
         return true;
     }
+    const uint32_t ahead = uint32_t(seqId) - uint32_t(m_last);
+    return ahead != 0 && ahead < kHalfSpace;
+}
+
+bool XoqStreamSeqGuard::admit(uint64_t seqId)
+{
+    if (isNew(seqId)) {
+        m_last = int64_t(uint32_t(seqId));
+        return true;
+    }
+    noteCopy(seqId);
+    return false;
+}
+
+void XoqStreamSeqGuard::noteCopy(uint64_t seqId)
+{
     ++m_dropped;
     const bool burstGoesOn = m_lastDrop.isValid() && m_lastDrop.elapsed() < kBurstGapMs;
     m_lastDrop.start();
     if (burstGoesOn) {
         ++m_unreported;
-        return false;
+        return;
     }
     qWarning().nospace() << "Replayed stream packet dropped: sequence id " << seqId
-                         << " is not above " << m_last << " (" << m_unreported
+                         << " is not ahead of " << m_last << " (" << m_unreported
                          << " more dropped in the burst before, " << m_dropped << " in all)";
     m_unreported = 0;
-    return false;
 }

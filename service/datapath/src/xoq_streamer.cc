@@ -237,6 +237,7 @@ void XoqStreamer::sltStreamConnected()
     // Whatever the threads still hold belongs to an earlier connection.
     rekey(streamKey());
     m_seqGuard.restart();
+    m_stallWatch.reset();
     // Socket options take effect only on a connected socket.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -519,18 +520,46 @@ void XoqStreamer::processFrame(const uint8_t *plain, size_t n)
     switch (xoqChannelPacketRead(plain, n, pkt)) {
     case XoqChReadResult::Short:
         qWarning() << "Error decode. Packet loosed";
+        refuseFrame();
         return;
     case XoqChReadResult::SizeLies:
         qWarning() << "Channel packet size " << XoqChannelPacketHdr::readFrom(plain).size
                    << " is more than its " << (n - kChHdrSize) << " bytes, packet loosed";
+        refuseFrame();
         return;
     case XoqChReadResult::Ok:
         break;
     }
-    if (!checkSeqId(pkt->hdr->seq_id)) {
+    // The stream has no integrity of its own: the sequence id of a frame garbled on the path is
+    // garbage too, and must not become the guard's last one.
+    if (!isSound(*pkt)) {
+        qWarning() << "Channel packet that no channel takes dropped, channel id"
+                   << int(pkt->hdr->id) << "type" << int(pkt->hdr->type) << "size"
+                   << pkt->hdr->size;
+        refuseFrame();
         return;
     }
+    if (!checkSeqId(pkt->hdr->seq_id)) {
+        refuseFrame();
+        return;
+    }
+    m_stallWatch.reset();
     deliver(pkt.get());
+}
+
+bool XoqStreamer::isSound(const XoqChannelPacket &pkt) const
+{
+    const XoqChBase *ch = m_channels.value(char(pkt.hdr->id), nullptr);
+    return ch && ch->accepts(pkt);
+}
+
+// Raised as the loss of keep-alive is, so that the service's recovery takes it the same way.
+void XoqStreamer::refuseFrame()
+{
+    if (m_stallWatch.refused()) {
+        qCritical() << "Stream broken: frames arrive but none is delivered";
+        emit errorNetwork(QStringLiteral("Stream broken: frames arrive but none is delivered"));
+    }
 }
 
 void XoqStreamer::deliver(XoqChannelPacket *pkt)
@@ -548,21 +577,18 @@ void XoqStreamer::readChPacket(XoqChannelPacketHdr *pkt, void *data)
     deliver(&packet);
 }
 
-// Node sequence ids are 64-bit but counted in 32 bits, so a wrap of the low word is no loss.
+// The guard compares ids as 32-bit serial numbers, so a wrap of the counter is no loss, and an id
+// it takes is ahead of the last one by less than 2^31.
 bool XoqStreamer::checkSeqId(uint64_t seqId)
 {
     const int64_t last = m_seqGuard.last();
     if (!m_seqGuard.admit(seqId)) {
         return false;
     }
-    const int32_t lost = int32_t(uint32_t(seqId) - uint32_t(last) - 1u);
+    const uint32_t lost = uint32_t(seqId) - uint32_t(last) - 1u;
     if (lost > 0) {
         qWarning() << "Packet Loosed count:" << lost;
         emit sigStreamPacketLoosed(qulonglong(lost));
-    } else if (lost < 0) {
-        qWarning() << "Something wrong. countLoosedPackets is " << lost
-                   << "can't be less than zero. Current seq id:" << seqId
-                   << "last seq id: " << last;
     }
     return true;
 }

@@ -7,6 +7,65 @@
 namespace Xoq {
 namespace Stream {
 
+namespace {
+
+constexpr size_t kIpv4MinHdr = 20;
+constexpr size_t kIpv4TotalLengthOffset = 2;
+constexpr size_t kIpv6Hdr = 40;
+constexpr size_t kIpv6PayloadLengthOffset = 4;
+
+uint32_t bigEndian16At(const uint8_t *at)
+{
+    return uint32_t(at[0]) << 8 | uint32_t(at[1]);
+}
+
+bool isTakenFromNode(uint32_t opCode)
+{
+    switch (opCode) {
+    case OpFwdConnected:
+    case OpFwdFromClient:
+    case OpFwdToClient:
+    case OpAddrReply:
+    case OpIpToTunnel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool isWholeIpPacket(const uint8_t *ip, size_t size)
+{
+    if (size == 0) {
+        return false;
+    }
+    switch (ip[0] >> 4) {
+    case 4: {
+        const size_t hdr = size_t(ip[0] & 0x0f) * 4;
+        return size >= kIpv4MinHdr && hdr >= kIpv4MinHdr &&
+               bigEndian16At(ip + kIpv4TotalLengthOffset) == size && hdr <= size;
+    }
+    case 6:
+        return size >= kIpv6Hdr && bigEndian16At(ip + kIpv6PayloadLengthOffset) == size - kIpv6Hdr;
+    default:
+        return false;
+    }
+}
+
+bool Packet::isSoundIncoming(const uint8_t *data, size_t size)
+{
+    if (!data || size < kHdrSize) {
+        return false;
+    }
+    const uint32_t opDataSize = xoq_lendian_get32(data + kOpDataSizeOffset);
+    const uint32_t opCode = xoq_lendian_get32(data + kOpCodeOffset);
+    if (uint64_t(opDataSize) > size - kHdrSize || !isTakenFromNode(opCode)) {
+        return false;
+    }
+    return opCode != OpIpToTunnel || isWholeIpPacket(data + kHdrSize, opDataSize);
+}
+
 Packet::Packet(uint32_t opCode, size_t opDataSize)
     : m_block(xoqChDataAlloc(kHdrSize + opDataSize, true)), m_capacity(kHdrSize + opDataSize)
 {

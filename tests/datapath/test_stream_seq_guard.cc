@@ -1,0 +1,149 @@
+// The replay guard's 32-bit serial-number order, and the watch that tells a stream which brings
+// frames but delivers none.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <cstdint>
+#include <vector>
+
+#include "xoq_stream_seq_guard.h"
+#include "xoq_stream_stall_watch.h"
+
+namespace {
+
+struct Step {
+    uint64_t id;
+    bool taken;
+};
+
+struct GuardRow {
+    const char *name;
+    std::vector<Step> steps;
+};
+
+} // namespace
+
+// Each row is one connection. The verdicts are worked out by hand from the serial-number rule
+// (ahead by 1 to 2^31-1 modulo 2^32 is new), not from the guard.
+TEST(StreamSeqGuard, IdsCompareAsSerialNumbersOf32Bits)
+{
+    const std::vector<GuardRow> rows = {
+        {"in order, copies and an older one",
+         {{0, true}, {1, true}, {1, false}, {0, false}, {2, true}, {5, true}, {3, false}}},
+        {"any first id is taken", {{0x12345678, true}, {0x12345679, true}}},
+        {"the 32-bit wrap, zero-extended",
+         {{0xfffffffe, true}, {0xffffffff, true}, {0, true}, {1, true}, {0xffffffff, false}}},
+        {"the 32-bit wrap of a node counting in 64 bits",
+         {{0xffffffff, true}, {0x100000000, true}, {0x100000001, true}, {0xffffffff, false}}},
+        {"the high word does not count",
+         {{7, true}, {0xabcd000000000007, false}, {0xabcd000000000008, true}, {9, true}}},
+        {"ahead by 2^31-1 is new, by 2^31 is not",
+         {{10, true}, {10 + 0x80000000ull, false}, {10 + 0x7fffffffull, true}}},
+        {"a gap across the wrap", {{0xfffffff0, true}, {0x10, true}, {0xfffffff8, false}}},
+        {"a flipped bit 30 of the id jumps ahead; the ids after it look old",
+         {{3, true}, {3 + 0x40000000ull, true}, {4, false}, {5, false}}},
+        {"a flipped bit 31 of the id never counts as new",
+         {{3, true}, {3 + 0x80000000ull, false}, {4, true}, {5, true}}},
+    };
+    for (const GuardRow &row : rows) {
+        XoqStreamSeqGuard guard;
+        guard.restart();
+        uint64_t copies = 0;
+        for (size_t i = 0; i < row.steps.size(); ++i) {
+            const Step &s = row.steps[i];
+            EXPECT_EQ(guard.isNew(s.id), s.taken) << row.name << ", step " << i;
+            EXPECT_EQ(guard.admit(s.id), s.taken) << row.name << ", step " << i;
+            copies += s.taken ? 0 : 1;
+        }
+        EXPECT_EQ(guard.dropped(), copies) << row.name;
+    }
+}
+
+TEST(StreamSeqGuard, ANewConnectionTakesAnyFirstIdAgain)
+{
+    XoqStreamSeqGuard guard;
+    ASSERT_TRUE(guard.admit(100));
+    EXPECT_FALSE(guard.admit(50));
+    guard.restart();
+    EXPECT_EQ(guard.last(), -1);
+    EXPECT_TRUE(guard.admit(50));
+    EXPECT_EQ(guard.last(), 50);
+}
+
+namespace {
+
+// One refusal (true) or one delivery (false), after a pause.
+struct Event {
+    unsigned pauseMs;
+    bool refused;
+};
+
+struct StallRow {
+    const char *name;
+    std::vector<Event> events;
+    int brokenAt; // index of the event that makes the stream broken, -1 for none
+};
+
+std::vector<Event> refusals(int count, unsigned pauseMs = 0)
+{
+    return std::vector<Event>(size_t(count), Event{pauseMs, true});
+}
+
+std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// The product's own bounds: 8 refusals in a row and 2 s since the first of them.
+TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
+{
+    const unsigned past = unsigned(XoqStreamStallWatch::kBrokenAfterMs) + 100;
+    const std::vector<StallRow> rows = {
+        {"a burst of copies, however long, within the time", refusals(200), -1},
+        {"seven refusals spread wide", refusals(1) + refusals(6, past / 6 + 1), -1},
+        {"the eighth after the time", refusals(7) + refusals(1, past), 7},
+        {"after the time, the eighth refusal decides",
+         refusals(1) + refusals(1, past) + refusals(6), 7},
+        {"a delivery between starts the count again",
+         refusals(7) + std::vector<Event>{{past, false}} + refusals(7) + refusals(1, past), 15},
+    };
+    for (const StallRow &row : rows) {
+        XoqStreamStallWatch watch;
+        int brokenAt = -1;
+        for (size_t i = 0; i < row.events.size(); ++i) {
+            const Event &e = row.events[i];
+            if (e.pauseMs) {
+                QThread::msleep(e.pauseMs);
+            }
+            if (!e.refused) {
+                watch.reset();
+            } else if (watch.refused()) {
+                EXPECT_EQ(brokenAt, -1) << row.name << ": reported twice, at " << i;
+                brokenAt = int(i);
+            }
+        }
+        EXPECT_EQ(brokenAt, row.brokenAt) << row.name;
+    }
+}
+
+// Nobody acted on the report: the stream is reported again after as long, not at every frame.
+TEST(StreamStallWatch, AReportStartsTheCountAgain)
+{
+    const unsigned past = unsigned(XoqStreamStallWatch::kBrokenAfterMs) + 100;
+    XoqStreamStallWatch watch;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_FALSE(watch.refused());
+    }
+    QThread::msleep(past);
+    ASSERT_TRUE(watch.refused());
+    EXPECT_EQ(watch.refusedInARow(), 0u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FALSE(watch.refused()) << i;
+    }
+    QThread::msleep(past);
+    EXPECT_TRUE(watch.refused());
+}
