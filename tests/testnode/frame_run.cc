@@ -7,12 +7,13 @@ namespace testnode {
 namespace {
 
 constexpr int kTruncatedBy = 5; // never a whole block, so the cut always shows
+constexpr int kIvSize = 8;
 
 } // namespace
 
-void FrameRun::addPacket(const QByteArray &plain, StreamFault::Kind spoil)
+void FrameRun::addPacket(const QByteArray &plain, const StreamFault &spoil)
 {
-    const int cut = spoil == StreamFault::Kind::Truncated ? kTruncatedBy : 0;
+    const int cut = spoil.kind == StreamFault::Kind::Truncated ? kTruncatedBy : 0;
     m_size += wire::kFrameHeaderSize + m_key.encryptedSize(plain.size()) - cut;
     m_entries.append(Entry{plain, true, spoil});
 }
@@ -20,7 +21,7 @@ void FrameRun::addPacket(const QByteArray &plain, StreamFault::Kind spoil)
 void FrameRun::addFrame(const QByteArray &bytes)
 {
     m_size += bytes.size();
-    m_entries.append(Entry{bytes, false, StreamFault::Kind::None});
+    m_entries.append(Entry{bytes, false, StreamFault()});
 }
 
 QVector<QByteArray> FrameRun::take()
@@ -50,13 +51,18 @@ QVector<QByteArray> FrameRun::take()
     return frames;
 }
 
-QByteArray spoiledFrame(QByteArray payload, StreamFault::Kind spoil)
+QByteArray spoiledFrame(QByteArray payload, const StreamFault &spoil)
 {
-    if (spoil == StreamFault::Kind::Truncated) {
+    if (spoil.kind == StreamFault::Kind::Truncated) {
         payload.chop(kTruncatedBy);
     }
+    // The IV leads the payload; CBC flips the same bit of the first plaintext block.
+    if (spoil.kind == StreamFault::Kind::IvBit && payload.size() >= kIvSize) {
+        payload[int(spoil.number / 8)] =
+            char(payload[int(spoil.number / 8)] ^ (1 << (spoil.number % 8)));
+    }
     QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
-    if (spoil == StreamFault::Kind::BadSignature) {
+    if (spoil.kind == StreamFault::Kind::BadSignature) {
         bytes[0] = char(~bytes[0]);
     }
     return bytes;

@@ -17,8 +17,9 @@ class FrameRun {
     explicit FrameRun(const PeerCipher &key) : m_key(key) {}
 
     // A channel packet (header and data) to seal with the key. spoil is the frame fault to do
-    // to the sealed frame (truncated or bad-signature; any other is done before queueing).
-    void addPacket(const QByteArray &plain, StreamFault::Kind spoil);
+    // to the sealed frame (truncated, bad-signature or iv-bit; any other is done before
+    // queueing).
+    void addPacket(const QByteArray &plain, const StreamFault &spoil);
     // A frame whose bytes are final: a keep-alive answer, a frame spoiled in another way.
     void addFrame(const QByteArray &bytes);
 
@@ -34,7 +35,7 @@ class FrameRun {
     struct Entry {
         QByteArray bytes; // the plain channel packet, or the frame when sealed is false
         bool sealed = false;
-        StreamFault::Kind spoil = StreamFault::Kind::None;
+        StreamFault spoil;
     };
 
     const PeerCipher &m_key;
@@ -42,8 +43,9 @@ class FrameRun {
     qint64 m_size = 0;
 };
 
-// A frame of type 0x00 around payload, spoiled as a truncated or bad-signature fault says.
-QByteArray spoiledFrame(QByteArray payload, StreamFault::Kind spoil);
+// A frame of type 0x00 around payload, spoiled as a truncated, bad-signature or iv-bit fault
+// says.
+QByteArray spoiledFrame(QByteArray payload, const StreamFault &spoil);
 
 } // namespace testnode
 

@@ -227,18 +227,20 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &paylo
     }
 }
 
-// The client numbers its packets from 0 on every connection.
+// The client numbers its packets from 0 on every connection. Its ids are serial numbers of 32
+// bits: one ahead of the due one by less than 2^31 is a gap, any other an old one.
 void NodeStream::checkSequence(quint64 seqId)
 {
-    const quint64 expected = quint64(m_lastSeqIn + 1);
-    if (seqId != expected) {
-        qWarning("stream %s: sequence id %llu where %llu was due", m_grant.id.constData(),
-                 static_cast<unsigned long long>(seqId), static_cast<unsigned long long>(expected));
-        if (seqId > expected) {
-            m_state.node.lostIn += seqId - expected;
+    const quint32 got = quint32(seqId);
+    const quint32 gap = got - m_nextSeqIn;
+    if (gap != 0) {
+        qWarning("stream %s: sequence id %llu where %u was due", m_grant.id.constData(),
+                 static_cast<unsigned long long>(seqId), m_nextSeqIn);
+        if (gap < 0x80000000u) {
+            m_state.node.lostIn += gap;
         }
     }
-    m_lastSeqIn = qint64(seqId);
+    m_nextSeqIn = got + 1;
 }
 
 void NodeStream::onService(const wire::ChannelHeader &header, const QByteArray &data)
@@ -446,11 +448,10 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
     }
     ++m_seqOut;
     if (fault.kind == Kind::WrongKey) {
-        queueFrame(
-            spoiledFrame(PeerCipher(randomBytes(32), QByteArray()).encrypt(plain), fault.kind));
+        queueFrame(spoiledFrame(PeerCipher(randomBytes(32), QByteArray()).encrypt(plain), fault));
         return;
     }
-    m_run.addPacket(plain, fault.kind);
+    m_run.addPacket(plain, fault);
     scheduleFlush();
 }
 

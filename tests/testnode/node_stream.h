@@ -82,8 +82,9 @@ class NodeStream : public QObject {
     bool m_flushDue = false;
     QByteArray m_buffer;
     int m_at = 0; // read position in m_buffer while frames are taken
-    quint64 m_seqOut = 0;
-    qint64 m_lastSeqIn = -1;
+    // Both ends count in 32 bits, sent zero-extended in the 64-bit field, and wrap.
+    quint32 m_seqOut = 0;
+    quint32 m_nextSeqIn = 0;
     int m_framesIn = 0;
     quint64 m_bytesCarried = 0;     // IP bytes both ways, what receipts count
     QVector<QByteArray> m_receipts; // the receipt records sent, as sent

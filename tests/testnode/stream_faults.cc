@@ -21,6 +21,7 @@ const KindName kKinds[] = {
     {"bad-signature", StreamFault::Kind::BadSignature, Argument::OptionalCount, {}},
     {"wrong-key", StreamFault::Kind::WrongKey, Argument::OptionalCount, {}},
     {"size-lie", StreamFault::Kind::SizeLie, Argument::Number, {}},
+    {"iv-bit", StreamFault::Kind::IvBit, Argument::Number, {}},
     {"drop", StreamFault::Kind::Drop, Argument::OptionalCount, {}},
     {"no-keepalive", StreamFault::Kind::NoKeepAlive, Argument::None, {}},
     {"bad-receipt",
@@ -49,6 +50,7 @@ bool parseArgument(const KindName &k, bool given, const QString &argument, Strea
     case Argument::Number:
         fault.number = argument.toLongLong(&ok);
         return given && ok && (k.kind != StreamFault::Kind::SizeLie || fault.number != 0) &&
+               (k.kind != StreamFault::Kind::IvBit || (fault.number >= 0 && fault.number < 64)) &&
                (k.kind != StreamFault::Kind::ServiceError ||
                 (fault.number >= 0 && fault.number <= 0xFFFFFFFFll));
     case Argument::Word:
@@ -81,7 +83,7 @@ StreamFault StreamFault::parse(const QString &text, bool *ok)
 bool StreamFault::spoilsFrames() const
 {
     return kind == Kind::Oversized || kind == Kind::Truncated || kind == Kind::BadSignature ||
-           kind == Kind::WrongKey || kind == Kind::SizeLie;
+           kind == Kind::WrongKey || kind == Kind::SizeLie || kind == Kind::IvBit;
 }
 
 bool StreamFaults::add(const QString &text)
@@ -102,8 +104,10 @@ StreamFault StreamFaults::takeFrameFault()
             continue;
         }
         const StreamFault taken = fault;
-        // size-lie's number is its D, so it spoils one frame; a count of 0 spoils every frame.
-        if (fault.kind == StreamFault::Kind::SizeLie || fault.number == 1) {
+        // The numbers of size-lie and iv-bit are no counts, so they spoil one frame; a count of 0
+        // spoils every frame.
+        if (fault.kind == StreamFault::Kind::SizeLie || fault.kind == StreamFault::Kind::IvBit ||
+            fault.number == 1) {
             m_faults.erase(it);
         } else if (fault.number > 1) {
             --fault.number;

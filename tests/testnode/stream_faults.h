@@ -15,6 +15,9 @@ namespace testnode {
 //   bad-signature[:N]  the first signature byte flipped
 //   wrong-key[:N]      the channel packet encrypted with an unrelated key
 //   size-lie:D         the first such frame's channel header states D bytes more (or fewer)
+//   iv-bit:B           the first such frame's IV has bit B (0-63, from the first byte's low
+//                      bit) flipped: the channel header's first 8 bytes decrypt with that bit
+//                      flipped, the rest as sent, as a bit spoiled on the path would do
 // The others:
 //   drop[:N]           close the connection once N frames came from the client (0: at once)
 //   no-keepalive       never answer a type 0x11 frame
@@ -37,6 +40,7 @@ struct StreamFault {
         BadSignature,
         WrongKey,
         SizeLie,
+        IvBit,
         Drop,
         NoKeepAlive,
         BadReceipt,
@@ -45,7 +49,7 @@ struct StreamFault {
         Repeat
     };
     Kind kind = Kind::None;
-    qint64 number = 0; // N, D or CODE
+    qint64 number = 0; // N, D, B or CODE
     QString text;      // HOW or WHICH
 
     static StreamFault parse(const QString &text, bool *ok);

@@ -43,6 +43,19 @@ TEST_F(NodeFaultTest, FrameFaultsSpoilTheFirstEcho)
              QByteArray plain;
              return c.decrypt(f.payload, plain) && get(plain, 12, 4) == quint64(plain.size() - 15);
          }},
+        // The IV leads the payload: the first plaintext block decrypts with the bit flipped.
+        {"iv-bit:62",
+         [](WireClient &c, const RawFrame &f) {
+             QByteArray plain;
+             return c.decrypt(f.payload, plain) && plain.left(1) == "S" &&
+                    get(plain, 4, 8) == (quint64(1) << 30) + get(plain, 4, 8) % (1u << 30) &&
+                    get(plain, 12, 4) == quint64(plain.size() - 16);
+         }},
+        {"iv-bit:0",
+         [](WireClient &c, const RawFrame &f) {
+             QByteArray plain;
+             return c.decrypt(f.payload, plain) && plain.left(1) == "R";
+         }},
         {"size-lie:-1",
          [](WireClient &c, const RawFrame &f) {
              QByteArray plain;
@@ -201,15 +214,16 @@ TEST(StreamFaultParse, OnlyTheListedFormsAreTaken)
     for (const char *good :
          {"oversized", "oversized:0", "truncated:3", "bad-signature", "wrong-key:2", "size-lie:-4",
           "drop", "drop:5", "no-keepalive", "bad-receipt:uid", "bad-address:broadcast",
-          "service-error:256", "bad-receipt:max", "bad-address:gateway-node", "repeat"}) {
+          "service-error:256", "bad-receipt:max", "bad-address:gateway-node", "repeat", "iv-bit:0",
+          "iv-bit:63"}) {
         bool ok = false;
         StreamFault::parse(QString::fromLatin1(good), &ok);
         EXPECT_TRUE(ok) << good;
     }
-    for (const char *bad :
-         {"", "oversized:", "oversized:x", "truncated:-1", "size-lie", "size-lie:0",
-          "no-keepalive:1", "bad-receipt", "bad-receipt:big", "bad-address:nowhere",
-          "service-error", "service-error:-1", "loud", "repeat:2"}) {
+    for (const char *bad : {"", "oversized:", "oversized:x", "truncated:-1", "size-lie",
+                            "size-lie:0", "no-keepalive:1", "bad-receipt", "bad-receipt:big",
+                            "bad-address:nowhere", "service-error", "service-error:-1", "loud",
+                            "repeat:2", "iv-bit", "iv-bit:64", "iv-bit:-1"}) {
         bool ok = true;
         StreamFault::parse(QString::fromLatin1(bad), &ok);
         EXPECT_FALSE(ok) << bad;

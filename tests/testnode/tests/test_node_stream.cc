@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "node_fixture.h"
 
@@ -90,6 +91,36 @@ TEST_F(NodeStreamTest, KeepAliveAnsweredWithAnEmptyFrame)
         ASSERT_TRUE(client->nextAlive()) << i;
     }
     EXPECT_EQ(m_node->state().node.keepAlives, 3);
+}
+
+// The client's ids are 32-bit serial numbers, zero-extended or counted on in 64 bits: a gap is
+// counted across the wrap as anywhere else, and an old id is no gap.
+TEST_F(NodeStreamTest, GapsInTheClientsIdsAreCountedAcrossThe32BitWrap)
+{
+    struct Row {
+        const char *name;
+        std::vector<quint64> ids;
+        quint64 lost;
+    } rows[] = {
+        {"in order", {0, 1, 2}, 0},
+        {"a gap", {0, 1, 4}, 2},
+        {"old ids", {0, 1, 2, 1, 2, 3}, 0},
+        {"the wrap", {0, 0x7fffffff, 0xfffffffe, 0xffffffff, 0, 1}, 2 * 0x7ffffffeull},
+        {"a gap across the wrap", {0, 0x7fffffff, 0xfffffffe, 1}, 2 * 0x7ffffffeull + 2},
+        {"a gap across the wrap, in 64 bits",
+         {0, 0x7fffffff, 0xfffffffe, 0x100000001},
+         2 * 0x7ffffffeull + 2},
+    };
+    for (const Row &row : rows) {
+        auto client = bound();
+        m_node->state().node.lostIn = 0;
+        for (quint64 id : row.ids) {
+            client->setNextSeq(id);
+            client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
+            ASSERT_TRUE(client->nextAlive()) << row.name;
+        }
+        EXPECT_EQ(m_node->state().node.lostIn, row.lost) << row.name;
+    }
 }
 
 TEST_F(NodeStreamTest, EchoIsByteExactFromOneTo65000BytesWrittenInPieces)

@@ -126,6 +126,7 @@ class WireClient {
     // Every byte skipped while seeking a frame signature.
     const QByteArray &skipped() const { return m_skipped; }
     quint64 nextSeq() { return m_seq++; }
+    void setNextSeq(quint64 seq) { m_seq = seq; }
 
     // Waits for the next frame; bytes before its signature are skipped, as the client does.
     bool nextFrame(quint8 &type, QByteArray &payload)
