@@ -1,0 +1,87 @@
+// What both programs answer to the command lines every Linux program is asked: --help and
+// --version on standard output with status 0 (the window without a display), a wrong command
+// line a short usage on standard error with status 2 and nothing on standard output.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runProgram(const QString &program, const QStringList &args)
+{
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display of any kind: the answers must come before the toolkit looks for one.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(name);
+    }
+    env.insert("XOQ_DATA_ROOT", root.path());
+    env.insert("HOME", root.path());
+    env.insert("XDG_RUNTIME_DIR", root.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Outcome o;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return o;
+    }
+    if (p.exitStatus() == QProcess::NormalExit) {
+        o.exitCode = p.exitCode();
+    }
+    o.out = QString::fromUtf8(p.readAllStandardOutput());
+    o.err = QString::fromUtf8(p.readAllStandardError());
+    return o;
+}
+
+struct Case {
+    const char *program;
+    QStringList args;
+    int exitCode;
+    const char *outStart; // standard output starts with it; "" for none at all
+    const char *errHolds; // standard error holds it; "" for none at all
+};
+
+const QString kService = QStringLiteral(YALTO_SERVICE_PATH);
+const QString kWindow = QStringLiteral(YALTO_WINDOW_PATH);
+
+TEST(CommandLineTest, AnswersAndRefusalsCarryTheirStatusAndStream)
+{
+    const Case cases[] = {
+        {"service", {"--help"}, 0, "Usage: YaltoVPNService", ""},
+        {"service", {"-h"}, 0, "Usage: YaltoVPNService", ""},
+        {"service", {"--version"}, 0, "YaltoVPNService " XOQ_PROGRAM_VERSION "\n", ""},
+        {"service", {"instal"}, 2, "", "Usage: YaltoVPNService"},
+        {"service", {"--install"}, 2, "", "unknown argument '--install'"},
+        {"service", {"install", "now"}, 2, "", "unknown argument 'now'"},
+        {"service", {""}, 2, "", "Usage: YaltoVPNService"},
+        {"window", {"--help"}, 0, "Usage: YaltoVPN ", ""},
+        {"window", {"--version"}, 0, "YaltoVPN " XOQ_PROGRAM_VERSION "\n", ""},
+    };
+    for (const Case &c : cases) {
+        const QString program = QString(c.program) == "service" ? kService : kWindow;
+        SCOPED_TRACE(QString("%1 %2").arg(c.program, c.args.join(' ')).toStdString());
+        const Outcome o = runProgram(program, c.args);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
+        if (*c.outStart) {
+            EXPECT_TRUE(o.out.startsWith(c.outStart)) << o.out.toStdString();
+        } else {
+            EXPECT_EQ(o.out, QString());
+        }
+        if (*c.errHolds) {
+            EXPECT_TRUE(o.err.contains(c.errHolds)) << o.err.toStdString();
+        } else {
+            EXPECT_EQ(o.err, QString());
+        }
+    }
+}
+
+} // namespace
