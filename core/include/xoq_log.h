@@ -25,7 +25,8 @@ typedef enum xoq_log_level {
 
 /* xoq_log_write formats one line and queues it for the writer thread; it never does file output
  * itself. Nothing happens for a null module tag, a level above 15 or below the threshold.
- * The line is colour prefix, "[%x-%X]" time stamp (always in the C locale), level tag,
+ * The line (as the file and a terminal get it; see xoq_log_set_console_style) is colour prefix,
+ * "[%x-%X]" time stamp (always in the C locale), level tag,
  * "[" module tag "] ", the message and "\n", at most 998 characters: a message that does not fit
  * is cut and the line ends in "...\n"; so is a module tag that leaves no room for that end.
  * Control characters of the message are written escaped ("\n", "\r", "\t", else "\x1b" and
@@ -67,6 +68,18 @@ int xoq_log_flush(void) XOQ_WUR;
  * output; NULL returns to the standard output. The caller keeps ownership of stream and must not
  * close it while logging may still write to it. */
 void xoq_log_set_console(FILE *stream);
+
+/* How console lines are written. On a terminal: the whole line, colour prefix and time stamp
+ * included. As a journal: "<N>" with the level's syslog priority (2 for level 8, 3 for 7, 4 for 5
+ * and 6, 5 for 2 and 3, 6 for 1, 4 and 9..15, 7 for 0), then the line from its level tag on, with
+ * neither colour nor time stamp (the journal stamps each line). AUTO, the default, writes as a
+ * journal whenever the console stream is no terminal. The log file is never affected. */
+typedef enum xoq_log_console_style {
+    XOQ_LOG_CONSOLE_AUTO = 0,
+    XOQ_LOG_CONSOLE_TERMINAL = 1,
+    XOQ_LOG_CONSOLE_JOURNAL = 2
+} xoq_log_console_style;
+void xoq_log_set_console_style(xoq_log_console_style style);
 
 /* xoq_log_get_level returns the threshold; records of a lower level are dropped at the call. */
 unsigned xoq_log_get_level(void);

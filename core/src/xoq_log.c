@@ -1,5 +1,6 @@
 /* The process-wide logger: callers format and queue whole lines, one writer thread writes them to
- * the console (with the colour prefix) and to the log file (without it). */
+ * the console (on a terminal with the colour prefix, elsewhere as a journal reads them) and to
+ * the log file (without the colour prefix). */
 #include <pthread.h>
 #include <signal.h>
 #include <stdatomic.h>
@@ -8,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "xoq_file_utils.h"
 #include "xoq_log.h"
@@ -38,6 +40,7 @@ static FILE *log_file;
 static char *log_path;
 static char *log_folder;
 static FILE *console_stream; /* NULL: the standard output */
+static xoq_log_console_style console_style = XOQ_LOG_CONSOLE_AUTO;
 
 static _Atomic unsigned level_threshold;
 static _Atomic size_t tag_width;
@@ -129,19 +132,41 @@ static void output_refresh_file_locked(void)
     }
 }
 
+static bool console_is_journal_locked(FILE *console)
+{
+    if (console_style != XOQ_LOG_CONSOLE_AUTO) {
+        return console_style == XOQ_LOG_CONSOLE_JOURNAL;
+    }
+    int fd = fileno(console);
+    return fd < 0 || !isatty(fd);
+}
+
+/* A journal (or any reader of a pipe or file) stamps lines itself and takes the priority from a
+ * "<N>" prefix; colour codes would only be noise there. */
+static void console_write(FILE *console, bool journal, const xoq_log_record *rec)
+{
+    if (journal) {
+        (void)fprintf(console, "<%u>", rec->priority);
+        (void)fwrite(rec->text + rec->body_at, 1, rec->len - rec->body_at, console);
+    } else {
+        (void)fwrite(rec->text, 1, rec->len, console);
+    }
+    (void)fflush(console);
+}
+
 /* Write failures (a full disk, no console) are ignored: the record is done with either way. */
 static void output_write_batch(const xoq_log_record *batch)
 {
     pthread_mutex_lock(&output_lock);
     output_refresh_file_locked();
     FILE *console = console_stream != NULL ? console_stream : stdout;
+    const bool journal = console_is_journal_locked(console);
     for (const xoq_log_record *rec = batch; rec != NULL; rec = rec->next) {
         if (log_file != NULL) {
             (void)fwrite(rec->text + rec->prefix_len, 1, rec->len - rec->prefix_len, log_file);
             (void)fflush(log_file);
         }
-        (void)fwrite(rec->text, 1, rec->len, console);
-        (void)fflush(console);
+        console_write(console, journal, rec);
     }
     pthread_mutex_unlock(&output_lock);
 }
@@ -297,6 +322,13 @@ void xoq_log_set_console(FILE *stream)
 {
     pthread_mutex_lock(&output_lock);
     console_stream = stream;
+    pthread_mutex_unlock(&output_lock);
+}
+
+void xoq_log_set_console_style(xoq_log_console_style style)
+{
+    pthread_mutex_lock(&output_lock);
+    console_style = style;
     pthread_mutex_unlock(&output_lock);
 }
 

@@ -17,6 +17,8 @@
 typedef struct xoq_log_record {
     char text[XOQ_LOG_RECORD_SIZE];
     uint32_t prefix_len; /* leading characters of text that are the colour prefix */
+    uint32_t body_at;    /* where the level tag starts, past the time stamp */
+    unsigned priority;   /* the level's syslog priority, 2 (critical) to 7 (debug) */
     uint32_t len;        /* characters of text before its terminator */
     struct xoq_log_record *next;
 } xoq_log_record;

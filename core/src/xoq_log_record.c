@@ -10,29 +10,33 @@
 
 #define ESC "\x1b"
 
+/* priority is the syslog priority a journal reads from a "<N>" line prefix. */
 typedef struct {
     const char *tag;
     const char *colour;
+    unsigned priority;
 } level_style;
 
+/* clang-format off */
 static const level_style level_styles[XOQ_LOG_LEVEL_COUNT] = {
-    {" [DBG] ", ESC "[0;37;40m"},
-    {" [INF] ", ESC "[1;32;40m"},
-    {" [ * ] ", ESC "[0;32;40m"},
-    {" [MSG] ", ESC "[1;33;40m"},
-    {" [XOQ] ", ESC "[0;36;40m"},
-    {" [WRN] ", ESC "[1;35;40m"},
-    {" [ATT] ", ESC "[1;36;40m"},
-    {" [ERR] ", ESC "[1;31;40m"},
-    {" [ ! ] ", ESC "[1;37;41m"},
-    {" [---] ", ""},
-    {" [---] ", ""},
-    {" [---] ", ""},
-    {" [---] ", ""},
-    {" [---] ", ""},
-    {" [---] ", ""},
-    {" [---] ", ""},
+    {" [DBG] ", ESC "[0;37;40m", 7},
+    {" [INF] ", ESC "[1;32;40m", 6},
+    {" [ * ] ", ESC "[0;32;40m", 5},
+    {" [MSG] ", ESC "[1;33;40m", 5},
+    {" [XOQ] ", ESC "[0;36;40m", 6},
+    {" [WRN] ", ESC "[1;35;40m", 4},
+    {" [ATT] ", ESC "[1;36;40m", 4},
+    {" [ERR] ", ESC "[1;31;40m", 3},
+    {" [ ! ] ", ESC "[1;37;41m", 2},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
+    {" [---] ", "", 6},
 };
+/* clang-format on */
 
 /* The time stamp is always written as the C locale writes it: a program whose locale was set
  * from the environment (every Qt program) must not change the format of its log files. */
@@ -155,6 +159,12 @@ void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned
     }
     append_capped(rec, stamp, header_limit);
     append_capped(rec, style->tag, header_limit);
+    /* The level tag without its leading space starts the line a journal gets. */
+    rec->body_at = rec->prefix_len + (uint32_t)strlen(stamp) + 1;
+    if (rec->body_at > rec->len) {
+        rec->body_at = rec->len;
+    }
+    rec->priority = style->priority;
     append_capped(rec, "[", header_limit);
     append_capped(rec, module_tag, header_limit - 2);
     append_capped(rec, "] ", header_limit);

@@ -2,7 +2,9 @@
 // callers, re-initialisation, files that disappear or are replaced by links, the idle queue bound.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/stat.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -52,26 +54,30 @@ std::vector<std::string> splitLines(const std::string &text)
     return lines;
 }
 
-// The level tags and colour prefixes as the record format defines them.
+// The level tags and colour prefixes as the record format defines them, and the priority prefix
+// a journal reads, in the journal's own spelling.
 struct LevelStyle {
     unsigned level;
     const char *tag;
     const char *colour;
+    const char *priority;
 };
+/* clang-format off */
 const LevelStyle kLevels[] = {
-    {0, " [DBG] ", "\x1b[0;37;40m"},
-    {1, " [INF] ", "\x1b[1;32;40m"},
-    {2, " [ * ] ", "\x1b[0;32;40m"},
-    {3, " [MSG] ", "\x1b[1;33;40m"},
-    {4, " [XOQ] ", "\x1b[0;36;40m"},
-    {5, " [WRN] ", "\x1b[1;35;40m"},
-    {6, " [ATT] ", "\x1b[1;36;40m"},
-    {7, " [ERR] ", "\x1b[1;31;40m"},
-    {8, " [ ! ] ", "\x1b[1;37;41m"},
-    {9, " [---] ", ""},
-    {12, " [---] ", ""},
-    {15, " [---] ", ""},
+    {0, " [DBG] ", "\x1b[0;37;40m", SD_DEBUG},
+    {1, " [INF] ", "\x1b[1;32;40m", SD_INFO},
+    {2, " [ * ] ", "\x1b[0;32;40m", SD_NOTICE},
+    {3, " [MSG] ", "\x1b[1;33;40m", SD_NOTICE},
+    {4, " [XOQ] ", "\x1b[0;36;40m", SD_INFO},
+    {5, " [WRN] ", "\x1b[1;35;40m", SD_WARNING},
+    {6, " [ATT] ", "\x1b[1;36;40m", SD_WARNING},
+    {7, " [ERR] ", "\x1b[1;31;40m", SD_ERR},
+    {8, " [ ! ] ", "\x1b[1;37;41m", SD_CRIT},
+    {9, " [---] ", "", SD_INFO},
+    {12, " [---] ", "", SD_INFO},
+    {15, " [---] ", "", SD_INFO},
 };
+/* clang-format on */
 
 const std::regex kStamp(R"(^\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\])");
 
@@ -85,6 +91,8 @@ class LogTest : public ::testing::Test {
         m_console = open_memstream(&m_consoleBuf, &m_consoleLen);
         ASSERT_NE(m_console, nullptr);
         xoq_log_set_console(m_console);
+        // The format tests read the whole line, as a terminal gets it.
+        xoq_log_set_console_style(XOQ_LOG_CONSOLE_TERMINAL);
         xoq_log_set_level(0);
     }
 
@@ -92,6 +100,7 @@ class LogTest : public ::testing::Test {
     {
         xoq_log_deinit();
         xoq_log_set_console(nullptr);
+        xoq_log_set_console_style(XOQ_LOG_CONSOLE_AUTO);
         xoq_log_set_level(0);
         fclose(m_console);
         free(m_consoleBuf);
@@ -148,6 +157,69 @@ TEST_F(LogTest, EveryLevelHasItsTagAndTheConsoleAloneItsColour)
                   std::string(kLevels[i].tag) + "[xoq_config] Config name is NULL\n");
         EXPECT_EQ(console[i], kLevels[i].colour + file[i]);
     }
+}
+
+TEST_F(LogTest, AJournalGetsThePriorityAndNeitherColourNorTimeStamp)
+{
+    xoq_log_set_console_style(XOQ_LOG_CONSOLE_JOURNAL);
+    ASSERT_EQ(init(m_path), 0);
+    for (const LevelStyle &style : kLevels) {
+        xoq_log_write("xoq_config", style.level, "Config name is %s", "NULL");
+    }
+    flush();
+
+    std::vector<std::string> file = fileLines(m_path);
+    std::vector<std::string> console = consoleLines();
+    ASSERT_EQ(console.size(), std::size(kLevels));
+    for (size_t i = 0; i < console.size(); i++) {
+        SCOPED_TRACE(kLevels[i].level);
+        EXPECT_EQ(console[i], kLevels[i].priority + std::string(kLevels[i].tag).substr(1) +
+                                  "[xoq_config] Config name is NULL\n");
+        // The file keeps its own format whatever the console gets.
+        EXPECT_TRUE(std::regex_search(file[i], kStamp)) << file[i];
+    }
+}
+
+// The console stream decides by itself: a pipe or a file is read as a journal, a terminal gets
+// its colours.
+TEST_F(LogTest, TheConsoleStyleFollowsWhetherTheConsoleIsATerminal)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    FILE *terminal = fdopen(slave, "w");
+    ASSERT_NE(terminal, nullptr);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    FILE *pipeIn = fdopen(pipeEnds[1], "w");
+    ASSERT_NE(pipeIn, nullptr);
+    xoq_log_set_console_style(XOQ_LOG_CONSOLE_AUTO);
+    ASSERT_EQ(init(m_path), 0);
+
+    const struct {
+        const char *name;
+        FILE *console;
+        int readEnd;
+        std::string start;
+    } rows[] = {
+        {"terminal", terminal, master, "\x1b[1;31;40m["},
+        {"pipe", pipeIn, pipeEnds[0], SD_ERR "[ERR] [auto] seen\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        xoq_log_set_console(row.console);
+        xoq_log_write("auto", XOQ_LOG_ERROR, "seen");
+        flush();
+        char buf[256];
+        ssize_t n = read(row.readEnd, buf, sizeof buf);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::string(buf, size_t(n)).substr(0, row.start.size()), row.start);
+    }
+    xoq_log_set_console(m_console);
+    fclose(pipeIn);
+    close(pipeEnds[0]);
+    fclose(terminal);
+    close(master);
 }
 
 TEST_F(LogTest, TimeStampIsTheLocalDateAndTime)
