@@ -182,7 +182,7 @@ TEST_F(ServiceInstall, ALinkPlantedAtTheRuleOrTheRecordIsReplacedNotFollowed)
     EXPECT_EQ(readAll(victim), "keep");
     EXPECT_FALSE(QFileInfo(xoqServicePolkitRulePath()).isSymLink());
     EXPECT_FALSE(QFileInfo(m_record).isSymLink());
-    EXPECT_TRUE(readAll(xoqServicePolkitRulePath()).contains("subject.user == \"root\""));
+    EXPECT_TRUE(readAll(xoqServicePolkitRulePath()).contains("manage-units"));
     EXPECT_EQ(readAll(m_record), "0\n");
 }
 
@@ -324,25 +324,48 @@ TEST_F(ServiceInstall, SystemdAcceptsTheUnit)
     EXPECT_TRUE(refused.out.contains("Yalto%VPN-gone Service")) << refused.out.toStdString();
 }
 
-// The rule run by a JavaScript engine with a stand-in for polkit's objects: only the installing
-// user, only our unit, only the three verbs.
-TEST_F(ServiceInstall, PolkitRuleGrantsOnlyTheUserOurUnitAndThreeVerbs)
+// The rule run by a JavaScript engine with a stand-in for polkit's objects and for the password
+// database it asks: only the installing uid, whatever name it goes by now, from an active local
+// session, only our unit, only the three verbs.
+TEST_F(ServiceInstall, PolkitRuleGrantsOnlyTheUidOfAnActiveLocalSession)
 {
     const QString node = QStandardPaths::findExecutable("node");
     if (node.isEmpty()) {
         GTEST_SKIP() << "no JavaScript engine (scripts/setup installs nodejs)";
     }
+    const uid_t installer = 4321;
     QString error;
+    // The installer's uid needs a name of its own; root's is there on every machine.
     ASSERT_EQ(xoqServiceInstall(trustedExe(), 0, &error), 0) << error.toStdString();
+    QString rule = readAll(xoqServicePolkitRulePath());
+    // The same rule as an install by uid 4321 writes it, so that "root" can stand for others.
+    ASSERT_TRUE(rule.contains("== \"0\"")) << rule.toStdString();
+    rule.replace("== \"0\"", QString("== \"%1\"").arg(installer));
+    const QString rulePath = m_etc.path() + "/rule.js";
+    QFile rf(rulePath);
+    ASSERT_TRUE(rf.open(QIODevice::WriteOnly));
+    rf.write(rule.toUtf8());
+    rf.close();
     const QString harness = QStringLiteral(R"JS(
 const fs = require('fs');
+const uids = { alice: '4321', renamed: '4321', bob: '1001', root: '0' };
 let rules = [];
-global.polkit = { Result: { YES: 'yes' }, addRule: f => rules.push(f) };
+global.polkit = {
+  Result: { YES: 'yes' },
+  addRule: f => rules.push(f),
+  spawn: argv => {
+    const name = argv[argv.length - 1];
+    if (argv[0] !== '/usr/bin/id' || argv[1] !== '-u' || !(name in uids)) {
+      throw new Error('id: no such user');
+    }
+    return uids[name] + '\n';
+  },
+};
 eval(fs.readFileSync(process.argv[2], 'utf8'));
 const cases = JSON.parse(fs.readFileSync(0, 'utf8'));
-for (const [id, unit, verb, user] of cases) {
+for (const [id, unit, verb, user, local, active] of cases) {
   const action = { id, lookup: k => ({ unit, verb })[k] };
-  const results = rules.map(r => r(action, { user }));
+  const results = rules.map(r => r(action, { user, local, active }));
   console.log(results.includes('yes') ? 'yes' : 'no');
 }
 )JS");
@@ -353,35 +376,59 @@ for (const [id, unit, verb, user] of cases) {
     hf.close();
 
     struct Case {
-        const char *id, *unit, *verb, *user, *expected;
+        const char *id, *unit, *verb, *user;
+        bool local, active;
+        const char *expected;
     };
+    const char *manage = "org.freedesktop.systemd1.manage-units";
+    const char *ours = "YaltoVPNService.service";
     const Case cases[] = {
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "root",
-         "yes"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "stop", "root", "yes"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "restart", "root",
-         "yes"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "reload", "root",
-         "no"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "rooty",
-         "no"},
-        {"org.freedesktop.systemd1.manage-units", "YaltoVPNService.service", "start", "nobody",
-         "no"},
-        {"org.freedesktop.systemd1.manage-units", "ssh.service", "start", "root", "no"},
-        {"org.freedesktop.systemd1.manage-unit-files", "YaltoVPNService.service", "start", "root",
-         "no"},
+        {manage, ours, "start", "alice", true, true, "yes"},
+        {manage, ours, "stop", "alice", true, true, "yes"},
+        {manage, ours, "restart", "alice", true, true, "yes"},
+        // the uid decides, not the name
+        {manage, ours, "start", "renamed", true, true, "yes"},
+        {manage, ours, "start", "bob", true, true, "no"},
+        {manage, ours, "start", "root", true, true, "no"},
+        {manage, ours, "start", "gone", true, true, "no"},
+        // an SSH login, a session in the background
+        {manage, ours, "stop", "alice", false, true, "no"},
+        {manage, ours, "stop", "alice", true, false, "no"},
+        {manage, ours, "reload", "alice", true, true, "no"},
+        {manage, "ssh.service", "start", "alice", true, true, "no"},
+        {"org.freedesktop.systemd1.manage-unit-files", ours, "start", "alice", true, true, "no"},
     };
     QString input = "[";
     QStringList expected;
     for (const Case &c : cases) {
-        input += QStringLiteral("%1[\"%2\",\"%3\",\"%4\",\"%5\"]")
-                     .arg(expected.isEmpty() ? "" : ",", c.id, c.unit, c.verb, c.user);
+        input += QStringLiteral("%1[\"%2\",\"%3\",\"%4\",\"%5\",%6,%7]")
+                     .arg(expected.isEmpty() ? "" : ",", c.id, c.unit, c.verb, c.user,
+                          c.local ? "true" : "false", c.active ? "true" : "false");
         expected << c.expected;
     }
     input += "]";
-    RunResult r = run(node, {harnessPath, xoqServicePolkitRulePath()}, input.toUtf8());
+    RunResult r = run(node, {harnessPath, rulePath}, input.toUtf8());
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
     EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), expected);
+}
+
+// systemd's own measure of what the unit leaves the service: it stays low as the unit changes.
+TEST_F(ServiceInstall, SystemdRatesTheUnitsExposureAtMostThree)
+{
+    const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+    if (analyze.isEmpty()) {
+        GTEST_SKIP() << "systemd-analyze is not installed (scripts/setup installs systemd)";
+    }
+    QString error;
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), getuid(), &error), 0) << error.toStdString();
+    RunResult r = run(analyze, {"security", "--offline=true", "--no-pager", xoqServiceUnitPath()});
+    const QRegularExpression overall("Overall exposure level for \\S+: (\\d+\\.\\d)");
+    const QRegularExpressionMatch m = overall.match(r.out);
+    if (r.code != 0 && !m.hasMatch()) {
+        GTEST_SKIP() << "systemd-analyze security cannot run here: " << r.out.toStdString();
+    }
+    ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+    EXPECT_LE(m.captured(1).toDouble(), 3.0) << r.out.toStdString();
 }
 
 TEST_F(ServiceInstall, AllowedUidRecordIsReadOnlyWhenItIsSound)

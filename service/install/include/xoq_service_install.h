@@ -4,9 +4,10 @@
 // that lets one user start, stop and restart that unit without a password, and the record of
 // that user, the one user besides root whom the service's command channel accepts.
 //
-// The files under /etc go below the root XOQ_ETC_ROOT names when that variable is set (tests and
-// packaging write into a folder of their own; systemctl is never run then); the record goes to
-// <data root>/YaltoVPN/allowed-user, the data root being the platform layer's (XOQ_DATA_ROOT).
+// In a build with the test seams the files under /etc go below the root XOQ_ETC_ROOT names when
+// that variable is set (tests write into a folder of their own; systemctl is never run then); the
+// record goes to <data root>/YaltoVPN/allowed-user, the data root being the platform layer's
+// (XOQ_DATA_ROOT).
 
 #include <QString>
 
@@ -14,6 +15,8 @@
 
 // The unit's name, as systemctl and the polkit rule name it.
 #define XOQ_SERVICE_UNIT_NAME "YaltoVPNService.service"
+// The capabilities the unit leaves the service: a TUN device, its addresses and routes.
+#define XOQ_SERVICE_CAPABILITIES "CAP_NET_ADMIN"
 // The record's file name in the service's data folder.
 #define XOQ_SERVICE_ALLOWED_USER_FILE "allowed-user"
 
@@ -62,7 +65,7 @@ void xoqServiceForgetRunning();
 // stale) or it ended; -1 with the reason in *error (may be null) when it is still running.
 [[nodiscard]] int xoqServiceStopRunning(int timeoutMs, QString *error);
 
-// Where the unit and the rule are written (below XOQ_ETC_ROOT when set).
+// Where the unit and the rule are written (below XOQ_ETC_ROOT when set in a test build).
 QString xoqServiceUnitPath();
 QString xoqServicePolkitRulePath();
 

@@ -39,8 +39,11 @@ void setError(QString *error, const QString &why)
     }
 }
 
+// Tests write the unit and the rule below a folder of their own; a release build has no way to
+// send a root installer's files anywhere but /etc.
 QString etcRoot()
 {
+#ifdef XOQ_TEST_SEAMS
     const char *root = secure_getenv("XOQ_ETC_ROOT");
     if (!root || !*root) {
         return QString();
@@ -50,6 +53,9 @@ QString etcRoot()
         r.chop(1);
     }
     return r;
+#else
+    return QString();
+#endif
 }
 
 // systemctl only acts on the machine the files describe: never for a redirected /etc.
@@ -115,23 +121,6 @@ bool unitQuoted(const QString &text, QString *out)
     return true;
 }
 
-// Text for a JavaScript string literal in double quotes.
-QString jsQuoted(const QString &text)
-{
-    QString q = QStringLiteral("\"");
-    for (QChar c : text) {
-        if (c == '\\' || c == '"') {
-            q += '\\';
-            q += c;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029) {
-            q += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
-        } else {
-            q += c;
-        }
-    }
-    return q + '"';
-}
-
 // Replaces path by a file of these bytes and mode: a fresh file beside it, renamed over it, so a
 // reader sees the old or the new whole file, and a link planted at the path is replaced, never
 // followed.
@@ -193,7 +182,9 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
     }
     QString folder = dataFolder();
     QString escapedFolder;
-    if (folder.isEmpty() || !unitEscaped(folder, &escapedFolder)) {
+    QString quotedFolder;
+    if (folder.isEmpty() || !unitEscaped(folder, &escapedFolder) ||
+        !unitQuoted(folder, &quotedFolder)) {
         setError(error, QStringLiteral("no usable data folder"));
         return QString();
     }
@@ -207,11 +198,13 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
         }
         environment = QStringLiteral("Environment=") + assignment + '\n';
     }
-    // The service runs as root and has to manage a TUN device, addresses, routes and the resolver
-    // (/etc/resolv.conf is rewritten, so /etc stays writable), load the tun module when asked,
-    // talk rtnetlink, and reach systemd-resolved over D-Bus; everything else that
-    // systemd can take away from it is taken away. Its command channel lives in the runtime
-    // folder systemd makes for it, root's and 0755.
+    // The service runs as root and has to manage a TUN device, addresses and routes (all of it
+    // CAP_NET_ADMIN), talk rtnetlink, reach systemd-resolved over D-Bus, and write its data
+    // folder and the resolver: /etc/resolv.conf is replaced by a file beside it (a link there
+    // too), and resolvconf, where it keeps the file, records servers under /run/resolvconf.
+    // Everything else that systemd can take away from it is taken away. Opening /dev/net/tun
+    // loads the tun module by itself, so no module capability is needed. Its command channel
+    // lives in the runtime folder systemd makes for it, root's and 0755.
     return QStringLiteral("[Unit]\n"
                           "Description=YaltoVPN service\n"
                           "After=network-online.target\n"
@@ -230,49 +223,68 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
                           "UMask=0022\n"
                           "RuntimeDirectory=YaltoVPN\n"
                           "RuntimeDirectoryMode=0755\n"
-                          "CapabilityBoundingSet=CAP_NET_ADMIN CAP_NET_RAW CAP_NET_BIND_SERVICE "
-                          "CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_CHOWN CAP_FOWNER "
-                          "CAP_SYS_MODULE\n"
+                          "CapabilityBoundingSet=" XOQ_SERVICE_CAPABILITIES "\n"
+                          "AmbientCapabilities=\n"
                           "NoNewPrivileges=yes\n"
-                          "ProtectSystem=true\n"
-                          "ProtectHome=read-only\n"
+                          "ProtectSystem=strict\n"
+                          "ReadWritePaths=%4 /etc -/run/resolvconf\n"
+                          "ProtectHome=yes\n"
                           "PrivateTmp=yes\n"
+                          "PrivateMounts=yes\n"
                           "DevicePolicy=closed\n"
                           "DeviceAllow=/dev/net/tun rw\n"
                           "ProtectKernelTunables=yes\n"
+                          "ProtectKernelModules=yes\n"
+                          "ProtectKernelLogs=yes\n"
                           "ProtectControlGroups=yes\n"
                           "ProtectClock=yes\n"
                           "ProtectHostname=yes\n"
+                          "ProtectProc=invisible\n"
                           "RestrictAddressFamilies=AF_INET AF_INET6 AF_NETLINK AF_UNIX\n"
                           "RestrictNamespaces=yes\n"
                           "RestrictRealtime=yes\n"
                           "RestrictSUIDSGID=yes\n"
                           "LockPersonality=yes\n"
                           "SystemCallArchitectures=native\n"
+                          "SystemCallFilter=@system-service\n"
+                          "SystemCallErrorNumber=EPERM\n"
                           "\n"
                           "[Install]\n"
                           "WantedBy=multi-user.target\n")
-        .arg(quotedExe, environment, escapedFolder);
+        .arg(quotedExe, environment, escapedFolder, quotedFolder);
 }
 
 namespace {
 
-QString polkitText(const QString &user)
+// Keyed on the uid, as the command channel is: polkit names the subject's user by name only, so
+// the rule asks the password database for that name's uid. A later account that takes the name
+// of a removed one does not inherit the grant, and only a session at this machine that is in the
+// foreground may use it (not that user's SSH login, not a locked-away session).
+QString polkitText(uid_t uid)
 {
     return QStringLiteral(
                "// Written by \"YaltoVPNService install\": the user who installed the service may\n"
-               "// start, stop and restart it, and nothing else.\n"
+               "// start, stop and restart it from an active local session, and nothing else.\n"
                "polkit.addRule(function(action, subject) {\n"
-               "    if (action.id == \"org.freedesktop.systemd1.manage-units\" &&\n"
-               "        action.lookup(\"unit\") == \"" XOQ_SERVICE_UNIT_NAME "\" &&\n"
-               "        subject.user == %1) {\n"
-               "        var verb = action.lookup(\"verb\");\n"
-               "        if (verb == \"start\" || verb == \"stop\" || verb == \"restart\") {\n"
+               "    if (action.id != \"org.freedesktop.systemd1.manage-units\" ||\n"
+               "        action.lookup(\"unit\") != \"" XOQ_SERVICE_UNIT_NAME "\" ||\n"
+               "        !subject.local || !subject.active) {\n"
+               "        return;\n"
+               "    }\n"
+               "    var verb = action.lookup(\"verb\");\n"
+               "    if (verb != \"start\" && verb != \"stop\" && verb != \"restart\") {\n"
+               "        return;\n"
+               "    }\n"
+               "    try {\n"
+               "        var uid = polkit.spawn([\"/usr/bin/id\", \"-u\", \"--\", subject.user]);\n"
+               "        if (uid.trim() == \"%1\") {\n"
                "            return polkit.Result.YES;\n"
                "        }\n"
+               "    } catch (e) {\n"
+               "        // an unknown user is granted nothing\n"
                "    }\n"
                "});\n")
-        .arg(jsQuoted(user));
+        .arg(uint(uid));
 }
 
 bool userName(uid_t uid, QString *name)
@@ -371,7 +383,7 @@ int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
         return -1;
     }
     if (writeFileAtomic(xoqServiceUnitPath(), unit.toUtf8(), 0644, error) != 0 ||
-        writeFileAtomic(xoqServicePolkitRulePath(), polkitText(user).toUtf8(), 0644, error) != 0 ||
+        writeFileAtomic(xoqServicePolkitRulePath(), polkitText(uid).toUtf8(), 0644, error) != 0 ||
         writeFileAtomic(recordPath(), QByteArray::number(uint(uid)) + '\n', 0644, error) != 0) {
         return -1;
     }
