@@ -13,6 +13,7 @@
 #include "xoq_client_core.h"
 #include "xoq_service_install.h"
 #include "xoq_last_request.h"
+#include "xoq_service_status.h"
 #include "xoq_logger.h"
 #include "xoq_net_event_source_linux.h"
 #include "xoq_route_table_linux.h"
@@ -56,6 +57,7 @@ int XoqServiceEntry::run(int argc, char **argv)
         qInfo() << QString::fromLatin1(kServiceName) + " started";
         XoqStateMachine machine;
         XoqSharedScope<XoqStateMachine> machineScope(&machine);
+        XoqServiceStatus status(&machine);
         XoqServiceConfig config =
             XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
         config.lastRequestPath = XoqLastRequest::defaultPath();
