@@ -11,6 +11,11 @@ set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault
     forgetRefusals)
+# The stand-ins tests run over in place of the system (no release library may hold a member of
+# one) and the environment variables only tests may set (no release library may name one).
+set(XOQ_SEAM_CLASSES XoqTunQueue XoqTunDeviceCapture XoqRouteTableCapture XoqResolverCapture
+    XoqNetEventSourceCapture)
+set(XOQ_SEAM_STRINGS XOQ_ETC_ROOT)
 
 # xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
 # The command line that checks the libraries for test-only symbols; PRESENT checks the opposite,
@@ -25,8 +30,15 @@ function(xoq_seam_check_command out)
   foreach(name IN LISTS XOQ_SEAM_NAMES)
     list(APPEND cmd --name ${name})
   endforeach()
+  foreach(name IN LISTS XOQ_SEAM_STRINGS)
+    list(APPEND cmd --string ${name})
+  endforeach()
   if(C_PRESENT)
     list(APPEND cmd --present)
+  else()
+    foreach(name IN LISTS XOQ_SEAM_CLASSES)
+      list(APPEND cmd --class ${name})
+    endforeach()
   endif()
   foreach(lib IN LISTS C_LIBS)
     list(APPEND cmd $<TARGET_FILE:${lib}>)

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qInstallMessageHandler(quiet);
     static Xoq::Stream::ChChainNetSrv service(nullptr, nullptr);
-    static Xoq::Stream::ChChainNetSrvVpn vpn(nullptr, nullptr);
+    static Xoq::Stream::ChChainNetSrvVpn vpn(nullptr, nullptr, std::make_unique<XoqTunQueue>());
     static bool once = [] {
         service.sendRequest(0x1234, Crypto::HashFast(), 1, "token");
         QObject::connect(&service, &Xoq::Stream::ChChainNetSrv::sigReceiptToSign,

@@ -30,7 +30,7 @@ class VpnChannelTest : public ::testing::Test {
         m_ch.onPktIn(pkt.get());
     }
 
-    ChChainNetSrvVpn m_ch{nullptr, nullptr};
+    ChChainNetSrvVpn m_ch{nullptr, nullptr, std::make_unique<XoqTunQueue>()};
     SentPackets m_sent{&m_ch};
 };
 

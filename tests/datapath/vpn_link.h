@@ -113,7 +113,8 @@ class Link {
   public:
     explicit Link(xoq_enc_key_t *nodeKey)
         : m_session(nullptr, kWaitMs), m_streamer(&m_session, nullptr),
-          m_service(&m_streamer, &m_session), m_vpn(&m_streamer, &m_session)
+          m_service(&m_streamer, &m_session),
+          m_vpn(&m_streamer, &m_session, std::make_unique<XoqTunQueue>())
     {
         m_streamer.addChProc('R', &m_service);
         m_streamer.addChProc('S', &m_vpn);

@@ -1,6 +1,7 @@
 // The monitor's signals and flags from route and link announcements.
 #include "../client/message_capture.h"
 #include "xoq_network_monitor_linux.h"
+#include "xoq_net_event_source_capture.h"
 #include "xoq_route_table_capture.h"
 
 #include <gtest/gtest.h>

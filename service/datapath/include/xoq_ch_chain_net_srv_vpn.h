@@ -23,9 +23,9 @@ namespace Stream {
 class ChChainNetSrvVpn : public XoqChBase {
     Q_OBJECT
   public:
-    // Without a tunnel of the caller's, the channel runs over an in-memory one.
+    // The channel owns tun (required): the service's is the Linux TUN, a test's a stand-in.
     ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
-                     std::unique_ptr<XoqTunAbstract> tun = nullptr);
+                     std::unique_ptr<XoqTunAbstract> tun);
     ~ChChainNetSrvVpn() override;
 
     XoqTunAbstract *tun() const { return m_tun.get(); }

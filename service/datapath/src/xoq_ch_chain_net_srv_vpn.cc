@@ -8,7 +8,6 @@
 #include "xoq_lendian.h"
 #include "xoq_session.h"
 #include "xoq_streamer.h"
-#include "xoq_tun_queue.h"
 
 namespace Xoq {
 namespace Stream {
@@ -43,8 +42,7 @@ bool knownOutgoing(uint32_t op)
 
 ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
                                    std::unique_ptr<XoqTunAbstract> tun)
-    : XoqChBase(XoqStreamWire::kChannelVpn, streamer, session),
-      m_tun(tun ? std::move(tun) : std::make_unique<XoqTunQueue>())
+    : XoqChBase(XoqStreamWire::kChannelVpn, streamer, session), m_tun(std::move(tun))
 {
     XoqTunAbstract *t = m_tun.get();
     connect(t, &XoqTunAbstract::created, this, &ChChainNetSrvVpn::tunCreated);
