@@ -5,24 +5,29 @@ JOBS ?= $(shell nproc)
 
 all: release
 
+# Each target installs only the Debian packages it needs (scripts/setup TARGET).
 setup:
-	scripts/setup
+	scripts/setup test
 
 # The formatting check beside the build, the name check beside the tests (scripts/test).
-test: setup
+test:
+	scripts/setup test
 	JOBS=$(JOBS) scripts/test
 
 # ThreadSanitizer run of the tests labelled "tsan" (not part of `make test`).
-tsan: setup
+tsan:
+	scripts/setup test
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -L tsan
 
-release: setup
+release:
+	scripts/setup release
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-bench: setup
+bench:
+	scripts/setup bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	scripts/run-bench build/bench
@@ -30,8 +35,8 @@ bench: setup
 # Our tunnel against OpenVPN BF-CBC between two namespaces of its own, alternated rounds, then
 # the streamer alone (not part of `make test`; needs root). bench/tunnel/run says what it measures.
 BENCH_OUT ?= build/bench-tunnel
-bench-tunnel: setup
-	XOQ_SETUP_BENCH_TUNNEL=1 scripts/setup
+bench-tunnel:
+	scripts/setup bench-tunnel
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target xoq_bench_tunnel_service yalto-testnode \
 	  bench_stream
@@ -44,22 +49,25 @@ bench-tunnel: setup
 demo:
 	scripts/demo
 
-fuzz: setup
-	XOQ_SETUP_FUZZ=1 scripts/setup
+fuzz:
+	scripts/setup fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 
 clean:
 	rm -rf build
 
-format: setup
+format:
+	scripts/setup test
 	scripts/format
 
-format-check: setup
+format-check:
+	scripts/setup test
 	scripts/format --check
 
 # C++ names and header guards (CONTRIBUTING.md) over the test build; `make test` runs it too.
-tidy: setup
+tidy:
+	scripts/setup test
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	JOBS=$(JOBS) scripts/tidy
