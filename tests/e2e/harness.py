@@ -161,6 +161,8 @@ class Topology:
         self.node = None
         self.node_out = None
         self.service = None
+        # What the service's environment holds beyond the harness's own.
+        self.service_env = {}
         self.service_log = os.path.join(self.tmp, "service.out")
         # What runs the service in the client namespace; a scenario may give it a mount
         # namespace of its own to enter instead.
@@ -308,6 +310,7 @@ class Topology:
         # No system bus: the resolver must not reach a resolver daemon outside the namespace.
         env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        env.update(self.service_env)
         log = open(self.service_log, "a")
         self.service = subprocess.Popen(self.service_launcher + [self.service_exe],
                                         env=env, stdout=log, stderr=subprocess.STDOUT,
