@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
 #include "xoq_bug_report.h"
 #include "xoq_bug_report_data.h"
 #include "xoq_data_local.h"
@@ -32,7 +33,7 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))
 )"});
     python.write(archive);
     python.closeWriteChannel();
-    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(hangBoundMs()) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().constData();
         return QJsonObject();
     }

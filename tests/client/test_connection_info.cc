@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "hang_bound.h"
 #include "message_capture.h"
 #include "xoq_server_connection_info.h"
 #include "xoq_state.h"
@@ -191,11 +192,11 @@ TEST(NamedState, EntryIsLoggedAtTheFlagsLevel)
 
     MessageCapture log;
     machine.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Entered in state") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("Entered in state") == 1; }));
     toFailed.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Entered in state") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("Entered in state") == 2; }));
     toNormal.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Entered in state") == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("Entered in state") == 3; }));
     machine.stop();
     EXPECT_EQ(log.count("Entered in state \"_connecting\""), 2) << "each entry is a line";
     EXPECT_TRUE(log.contains(QtInfoMsg, "Entered in state \"_connecting\""));

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "hang_bound.h"
 #include "local_http_server.h"
 #include "message_capture.h"
 #include "test_client_core.h"
@@ -32,7 +33,7 @@ struct Outcome {
     }
     bool wait()
     {
-        return QTest::qWaitFor([this] { return done; }, 10000);
+        return waitUntil([this] { return done; });
     }
 
     QPointer<QNetworkReply> reply;
@@ -74,7 +75,7 @@ TEST(HttpClient, HeadersAsSent)
     EXPECT_TRUE(third.contains("\r\nContent-Type: application/octet-stream\r\n"));
     EXPECT_TRUE(third.endsWith("\r\n\r\nbody bytes"));
     EXPECT_EQ(plain.body, "ok");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed.reply && !plain.reply && !posted.reply; }))
+    EXPECT_TRUE(waitUntil([&] { return !listed.reply && !plain.reply && !posted.reply; }))
         << "finished replies are deleted";
 }
 
@@ -145,7 +146,7 @@ TEST(HttpClient, AnswerBeforeTimeoutRemovesTheGuard)
     Outcome outcome(reply);
     ASSERT_TRUE(outcome.wait());
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
     EXPECT_EQ(log.count("Request processed"), 1);
     EXPECT_EQ(log.count("Request timeout"), 0);
 }
@@ -211,7 +212,7 @@ TEST(HttpClient, RestartCancelsPendingRequests)
     XoqConnectClient client;
     QNetworkAccessManager *before = client.manager();
     Outcome pending(client.requestGet(kLocal, silent.port(), "/", false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requests.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return silent.requests.size() == 1; }));
 
     client.restart();
     ASSERT_TRUE(pending.wait());
@@ -257,7 +258,7 @@ TEST(HttpPing, AnswerRefusalAndBadHost)
         EXPECT_EQ(ping->host(), c.host);
         QSignalSpy answered(ping, &XoqHttpPingNetworkReply::sigResponse);
         QSignalSpy failed(ping, &XoqHttpPingNetworkReply::sigNetworkError);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() + failed.count() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return answered.count() + failed.count() > 0; }));
         EXPECT_EQ(answered.count(), c.answers ? 1 : 0);
         if (c.answers) {
             EXPECT_GE(answered[0][0].toLongLong(), 0);
@@ -291,7 +292,7 @@ TEST(ServersListReply, ShapesOfTheAnswer)
         QSignalSpy ok(watch, &XoqServersListNetworkReply::sigResponse);
         QSignalSpy bad(watch, &XoqServersListNetworkReply::sigParseResponseError);
         MessageCapture log;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ok.count() + bad.count() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return ok.count() + bad.count() > 0; }));
         EXPECT_EQ(ok.count(), c.array ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(log.contains(QtCriticalMsg, c.logged));
@@ -312,9 +313,9 @@ TEST(ServersListReply, ShapesOfTheAnswer)
         QPointer<XoqServersListNetworkReply> watch =
             new XoqServersListNetworkReply(client.requestGet(f.host, f.port, "/nodelist", false));
         QSignalSpy failed(watch.data(), &XoqServersListNetworkReply::sigNetworkError);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
         EXPECT_EQ(failed[0][0].value<QNetworkReply::NetworkError>(), f.error);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); })) << "nothing is left over";
+        EXPECT_TRUE(waitUntil([&] { return watch.isNull(); })) << "nothing is left over";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "hang_bound.h"
 #include "test_client_core.h"
 #include "xoq_data_local.h"
 #include "xoq_log.h"
@@ -159,8 +160,7 @@ TEST_F(LoggerTest, SwitchesFilesAtLocalMidnight)
     gui.startRotationTimer();
     qInfo() << "before midnight";
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return gui.currentLogName() == "YaltoVPNGUI_14-12-2026.log"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return gui.currentLogName() == "YaltoVPNGUI_14-12-2026.log"; }));
     qInfo() << "after midnight";
     ASSERT_EQ(xoq_log_flush(), 0);
     const QByteArray before = readFile(logFolder() + "/YaltoVPNGUI_13-12-2026.log");

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
 #include "message_capture.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
@@ -38,7 +39,7 @@ QByteArray opensslDecrypt(const QString &keyText, const QByteArray &cipher)
 {
     QProcess python;
     python.start("python3", {"-c", kIaesDecrypt, keyText, QString::fromLatin1(cipher.toHex())});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(hangBoundMs()) || python.exitCode() != 0) {
         return "python3 or openssl failed: " + python.readAllStandardError();
     }
     return QByteArray::fromHex(python.readAllStandardOutput().trimmed());

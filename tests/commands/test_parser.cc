@@ -1,6 +1,7 @@
 // The cutter on a live loopback connection: messages in any read pattern, and a fresh start on
 // every new connection of the same socket.
 #include "xoq_cmd_parser.h"
+#include "hang_bound.h"
 #include "log_capture.h"
 #include "messages.h"
 
@@ -26,10 +27,9 @@ class Parser : public ::testing::Test {
     void connectClient()
     {
         m_client.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return m_server.hasPendingConnections(); }));
         m_peer.reset(m_server.nextPendingConnection());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_client.state() == QAbstractSocket::ConnectedState; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return m_client.state() == QAbstractSocket::ConnectedState; }));
     }
     void write(const QByteArray &bytes)
     {
@@ -52,7 +52,7 @@ TEST_F(Parser, MessagesComeOutWholeOverTheConnection)
         write(stream.mid(i, 7));
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_ready.size() == 3; }));
     EXPECT_EQ(m_ready[0][0].toByteArray(), kStates);
     EXPECT_EQ(m_ready[1][0].toByteArray(), kServers);
     EXPECT_EQ(m_ready[2][0].toByteArray(), kStats);
@@ -61,15 +61,14 @@ TEST_F(Parser, MessagesComeOutWholeOverTheConnection)
 TEST_F(Parser, TailOfALostConnectionNeverJoinsTheNextOne)
 {
     write(msgs::kStats.left(25));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_parser.pendingSize() == 25; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_parser.pendingSize() == 25; }));
     m_peer->disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(m_parser.pendingSize(), 0);
 
     connectClient();
     write(msgs::wire(msgs::kStates));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_ready.size() == 1; }));
     EXPECT_EQ(m_ready[0][0].toByteArray(), msgs::kStates);
 }
 
@@ -77,7 +76,7 @@ TEST_F(Parser, ReceiverMayDropTheConnectionMidRead)
 {
     QObject::connect(&m_parser, &XoqCmdParser::cmdReady, &m_client, [&] { m_client.abort(); });
     write(msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats) + msgs::kStats.left(10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() >= 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_ready.size() >= 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ready.size(), 1);
     EXPECT_EQ(m_parser.pendingSize(), 0);
@@ -89,7 +88,7 @@ TEST_F(Parser, DefaultLimitKeepsBigListsAndDropsOnlyTheOversized)
     const QByteArray big = msgs::ofSize(1 << 20);
     const QByteArray oversized = msgs::ofSize(XoqCmdCutter::kDefaultMaxMessage + 1);
     write(msgs::wire(big) + msgs::wire(oversized) + msgs::wire(msgs::kStates));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_ready.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return m_ready.size() == 2; }));
     EXPECT_TRUE(m_ready[0][0].toByteArray() == big);
     EXPECT_EQ(m_ready[1][0].toByteArray(), msgs::kStates);
     EXPECT_EQ(m_client.state(), QAbstractSocket::ConnectedState);

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "peer_crypto.h"
 #include "test_client_core.h"
 #include "test_node.h"
@@ -28,7 +29,7 @@
 
 inline const QString kUser = QStringLiteral("ann@example.org");
 inline const QString kPassword = QStringLiteral("s3cret pass");
-constexpr int kWaitMs = 20000;
+const int kWaitMs = hangBoundMs();
 
 struct ClientFrame {
     uint8_t type = 0;
@@ -64,21 +65,18 @@ class StreamFixture : public ::testing::Test {
         m_streamer.reset();
         m_session.reset();
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }));
     }
 
     // Takes the streamer's connection at the node and reads its binding request.
     void acceptLink()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_node.hasPendingConnections(); }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return m_node.hasPendingConnections(); }));
         m_link.reset(m_node.nextPendingConnection());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_request += m_link->readAll();
-                return m_request.contains("\r\n\r\n");
-            },
-            kWaitMs));
+        ASSERT_TRUE(waitUntil([&] {
+            m_request += m_link->readAll();
+            return m_request.contains("\r\n\r\n");
+        }));
     }
 
     // The stream-open request goes to the peer; the streamer then connects to the session's
@@ -115,28 +113,26 @@ class StreamFixture : public ::testing::Test {
     std::vector<ClientFrame> clientFrames(size_t n)
     {
         std::vector<ClientFrame> out;
-        (void)QTest::qWaitFor(
-            [&] {
-                m_received += m_link->readAll();
-                while (m_received.size() >= 37) {
-                    const auto *h = reinterpret_cast<const uint8_t *>(m_received.constData());
-                    const uint32_t size = uint32_t(h[8]) | uint32_t(h[9]) << 8 |
-                                          uint32_t(h[10]) << 16 | uint32_t(h[11]) << 24;
-                    if (size_t(m_received.size()) < 37 + size_t(size)) {
-                        break;
-                    }
-                    EXPECT_EQ(m_received.left(8), wire::frameHdr(0, 0).qba().left(8));
-                    EXPECT_EQ(m_received.mid(12, 8), QByteArray(8, '\0'));
-                    EXPECT_EQ(m_received.mid(21, 16), QByteArray(16, '\0'));
-                    ClientFrame f;
-                    f.type = h[20];
-                    EXPECT_TRUE(m_key->decrypt(m_received.mid(37, int(size)), f.plain));
-                    out.push_back(f);
-                    m_received.remove(0, 37 + int(size));
+        (void)waitUntil([&] {
+            m_received += m_link->readAll();
+            while (m_received.size() >= 37) {
+                const auto *h = reinterpret_cast<const uint8_t *>(m_received.constData());
+                const uint32_t size = uint32_t(h[8]) | uint32_t(h[9]) << 8 | uint32_t(h[10]) << 16 |
+                                      uint32_t(h[11]) << 24;
+                if (size_t(m_received.size()) < 37 + size_t(size)) {
+                    break;
                 }
-                return out.size() >= n;
-            },
-            kWaitMs);
+                EXPECT_EQ(m_received.left(8), wire::frameHdr(0, 0).qba().left(8));
+                EXPECT_EQ(m_received.mid(12, 8), QByteArray(8, '\0'));
+                EXPECT_EQ(m_received.mid(21, 16), QByteArray(16, '\0'));
+                ClientFrame f;
+                f.type = h[20];
+                EXPECT_TRUE(m_key->decrypt(m_received.mid(37, int(size)), f.plain));
+                out.push_back(f);
+                m_received.remove(0, 37 + int(size));
+            }
+            return out.size() >= n;
+        });
         return out;
     }
 

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "ip_packet.h"
 #include "vpn_link.h"
 #include "test_client_core.h"
@@ -33,12 +34,10 @@ QList<QByteArray> echo(Link &link, const QList<QByteArray> &packets)
         link.tun()->feed(p);
     }
     QList<QByteArray> got;
-    (void)QTest::qWaitFor(
-        [&] {
-            got += link.tun()->takeWritten();
-            return got.size() >= packets.size();
-        },
-        kWaitMs);
+    (void)waitUntil([&] {
+        got += link.tun()->takeWritten();
+        return got.size() >= packets.size();
+    });
     return got;
 }
 
@@ -47,8 +46,7 @@ class NodeLoopbackTest : public ::testing::Test {
     void TearDown() override
     {
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }));
     }
     TestClientCore m_clientCore;
     NodeKey m_key;
@@ -82,8 +80,7 @@ TEST_F(NodeLoopbackTest, PacketsOfEverySizeBothWaysReceiptsAndKeepAlive)
     link.vpn().getAlive();
     EXPECT_TRUE(alive.wait(kWaitMs));
 
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return node.output().contains("receipt verified"); }, kWaitMs))
+    ASSERT_TRUE(waitUntil([&] { return node.output().contains("receipt verified"); }))
         << node.output().constData();
     EXPECT_GE(link.signedReceipts, 1);
     EXPECT_FALSE(node.output().contains("receipt refused")) << node.output().constData();
@@ -165,9 +162,7 @@ TEST_F(NodeLoopbackTest, ServiceFaultsConfigureNothing)
         MessageCapture log;
         QSignalSpy addressed(&link.vpn(), &Xoq::Stream::ChChainNetSrvVpn::netConfigReceived);
         ASSERT_TRUE(link.openOnly(node.port())) << row.fault;
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return log.contains(QtWarningMsg, row.logged); }, kWaitMs))
-            << row.fault;
+        EXPECT_TRUE(waitUntil([&] { return log.contains(QtWarningMsg, row.logged); })) << row.fault;
         if (QByteArray(row.fault).startsWith("bad-receipt")) {
             EXPECT_EQ(link.signedReceipts, 0) << row.fault;
         } else {

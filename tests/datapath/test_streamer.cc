@@ -2,6 +2,7 @@
 // every malformed thing a node can send, sequence numbers, the send limit and the connect
 // time-out.
 #include "stream_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 
 #include <sys/socket.h>
@@ -40,15 +41,12 @@ class StreamerTest : public StreamFixture {
         m_service->seen.clear();
         nodeWrite(bytes);
         if (logged) {
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return log.contains(QtWarningMsg, logged); }, kWaitMs))
-                << logged;
+            EXPECT_TRUE(waitUntil([&] { return log.contains(QtWarningMsg, logged); })) << logged;
         }
         nodeWrite(nodeFrame(wire::chPacket('R', 0x7e, m_nextSeq, "mark")));
         m_nextSeq += 2;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !m_service->seen.empty() && m_service->seen.back().hdr.type == 0x7e; },
-            kWaitMs));
+        EXPECT_TRUE(waitUntil(
+            [&] { return !m_service->seen.empty() && m_service->seen.back().hdr.type == 0x7e; }));
         auto seen = m_service->seen;
         if (!seen.empty()) {
             seen.pop_back();
@@ -90,7 +88,7 @@ TEST_F(StreamerTest, BindsWithOnePostAndCarriesFramesBothWays)
     nodeWrite(QByteArray("HTTP/1.1 200 OK\r\n\r\n") +
               nodeFrame(wire::chPacket('R', 0xF0, 0, "first")) + wire::keepAliveAnswer().qba() +
               nodeFrame(wire::chPacket('S', 0x00, 1, QByteArray(1400, 'x'))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->seen.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == 2; }));
     EXPECT_EQ(alive.count(), 1);
     EXPECT_EQ(m_service->seen[0].hdr.id, 'R');
     EXPECT_EQ(m_service->seen[0].hdr.type, 0xF0);
@@ -207,8 +205,8 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
             bytes += nodeFrame(wire::chPacket('R', 0x30, seq, "x"));
         }
         nodeWrite(bytes);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_service->seen.size() == row.seqs.size() - row.copies; }, kWaitMs));
+        ASSERT_TRUE(
+            waitUntil([&] { return m_service->seen.size() == row.seqs.size() - row.copies; }));
         std::vector<qulonglong> got;
         for (const auto &args : lost) {
             got.push_back(args.first().toULongLong());
@@ -233,8 +231,8 @@ TEST_F(StreamerTest, ReplayedPacketsAreDroppedAndEachConnectionNumbersAfresh)
         bytes += nodeFrame(wire::chPacket('R', 0x30, p.first, p.second));
     }
     nodeWrite(bytes);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !m_service->seen.empty() && m_service->seen.back().data == "d"; }, kWaitMs));
+    ASSERT_TRUE(
+        waitUntil([&] { return !m_service->seen.empty() && m_service->seen.back().data == "d"; }));
     QByteArray taken;
     for (const auto &s : m_service->seen) {
         taken += s.data;
@@ -250,7 +248,7 @@ TEST_F(StreamerTest, ReplayedPacketsAreDroppedAndEachConnectionNumbersAfresh)
     ASSERT_FALSE(HasFatalFailure());
     m_service->seen.clear();
     nodeWrite(nodeFrame(wire::chPacket('R', 0x30, 0, "e")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->seen.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == 1; }));
     EXPECT_EQ(m_service->seen[0].data, "e");
     EXPECT_EQ(m_streamer->replayedDropped(), 4u);
 }
@@ -278,12 +276,9 @@ TEST_F(StreamerTest, CloseResetsTheOutgoingNumbering)
     QSignalSpy closed(m_streamer.get(), &XoqStreamer::streamClosed);
     m_streamer->streamClose();
     EXPECT_GE(closed.count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return m_link->state() != QAbstractSocket::ConnectedState ||
-                   !m_link->waitForReadyRead(10);
-        },
-        kWaitMs));
+    EXPECT_TRUE(waitUntil([&] {
+        return m_link->state() != QAbstractSocket::ConnectedState || !m_link->waitForReadyRead(10);
+    }));
     m_received.clear();
     m_request.clear();
     open();
@@ -397,7 +392,7 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
     QSignalSpy opened(m_streamer.get(), &XoqStreamer::streamOpened);
     m_streamer->openChannels("RS");
     m_session->setUpstream(QStringLiteral("127.0.0.1"), port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors.first().first().toString(), "Socket connection timeout");
     EXPECT_EQ(m_streamer->socket()->state(), QAbstractSocket::UnconnectedState);
 

@@ -14,6 +14,7 @@
 
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "tun_fixture.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
@@ -25,7 +26,7 @@ using Xoq::Stream::Packet;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+const int kWaitMs = hangBoundMs();
 
 QByteArray ipBytes(int size, char seed)
 {
@@ -71,11 +72,11 @@ class TunLinuxTest : public ::testing::Test {
         m_tun->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
                       -1);
         m_tun->workerStart();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
     }
     bool waitPackets(size_t n)
     {
-        return QTest::qWaitFor([&] { return m_out.size() >= n; }, kWaitMs);
+        return waitUntil([&] { return m_out.size() >= n; });
     }
 
     FakeTunLink *m_link;
@@ -107,7 +108,7 @@ TEST_F(TunLinuxTest, EveryReadIsOnePacket)
         return n;
     };
     const qulonglong total = qulonglong(std::accumulate(std::begin(sizes), std::end(sizes), 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sumOf(written, 0) == total; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return sumOf(written, 0) == total; }));
     EXPECT_EQ(sumOf(counted, 0), qulonglong(std::size(sizes)));
     EXPECT_EQ(sumOf(counted, 1), total);
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -205,7 +206,7 @@ TEST_F(TunLinuxTest, StartAndDestroyInOrder)
     EXPECT_FALSE(m_tun->isCreated());
     EXPECT_EQ(m_tun->tunSocket(), 0);
     EXPECT_TRUE(m_tun->address().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.first().at(0).toString(), "Error read from tun");
 
     MessageCapture log;
@@ -228,7 +229,7 @@ TEST_F(TunLinuxTest, TheStopEventAloneEndsAWaitingWorker)
         // Let the worker get into its wait, where only the event can reach it.
         letRunFor(100);
         m_link->setStopEvent();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return errors.count() == 1; }));
         m_tun->destroy();
     }
 }
@@ -270,7 +271,7 @@ TEST_F(TunLinuxTest, StartLeavesTheEventLoopFree)
                   QStringLiteral("198.18.0.2"), 8079, -1);
     QTimer::singleShot(0, [&] { served = true; });
     m_tun->workerStart();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
     EXPECT_EQ(m_link->takeOps(),
               QStringList({"create", "deleteStale", "assign 198.19.0.2/255.255.255.0",
                            "connect 198.18.0.2"}));
@@ -290,7 +291,7 @@ TEST_F(TunLinuxTest, SetupTimeOutIsAnErrorAndALateReportIsIgnored)
     m_tun->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                   QStringLiteral("198.18.0.2"), 8079, -1);
     m_tun->workerStart();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.first().at(0).toString(), "Error TUN setup");
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Tunnel worker did not set the device up"));
     released = true;
@@ -338,13 +339,13 @@ TEST_F(TunLinuxTest, StartsThatDoNotCarryTraffic)
         tun.create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                    QStringLiteral("198.18.0.2"), 8079, -1);
         tun.workerStart();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fake->ops() == row.ops; }, kWaitMs))
+        EXPECT_TRUE(waitUntil([&] { return fake->ops() == row.ops; }))
             << fake->ops().join(", ").toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(created.count(), 0);
         if (row.error) {
             // The first says why; a worker that was running adds its stop's error.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
+            ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
             EXPECT_EQ(errors.first().at(0).toString(), row.error);
         }
         tun.destroy();
@@ -362,7 +363,7 @@ TEST_F(TunLinuxTest, AStartWithoutAGatewayStandsByForTheNext)
     m_tun->create(QStringLiteral("198.19.0.2"), QStringLiteral("198.19.0.1"),
                   QStringLiteral("198.18.0.2"), 8079, -1);
     m_tun->workerStart();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors.first().at(0).toString(), "No route to the node yet");
     EXPECT_FALSE(m_tun->tunThread()->isRunning());
     EXPECT_TRUE(m_tun->isCreated());
@@ -393,11 +394,11 @@ TEST(TunLinuxChannel, PacketsBothWays)
                      QStringLiteral("198.18.0.2"), 8079, -1);
     ch.tun()->workerStart();
     QSignalSpy created(ch.tun(), &XoqTunAbstract::created);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
 
     const QByteArray up = ipBytes(1400, 'u');
     ASSERT_TRUE(sendToTun(fake->peerFd(), up));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.list.empty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !sent.list.empty(); }));
     EXPECT_EQ(sent.list[0].hdr.id, uint8_t('S'));
     EXPECT_EQ(sent.list[0].data, wire::vpnPacket(0xBC, up, -1, 100).qba());
 
@@ -498,11 +499,11 @@ TEST(TunLinuxChannel, StartsTheWorkerOnAGivenTunSocket)
     MessageCapture log;
     f.ch.tunWorkerStart(7);
     EXPECT_TRUE(log.contains(QtInfoMsg, "set tun socket: 7"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.created.count() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return f.created.count() == 1; }));
     EXPECT_EQ(f.ch.tun()->tunSocket(), 7);
     const QByteArray up = ipBytes(64, 'g');
     ASSERT_TRUE(sendToTun(f.link->peerFd(), up));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.list.empty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !sent.list.empty(); }));
     EXPECT_EQ(sent.list[0].data, wire::vpnPacket(0xBC, up, -1, 7).qba());
 }
 
@@ -638,13 +639,11 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
     EXPECT_LT(sentCount.load(), kCount) << "the device was read empty";
 
     // The stream sends what it holds whenever asked, and the reads go on.
-    const bool allRead = QTest::qWaitFor(
-        [&] {
-            unsent = 0;
-            m_tun->refreshUnsent();
-            return m_out.size() >= size_t(kCount);
-        },
-        kWaitMs);
+    const bool allRead = waitUntil([&] {
+        unsent = 0;
+        m_tun->refreshUnsent();
+        return m_out.size() >= size_t(kCount);
+    });
     sender.join();
     ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " after the stream drained";
     for (int i = 0; i < kCount; ++i) {

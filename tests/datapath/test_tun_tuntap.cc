@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "../tunnel/tuntap_fixture.h"
+#include "hang_bound.h"
 #include "tun_fixture.h"
 #include "xoq_network_monitor_linux.h"
 #include "xoq_net_event_source_linux.h"
@@ -38,7 +39,7 @@ TEST_F(TunOverTunTap, ConfigurationBeforeDuringAfter)
     QSignalSpy out(&m_tun, &XoqTunAbstract::packetOut);
     const QStringList before = describeAll(m_table->table);
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
     EXPECT_EQ(m_tun.oldGateway(), "198.18.0.1");
     EXPECT_EQ(m_tun.upstreamResolvedAddress(), "198.18.1.10");
     EXPECT_EQ(m_dev->addresses(), QList<XoqIfAddress>({{0xC6130002u, 24}}));
@@ -50,7 +51,7 @@ TEST_F(TunOverTunTap, ConfigurationBeforeDuringAfter)
     EXPECT_EQ(m_dns->inForce, "xoqtun0 198.19.0.1 ~.");
 
     ASSERT_TRUE(sendToTun(m_dev->peerFd(), QByteArray(84, '\x45')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return out.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return out.count() == 1; }));
     std::unique_ptr<Xoq::Stream::Packet> read(
         qvariant_cast<Xoq::Stream::Packet *>(out.first().at(0)));
     EXPECT_EQ(read->opDataSize(), 84u);
@@ -79,7 +80,7 @@ TEST_F(TunOverTunTap, ReconnectsNeverTakeTheTunnelOutOfTheTable)
 {
     QSignalSpy created(&m_tun, &XoqTunAbstract::created);
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
     const QString oldHost =
         XoqNet::describe(route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn));
     const QString newHost =
@@ -107,7 +108,7 @@ TEST_F(TunOverTunTap, ReconnectsNeverTakeTheTunnelOutOfTheTable)
         m_tun.create(QLatin1String(step.address), QStringLiteral("198.19.0.1"),
                      QLatin1String(step.node), 8079, -1);
         m_tun.workerStart();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == before + 1; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return created.count() == before + 1; }));
         quint32 a = 0;
         XoqNet::fromText(QLatin1String(step.address), &a);
         EXPECT_EQ(m_dev->addresses(), QList<XoqIfAddress>({{a, 24}}));

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "hang_bound.h"
 #include "xoq_tun_link.h"
 
 class FakeTunLink : public XoqTunLink {
@@ -130,7 +131,7 @@ class FakeTunLink : public XoqTunLink {
         return out;
     }
 
-    static constexpr int kGateWaitMs = 5000;
+    static inline const int kGateWaitMs = hangBoundMs();
     std::atomic<bool> *assignGate = nullptr;
     bool failCreate = false;
     bool failAssign = false;

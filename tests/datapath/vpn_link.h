@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "hang_bound.h"
 #include "xoq_ch_chain_net_srv.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_enc_key.h"
@@ -26,7 +27,7 @@ namespace vpnlink {
 
 inline const QString kUser = QStringLiteral("ann@example.org");
 inline const QString kPassword = QStringLiteral("s3cret pass");
-constexpr int kWaitMs = 20000;
+const int kWaitMs = hangBoundMs();
 
 // A Dilithium node key and its public key file for the node's --node-pkey.
 class NodeKey {
@@ -67,7 +68,7 @@ class NodeProcess {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine()) {
-            m_process.waitForReadyRead(kWaitMs);
+            m_process.waitForReadyRead(hangBoundMs());
         }
         const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
         m_port = words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
@@ -75,10 +76,10 @@ class NodeProcess {
     ~NodeProcess()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(kWaitMs)) {
+        if (!m_process.waitForFinished(hangBoundMs())) {
             m_process.kill();
         }
-        m_process.waitForFinished(kWaitMs);
+        m_process.waitForFinished(hangBoundMs());
     }
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }

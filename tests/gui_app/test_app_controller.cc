@@ -3,6 +3,7 @@
 #include "app_controller.h"
 #include "app_language_controller.h"
 #include "fake_service_process.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "main_window_base.h"
 #include "service_ctl.h"
@@ -47,7 +48,7 @@ class RecordingWindow : public MainWindowBase {
     void refreshScreens() override { shown << QStringLiteral("refresh"); }
 };
 
-const int kWaitMs = 10000;
+const int kWaitMs = hangBoundMs();
 
 XoqServiceStartCommand shell(const QString &script)
 {
@@ -90,7 +91,7 @@ class ControllerTest : public ::testing::Test {
     }
     bool waitActive(const QState &state)
     {
-        return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
+        return waitUntil([&] { return state.active(); });
     }
     // The controller on the fake service, once the sign-in screen is up.
     AppController *controllerAtSignIn()
@@ -124,7 +125,7 @@ class ControllerTest : public ::testing::Test {
     void steer(const char *a_line)
     {
         m_service.process().write(QByteArray(a_line) + '\n');
-        m_service.process().waitForBytesWritten(3000);
+        m_service.process().waitForBytesWritten(hangBoundMs());
     }
     static QList<ConnectionState> statesOf(const QSignalSpy &a_spy)
     {
@@ -199,7 +200,7 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     EXPECT_TRUE(m_window->shown.contains(QStringLiteral("signIn")));
     EXPECT_EQ(XoqServersData::instance()->serverCount(), 2);
     // A fresh service answers an empty account; the one the window holds stays.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get user data"); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got get user data"); }));
     letRunFor(100);
     EXPECT_EQ(m_core.core().dataLocal().login(), QStringLiteral("user@example.org"));
     EXPECT_EQ(m_core.core().dataLocal().password(), QStringLiteral("secret"));
@@ -254,7 +255,7 @@ TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
     QSignalSpy failed(app, &AppController::connectionFailed);
     XoqServersData::instance()->setCurrentServer(-1);
     emit app->connectionRequested();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     letRunFor(100);
     EXPECT_FALSE(serviceLog().contains("got connection"));
@@ -326,9 +327,10 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
     // The form reopens on a refusal; each press of its button must reach the service.
     for (int attempt = 1; attempt <= 2; ++attempt) {
         emit app->signUpRequest();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return serviceLog().count("got send sign up request") == attempt; }, kWaitMs))
-            << attempt << ": " << serviceLog().toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return serviceLog().count("got send sign up request") == attempt;
+        })) << attempt
+            << ": " << serviceLog().toStdString();
         emit app->signUpAnswer(QStringLiteral("This e-mail address is already registered"));
         ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult)) << attempt;
     }
@@ -372,7 +374,7 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     timings.serversListRetryMs = 60000;
     m_timings = timings;
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got get servers list"); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got get servers list"); }));
     // Long enough for a request loop without a pause to ask hundreds of times.
     letRunFor(500);
     EXPECT_EQ(serviceLog().count("got get servers list"), 1);
@@ -392,13 +394,12 @@ TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
     XoqServersData::instance()->setCurrentServer(0);
     emit app->connectionRequested();
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnectingRequest));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Connect\""); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("\"action\": \"Connect\""); }));
 
     ConnectionController *cc = app->connectionController();
     QSignalSpy requested(cc, &ConnectionController::connectionRequested);
     cc->connectionRequest(*XoqServersData::instance()->currentServer(), QString(), QString());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return serviceLog().contains("\"action\": \"Disconnect\""); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("\"action\": \"Disconnect\""); }));
     EXPECT_EQ(serviceLog().count("\"action\": \"Connect\""), 1);
     EXPECT_TRUE(requested.isEmpty());
     // The service lets its indicators fall on the withdrawal, and the attempt ends.
@@ -410,7 +411,7 @@ TEST_F(ControllerTest, NoServiceLeadsToStartingItAndTryingAgain)
     // A socket nobody listens on.
     const QString path = startService();
     m_service.process().kill();
-    m_service.process().waitForFinished(3000);
+    m_service.process().waitForFinished(hangBoundMs());
     AppController::Timings quick;
     quick.serviceStartDelayMs = 100;
     m_timings = quick;
@@ -430,7 +431,7 @@ TEST_F(ControllerTest, AStartThatCannotWorkIsToldAtOnceWithTheCommand)
 {
     const QString path = startService();
     m_service.process().kill();
-    m_service.process().waitForFinished(3000);
+    m_service.process().waitForFinished(hangBoundMs());
     const QString launches = QString::fromStdString(m_tmp / "launches");
     XoqServiceStartCommand notRoot = shell(QStringLiteral("echo x >> '%1'").arg(launches));
     notRoot.permitted = false;
@@ -462,7 +463,7 @@ TEST_F(ControllerTest, AServiceThatDiesAtOnceIsStartedOncePerWait)
 {
     const QString path = startService();
     m_service.process().kill();
-    m_service.process().waitForFinished(3000);
+    m_service.process().waitForFinished(hangBoundMs());
     const std::string starts = m_tmp / "starts";
     AppController::Timings quick;
     quick.serviceStartDelayMs = 20;
@@ -471,7 +472,7 @@ TEST_F(ControllerTest, AServiceThatDiesAtOnceIsStartedOncePerWait)
     m_timings = quick;
     AppController *app = makeController(
         path, shell(QStringLiteral("echo x >> '%1'").arg(QString::fromStdString(starts))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->serviceCtl()->startCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return app->serviceCtl()->startCount() == 1; }));
     letRunFor(1000);
     EXPECT_EQ(app->serviceCtl()->startCount(), 1);
     EXPECT_EQ(readFile(starts), "x\n");
@@ -535,13 +536,11 @@ TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
     };
     for (const auto &[open, screen] : layers) {
         emit(app->*open)();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sm->activeLayerState() != &sm->guiStartedPersonal; }, kWaitMs))
+        ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() != &sm->guiStartedPersonal; }))
             << screen;
         m_window->shown.clear();
         emit app->goBack();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }, kWaitMs))
+        ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }))
             << screen;
         letRunFor(50);
         // The settings come back; the sign-in below them is not brought up.
@@ -608,7 +607,7 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
     emit app->signUpRequest();
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpSending));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("got send sign up request"); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got send sign up request"); }));
 
     // The terms, read from the sign-up screen while the answer is awaited, and closed again: the
     // screen below comes back, the request is not repeated.
@@ -616,9 +615,9 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
     const QState *form = &sm->guiStartedMainLoginSignUp;
     for (auto layer : {&AppController::goToTermsOfUse, &AppController::goToSettings}) {
         emit(app->*layer)();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() != form; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() != form; }));
         emit app->goBack();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sm->activeLayerState() == form; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() == form; }));
     }
     letRunFor(200);
     EXPECT_TRUE(sm->guiStartedMainLoginSignUpSending.active());
@@ -630,8 +629,7 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
     emit app->goToSignUp();
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpInput));
     emit app->signUpRequest();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return serviceLog().count("got send sign up request") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().count("got send sign up request") == 2; }));
 }
 
 TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSettings)
@@ -795,9 +793,8 @@ TEST_F(ControllerTest, AnotherServerCanBeChosenWhileReconnecting)
     XoqServersData::instance()->setCurrentServer(QStringLiteral("Beta"));
     emit app->serverChangingRequested(QStringLiteral("Beta"));
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerChanging));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return serviceLog().contains("\"address\": \"localhost\", \"port\": 4434"); },
-        kWaitMs));
+    EXPECT_TRUE(waitUntil(
+        [&] { return serviceLog().contains("\"address\": \"localhost\", \"port\": 4434"); }));
     emit app->disconnectionRequested();
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     EXPECT_TRUE(serviceLog().contains("got connection {\"action\": \"Disconnect\"}"));
@@ -809,7 +806,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
 {
     const QString path = startService();
     steer("down");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serviceLog().contains("down"); }));
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("down"); }));
     const std::string starts = m_tmp / "starts";
     struct Case {
         XoqServiceStartCommand start;
@@ -898,7 +895,7 @@ TEST_F(ControllerTest, APendingConnectCanBeCancelled)
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnectingRequest));
     emit app->disconnectionRequested();
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(waitUntil(
         [&] { return serviceLog().contains("got connection {\"action\": \"Disconnect\"}"); }));
 }
 

@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "test_client_core.h"
 
 namespace {
@@ -51,7 +52,7 @@ QMap<QString, QString> startUnder(const QString &settingsPath, const QString &lo
     env.insert(QStringLiteral("LANG"), locale);
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(XOQ_LANGUAGE_PROBE), QStringList{settingsPath} + rowPicked);
-    EXPECT_TRUE(probe.waitForFinished(30000));
+    EXPECT_TRUE(probe.waitForFinished(hangBoundMs()));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     QMap<QString, QString> result;
     for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTest>
 
+#include "hang_bound.h"
+
 namespace {
 
 QStringList g_lines;
@@ -61,7 +63,7 @@ TEST(AppStateMachine, TracesEveryEntryAndExitByName)
         AppStateMachine sm;
         // Leaves the start screen at once, so that one state is left too.
         sm.guiStart.addTransition(&sm.guiStarted);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sm.guiStartedMainLoginSignIn.active(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return sm.guiStartedMainLoginSignIn.active(); }));
         // No link to the service yet: nothing may offer Connect.
         EXPECT_EQ(sm.connectionState(), ConnectionState::ServiceConnecting);
         EXPECT_TRUE(sm.serviceInit.active());

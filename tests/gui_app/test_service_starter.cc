@@ -1,6 +1,7 @@
 // Starting the service beside the event loop: every way the start command can fail is reported
 // as a failure with its reason, and the window's thread never waits for it.
 #include "service_ctl.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "xoq_json_cmd_controller.h"
 #include "xoq_service_start.h"
@@ -47,7 +48,7 @@ TEST(ServiceStartJob, ReportsEachOutcomeWithItsReason)
         XoqServiceStartJob job;
         QSignalSpy finished(&job, &XoqServiceStartJob::finished);
         ASSERT_TRUE(job.start(c.cmd)) << c.what;
-        ASSERT_TRUE(finished.wait(10000)) << c.what;
+        ASSERT_TRUE(finished.wait(hangBoundMs())) << c.what;
         ASSERT_EQ(finished.size(), 1) << c.what;
         EXPECT_EQ(finished[0][0].toBool(), c.ok) << c.what;
         EXPECT_TRUE(finished[0][1].toString().contains(QLatin1String(c.reason)))
@@ -67,7 +68,7 @@ TEST(ServiceStartJob, EventLoopTurnsWhileTheCommandRuns)
     ASSERT_TRUE(job.start(shell(QStringLiteral("sleep 0.5"))));
     // A start still running is not run a second time.
     EXPECT_FALSE(job.start(shell(QStringLiteral("exit 0"))));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(hangBoundMs()));
     EXPECT_TRUE(finished[0][0].toBool());
     EXPECT_GE(ticks, 5);
 }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 
 namespace {
 
@@ -37,25 +38,28 @@ class StartupTest : public ::testing::Test {
         qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     }
 
-    // Another process, one that shares no code with ours, holds the lock until stopped.
+    // Another process, one that shares no code with ours, holds the lock until stopped or until
+    // its input closes, so it never outlives the test.
     void holdLockElsewhere()
     {
         m_holder.start(QStringLiteral(XOQ_PYTHON), {QStringLiteral("-c"),
-                                                    QStringLiteral("import fcntl, sys, time\n"
+                                                    QStringLiteral("import fcntl, sys\n"
                                                                    "f = open(sys.argv[1], 'w')\n"
                                                                    "fcntl.flock(f, fcntl.LOCK_EX)\n"
                                                                    "print('locked', flush=True)\n"
-                                                                   "time.sleep(60)\n"),
+                                                                   "sys.stdin.read()\n"),
                                                     AppStartup::instanceLockPath()});
-        ASSERT_TRUE(m_holder.waitForStarted(5000));
-        ASSERT_TRUE(m_holder.waitForReadyRead(5000));
-        ASSERT_EQ(m_holder.readAll().trimmed(), QByteArray("locked"));
+        ASSERT_TRUE(m_holder.waitForStarted(hangBoundMs()));
+        while (!m_holder.canReadLine()) {
+            ASSERT_TRUE(m_holder.waitForReadyRead(hangBoundMs())) << m_holder.readAll().data();
+        }
+        ASSERT_EQ(m_holder.readLine().trimmed(), QByteArray("locked"));
     }
     void stopHolder()
     {
         if (m_holder.state() != QProcess::NotRunning) {
             m_holder.kill();
-            m_holder.waitForFinished(5000);
+            m_holder.waitForFinished(hangBoundMs());
         }
     }
 
@@ -90,7 +94,7 @@ class StartupTest : public ::testing::Test {
     }
     bool waitForLogCount(const QByteArray &a_text, int a_count)
     {
-        return QTest::qWaitFor([&] { return windowLog().count(a_text) == a_count; }, 20000);
+        return QTest::qWaitFor([&] { return windowLog().count(a_text) == a_count; }, hangBoundMs());
     }
 
     QTemporaryDir m_dir;
@@ -198,7 +202,7 @@ TEST_F(StartupTest, SecondInstanceEndsAtOnceAndSilently)
 {
     holdLockElsewhere();
     std::unique_ptr<QProcess> proc(runProgram());
-    ASSERT_TRUE(proc->waitForFinished(20000));
+    ASSERT_TRUE(proc->waitForFinished(hangBoundMs()));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc->exitCode(), 0);
     EXPECT_EQ(proc->readAll(), QByteArray());
@@ -212,7 +216,7 @@ TEST_F(StartupTest, ASecondCopyStaysOutWhileTheFirstRunsAndNotAfter)
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("Sarnel/YaltoVPN.conf"))));
 
     std::unique_ptr<QProcess> second(runProgram());
-    ASSERT_TRUE(second->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(hangBoundMs()));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(second->readAll(), QByteArray());
@@ -221,30 +225,30 @@ TEST_F(StartupTest, ASecondCopyStaysOutWhileTheFirstRunsAndNotAfter)
 
     // However the first one ends, the lock goes with it.
     first->kill();
-    ASSERT_TRUE(first->waitForFinished(20000));
+    ASSERT_TRUE(first->waitForFinished(hangBoundMs()));
     std::unique_ptr<QProcess> third(runProgram());
     EXPECT_TRUE(waitForLogCount(started, 2)) << third->readAll().right(2000).constData();
     third->kill();
-    third->waitForFinished(20000);
+    third->waitForFinished(hangBoundMs());
 }
 
 TEST_F(StartupTest, AnUnsentBugReportOutlivesTheProgram)
 {
     const QString text = QStringLiteral("The map stays grey; sent later");
     std::unique_ptr<QProcess> keep(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"keep", text}));
-    ASSERT_TRUE(keep->waitForFinished(20000));
+    ASSERT_TRUE(keep->waitForFinished(hangBoundMs()));
     EXPECT_EQ(keep->exitStatus(), QProcess::NormalExit) << "no crash at the end";
     ASSERT_EQ(keep->exitCode(), 0) << keep->readAll().right(2000).constData();
 
     std::unique_ptr<QProcess> show(runProgram(QStringLiteral(XOQ_STARTUP_PROBE), {"show"}));
-    ASSERT_TRUE(show->waitForFinished(20000));
+    ASSERT_TRUE(show->waitForFinished(hangBoundMs()));
     EXPECT_TRUE(show->readAll().contains(("message " + text + "\n").toUtf8()));
 }
 
 TEST_F(StartupTest, MissingStyleSheetEndsWithMessageAndFailure)
 {
     std::unique_ptr<QProcess> proc(runProgram(QStringLiteral(XOQ_GUI_PROGRAM_WITHOUT_RESOURCES)));
-    ASSERT_TRUE(proc->waitForFinished(20000));
+    ASSERT_TRUE(proc->waitForFinished(hangBoundMs()));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit) << "no crash, an orderly end";
     EXPECT_EQ(proc->exitCode(), 1);
     EXPECT_TRUE(proc->readAll().contains("File :/main_desktop.css not exists"));

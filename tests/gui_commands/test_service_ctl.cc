@@ -1,6 +1,7 @@
 // The windowed program's link to the service, against a test service on a local socket that goes
 // away and comes back, and the start of the service through a stand-in start command.
 #include "service_ctl.h"
+#include "hang_bound.h"
 #include "xoq_cmd_cutter.h"
 #include "xoq_cmd_states.h"
 #include "xoq_json_cmd_controller.h"
@@ -22,7 +23,7 @@ using namespace XoqGuiCommands;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+const int kWaitMs = hangBoundMs();
 constexpr int kRetryMs = 50;
 
 // The service's end of the channel: accepts one connection at a time and cuts what it receives.
@@ -32,7 +33,7 @@ class TestService {
     QString path() const { return m_dir.filePath(QStringLiteral("channel.sock")); }
     bool waitForPeer()
     {
-        if (!QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, kWaitMs)) {
+        if (!waitUntil([&] { return m_server.hasPendingConnections(); })) {
             return false;
         }
         m_peer.reset(m_server.nextPendingConnection());
@@ -111,8 +112,7 @@ class Link : public ::testing::Test {
     void point(const QString &path) { m_ctl.setServicePath(path); }
     bool gotStatesRequest()
     {
-        return QTest::qWaitFor([&] { return m_service.received().contains(msgs::kStates); },
-                               kWaitMs);
+        return waitUntil([&] { return m_service.received().contains(msgs::kStates); });
     }
 
     XoqJsonCmdController m_controller;
@@ -137,18 +137,18 @@ TEST_F(Link, ReconnectsAfterTheServiceComesBackAndAsksForStatesAgain)
     EXPECT_FALSE(m_ctl.isReconnecting());
 
     m_service.goAway();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_disconnected.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_disconnected.size() == 1; }));
     // One start on the drop (it runs beside the event loop), then refused attempts until the
     // service is back.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_started.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !m_started.isEmpty(); }));
     EXPECT_EQ(m_ctl.startCount(), 1);
     EXPECT_EQ(m_started.size(), 1);
     EXPECT_TRUE(m_ctl.isReconnecting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 3; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_errors.size() >= 3; }));
 
     ASSERT_TRUE(m_service.listen());
     ASSERT_TRUE(m_service.waitForPeer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_connected.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_connected.size() == 2; }));
     ASSERT_TRUE(gotStatesRequest());
     EXPECT_FALSE(m_ctl.isReconnecting());
     EXPECT_EQ(m_ctl.startCount(), 1);
@@ -164,7 +164,7 @@ TEST_F(Link, NoServiceMeansRetriesButNoStart)
     m_service.goAway();
     point(m_service.path());
     m_ctl.connectToService();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_errors.size() >= 4; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_errors.size() >= 4; }));
     EXPECT_EQ(m_ctl.startCount(), 0);
     EXPECT_EQ(m_connected.size(), 0);
     EXPECT_EQ(log.count("Start trying to reconnect to service"), 1);
@@ -186,15 +186,14 @@ TEST_F(Link, MessagesTravelBothWays)
     const QString text = QString::fromUtf8("{\n    \"message\": \"\u00e9\u4e2d \\\"q\\\"\"\n}\n");
     m_ctl.sendCmd(text);
     const QByteArray expected = msgs::wire(msgs::kStates) + text.toUtf8() + '\n';
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service.rawReceived().size() >= expected.size(); },
-                                kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service.rawReceived().size() >= expected.size(); }));
     // Nothing written while closed was kept for later.
     EXPECT_EQ(m_service.rawReceived(), expected);
 
     QSignalSpy opened(&m_states, &XoqCmdStates::sigStreamOpened);
     m_service.send("{\n    \"command\": \"get states\",\n    \"result\": {\n"
                    "        \"state\": \"true\",\n        \"state_name\": \"stream\"\n    }\n}\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(m_states.streamIndicator()->state, XoqIndicator::True);
 }
 

@@ -2,6 +2,7 @@
 // every level, replacing it in place or with a slide, and removing replaced screens only once the
 // slide has ended and nothing of theirs is still running.
 #include "default_multi_screen.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "multi_screen_abstract.h"
 #include "multi_screen_window.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const int kSlideWaitMs = 3000;
+const int kSlideWaitMs = hangBoundMs();
 
 class Leaf : public AdaptiveScreen {
     Q_OBJECT
@@ -111,7 +112,7 @@ class MultiScreens : public ::testing::Test {
     }
     bool waitSlides(QSignalSpy &a_spy, int a_count)
     {
-        return QTest::qWaitFor([&] { return a_spy.count() >= a_count; }, kSlideWaitMs);
+        return waitUntil([&] { return a_spy.count() >= a_count; });
     }
     // The outer container showing LeafA, and a layout beside it holding LeafB then LeafC.
     TestLayout *buildTree()

@@ -10,6 +10,7 @@
 #include "app_controller.h"
 #include "app_style_sheet_handler.h"
 #include "fake_service_process.h"
+#include "hang_bound.h"
 #include "main_window.h"
 #include "multi_screen_abstract.h"
 #include "offline_controller.h"
@@ -56,18 +57,16 @@ class ProgramWindow : public ::testing::Test {
     void show(void (MainWindow::*a_activate)())
     {
         (m_window->*a_activate)();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000));
+        EXPECT_TRUE(waitUntil([this] { return settled(); }));
     }
     // Waits until the layout is in view with the named screen in it, the slides ended.
     template <class Layout> bool waitFor(const QString &a_screen)
     {
-        return QTest::qWaitFor(
-            [&] {
-                auto *layout = m_window->mainScreen()->findSubScreen<Layout>();
-                return layout && m_window->mainScreen()->currentScreen() == layout &&
-                       layout->currentScreenName() == a_screen && settled();
-            },
-            10000);
+        return waitUntil([&] {
+            auto *layout = m_window->mainScreen()->findSubScreen<Layout>();
+            return layout && m_window->mainScreen()->currentScreen() == layout &&
+                   layout->currentScreenName() == a_screen && settled();
+        });
     }
     template <typename T = QWidget> T *child(QWidget *a_screen, const char *a_name)
     {
@@ -136,8 +135,8 @@ class ProgramWindowWithService : public ProgramWindow {
         ProgramWindow::SetUp();
         m_app->serviceCtl()->setServicePath(path);
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m_app->stateMachine()->guiStartedMainLoginSignIn.active(); }, 10000));
+        ASSERT_TRUE(waitUntil(
+            [this] { return m_app->stateMachine()->guiStartedMainLoginSignIn.active(); }));
     }
     void TearDown() override
     {

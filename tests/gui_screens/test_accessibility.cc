@@ -4,6 +4,7 @@
 // on; a line edit is named by its label. The walk goes through QAccessible's tree, as a reader
 // does, and also fails on a control the tree does not reach.
 #include "clickable_label.h"
+#include "hang_bound.h"
 #include "main_window.h"
 #include "program_window_fixture.h"
 
@@ -138,11 +139,11 @@ TEST_F(Accessibility, EveryControlOfEveryScreenHasANameAndARole)
 TEST_F(Accessibility, BugReportResultScreensAreReadable)
 {
     m_window->activateBugReportLoadingScreen();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000));
+    ASSERT_TRUE(waitUntil([this] { return settled(); }));
     QStringList found = faults();
     EXPECT_TRUE(found.isEmpty()) << "loading:\n  " << found.join("\n  ").toStdString();
     m_window->activateBugReportResultScreen();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000));
+    ASSERT_TRUE(waitUntil([this] { return settled(); }));
     found = faults();
     EXPECT_TRUE(found.isEmpty()) << "result:\n  " << found.join("\n  ").toStdString();
 }

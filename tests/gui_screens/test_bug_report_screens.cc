@@ -5,6 +5,7 @@
 #include "bug_report_loading_screen.h"
 #include "bug_report_result_screen.h"
 #include "bug_report_screen_base.h"
+#include "hang_bound.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "panels_test_app.h"
@@ -251,7 +252,7 @@ TEST(BugReportLoadingScreen, SpinnerRunsOnlyWhileShown)
 
     screen.show();
     EXPECT_EQ(screen.movie()->state(), QMovie::Running);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.movie()->currentFrameNumber() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return screen.movie()->currentFrameNumber() > 0; }));
     screen.hide();
     EXPECT_EQ(screen.movie()->state(), QMovie::NotRunning);
     screen.show();

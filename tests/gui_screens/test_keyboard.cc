@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include "active_window.h"
+#include "hang_bound.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(Keyboard, ReturnClicksTheFocusedButton)
     QSignalSpy terms(settings, &SettingsScreen::goToTermsOfUse);
     ASSERT_TRUE(tabTo("btnTermsOfUse"));
     press(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return terms.count() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return terms.count() == 1; }));
 }
 
 TEST_F(Keyboard, ReturnInTheOpenServerListChoosesTheRow)
@@ -201,7 +202,7 @@ TEST_F(Keyboard, ReturnInTheOpenServerListChoosesTheRow)
     QSignalSpy chosen(signIn, &SignInScreen::serverChanged);
     ASSERT_TRUE(tabTo("cbbServer_control"));
     press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->popup()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return combo->popup()->isVisible(); }));
     EXPECT_EQ(focusName(), combo->popup()->listViewName());
     press(Qt::Key_Down);
     press(Qt::Key_Return);

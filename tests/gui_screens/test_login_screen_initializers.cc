@@ -10,6 +10,7 @@
 
 #include "app_controller.h"
 #include "combo_box.h"
+#include "hang_bound.h"
 #include "login_screen_layout.h"
 #include "program_window_fixture.h"
 #include "combo_box_popup.h"
@@ -136,7 +137,7 @@ TEST_F(LoginInitializers, SignInRequestsReachTheControllerAndTheServersList)
     QTest::keyClicks(child<QLineEdit>(&screen, "edtPassword"), "secret");
     QTest::mouseClick(child<QPushButton>(&screen, "btnConnect"), Qt::LeftButton);
     EXPECT_EQ(requested.count(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requested.count() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return requested.count() == 1; }));
 
     const std::pair<const char *, void (AppController::*)()> links[] = {
         {"lblSignUp", &AppController::goToSignUp},
@@ -222,7 +223,7 @@ TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
     QTest::keyClicks(password, "secret");
     password->setFocus();
     QTest::keyClick(password, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connects.count() == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return connects.count() == 1; }));
     // The hidden screens let the key pass: no check ran on them.
     EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "create account");
     EXPECT_EQ(child<QLabel>(recovery, "lblEmailError")->text(), "");

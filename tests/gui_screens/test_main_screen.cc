@@ -29,6 +29,7 @@
 #include "custom_button_delegate.h"
 #include "custom_graphics_view.h"
 #include "custom_placement_button.h"
+#include "hang_bound.h"
 #include "service_link_words.h"
 #include "xoq_client_core.h"
 #include "widget_delegate_list_view.h"
@@ -295,8 +296,7 @@ TEST_F(Dashboard, ConnectionClock)
     m_screen->connectionTimer().setInterval(10);
     m_screen->startConnectionTimer(now.addSecs(-59));
     widget<QLabel>("lblConnectedTime")->setText("marker");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return widget<QLabel>("lblConnectedTime")->text() != "marker"; }));
+    EXPECT_TRUE(waitUntil([&] { return widget<QLabel>("lblConnectedTime")->text() != "marker"; }));
 }
 
 TEST_F(Dashboard, ButtonAndServerChoiceSendRequests)
@@ -341,8 +341,7 @@ TEST_F(Dashboard, ChartFollowsTheViewAndTheSheet)
     // A bigger view redraws at once at its new size.
     widget<CustomGraphicsView>("graphicsView")
         ->setMinimumSize(area->width() + 40, area->height() + 20);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() == area->width() + 2; }));
+    EXPECT_TRUE(waitUntil([&] { return m_screen->chart().paddedWidth() == area->width() + 2; }));
     EXPECT_EQ(xoq_test::chartPaths(scene)[0]->path().elementAt(1).y, area->height() - 1);
 
     // Clearing empties both series and redraws the grid alone.
@@ -548,7 +547,7 @@ TEST_F(Dashboard, ChartPixelsShowTheFedRates)
     m_screen->setChartStyleMap(m_screen->chartStyles());
     // The dashboard sizes its chart from the view alone: a resize tells the new model.
     m_screen->resize(780, 531);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_screen->chart().paddedWidth() > 100; }));
+    ASSERT_TRUE(waitUntil([&] { return m_screen->chart().paddedWidth() > 100; }));
 
     // A baseline, then 45 seconds at 1250 bytes per second (10 kbit/s, the smallest scale) down
     // and 625 up: the last 40 of them, all equal, span the chart.

@@ -16,6 +16,7 @@
 #include "combo_box.h"
 #include "custom_placement_button.h"
 #include "fake_service_process.h"
+#include "hang_bound.h"
 #include "screen_initializers.h"
 #include "utils.h"
 #include "service_ctl.h"
@@ -34,7 +35,7 @@ template <class W> W *child(QWidget *a_screen, const char *a_name)
     return widget;
 }
 
-const int kWaitMs = 10000;
+const int kWaitMs = hangBoundMs();
 
 class WiredDashboard : public ::testing::Test {
   protected:
@@ -68,7 +69,7 @@ class WiredDashboard : public ::testing::Test {
     }
     bool waitActive(const QState &state)
     {
-        return QTest::qWaitFor([&] { return state.active(); }, kWaitMs);
+        return waitUntil([&] { return state.active(); });
     }
     static QList<bool> indicators(MainScreen *screen)
     {
@@ -110,10 +111,8 @@ TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
     MainScreen *screen = makeScreen();
     connectVpn();
     // The indicators from the states command, the state and server from the controller.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return indicators(screen) == QList<bool>{true, true, true};
-    }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Connected to Alpha"; }));
+    EXPECT_TRUE(waitUntil([&] { return indicators(screen) == QList<bool>{true, true, true}; }));
+    EXPECT_TRUE(waitUntil([&] { return status(screen) == "Connected to Alpha"; }));
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
 
@@ -130,10 +129,8 @@ TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
     screen->show();
     QTest::mouseClick(child<CustomPlacementButton>(screen, "btnConnection"), Qt::LeftButton);
     EXPECT_EQ(disconnect.count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return indicators(screen) == QList<bool>{false, false, false};
-    }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Disconnected"; }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return indicators(screen) == QList<bool>{false, false, false}; }));
+    EXPECT_TRUE(waitUntil([&] { return status(screen) == "Disconnected"; }));
     EXPECT_FALSE(screen->connectionTimer().isActive());
     EXPECT_EQ(child<QLabel>(screen, "lblConnectedTime")->text(), "...");
 }
@@ -158,7 +155,7 @@ TEST_F(WiredDashboard, MadeWhileConnectedShowsEverythingAtOnce)
 
     // What was counted before the dashboard is its chart's baseline, not a first spike.
     const time_t second = time(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return time(nullptr) != second; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return time(nullptr) != second; }));
     info->setStatistic(3000000000ull + 3000, 1048576 + 500, 31, 41);
     EXPECT_EQ(screen->chart().download().samples().front().value, 3000);
     EXPECT_EQ(screen->chart().upload().samples().front().value, 500);
@@ -171,7 +168,7 @@ TEST_F(WiredDashboard, TheServerListShowsTheCurrentServer)
     MainScreen *screen = makeScreen();
     EXPECT_EQ(child<ComboBox>(screen, "cbbServer")->currentText(), "Beta");
     connectVpn();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Connected to Alpha"; }));
+    EXPECT_TRUE(waitUntil([&] { return status(screen) == "Connected to Alpha"; }));
     EXPECT_EQ(child<ComboBox>(screen, "cbbServer")->currentText(), "Alpha");
 }
 
@@ -186,7 +183,7 @@ TEST_F(WiredDashboard, ServerChoiceAndLostService)
     EXPECT_EQ(change[0][0].toString(), "Beta");
     EXPECT_EQ(XoqServersData::instance()->currentServerName(), "Beta");
     // The fake service never finishes a change, so the dashboard stays on it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(screen) == "Changing server..."; }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return status(screen) == "Changing server..."; }));
     EXPECT_FALSE(screen->isEnabled());
     EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
 

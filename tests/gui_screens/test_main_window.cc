@@ -8,6 +8,7 @@
 #include "bug_report_screen_base.h"
 #include "combo_box.h"
 #include "faq_screen.h"
+#include "hang_bound.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
@@ -170,14 +171,12 @@ TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
     window.refreshScreens();
     // The password-recovery screen is the login layout's current page: it goes after that
     // layout's slide, though the layout is not in view.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto changing = window.findChildren<AnimationChangingWidget *>();
-            return std::none_of(changing.cbegin(), changing.cend(), [](auto *w) {
-                return w->animation()->state() == QAbstractAnimation::Running;
-            });
-        },
-        3000));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto changing = window.findChildren<AnimationChangingWidget *>();
+        return std::none_of(changing.cbegin(), changing.cend(), [](auto *w) {
+            return w->animation()->state() == QAbstractAnimation::Running;
+        });
+    }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const Watched &w : replaced) {
         EXPECT_TRUE(w.before.isNull()) << w.name.toStdString();
@@ -204,7 +203,7 @@ TEST_F(MainWindowAlone, RefreshSlidesFromTheScreenInViewToItsFreshCopy)
     FAQScreen *fresh = layout->findSubScreen<FAQScreen>();
     EXPECT_NE(fresh, old.data());
     EXPECT_EQ(layout->currentScreen(), fresh);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slid.count() >= 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return slid.count() >= 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(layout->screensToRemove().isEmpty());
@@ -546,7 +545,7 @@ TEST_F(MainWindowInController, LayoutSlidesReachTheWindow)
     // Inside the main layout only: the layout's own slide reaches the window through its
     // initialiser.
     m_window->activateTermsOfUseScreen();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return changed.count() >= 1; }));
 }
 
 // What the user sees: the window with each layout in view, under the real style sheet.
@@ -575,7 +574,7 @@ TEST_F(MainWindowInController, ShotsOfTheLayouts)
     };
     for (const Shot &s : shots) {
         s.activate();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return settled(); }, 3000)) << s.name;
+        EXPECT_TRUE(waitUntil([this] { return settled(); })) << s.name;
         EXPECT_FALSE(xoq_test::saveScreenshot(m_window, s.name).isNull()) << s.name;
     }
     qApp->setStyleSheet(QString());

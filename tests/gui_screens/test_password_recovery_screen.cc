@@ -5,6 +5,7 @@
 #include "password_recovery_screen.h"
 
 #include "app_style_sheet_handler.h"
+#include "hang_bound.h"
 #include "screenshot.h"
 #include "test_tls.h"
 
@@ -21,7 +22,7 @@
 namespace {
 
 const QString kPath = QStringLiteral("/wp-json/xoqvpn/v1/reset/password/");
-const int kWaitMs = 15000;
+const int kWaitMs = hangBoundMs();
 
 // The stand-in site as a child process; see its file for the modes.
 class ResetSite {
@@ -34,7 +35,7 @@ class ResetSite {
             QStringLiteral("/tests/gui_screens/fixtures/password_recovery/reset_site.py");
         m_process.start(QStringLiteral("python3"),
                         {script, a_ca.certificateFile(), a_ca.keyFile()});
-        if (!m_process.waitForStarted(5000)) {
+        if (!m_process.waitForStarted(hangBoundMs())) {
             return false;
         }
         m_port = nextReport().toUShort();
@@ -43,9 +44,9 @@ class ResetSite {
     ~ResetSite()
     {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
+        if (!m_process.waitForFinished(hangBoundMs())) {
             m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(hangBoundMs());
         }
     }
     QString url() const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(kPath); }
@@ -139,8 +140,7 @@ class PasswordRecoveryTest : public ::testing::Test {
     }
     void waitForAnswer()
     {
-        EXPECT_TRUE(
-            QTest::qWaitFor([this] { return button()->text() != "Connecting..."; }, kWaitMs));
+        EXPECT_TRUE(waitUntil([this] { return button()->text() != "Connecting..."; }));
     }
 
     static TestCertificateAuthority *s_ca;

@@ -15,6 +15,7 @@
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
+#include "hang_bound.h"
 #include "widget_delegate_list_view.h"
 #include "popup_screens_fixture.h"
 #include "screenshot.h"
@@ -66,7 +67,7 @@ TEST_F(Look, ServerListOpenUnderItsBox)
     m_window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     combo->button()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->popup()->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return combo->popup()->isVisible(); }));
     EXPECT_EQ(combo->popup()->listView()->model()->rowCount(), 5);
     EXPECT_FALSE(combo->popup()->findChild<QLabel *>("lblCaption")->isVisibleTo(combo->popup()))
         << "the sheet hides the server list's caption";
@@ -87,7 +88,7 @@ TEST_F(Look, LanguageListFillsThePopupScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     screen->m_language->showPopup();
     ScreenComboBoxPopup *popup = screen->m_language->popup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
     EXPECT_EQ(popup->geometry(), QRect(QPoint(0, 0), stage->size()));
     EXPECT_EQ(popup->findChild<QLabel *>("lblCaption")->text(), "Language");
     xoq_test::saveScreenshot(&m_window, "popup_screen_language_list");

@@ -1,6 +1,7 @@
 // The login and main layouts: their forms, the changing part each binds, the first screen
 // shown without a slide, and their initialisers' connections to the window and the controller.
 #include "app_controller.h"
+#include "hang_bound.h"
 #include "information_screen.h"
 #include "let_run.h"
 #include "login_navigation_panel.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const int kSlideWaitMs = 3000;
+const int kSlideWaitMs = hangBoundMs();
 
 class ScreenLayouts : public ::testing::Test {
   protected:
@@ -93,7 +94,7 @@ TEST_F(ScreenLayouts, TheFirstScreenOfAFreshLayoutAppearsWithoutASlide)
     // A second screen of its own kind is the next page: that switch slides.
     auto *second = layout.createSubScreen<InformationScreen>(-1);
     layout.activateScreen(second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kSlideWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 }
 
 TEST_F(ScreenLayouts, ASecondShowOfALayoutReturnsTheFirst)

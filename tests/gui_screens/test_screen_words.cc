@@ -7,6 +7,7 @@
 #include "app_style_sheet_handler.h"
 #include "bug_report_screen_base.h"
 #include "custom_placement_button.h"
+#include "hang_bound.h"
 #include "login_screen_layout.h"
 #include "main_screen_layout.h"
 #include "main_screen.h"
@@ -273,7 +274,7 @@ TEST_F(NetworkWordsInTheWindow, AFailedServersListSaysWhatToDoWithoutTheHost)
         SCOPED_TRACE(c.push);
         m_service.process().write(QByteArray(c.push) + "\n");
         QLabel *status = child<QLabel>(signIn, "lblStatusMessage");
-        (void)QTest::qWaitFor([&] { return status->text() == c.sentence; }, 5000);
+        (void)waitUntil([&] { return status->text() == c.sentence; });
         EXPECT_EQ(status->text().toStdString(), c.sentence);
         for (const QString &text : shownTexts(m_window)) {
             EXPECT_FALSE(text.contains("yaltovpn.example")) << text.toStdString();

@@ -3,6 +3,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "hang_bound.h"
 #include "login_screen_layout.h"
 #include "main_screen.h"
 #include "main_screen_layout.h"
@@ -39,7 +40,7 @@ class ServerBox : public StyledProgramWindow {
     bool open(ComboBox *a_box)
     {
         a_box->showPopup();
-        return QTest::qWaitFor([a_box] { return a_box->popup()->isVisible(); }, 2000);
+        return waitUntil([a_box] { return a_box->popup()->isVisible(); });
     }
     ComboBox *dashboardBox()
     {

@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "custom_placement_button.h"
+#include "hang_bound.h"
 #include "program_window_fixture.h"
 #include "information_screen.h"
 #include "login_screen_layout.h"
@@ -384,12 +385,12 @@ class SettingsInTheProgram : public ProgramWindowWithService {
 
     static bool waitActive(const QState &a_state)
     {
-        return QTest::qWaitFor([&] { return a_state.active(); }, 10000);
+        return waitUntil([&] { return a_state.active(); });
     }
     // Until no slide runs anywhere in the window.
     bool settle() const
     {
-        return QTest::qWaitFor([this] { return settled(); }, 3000);
+        return waitUntil([this] { return settled(); });
     }
     MainScreenLayout *mainLayout() const
     {

@@ -14,6 +14,7 @@
 #include "../support/screenshot.h"
 #include "animation_changing_widget.h"
 #include "app_style_sheet_handler.h"
+#include "hang_bound.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST(StatisticFullInformation, ClockFillsTheTimes)
     widget.setStartTime(QDateTime(QDate::currentDate().addDays(-1), QTime(23, 7)));
     EXPECT_EQ(text(&widget, "lblLoginTime"), "..."); // not before the first tick
     const QString yesterday = QDate::currentDate().addDays(-1).toString("MM-dd-yy") + " 23:07";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text(&widget, "lblLoginTime") == yesterday; }));
+    EXPECT_TRUE(waitUntil([&] { return text(&widget, "lblLoginTime") == yesterday; }));
     EXPECT_NE(text(&widget, "lblConnectedTime"), "...");
 }
 
@@ -156,13 +157,10 @@ TEST(StatisticWidgets, Screenshots)
     tabs.setTimeConnected("01:02:05");
     EXPECT_FALSE(xoq_test::saveScreenshot(&tabs, "statistic_tabs_download").isNull());
     tabs.showUploadTab();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return tabs.currentScreen() == tabs.uploadTab() &&
-                   tabs.changingWidget()->animation()->state() == QAbstractAnimation::Stopped;
-        },
-        2000))
-        << "the slide to the upload tab";
+    ASSERT_TRUE(waitUntil([&] {
+        return tabs.currentScreen() == tabs.uploadTab() &&
+               tabs.changingWidget()->animation()->state() == QAbstractAnimation::Stopped;
+    })) << "the slide to the upload tab";
     EXPECT_FALSE(xoq_test::saveScreenshot(&tabs, "statistic_tabs_upload").isNull());
 
     StatisticWidgetFullInformation full;

@@ -7,6 +7,7 @@
 
 #include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
+#include "hang_bound.h"
 #include "screenshot.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const int kWaitMs = 10000;
+const int kWaitMs = hangBoundMs();
 const QString kDroppedText = QStringLiteral(
     "The VPN connection ended when the service stopped. Your traffic is not protected: connect "
     "again.");
@@ -61,19 +62,17 @@ class WindowServiceLink : public ProgramWindowWithService {
     template <typename T = QWidget> T *waitShown(const char *a_screen, const char *a_name)
     {
         T *found = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                QWidget *screen = shown(a_screen);
-                found = screen ? screen->findChild<T *>(QLatin1String(a_name)) : nullptr;
-                return found && found->isVisible() && settled();
-            },
-            kWaitMs))
-            << a_screen << " " << a_name;
+        EXPECT_TRUE(waitUntil([&] {
+            QWidget *screen = shown(a_screen);
+            found = screen ? screen->findChild<T *>(QLatin1String(a_name)) : nullptr;
+            return found && found->isVisible() && settled();
+        })) << a_screen
+            << " " << a_name;
         return found;
     }
     bool waitText(QLabel *a_label, const QString &a_text)
     {
-        const bool seen = QTest::qWaitFor([&] { return a_label->text() == a_text; }, kWaitMs);
+        const bool seen = waitUntil([&] { return a_label->text() == a_text; });
         EXPECT_TRUE(seen) << "shows \"" << a_label->text().toStdString() << "\", not \""
                           << a_text.toStdString() << "\"";
         return seen;
@@ -81,7 +80,7 @@ class WindowServiceLink : public ProgramWindowWithService {
     void steer(const char *a_line)
     {
         m_service.process().write(QByteArray(a_line) + '\n');
-        m_service.process().waitForBytesWritten(3000);
+        m_service.process().waitForBytesWritten(hangBoundMs());
     }
     QByteArray serviceLog()
     {
@@ -110,9 +109,8 @@ class WindowServiceLink : public ProgramWindowWithService {
         if (button) {
             click(button);
         }
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return m_app->stateMachine()->serviceConnectedServerConnected.active(); },
-            kWaitMs));
+        EXPECT_TRUE(waitUntil(
+            [this] { return m_app->stateMachine()->serviceConnectedServerConnected.active(); }));
         return waitShown<QLabel>("MainScreen", "lblStatusMessage");
     }
 
@@ -128,7 +126,7 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     auto *clock = dashboard->findChild<QLabel *>(QStringLiteral("lblConnectedTime"));
     m_app->connectionController()->serverConnectionInfo()->setStartTime(
         QDateTime::currentDateTime().addSecs(-75));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->text() != QLatin1String("..."); }));
+    ASSERT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }));
     shoot("1_connected");
 
     // Killed: the dashboard leaves "Connected" at once, says the VPN is off, its clock stops.
@@ -147,7 +145,7 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     steer("up");
     auto *box = waitShown<QComboBox>("SignInScreen", "cbbServer");
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->count() == 2; }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return box->count() == 2; }));
     EXPECT_EQ(box->currentText(), QStringLiteral("Beta"));
     EXPECT_EQ(serviceLog().count("got get servers list"), 2);
     // Back without the connection: not an invitation as on any start, but what happened.
@@ -199,8 +197,7 @@ TEST_F(WindowServiceLink, AServiceThatResumesTheConnectionIsShownResuming)
     QLabel *status = connectTo(QStringLiteral("Alpha"));
     ASSERT_NE(status, nullptr);
     steer("down");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return m_app->stateMachine()->serviceDisconnected.active(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceDisconnected.active(); }));
     steer("up");
     auto *signInStatus = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
     ASSERT_NE(signInStatus, nullptr);
@@ -240,7 +237,7 @@ TEST_F(WindowSilentConnect, AConnectionThatNeverAnswersCanBeCancelled)
     click(button);
     EXPECT_TRUE(waitText(status, QStringLiteral("Choose a server and connect")));
     EXPECT_EQ(button->text(), QStringLiteral("Connect"));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(waitUntil(
         [&] { return serviceLog().contains("got connection {\"action\": \"Disconnect\"}"); }));
 }
 
@@ -292,14 +289,12 @@ TEST_F(WindowWhoseStartFails, SaysAtOnceHowToStartTheService)
                        "with the command sudo %1/YaltoVPNService and the window connects as soon "
                        "as it answers.")
             .arg(m_dir.path());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
-                status = label->isVisible() && label->text() == said ? label : status;
-            }
-            return status != nullptr;
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+            status = label->isVisible() && label->text() == said ? label : status;
+        }
+        return status != nullptr;
+    }));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("YaltoVPNService.launched"))));
     letRunFor(100);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_8_start_not_possible").isNull());
@@ -308,22 +303,18 @@ TEST_F(WindowWhoseStartFails, SaysAtOnceHowToStartTheService)
 TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
 {
     QLabel *status = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
-                status = label->isVisible() ? label : status;
-            }
-            return status != nullptr;
-        },
-        kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return m_app->stateMachine()->serviceUnavailable.active(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+            status = label->isVisible() ? label : status;
+        }
+        return status != nullptr;
+    }));
+    ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceUnavailable.active(); }));
     // The command is the one the window itself would run.
     const QString said = QStringLiteral(
         "The service YaltoVPNService is not running, so the VPN is off. Start it with the command "
         "/bin/true and the window connects as soon as it answers.");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == said; }, kWaitMs))
-        << status->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return status->text() == said; })) << status->text().toStdString();
     letRunFor(100);
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "../support/active_window.h"
+#include "hang_bound.h"
 
 namespace {
 
@@ -41,12 +42,10 @@ class FloatingLabel : public ::testing::Test {
 
     ::testing::AssertionResult settles(int fontSize, const QColor &color, const QPoint &pos)
     {
-        if (QTest::qWaitFor(
-                [&] {
-                    return m_edit->labelFontSize() == fontSize && m_edit->labelColor() == color &&
-                           m_edit->label()->pos() == pos;
-                },
-                2000)) {
+        if (waitUntil([&] {
+                return m_edit->labelFontSize() == fontSize && m_edit->labelColor() == color &&
+                       m_edit->label()->pos() == pos;
+            })) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "size " << m_edit->labelFontSize() << " colour "
@@ -107,18 +106,18 @@ TEST_F(FloatingLabel, EachShowStartsFromTheText)
     QStateMachine *machine = m_edit->raisedState()->machine();
     EXPECT_TRUE(m_edit->raisedState()->active());
     m_edit->hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !machine->isRunning(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !machine->isRunning(); }));
     m_edit->clear();
     m_edit->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_edit->loweredState()->active(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return m_edit->loweredState()->active(); }));
 
     // Hidden and shown again before the machine has stopped: it runs again, from the text.
     m_edit->setText("Bo");
     m_edit->hide();
     m_edit->show();
     QSignalSpy stopped(machine, &QStateMachine::stopped);
-    ASSERT_TRUE(stopped.wait(2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_edit->raisedState()->active(); }, 2000));
+    ASSERT_TRUE(stopped.wait(hangBoundMs()));
+    EXPECT_TRUE(waitUntil([&] { return m_edit->raisedState()->active(); }));
     EXPECT_TRUE(machine->isRunning());
 }
 

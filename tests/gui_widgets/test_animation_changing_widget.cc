@@ -8,6 +8,8 @@
 #include <QTest>
 #include <memory>
 
+#include "hang_bound.h"
+
 namespace {
 
 class PageSlide : public ::testing::Test {
@@ -61,7 +63,7 @@ TEST_F(PageSlide, SlideFromFirstToThirdPage)
     EXPECT_TRUE(m_pages[0]->isVisibleTo(&m_container));
     EXPECT_TRUE(m_pages[2]->isVisibleTo(&m_container));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     // Only the new page is left, standing where the container is.
     EXPECT_FALSE(m_pages[0]->isVisibleTo(&m_container));
     EXPECT_FALSE(m_pages[1]->isVisibleTo(&m_container));

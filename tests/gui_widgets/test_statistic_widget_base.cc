@@ -1,6 +1,7 @@
 // The statistics clock: duration texts, the login time, the time connected, and when the clock
 // runs.
 #include "statistic_widget_base.h"
+#include "hang_bound.h"
 #include "let_run.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(StatisticWidgetBase, ClockRunsFromStartToClear)
     statistics.setStartTime(QDateTime::currentDateTime().addSecs(-59));
     EXPECT_TRUE(statistics.timer().isActive());
     EXPECT_EQ(statistics.m_ticks, 0); // nothing before the first tick
-    EXPECT_TRUE(QTest::qWaitFor([&] { return statistics.m_ticks > 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return statistics.m_ticks > 0; }));
     EXPECT_TRUE(statistics.m_timeConnected.startsWith("00:0"));
     const QString shown = statistics.m_timeConnected;
 

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hang_bound.h"
+
 namespace {
 
 class EnvGuard {
@@ -148,7 +150,7 @@ TEST_F(PrepareFolder, ListenReplacesADeadSocketButNotALiveOne)
     ASSERT_GE(second, 0) << why.toStdString();
     QLocalSocket client;
     client.connectToServer(path);
-    EXPECT_TRUE(client.waitForConnected(5000));
+    EXPECT_TRUE(client.waitForConnected(hangBoundMs()));
     ::close(second);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "hang_bound.h"
 #include "xoq_network_monitor.h"
 #include "test_client_core.h"
 #include "test_node.h"
@@ -36,7 +37,7 @@ namespace svctest {
 
 inline const QString kUser = QStringLiteral("ann@example.org");
 inline const QString kPassword = QStringLiteral("s3cret pass");
-constexpr int kWaitMs = 20000;
+const int kWaitMs = hangBoundMs();
 
 // Every process of these tests keeps its data (node key, bug reports) in a folder of its own;
 // the platform library reads the root once, so it is set before anything can ask.
@@ -143,7 +144,7 @@ class UiClient {
     bool connectTo(const QString &path)
     {
         m_socket.connectToServer(path);
-        return m_socket.waitForConnected(kWaitMs);
+        return m_socket.waitForConnected(hangBoundMs());
     }
     void send(const QString &command, const QJsonObject &params = QJsonObject())
     {

@@ -1,6 +1,7 @@
 // The service's side of the command channel: who gets which message, the framing on the wire,
 // the traffic statistics switch, and a port that is taken.
 #include "service_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
 {
     UiClient &first = client();
     UiClient &second = addClient();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 2; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service->connectionCount() == 2; }));
     connectVpn(first);
     ASSERT_TRUE(waitConnected(first));
     ASSERT_TRUE(waitConnected(second));
@@ -61,7 +62,7 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
 
     // A client that goes leaves the other one served.
     first.socket().disconnectFromServer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service->connectionCount() == 1; }));
     second.send("connection", QJsonObject{{"action", "Disconnect"}});
     EXPECT_TRUE(second.waitState("session", "false"));
 }
@@ -69,7 +70,7 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
 TEST_F(CommandChannelTest, AMessageWithoutItsNewlineIsNeverSent)
 {
     UiClient &ui = client();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->connectionCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return m_service->connectionCount() == 1; }));
     LogCapture log;
     m_service->sendXoqCmdAll("{\"command\": \"x\"}");
     m_service->sendXoqCmdAll("{\n    \"command\": \"get news\"\n}\n");
@@ -92,7 +93,7 @@ TEST_F(CommandChannelTest, StatisticsSwitchedOnTwiceRunOneTimer)
     EXPECT_EQ(push.keys(),
               (QStringList{"read_bytes", "read_package", "write_bytes", "write_package"}));
     ui.send("stats", QJsonObject{{"stream", false}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_service->trafficStatsOn(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !m_service->trafficStatsOn(); }));
     ui.send("stats", QJsonObject{{"stream", false}});
     EXPECT_TRUE(log.waitFor("Timer already deleted"));
 }

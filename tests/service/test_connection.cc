@@ -1,6 +1,7 @@
 // The connection sequence end to end against the peer: login, node, service, address and
 // tunnel, the pushes a windowed program sees, and the ways it ends.
 #include "service_fixture.h"
+#include "hang_bound.h"
 #include "ip_packet.h"
 #include "let_run.h"
 
@@ -32,10 +33,9 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
     EXPECT_EQ(m_service->assignedGateway(), "198.19.0.1");
     EXPECT_EQ(m_service->reconnectCounter(), 1);
     // The success notice's hash goes back to the control server it came from.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_node->state().txHashes.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !m_node->state().txHashes.isEmpty(); }));
     // The first receipt comes right after the success notice and comes back signed.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return m_node->state().node.receiptsVerified >= 1; }, kWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return m_node->state().node.receiptsVerified >= 1; }))
         << log.all().toStdString();
 
     // Packets go both ways through the queue and are counted.
@@ -43,12 +43,10 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
     m_tun->feed(ipv4Packet(100, 'a'));
     m_tun->feed(ipv4Packet(300, 'b'));
     QList<QByteArray> echoed;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            echoed += m_tun->takeWritten();
-            return echoed.size() >= 2;
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        echoed += m_tun->takeWritten();
+        return echoed.size() >= 2;
+    }));
     EXPECT_EQ(echoed[0], ipv4Packet(100, 'a'));
     ASSERT_TRUE(ui.waitFor([&] {
         const auto stats = ui.results("stats");
@@ -64,7 +62,7 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
     ASSERT_TRUE(ui.waitState("session", "false"));
     ASSERT_TRUE(ui.waitState("stream", "false"));
     ASSERT_TRUE(ui.waitState("tunnel", "false"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_node->state().cookies.size() < cookies; }, kWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return m_node->state().cookies.size() < cookies; }))
         << "the control server saw no logout";
     EXPECT_FALSE(m_tun->isCreated());
     // The tunnel's end switched the statistics off.
@@ -103,8 +101,7 @@ TEST_F(ConnectionTest, NoControlServerAnsweringEndsWithNoneAvailable)
     EXPECT_EQ(log.count("Handshake with CDB..."), 3);
     EXPECT_EQ(log.count("Trying out next CDB..."), 2);
     ASSERT_TRUE(ui.waitState("session", "false"));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return m_machine.userRequestDisconnect()->active(); }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return m_machine.userRequestDisconnect()->active(); }));
     EXPECT_EQ(XoqDataLocal::instance()->cdbIndex, 0);
     // Every failed key exchange was reported on "connection" with the network code.
     const QList<QJsonObject> errors = ui.results("connection");
@@ -152,9 +149,9 @@ TEST_P(OneWayTrafficTest, CountsOnlyItsOwnDirection)
     if (upload) {
         m_tun->feed(ipv4Packet(700, 'u'));
         m_tun->feed(ipv4Packet(300, 'v'));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_node->state().node.sunk == 2; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return m_node->state().node.sunk == 2; }));
     } else {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received >= 5000; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return received >= 5000; }));
     }
     // Two more pushes after the traffic, so the counters shown include it.
     const int pushes = ui.results("stats").size();

@@ -1,6 +1,7 @@
 // What the service does when a working connection breaks: the node drops the stream, the
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
 #include "service_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ class ReconnectTest : public ServiceTest {
             "nodelist",
             QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData());
         client().send("get servers list");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->nodeList().size() == 2; }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return m_service->nodeList().size() == 2; }));
     }
 };
 
@@ -227,8 +228,7 @@ TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRout
     m_node->state().streamFaults.clearAll();
     // The first attempt at once (the tunnel carried), then pauses of 50, 100, 200, 400, 800,
     // 1600 and 3200 ms up to the eighth failed start; the ninth would wait 6400.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tun->failedStarts >= 8; }, kWaitMs))
-        << log.all().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return tun->failedStarts >= 8; })) << log.all().toStdString();
     EXPECT_GE(sinceDrop.elapsed(), 6000);
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
     EXPECT_NE(client().states("tunnel").last(), "true");

@@ -1,6 +1,7 @@
 // Requests that cross a running step of the sequence (a Disconnect during the login or the
 // node's key exchange, a stale service time-out) and receipts the node spoils.
 #include "service_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 
 using namespace svctest;
@@ -39,7 +40,7 @@ TEST_F(SequenceFaultTest, DisconnectDuringTheLoginEndsLoggedOutAndConnectWorksAf
     // on to the node.
     ASSERT_TRUE(log.waitFor("Disconnect requested during the login")) << log.all().toStdString();
     ASSERT_TRUE(client().waitState("session", "false"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_node->state().cookies.isEmpty(); }, kWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return m_node->state().cookies.isEmpty(); }))
         << "still logged in at the control server";
     EXPECT_FALSE(log.contains("Handshake with upstream node..."));
     EXPECT_TRUE(m_machine.userRequestDisconnect()->active());

@@ -4,6 +4,7 @@
 // service-side command connection. The folder is open to every user, so a child that took
 // another uid can connect too.
 
+#include "hang_bound.h"
 #include "xoq_cmd_connection.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ class CmdConnectionFixture : public ::testing::Test {
     std::unique_ptr<XoqCmdConnection>
     accept(uid_t allowed, XoqCmdConnection::PeerUidLookup lookup = XoqCmdConnection::systemPeerUid)
     {
-        if (!QTest::qWaitFor([&] { return m_server.hasPendingConnections(); }, 5000)) {
+        if (!waitUntil([&] { return m_server.hasPendingConnections(); })) {
             return nullptr;
         }
         auto conn = std::make_unique<XoqCmdConnection>(m_server.nextPendingConnection(), allowed,

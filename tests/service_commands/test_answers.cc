@@ -10,6 +10,8 @@
 #include <ctime>
 #include <limits>
 
+#include "hang_bound.h"
+
 using namespace XoqServiceCommands;
 
 namespace {
@@ -215,7 +217,7 @@ TEST_F(ServiceCommands, StatesAnswerEveryReportedIndicatorThenTheUserRequest)
 {
     ASSERT_EQ(m_states.stateMachine(), &m_machine);
     // The machine enters its initial states once the event loop runs.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_machine.indicators().size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_machine.indicators().size() == 3; }));
     m_sent.clear();
     request("get states");
     QList<QJsonObject> sent = broadcast();
@@ -234,7 +236,7 @@ TEST_F(ServiceCommands, StatesAnswerEveryReportedIndicatorThenTheUserRequest)
 
     m_machine.addUserRequestConnectTransition(&m_connect, &XoqCmdConnect::sigConnect);
     request("connection", R"({"action": "Connect", "address": "198.18.0.1", "port": 443})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_machine.isUserRequestConnect(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_machine.isUserRequestConnect(); }));
     m_machine.setIndicatorState(int(XoqIndicator::Type::Tunnel), XoqIndicator::True);
     m_sent.clear();
     request("get states");

@@ -2,6 +2,7 @@
 // with, and what goes out on it.
 #include "xoq_cmd_connection.h"
 #include "cmd_connection_fixture.h"
+#include "hang_bound.h"
 #include "log_capture.h"
 #include "messages.h"
 
@@ -16,13 +17,12 @@ class Connection : public CmdConnectionFixture {
     void connectClient()
     {
         m_client.connectToServer(path());
-        ASSERT_TRUE(m_client.waitForConnected(5000));
+        ASSERT_TRUE(m_client.waitForConnected(hangBoundMs()));
     }
     // Waits for the peer to hang up on the client.
     bool clientDropped()
     {
-        return QTest::qWaitFor([&] { return m_client.state() == QLocalSocket::UnconnectedState; },
-                               5000);
+        return waitUntil([&] { return m_client.state() == QLocalSocket::UnconnectedState; });
     }
     static XoqCmdConnection::PeerUidLookup fixedUid(bool found, uid_t uid)
     {
@@ -72,7 +72,7 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
     for (const AccessRow &row : rows) {
         QLocalSocket c;
         c.connectToServer(path());
-        ASSERT_TRUE(c.waitForConnected(5000)) << row.name;
+        ASSERT_TRUE(c.waitForConnected(hangBoundMs())) << row.name;
         // Sent before the check: it must reach a command only when the peer is let in.
         c.write(msgs::wire(msgs::kStates));
         c.flush();
@@ -87,8 +87,7 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
             EXPECT_EQ(m_received->first().at(0).toByteArray(), msgs::kStates) << row.name;
         } else {
             EXPECT_TRUE(log.contains(QtWarningMsg, "Command connection refused")) << row.name;
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return c.state() == QLocalSocket::UnconnectedState; }, 5000))
+            EXPECT_TRUE(waitUntil([&] { return c.state() == QLocalSocket::UnconnectedState; }))
                 << row.name;
             EXPECT_EQ(m_received->size(), 0) << row.name;
             EXPECT_FALSE(conn->sendMessage(msgs::kStates)) << row.name;
@@ -105,7 +104,7 @@ TEST_F(Connection, MessagesCarryTheirConnectionAsOrigin)
     m_client.flush();
     ASSERT_TRUE(m_received->wait(5000));
     m_client.write(msgs::wire(msgs::kStats).mid(20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_received->size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return m_received->size() == 2; }));
     EXPECT_EQ(m_received->at(0).at(0).toByteArray(), msgs::kStates);
     EXPECT_EQ(m_received->at(1).at(0).toByteArray(), msgs::kStats);
     EXPECT_EQ(m_received->at(1).at(1).value<XoqCmdOrigin>(), conn.get());
@@ -123,15 +122,14 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
     for (const QByteArray &start : starts) {
         QLocalSocket c;
         c.connectToServer(path());
-        ASSERT_TRUE(c.waitForConnected(5000));
+        ASSERT_TRUE(c.waitForConnected(hangBoundMs()));
         auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
         ASSERT_TRUE(conn->open());
         LogCapture log;
         c.write(start);
         c.flush();
         EXPECT_TRUE(m_closed->wait(5000)) << start.left(8).toStdString();
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return c.state() == QLocalSocket::UnconnectedState; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return c.state() == QLocalSocket::UnconnectedState; }));
         EXPECT_EQ(m_received->size(), 0);
         EXPECT_EQ(m_closed->size(), 1);
         EXPECT_FALSE(conn->isOpen());
@@ -149,12 +147,10 @@ TEST_F(Connection, MessageGoesOutWithItsClosingNewlineAndNothingElse)
     EXPECT_TRUE(log.contains(QtWarningMsg, "Command not sent"));
     EXPECT_TRUE(conn->sendMessage(msgs::kServers));
     QByteArray got;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            got += m_client.readAll();
-            return got.size() >= msgs::kServers.size() + 1;
-        },
-        5000));
+    ASSERT_TRUE(waitUntil([&] {
+        got += m_client.readAll();
+        return got.size() >= msgs::kServers.size() + 1;
+    }));
     EXPECT_EQ(got, msgs::kServers + "\n");
 }
 

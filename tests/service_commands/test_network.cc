@@ -2,6 +2,7 @@
 // the node list with every outcome and the rotation of the control servers, the server ping, and
 // news and bug reports through the session as the service object wires them.
 #include "service_cmd_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "test_client_core.h"
 #include "test_node.h"
@@ -21,7 +22,7 @@ using namespace XoqServiceCommands;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+const int kWaitMs = hangBoundMs();
 
 const QByteArray kNodes = R"([
     {"Address": "198.18.0.9", "Address6": "", "Port": 8443, "Name": "Frankfurt",
@@ -58,15 +59,14 @@ class NetworkCommands : public ServiceCommands {
     {
         // A reply still open at the end would outlive the client it belongs to.
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }));
     }
 
     // Waits for the next message sent to all connections and returns it whole.
     QJsonObject nextMessage()
     {
         const int seen = m_seen;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_sent.size() > seen; }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return m_sent.size() > seen; }));
         if (m_sent.size() <= seen) {
             return QJsonObject();
         }

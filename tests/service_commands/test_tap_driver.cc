@@ -1,6 +1,7 @@
 // The work behind "tap driver": the check answers at once, the installer only once it has ended
 // well, and nothing at all when it fails.
 #include "log_capture.h"
+#include "hang_bound.h"
 #include "xoq_cmd_tun_tap.h"
 #include "xoq_json_cmd_controller.h"
 #include "xoq_tap_driver.h"
@@ -18,7 +19,7 @@ using namespace XoqServiceCommands;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+const int kWaitMs = hangBoundMs();
 
 class TapDriver : public ::testing::Test {
   protected:
@@ -47,8 +48,7 @@ class TapDriver : public ::testing::Test {
     // Waits until the driver has released every installer it started.
     bool installersGone(XoqTapDriver &driver)
     {
-        return QTest::qWaitFor([&] { return driver.findChildren<QProcess *>().isEmpty(); },
-                               kWaitMs);
+        return waitUntil([&] { return driver.findChildren<QProcess *>().isEmpty(); });
     }
 
     XoqJsonCmdController m_controller;
@@ -78,7 +78,7 @@ TEST_F(TapDriver, InstallAnswersOkOnlyAfterTheLoaderExitedWithZero)
     wire(driver);
     request("install");
     EXPECT_TRUE(m_sent.isEmpty()) << "answered before the loader ended";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_sent.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !m_sent.isEmpty(); }));
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_EQ(values(), QStringList{"ok"});
     EXPECT_TRUE(installersGone(driver));

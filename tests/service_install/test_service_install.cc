@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hang_bound.h"
 #include "xoq_win32.h"
 
 namespace {
@@ -64,14 +65,14 @@ RunResult run(const QString &program, const QStringList &args, const QByteArray 
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     RunResult r;
-    if (!p.waitForStarted(10000)) {
+    if (!p.waitForStarted(hangBoundMs())) {
         return r;
     }
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(hangBoundMs())) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(hangBoundMs());
         return r;
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

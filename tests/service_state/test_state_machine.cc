@@ -153,7 +153,7 @@ class StateMachineTest : public ::testing::Test {
     // The start is queued; the first entries happen once the event loop runs.
     void start()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_machine->machine()->isRunning(); }, 2000));
+        ASSERT_TRUE(waitUntil([this] { return m_machine->machine()->isRunning(); }));
         settle();
     }
     static void settle() { QCoreApplication::processEvents(); }
@@ -636,4 +636,5 @@ TEST(StateMachineInstance, UseOutsideEveryScopeStops)
     EXPECT_DEATH(XoqStateMachine::instance(), "XoqStateMachine used before the program made it");
 }
 
+#include "hang_bound.h"
 #include "test_state_machine.moc"

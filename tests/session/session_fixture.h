@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "test_client_core.h"
 #include "test_node.h"
 #include "xoq_data_local.h"
@@ -22,7 +23,7 @@ inline const QString kPassword = QStringLiteral("s3cret pass");
 inline const QString kUserAgent = QStringLiteral("YaltoVPN/6.2");
 // Long enough never to fire on a working loopback; the time-out tests shorten it.
 constexpr int kRequestTimeoutMs = 20000;
-constexpr int kWaitMs = 30000;
+const int kWaitMs = hangBoundMs();
 
 // Keeps the built-in data's settings file out of the user's folders.
 // The peer, or null with *error saying why it did not start (no failure recorded, so that a
@@ -79,8 +80,7 @@ class SessionTest : public ::testing::Test {
     {
         m_session.reset();
         QNetworkAccessManager *manager = XoqConnectClient::instance()->manager();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return manager->findChildren<QNetworkReply *>().isEmpty(); }));
     }
 
     std::unique_ptr<XoqSession> makeSession(int timeoutMs)
@@ -102,8 +102,8 @@ class SessionTest : public ::testing::Test {
         QSignalSpy net(&session, qOverload<QString>(&XoqSession::errorNetwork));
         QSignalSpy netCode(&session, qOverload<int, QString>(&XoqSession::errorNetwork));
         session.requestServerPublicKey();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return ok.size() + bad.size() + net.size() + netCode.size() > 0; }, kWaitMs));
+        EXPECT_TRUE(
+            waitUntil([&] { return ok.size() + bad.size() + net.size() + netCode.size() > 0; }));
         if (!ok.isEmpty()) {
             return QString();
         }
@@ -125,7 +125,7 @@ class SessionTest : public ::testing::Test {
         QSignalSpy ok(m_session.get(), &XoqSession::authorized);
         QSignalSpy bad(m_session.get(), &XoqSession::errorAuthorization);
         m_session->authorizeRequest(user, password, m_cdbs.first(), pkey);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ok.size() + bad.size() > 0; }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return ok.size() + bad.size() > 0; }));
         m_authorizedCount = ok.size();
         return bad.isEmpty() ? QString() : bad.first().first().toString();
     }

@@ -2,6 +2,8 @@
 // error signal, and the session works again once the peer behaves.
 #include "session_fixture.h"
 
+#include "hang_bound.h"
+
 namespace {
 
 // Long enough for a full exchange under a loaded sanitizer build, short enough for the
@@ -91,7 +93,7 @@ TEST_F(SessionTest, RestartOfTheHttpClientCancelsAPendingExchange)
     m_session->requestServerPublicKey();
     ASSERT_TRUE(served.wait(kWaitMs));
     XoqConnectClient::instance()->restart();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed.first().first().toInt(), 6543);
     peer().faults.clearAll();
     EXPECT_TRUE(exchange().isNull());

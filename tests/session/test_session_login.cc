@@ -1,6 +1,8 @@
 // Key exchange and login against the test peer.
 #include "session_fixture.h"
 
+#include "hang_bound.h"
+
 namespace {
 
 TEST_F(SessionTest, KeyExchangeAndLoginSucceed)
@@ -96,7 +98,7 @@ TEST_F(SessionTest, OverlappingLoginsReadTheirRefusalForTheirOwnUser)
     QSignalSpy refused(m_session.get(), &XoqSession::errorAuthorization);
     ASSERT_TRUE(m_session->authorizeRequest(QString(), kPassword, m_cdbs.first()));
     ASSERT_TRUE(m_session->authorizeRequest(kUser, kPassword, m_cdbs.first()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 2; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return refused.size() >= 2; }));
     QStringList messages{refused[0].first().toString(), refused[1].first().toString()};
     messages.sort();
     EXPECT_EQ(messages.join(" | "), "Incorrect password | Login not found in database");
@@ -146,7 +148,7 @@ TEST_F(SessionTest, OverlappingKeyExchangesApplyOnlyTheNewest)
     QPointer<QNetworkReply> second = m_session->requestServerPublicKey();
     ASSERT_TRUE(first && second);
     // Both replies are deleted once their handlers ran.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first && !second; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !first && !second; }));
     EXPECT_EQ(peer().requests.size(), 2);
     EXPECT_EQ(ok.size(), 1);
     EXPECT_TRUE(bad.isEmpty());

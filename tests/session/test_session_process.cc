@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include "hang_bound.h"
+
 namespace {
 
 // The peer program on a loopback address; stopped and reaped when the object goes.
@@ -18,17 +20,17 @@ class PeerProcess {
     ~PeerProcess()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(kWaitMs)) {
+        if (!m_process.waitForFinished(hangBoundMs())) {
             m_process.kill();
         }
-        m_process.waitForFinished(kWaitMs);
+        m_process.waitForFinished(hangBoundMs());
     }
 
     // The port from the program's "control ADDRESS PORT" line; 0 when it did not start.
     quint16 waitForPort()
     {
         while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine()) {
-            m_process.waitForReadyRead(kWaitMs);
+            m_process.waitForReadyRead(hangBoundMs());
         }
         const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
         return words.size() == 3 && words[0] == "control" ? words[2].toUShort() : 0;
@@ -81,7 +83,7 @@ TEST(SessionWithPeerProgram, KeyExchangeLoginAndStreamOpen)
         session.streamOpenRequest("stream_ctl,channels=RS,enc_type=2,enc_headers=0", "");
     ASSERT_TRUE(reply);
     QObject::connect(reply, &QNetworkReply::finished, [&] { answer = reply->readAll(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !answer.isEmpty(); }));
     QByteArray plain;
     session.crypt()->decode(answer, plain, XoqCrypt::KeyRoleSession);
     const QList<QByteArray> grant = plain.split(' ');

@@ -3,6 +3,8 @@
 
 #include <QJsonArray>
 
+#include "hang_bound.h"
+
 namespace {
 
 const QString kStreamSubUrl = "stream_ctl,channels=RS,enc_type=2,enc_headers=0";
@@ -25,7 +27,7 @@ TEST_F(SessionTest, LogoutIsReportedAtOnceAndReachesTheCdb)
     EXPECT_EQ(m_session->streamOpenRequest(kStreamSubUrl, QString()), nullptr);
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Session was not initialized"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reply; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !reply; }));
     EXPECT_TRUE(log.contains(QtInfoMsg, "Logouted"));
     const auto *out = lastRequest(testnode::route::kLogout);
     ASSERT_TRUE(out);
@@ -61,7 +63,7 @@ TEST_F(SessionTest, StreamOpenAtTheNodeGetsTheStreamGrant)
     QNetworkReply *reply = m_session->streamOpenRequest(kStreamSubUrl, QString());
     ASSERT_TRUE(reply);
     QObject::connect(reply, &QNetworkReply::finished, [&] { answer = reply->readAll(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !answer.isEmpty(); }));
     QByteArray plain;
     m_session->crypt()->decode(answer, plain, XoqCrypt::KeyRoleSession);
     ASSERT_EQ(peer().streams.size(), 1);
@@ -93,7 +95,7 @@ TEST_F(SessionTest, RequestsForTheCdbGoThereAfterTheUpstreamMovedToANode)
     ASSERT_TRUE(exchange().isNull());
     const QString tx = "0x" + QString(64, 'a');
     m_session->sendTxBackRequest(tx);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer().txHashes.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !peer().txHashes.isEmpty(); }));
     EXPECT_EQ(peer().txHashes.first(), tx.toLatin1());
     EXPECT_EQ(lastRequest(testnode::route::kTx)->request.header("KeyID"),
               m_session->cdbKeyId().toLatin1());
@@ -110,7 +112,7 @@ TEST_F(SessionTest, TxBackWithoutSavedSessionSendsNothing)
 
 QStringList waitForAnswers(QSignalSpy &spy, int count)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.size() >= count; }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return spy.size() >= count; }));
     QStringList answers;
     for (const auto &args : spy) {
         answers << args.first().toString();
@@ -227,8 +229,7 @@ TEST_F(SessionTest, BadNewsAnswersAreOnlyLogged)
         QSignalSpy news(m_session.get(), &XoqSession::sigReceivedNewsMessage);
         MessageCapture log;
         m_session->getNews();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(row.type, row.logged); }, kWaitMs))
-            << row.fault;
+        EXPECT_TRUE(waitUntil([&] { return log.contains(row.type, row.logged); })) << row.fault;
         EXPECT_TRUE(news.isEmpty()) << row.fault;
     }
 }

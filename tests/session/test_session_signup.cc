@@ -2,6 +2,7 @@
 // authority made for the test.
 #include "session_fixture.h"
 
+#include "hang_bound.h"
 #include "test_tls.h"
 
 #include <QNetworkReply>
@@ -46,7 +47,7 @@ class SignUpTest : public SessionTest {
         for (const QString &host : hosts) {
             m_session->sendSignUpRequest(host, email, password);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return out.size() >= hosts.size(); }, kWaitMs));
+        EXPECT_TRUE(waitUntil([&] { return out.size() >= hosts.size(); }));
         return out;
     }
     QString signUp(const QString &email, const QString &password)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
+
 class FakeServiceProcess {
   public:
     FakeServiceProcess() = default;
@@ -22,9 +24,14 @@ class FakeServiceProcess {
     {
         const QString path = m_dir.filePath(QStringLiteral("channel.sock"));
         m_process.start(a_interpreter, {a_script, path});
-        // The interpreter may take seconds to come up on a loaded machine; only a hang takes 30.
-        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(30000)) {
+        // An interpreter that starts on a busy machine can take many seconds to say its line.
+        if (!m_process.waitForStarted(hangBoundMs())) {
             return QString();
+        }
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(hangBoundMs())) {
+                return QString();
+            }
         }
         return QString::fromLocal8Bit(m_process.readLine().trimmed()) == path ? path : QString();
     }
@@ -35,9 +42,9 @@ class FakeServiceProcess {
             return;
         }
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
+        if (!m_process.waitForFinished(hangBoundMs())) {
             m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(hangBoundMs());
         }
     }
     QProcess &process() { return m_process; }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
+
 class TestCertificateAuthority {
   public:
     ~TestCertificateAuthority()
@@ -79,7 +81,7 @@ class TestCertificateAuthority {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("openssl", args);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+        if (!p.waitForFinished(hangBoundMs()) || p.exitStatus() != QProcess::NormalExit ||
             p.exitCode() != 0) {
             return fail(error,
                         "openssl " + args.value(0) + ": " + QString::fromLocal8Bit(p.readAll()));

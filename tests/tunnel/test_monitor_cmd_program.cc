@@ -1,5 +1,6 @@
 // The child program's output as lines, with the event loop free while the child runs.
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "xoq_monitor_cmd_program.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(MonitorCmdProgram, LinesArriveWhileTheLoopKeepsRunning)
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(20);
     p.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(linesOf(out), QStringList({"one\n", "two\n", "three"}));
     // Timers kept firing while the child was quiet between its lines.
@@ -44,7 +45,7 @@ TEST(MonitorCmdProgram, LongLinesArriveInPieces)
     QSignalSpy out(&p, &XoqMonitorCmdProgram::sigProgramOutput);
     QSignalSpy finished(&p, &XoqMonitorCmdProgram::sigFinished);
     p.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     QStringList lines = linesOf(out);
     EXPECT_EQ(lines.join(QString()), QString(1200, 'x') + "\n");
     for (const QString &l : lines) {
@@ -58,12 +59,12 @@ TEST(MonitorCmdProgram, SecondStartAndStop)
     QSignalSpy started(&p, &XoqMonitorCmdProgram::sigStarted);
     QSignalSpy finished(&p, &XoqMonitorCmdProgram::sigFinished);
     p.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
     MessageCapture log;
     p.start();
     EXPECT_TRUE(log.contains(QtWarningMsg, "Can't start monitoring. He is already started"));
     p.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
 }
 
@@ -74,7 +75,7 @@ TEST(MonitorCmdProgram, MissingProgram)
     QSignalSpy finished(&p, &XoqMonitorCmdProgram::sigFinished);
     MessageCapture log;
     p.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(error.count(), 1);
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Monitoring process: FailedToStart"));
     EXPECT_FALSE(p.isActive());

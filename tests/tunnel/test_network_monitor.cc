@@ -1,5 +1,6 @@
 // The monitor's signals and flags from route and link announcements.
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "xoq_network_monitor_linux.h"
 #include "xoq_net_event_source_capture.h"
 #include "xoq_route_table_capture.h"
@@ -31,7 +32,7 @@ class NetworkMonitor : public ::testing::Test {
         auto s = std::make_unique<XoqNetEventSourceCapture>();
         m_source = s.get();
         m_monitor = std::make_unique<XoqNetworkMonitorLinux>(std::move(s));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_monitor->isRegistered(); }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return m_monitor->isRegistered(); }));
         ASSERT_TRUE(m_source->isStarted());
         m_monitor->sltSetTapIfIndex(40);
     }
@@ -176,7 +177,7 @@ TEST(NetworkMonitorStart, ReadsTheGatewayFromTheTable)
         table->failListing = k.failListing;
         XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceCapture>(),
                                        std::move(table));
-        ASSERT_TRUE(QTest::qWaitFor([&monitor] { return monitor.isRegistered(); }, 5000));
+        ASSERT_TRUE(waitUntil([&monitor] { return monitor.isRegistered(); }));
         monitor.sltSetTapIfIndex(40);
         QSignalSpy defined(&monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
         ASSERT_TRUE(monitor.monitoringStart());

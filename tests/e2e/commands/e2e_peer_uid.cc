@@ -3,6 +3,7 @@
 // commands and hangs up before the service has looked.
 #include "xoq_cmd_connection.h"
 #include "cmd_connection_fixture.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "messages.h"
 #include "other_user.h"
@@ -56,8 +57,7 @@ class PeerUid : public CmdConnectionFixture {
     int childExit()
     {
         int status = 0;
-        if (!QTest::qWaitFor([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; },
-                             5000)) {
+        if (!waitUntil([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; })) {
             return -1;
         }
         m_child = -1;

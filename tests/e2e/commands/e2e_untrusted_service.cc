@@ -1,6 +1,7 @@
 // The window's side of the channel against a listener that is not root's: a process of another
 // user that got to the socket's path first receives not a byte, and the window says why.
 #include "service_ctl.h"
+#include "hang_bound.h"
 #include "xoq_json_cmd_controller.h"
 #include "xoq_cmd_states.h"
 #include "other_user.h"
@@ -109,7 +110,7 @@ TEST_F(UntrustedService, GetsNoByteAndTheUserIsTold)
     QSignalSpy told(&ctl, &XoqServiceClient::error);
     ctl.setServicePath(otherPath());
     ctl.connectToService();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told.first().at(0).toString(), XoqServiceClient::untrustedPeerText());
     ctl.sendCmd(QStringLiteral("{\n    \"command\": \"get user data\"\n}\n"));
     EXPECT_FALSE(ctl.isConnected());

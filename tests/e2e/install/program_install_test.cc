@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hang_bound.h"
+
 namespace {
 
 class ProgramInstall : public ::testing::Test {
@@ -57,7 +59,7 @@ class ProgramInstall : public ::testing::Test {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(m_exe, {verb});
         Result r;
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(hangBoundMs())) {
             p.kill();
             p.waitForFinished();
             return r;

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "hang_bound.h"
+
 namespace {
 
 class ProgramTest : public ::testing::Test {
@@ -32,7 +34,7 @@ class ProgramTest : public ::testing::Test {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("unshare", {"--net", "sh", "-c", "ip link set lo up && " + script, "sh",
                             QStringLiteral(YALTO_SERVICE_PATH)});
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(hangBoundMs())) {
             p.kill();
             p.waitForFinished();
         }

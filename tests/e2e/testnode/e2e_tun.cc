@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "hang_bound.h"
 #include "let_run.h"
 #include "node_fixture.h"
 #include "node_stream.h"
@@ -114,7 +115,7 @@ TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
     const QByteArray out = "through the stream into the TUN";
     client->send('S', 0,
                  vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, out)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nodeSide.hasPendingDatagrams(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return nodeSide.hasPendingDatagrams(); }));
     const QNetworkDatagram arrived = nodeSide.receiveDatagram();
     EXPECT_EQ(arrived.data(), out);
     EXPECT_EQ(arrived.senderAddress(), kClient);

@@ -7,6 +7,7 @@
 // private mount namespace (ip netns exec bind-mounts the namespace's resolv.conf over
 // /etc/resolv.conf). Nothing here touches the namespace the test runs in; both namespaces and the
 // resolv.conf go at the end, whatever happened.
+#include "hang_bound.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ inline CommandResult runCommand(const QStringList &argv, int timeoutMs = 20000)
     CommandResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(hangBoundMs());
         r.out = QStringLiteral("timed out");
         return r;
     }

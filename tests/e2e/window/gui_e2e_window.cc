@@ -8,6 +8,7 @@
 // says it has checked the machine after the disconnect).
 #include "app_controller.h"
 #include "app_startup.h"
+#include "hang_bound.h"
 #include "let_run.h"
 #include "main_window.h"
 #include "combo_box.h"
@@ -122,7 +123,7 @@ template <typename T = QWidget> T *waitShown(QWidget *a_root, const char *a_name
     if (a_root == nullptr) {
         return nullptr;
     }
-    (void)QTest::qWaitFor([&] { return (widget = shown<T>(a_root, a_name)) != nullptr; }, kStepMs);
+    (void)waitUntil([&] { return (widget = shown<T>(a_root, a_name)) != nullptr; });
     return widget;
 }
 
@@ -142,8 +143,7 @@ void chooseServer(QComboBox *a_box, const QString &a_name)
     click(control);
     CustomComboBoxPopup *popup = box->popup();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, kStepMs))
-        << "the server list did not open";
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); })) << "the server list did not open";
     QListView *view = nullptr;
     for (QListView *candidate : popup->findChildren<QListView *>()) {
         if (candidate->isVisible()) {
@@ -157,8 +157,7 @@ void chooseServer(QComboBox *a_box, const QString &a_name)
     view->scrollTo(rows.first());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(rows.first()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, kStepMs))
-        << "the server list stayed open";
+    EXPECT_TRUE(waitUntil([&] { return !popup->isVisible(); })) << "the server list stayed open";
 }
 
 TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
@@ -211,18 +210,16 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     EXPECT_EQ(sm->connectionState(), ConnectionState::Connected);
     EXPECT_EQ(app->lastServer(), QLatin1String(kChosenServer));
     // The service reports back where it connected.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const XoqServerInfo *current = servers->currentServer();
-            return current && current->address == QLatin1String(kChosenAddress);
-        },
-        kStepMs));
+    ASSERT_TRUE(waitUntil([&] {
+        const XoqServerInfo *current = servers->currentServer();
+        return current && current->address == QLatin1String(kChosenAddress);
+    }));
     QWidget *dashboard = waitShown(window, "MainScreen");
     ASSERT_NE(dashboard, nullptr) << "no dashboard in the window";
     for (const char *name : {"chbAuthorized", "chbStreamOpened", "chbVirtualNetwork"}) {
         auto *box = shown<QCheckBox>(dashboard, name);
         ASSERT_NE(box, nullptr) << name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked(); }, kStepMs)) << name;
+        EXPECT_TRUE(waitUntil([&] { return box->isChecked(); })) << name;
     }
     auto *bytes = shown<QLabel>(dashboard, "lblBytes");
     auto *disconnectButton = shown<QPushButton>(dashboard, "btnConnection");
@@ -232,20 +229,20 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     // The driver sends traffic through the tunnel; the counters and the dashboard follow it.
     tell(QStringLiteral("connected %1").arg(QLatin1String(kChosenAddress)));
     QFile traffic(handshakeFile("traffic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return traffic.exists(); }, kStepMs))
-        << "the driver sent no traffic";
+    ASSERT_TRUE(waitUntil([&] { return traffic.exists(); })) << "the driver sent no traffic";
     ASSERT_TRUE(traffic.open(QIODevice::ReadOnly));
     const quint64 sent = traffic.readAll().trimmed().toULongLong();
     ASSERT_GT(sent, 0u);
-    const bool counted = QTest::qWaitFor(
-        [&] { return info->bytesReceived() >= sent && info->bytesSent() >= sent; }, kStepMs);
+    const bool counted =
+        waitUntil([&] { return info->bytesReceived() >= sent && info->bytesSent() >= sent; });
     EXPECT_TRUE(counted) << "received " << info->bytesReceived() << ", sent " << info->bytesSent()
                          << " of " << sent;
     EXPECT_GT(info->packetsReceived(), 0u);
     EXPECT_GT(info->packetsSent(), 0u);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return bytes->text() == Utils::formatByteSize(info->bytesReceived()); }, kStepMs))
-        << "the dashboard shows " << qPrintable(bytes->text());
+    EXPECT_TRUE(waitUntil([&] {
+        return bytes->text() == Utils::formatByteSize(info->bytesReceived());
+    })) << "the dashboard shows "
+        << qPrintable(bytes->text());
     shoot(window, "5_traffic");
     auto *upload = shown<QPushButton>(dashboard, "btnUpload");
     ASSERT_NE(upload, nullptr);
@@ -283,7 +280,7 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     EXPECT_TRUE(gui.contains(QStringLiteral("gui_started_main_dashboard")));
 
     // The driver looks at the machine put back before the window connects it again.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(handshakeFile("restored")); }, kStepMs))
+    ASSERT_TRUE(waitUntil([] { return QFile::exists(handshakeFile("restored")); }))
         << "the driver never checked the machine after the disconnect";
 
     // Connected again, the driver kills the service: the window leaves "Connected" at once and
@@ -297,14 +294,10 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     auto *status = shown<QLabel>(dashboard, "lblStatusMessage");
     auto *clock = shown<QLabel>(dashboard, "lblConnectedTime");
     ASSERT_TRUE(status && clock);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return status->text() ==
-                   QCoreApplication::translate("MainScreenBase", "Connected to %1")
-                       .arg(QLatin1String(kChosenServer));
-        },
-        kStepMs))
-        << qPrintable(status->text());
+    EXPECT_TRUE(waitUntil([&] {
+        return status->text() == QCoreApplication::translate("MainScreenBase", "Connected to %1")
+                                     .arg(QLatin1String(kChosenServer));
+    })) << qPrintable(status->text());
     tell(QStringLiteral("connected-again"));
     ASSERT_TRUE(waitActive(sm->serviceDisconnected)) << "the window did not see the service go";
     EXPECT_EQ(status->text(), AppStateMachine::serviceLinkText(ConnectionState::ServiceLost));
@@ -314,7 +307,7 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     serverBox = waitShown<QComboBox>(waitShown(window, "SignInScreen"), "cbbServer");
     ASSERT_NE(serverBox, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return serverBox->count() == 2; }, kStepMs));
+    EXPECT_TRUE(waitUntil([&] { return serverBox->count() == 2; }));
     EXPECT_EQ(serverBox->currentText(), QLatin1String(kChosenServer));
     shoot(window, "8_service_back");
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "hang_bound.h"
 #include "node_fixture.h"
 
 using namespace wiretest;
@@ -112,12 +113,12 @@ TEST_F(NodeFaultTest, DropClosesTheConnection)
     client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
     ASSERT_TRUE(client->nextAlive());
     client->send('S', 0x11, vpnPacket(0xBC, QByteArray()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !client->connected(); }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !client->connected(); }));
     EXPECT_EQ(m_node->state().node.keepAlives, 1);
 
     ASSERT_TRUE(m_node->state().streamFaults.add("drop"));
     auto again = bound();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !again->connected(); }, kWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !again->connected(); }));
     EXPECT_EQ(m_node->state().node.framesIn, 2);
 }
 

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "hang_bound.h"
 #include "test_node.h"
 #include "test_tls.h"
 #include "wire_client.h"
@@ -53,7 +54,7 @@ class PeerTest : public ::testing::Test {
         }
         QNetworkReply *reply = body ? m_nam.post(request, *body) : m_nam.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        EXPECT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(finished.wait(hangBoundMs()));
         Answer a{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                  reply->readAll()};
         delete reply;
@@ -222,7 +223,7 @@ TEST_F(PeerTest, SilentRouteNeverAnswersUntilTheClientGivesUp)
         QUrl(QString("http://127.0.0.1:%1/server-info/version").arg(m_node->port())));
     QNetworkReply *reply = m_nam.get(request);
     QSignalSpy served(m_node.get(), &TestNode::served);
-    ASSERT_TRUE(served.wait(20000));
+    ASSERT_TRUE(served.wait(hangBoundMs()));
     EXPECT_FALSE(reply->isFinished());
     reply->abort();
     EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
@@ -257,16 +258,14 @@ TEST(PeerListener, RequestCanHandTheConnectionOver)
 
     QTcpSocket client;
     client.connectToHost("127.0.0.1", listener.serverPort());
-    ASSERT_TRUE(client.waitForConnected(20000));
+    ASSERT_TRUE(client.waitForConnected(hangBoundMs()));
     client.write("POST /stream/x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nfirst");
     QByteArray echoed;
     auto readUntil = [&](const QByteArray &wanted) {
-        return QTest::qWaitFor(
-            [&] {
-                echoed += client.readAll();
-                return echoed.endsWith(wanted);
-            },
-            20000);
+        return waitUntil([&] {
+            echoed += client.readAll();
+            return echoed.endsWith(wanted);
+        });
     };
     ASSERT_TRUE(readUntil("first"));
     client.write("second");
@@ -293,7 +292,7 @@ TEST(PeerSite, SignUpAndResetOverTrustedTls)
         request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
         QNetworkReply *reply = nam.post(request, body);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        EXPECT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(finished.wait(hangBoundMs()));
         EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
         const QJsonObject result =
             QJsonDocument::fromJson(reply->readAll()).object()["result"].toObject();

@@ -7,13 +7,14 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "hang_bound.h"
 #include "peer_crypto.h"
 
 namespace wiretest {
 
 using testnode::PeerCipher;
 
-constexpr int kWaitMs = 20000;
+const int kWaitMs = hangBoundMs();
 inline const QByteArray kSignature("\xa0\x95\x96\xa9\x9e\x5c\xfb\xfa", 8);
 
 inline void put(QByteArray &a, int offset, quint64 value, int width)
@@ -93,7 +94,7 @@ class WireClient {
     bool connectTo(quint16 port)
     {
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForConnected(kWaitMs);
+        return m_socket.waitForConnected(hangBoundMs());
     }
 
     // The stream POST, and whatever should go out in the same write.
@@ -131,24 +132,22 @@ class WireClient {
     // Waits for the next frame; bytes before its signature are skipped, as the client does.
     bool nextFrame(quint8 &type, QByteArray &payload)
     {
-        return QTest::qWaitFor(
-            [&] {
-                m_buffer += m_socket.readAll();
-                const int at = m_buffer.indexOf(kSignature);
-                if (at < 0 || m_buffer.size() < at + 37) {
-                    return false;
-                }
-                const int size = int(get(m_buffer, at + 8, 4));
-                if (m_buffer.size() < at + 37 + size) {
-                    return false;
-                }
-                m_skipped += m_buffer.left(at);
-                type = quint8(m_buffer[at + 20]);
-                payload = m_buffer.mid(at + 37, size);
-                m_buffer.remove(0, at + 37 + size);
-                return true;
-            },
-            kWaitMs);
+        return waitUntil([&] {
+            m_buffer += m_socket.readAll();
+            const int at = m_buffer.indexOf(kSignature);
+            if (at < 0 || m_buffer.size() < at + 37) {
+                return false;
+            }
+            const int size = int(get(m_buffer, at + 8, 4));
+            if (m_buffer.size() < at + 37 + size) {
+                return false;
+            }
+            m_skipped += m_buffer.left(at);
+            type = quint8(m_buffer[at + 20]);
+            payload = m_buffer.mid(at + 37, size);
+            m_buffer.remove(0, at + 37 + size);
+            return true;
+        });
     }
 
     bool nextPacket(Packet &out)
@@ -209,12 +208,10 @@ class WireClient {
     // The HTTP status of the answer and whether the node closed the connection after it.
     bool refusal(int &status)
     {
-        const bool closed = QTest::qWaitFor(
-            [&] {
-                m_buffer += m_socket.readAll();
-                return m_socket.state() == QAbstractSocket::UnconnectedState;
-            },
-            kWaitMs);
+        const bool closed = waitUntil([&] {
+            m_buffer += m_socket.readAll();
+            return m_socket.state() == QAbstractSocket::UnconnectedState;
+        });
         m_buffer += m_socket.readAll();
         status = m_buffer.startsWith("HTTP/1.1 ") ? m_buffer.mid(9, 3).toInt() : 0;
         return closed;
