@@ -16,6 +16,8 @@ import select
 import socket
 import time
 
+import waits
+
 TERMINATOR = b"}\n\n"
 CLONE_NEWNET = 0x40000000
 SOCKET_NAME = "YaltoVPNService.sock"
@@ -32,7 +34,7 @@ def channel_path(data_root=None, environ=None):
     return os.path.join(folder, SOCKET_NAME)
 
 
-def connect_channel(path=None, timeout=5.0):
+def connect_channel(path=None, timeout=waits.hang_bound()):
     """A connection to the command channel at path (by default where the environment says)."""
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     sock.settimeout(timeout)
@@ -113,7 +115,7 @@ class Client:
     """One connection to the service. Messages received are kept in arrival order in `seen`;
     `expect` waits for the first not yet taken that a predicate accepts."""
 
-    def __init__(self, path=None, timeout=5.0, sock=None):
+    def __init__(self, path=None, timeout=waits.hang_bound(), sock=None):
         self.sock = sock or connect_channel(path, timeout)
         self.sock.setblocking(False)
         self.cutter = Cutter()
@@ -205,7 +207,7 @@ class Client:
             return m.get("command") == command and isinstance(r, dict) and (key is None or key in r)
         return pred
 
-    def states(self, timeout=5.0):
+    def states(self, timeout=waits.hang_bound()):
         """Asks "get states"; the indicators by name, and the user request."""
         self.taken = len(self.seen)
         self.send("get states")

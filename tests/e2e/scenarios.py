@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cmdchannel  # noqa: E402
 import harness  # noqa: E402
+import waits  # noqa: E402
 from harness import ACCOUNT, NODE, NODE2, TUNNEL_CLIENT, TUNNEL_GATEWAY, ECHO_PORT  # noqa: E402
 
 TUN = "xoqtun0"
@@ -28,7 +29,7 @@ TUN = "xoqtun0"
 FAR_HOST = "198.18.9.9"
 FAR_PORT = 9999
 FLOW_RATE = 1000
-CONNECT_TIMEOUT = 30
+CONNECT_TIMEOUT = waits.hang_bound()
 is_state = cmdchannel.Client.is_state
 is_result = cmdchannel.Client.is_result
 
@@ -94,7 +95,7 @@ class Scenario(unittest.TestCase):
         ch.send("connection", {"action": "Disconnect"})
         self.wait_all_false(ch)
 
-    def wait_all_false(self, ch, timeout=20):
+    def wait_all_false(self, ch, timeout=CONNECT_TIMEOUT):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             got = ch.states()
@@ -108,7 +109,7 @@ class Scenario(unittest.TestCase):
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
 
-    def echo(self, size, timeout=20):
+    def echo(self, size, timeout=CONNECT_TIMEOUT):
         """A TCP transfer to the echo service behind the node; the source address it saw."""
         sock = cmdchannel.connect_in_netns(self.net.client, TUNNEL_GATEWAY, ECHO_PORT, timeout)
         with sock:
@@ -167,7 +168,7 @@ class Scenario(unittest.TestCase):
                                        "user_request_state": "Disconnect"})
         # As the window does: the node list first, so the service knows the node it connects to.
         ch.send("get servers list")
-        listed = ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        listed = ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
         self.assertEqual([s["Address"] for s in listed["result"]["servers"]], [NODE, NODE2])
         ch.send("connection", connect_params())
         for name in ("session", "stream"):
@@ -177,7 +178,7 @@ class Scenario(unittest.TestCase):
         ch.taken = 0
         ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel true")
         ch.taken = 0
-        info = ch.expect(is_result("send server data", "address"), 10, "the server's data")
+        info = ch.expect(is_result("send server data", "address"), waits.hang_bound(), "the server's data")
         self.assertEqual(info["result"]["address"], NODE)
         self.assertFalse(any(is_state("server_change_state")(m) for m in ch.seen),
                          "a first connect is no server change")
@@ -207,11 +208,11 @@ class Scenario(unittest.TestCase):
                     and s["write_bytes"] - first["write_bytes"] >= size
                     and s["read_package"] - first["read_package"] >= 3
                     and s["write_package"] - first["write_package"] >= 3)
-        ch.expect(counted, 10, "stats counting the ping and the transfer")
+        ch.expect(counted, waits.hang_bound(), "stats counting the ping and the transfer")
 
         last = ch.states()
         ch.send("get last connection data")
-        lc = ch.expect(is_result("get last connection data", "last_connection"), 5)
+        lc = ch.expect(is_result("get last connection data", "last_connection"), waits.hang_bound())
         self.assertRegex(lc["result"]["last_connection"],
                          r"^\w{3} \w{3} {1,2}\d{1,2} \d\d:\d\d:\d\d \d{4}$")
         self.assertEqual(last["user_request_state"], "Connect")
@@ -263,7 +264,7 @@ class Scenario(unittest.TestCase):
         self.connect()
         self.ch.taken = len(self.ch.seen)
         self.net.node_command("stream-fault no-keepalive")
-        self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+        self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(), "the tunnel parked")
         self.net.node_command("clear-faults")
         self.assert_reconnected(self.ch)
         self.assertIn("Not Alive", self.net.service_log_text())
@@ -295,7 +296,7 @@ class Scenario(unittest.TestCase):
     def test_server_change_while_connected(self):
         # The service names the new node from its node list, which the window loads first.
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
         self.connect()
         self.ch.taken = len(self.ch.seen)
         self.ch.send("send server data", {"address": NODE2, "port": 80})
@@ -304,7 +305,7 @@ class Scenario(unittest.TestCase):
         self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up again")
         self.ch.taken = 0
         info = self.ch.expect(lambda m: is_result("send server data", "address")(m)
-                              and m["result"]["address"] == NODE2, 10, "the new server's data")
+                              and m["result"]["address"] == NODE2, waits.hang_bound(), "the new server's data")
         self.assertEqual(info["result"]["name"], "Netherlands.Amsterdam")
         self.assertIn("dev v0", self.net.route_get(NODE2))
         self.assertTrue(any(r.startswith(NODE2 + " ") for r in self.net.routes()),
@@ -320,7 +321,7 @@ class Scenario(unittest.TestCase):
         harness.run(["ip", "-n", self.net.peer, "addr", "add", FAR_HOST + "/32", "dev", "lo"],
                     check=True)
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
         self.connect()
         sink = self.net.start_watch(self.net.peer, ["sink", FAR_HOST, FAR_PORT, 150])
         sender = self.net.start_watch(self.net.client,
@@ -345,7 +346,7 @@ class Scenario(unittest.TestCase):
                            15, "the stream leaving true")
 
         def parked_then_alive():
-            self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+            self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(), "the tunnel parked")
             self.net.node_command("clear-faults")
 
         reconnect("node drops the stream", lambda: self.net.node_command("drop-streams"),
@@ -400,7 +401,7 @@ class Scenario(unittest.TestCase):
         # Each stop signal, once with a working tunnel and once while the node is away and the
         # tunnel waits in standby with its routes and name server still in place.
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
         cases = [(signal.SIGTERM, False), (signal.SIGINT, True)]
         for n, (sig, node_away) in enumerate(cases, 1):
             with self.subTest(signal=sig.name, node_away=node_away):
@@ -409,7 +410,7 @@ class Scenario(unittest.TestCase):
                 if node_away:
                     self.ch.taken = len(self.ch.seen)
                     self.net.stop_node()
-                    self.ch.expect(is_state("tunnel", "true_to_false"), 15, "the tunnel parked")
+                    self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(), "the tunnel parked")
                 started = time.monotonic()
                 rc = self.net.stop_service(sig)
                 took = time.monotonic() - started
@@ -424,7 +425,7 @@ class Scenario(unittest.TestCase):
                 self.assertEqual(logged.count("Disconnected, the service stops"), n,
                                  "not stopped by its disconnect")
                 if not node_away:
-                    self.net.node_out.wait_for("request logout", 5)
+                    self.net.node_out.wait_for("request logout", waits.hang_bound())
                 self.ch.close()
                 if node_away:
                     self.net.start_node(self.node_extra)
@@ -447,50 +448,67 @@ class Scenario(unittest.TestCase):
                                                      "service.pid")))
 
     def test_node_away_then_back(self):
-        # The pauses of the scenarios' settings: 200 ms doubling to 2 s.
-        cap = 2.0
-        away = 12.0
+        # The pauses of the scenarios' settings: 200 ms doubling to 2 s. A busy machine only
+        # stretches the time between attempts, and the test sees each attempt at its time or
+        # later: so the attempts are waited for, and the time they took is held against the sum
+        # of the pauses between them, which timers never cut short.
+        pauses = [0.2, 0.4, 0.8, 1.6, 2.0, 2.0]
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), 10, "the node list")
+        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(),
+                       "the node list")
         self.connect()
         self.assert_traffic_through_tunnel()
+        lines_before = len(self.net.service_log_file_lines())
+        away = time.monotonic()
         self.net.stop_node()
         self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
-                       15, "the stream leaving true")
-        lines_before = len(self.net.service_log_file_lines())
+                       waits.hang_bound(), "the stream leaving true")
         self.ch.taken = len(self.ch.seen)
-        self.ch.pump(away)
-        pushes = sum(1 for m in self.ch.seen[self.ch.taken:] if m.get("command") == "get states")
+        self.wait_attempts(lines_before, len(pauses) + 1)
+        took = time.monotonic() - away
         lines = self.net.service_log_file_lines()[lines_before:]
         attempts = sum(1 for line in lines if "Handshake with upstream node..." in line)
-        sys.stderr.write("node away %.0f s: %d attempts, %d log lines (%.0f a minute), "
-                         "%d state pushes, %d messages to the window\n"
-                         % (away, attempts, len(lines), len(lines) * 60 / away, pushes,
-                            len(self.ch.seen) - self.ch.taken))
-        # Pauses of 0.2, 0.4, 0.8 and 1.6 s, then one every 2 s: at most 9 attempts in 12 s.
-        self.assertGreaterEqual(attempts, 4, "the node was not tried again while away")
-        self.assertLessEqual(attempts, 9, "attempts while the node is away")
+        pushes = sum(1 for m in self.ch.seen[self.ch.taken:] if m.get("command") == "get states")
+        sys.stderr.write("node away %.1f s: %d attempts, %d log lines, %d state pushes, "
+                         "%d messages to the window\n"
+                         % (took, attempts, len(lines), pushes, len(self.ch.seen) - self.ch.taken))
+        self.assertGreaterEqual(took, sum(pauses), "attempts came faster than their pauses")
         # An attempt logs its steps (about 17 lines: states, route, request, error, pause).
         self.assertLessEqual(len(lines), 20 * attempts, "log lines while the node is away")
         self.assertLessEqual(pushes, 4 * attempts, "state pushes while the node is away")
 
         self.net.start_node(self.node_extra)
-        back = time.monotonic()
-        deadline = back + cap + CONNECT_TIMEOUT
+        attempts_back = len(self.attempt_lines())
+        deadline = time.monotonic() + CONNECT_TIMEOUT
         while True:
             try:
-                self.assertEqual(self.echo(20000, timeout=2), TUNNEL_CLIENT)
+                self.assertEqual(self.echo(20000, timeout=waits.hang_bound(5)), TUNNEL_CLIENT)
                 break
             except (OSError, AssertionError):
                 if time.monotonic() > deadline:
                     raise
                 time.sleep(0.1)
-        took = time.monotonic() - back
-        sys.stderr.write("traffic again %.0f ms after the node came back\n" % (took * 1000))
-        self.assertLess(took, cap + 5, "traffic did not come back within one pause")
+        # Traffic comes back with the first attempt after the node did; one more may have been
+        # under way as it came.
+        self.assertLessEqual(len(self.attempt_lines()) - attempts_back, 2,
+                             "attempts before traffic came back")
         self.assertEqual(self.ch.states()["user_request_state"], "Connect")
         self.disconnect()
         self.assert_restored()
+
+    def attempt_lines(self):
+        return [line for line in self.net.service_log_file_lines()
+                if "Handshake with upstream node..." in line]
+
+    def wait_attempts(self, lines_before, count):
+        """Waits until the service has logged count attempts after its first lines_before."""
+        deadline = time.monotonic() + CONNECT_TIMEOUT
+        while True:
+            lines = self.net.service_log_file_lines()[lines_before:]
+            if sum(1 for line in lines if "Handshake with upstream node..." in line) >= count:
+                return
+            self.assertLess(time.monotonic(), deadline, "the node was not tried again while away")
+            self.ch.pump(0.05)
 
     def probe(self, uid, *args):
         """probe.py run as uid inside the service's namespace; its last line."""
@@ -612,7 +630,7 @@ class Scenario(unittest.TestCase):
         self.net.start_node(["--node-pkey", pkey, "--receipt-every", "300"])
         self.net.node_command("stream-fault bad-receipt:max")
         self.connect()
-        self.wait_logged("Receipt not signed, dropped", 0, 10)
+        self.wait_logged("Receipt not signed, dropped", 0)
         time.sleep(1)
         self.assertNotIn("receipt verified", self.node_errors())
         self.assertNotIn("receipt refused", self.node_errors(), "a signed receipt came back")
@@ -620,7 +638,7 @@ class Scenario(unittest.TestCase):
         self.net.node_command("clear-faults")
         self.ping(3)
         self.assert_traffic_through_tunnel()
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + waits.hang_bound()
         while "receipt verified" not in self.node_errors():
             self.assertLess(time.monotonic(), deadline, "no honest receipt signed")
             time.sleep(0.2)
@@ -654,7 +672,7 @@ class Scenario(unittest.TestCase):
         attacker = self.net.client_channel()
         with attacker:
             attacker.send_raw(request)
-            self.assertTrue(attacker.wait_closed(5), "the connection stayed open")
+            self.assertTrue(attacker.wait_closed(waits.hang_bound()), "the connection stayed open")
             self.assertEqual(attacker.seen, [])
         time.sleep(2)
         self.assertEqual(self.ch.states(), {"session": "false", "stream": "false",

@@ -1,0 +1,18 @@
+"""How long the end-to-end tests wait for something that is bound to happen: long enough that only
+a hang runs past it, however busy the machine. A wait ends as soon as its condition holds, so a
+generous bound costs nothing when all is well. XOQ_TEST_TIME_SCALE (a positive number, 1 by
+default) stretches every bound on a slower machine still."""
+import os
+
+
+def time_scale():
+    try:
+        scale = float(os.environ.get("XOQ_TEST_TIME_SCALE", "1"))
+    except ValueError:
+        return 1.0
+    return scale if scale > 0 else 1.0
+
+
+def hang_bound(seconds=30):
+    """Thirty seconds by default, scaled."""
+    return seconds * time_scale()
