@@ -143,7 +143,7 @@ class LanTun : public XoqTunQueue {
     bool isOnOtherLink(quint32 address) override
     {
         XoqRoute r;
-        return m_table.connectedRoute(address, -1, &r);
+        return m_table.overlappingRoute(address, 32, -1, &r);
     }
 
   private:
@@ -152,34 +152,46 @@ class LanTun : public XoqTunQueue {
 
 } // namespace
 
-// A node may not hand out the machine's own LAN, nor its own address: either would take
-// traffic (the LAN's, or the stream itself) into the tunnel, or send the name server's queries
-// (the gateway) out in the clear.
-TEST(VpnChannelNodeTest, AddressesOfTheLanAndOfTheNodeAreRefused)
+// A node may not put its gateway, which is also the name server, inside a network the machine
+// reaches on another link, nor use the node's own address: either would take traffic (that
+// network's, or the stream itself) into the tunnel, or send the name server's queries out in the
+// clear. An address alone inside such a network is taken: the tunnel installs it without its
+// network route. A refusal tells the user why.
+TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
 {
     XoqSession session(nullptr, 1000);
     session.setUpstream(QStringLiteral("203.0.113.7"), 8079);
     ChChainNetSrvVpn ch(nullptr, &session, std::make_unique<LanTun>());
     QSignalSpy got(&ch, &ChChainNetSrvVpn::netConfigReceived);
+    QSignalSpy refused(&ch, &ChChainNetSrvVpn::netConfigRefused);
     struct Row {
         const char *name;
         const char *address;
         const char *gateway;
-        bool taken;
+        const char *refusal; // nullptr: taken
     } rows[] = {
-        {"address in the LAN", "c0000207", "c6120001", false},
-        {"gateway in the LAN", "c6120002", "c00002fe", false},
-        {"address is the node's", "cb007107", "c6120001", false},
-        {"gateway is the node's", "c6120002", "cb007107", false},
-        {"a network reached through a router is no LAN", "c6336402", "c6336401", true},
-        {"the tunnel's own network", "c6130002", "c6130001", true},
+        {"address in the LAN", "c0000207", "c6120001", nullptr},
+        {"gateway in the LAN", "c6120002", "c00002fe", "name server 192.0.2.254 lie inside"},
+        {"address is the node's", "cb007107", "c6120001", "the node's own address"},
+        {"gateway is the node's", "c6120002", "cb007107", "the node's own address"},
+        {"gateway in a network reached through a router", "c6336402", "c6336401",
+         "name server 198.51.100.1 lie inside"},
+        {"address alone in a network reached through a router", "c6336402", "c6130001", nullptr},
+        {"the tunnel's own network", "c6130002", "c6130001", nullptr},
     };
     for (const Row &row : rows) {
         got.clear();
+        refused.clear();
         ch.netConfigClear();
         auto pkt = incoming('S', 0, addrReply(row.address, row.gateway));
         ch.onPktIn(pkt.get());
-        EXPECT_EQ(got.count(), row.taken ? 1 : 0) << row.name;
+        EXPECT_EQ(got.count(), row.refusal ? 0 : 1) << row.name;
+        ASSERT_EQ(refused.count(), row.refusal ? 1 : 0) << row.name;
+        if (row.refusal) {
+            const QString text = refused.first().at(0).toString();
+            EXPECT_TRUE(text.startsWith("Not connected: ")) << text.toStdString();
+            EXPECT_TRUE(text.contains(row.refusal)) << text.toStdString();
+        }
     }
 }
 

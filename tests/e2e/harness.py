@@ -34,6 +34,12 @@ TUNNEL_GATEWAY = "198.19.0.1"
 TUNNEL_CLIENT = "198.19.0.2"
 ECHO_PORT = 7000
 ORIGINAL_RESOLV = "nameserver 198.18.0.53\noptions ndots:1\n"
+# IPv6 on the client's link, for the scenarios that turn it on (enable_ipv6): a global prefix on
+# the veth pair, the client's default route through the peer, and a far host behind the peer
+# that only that default route reaches.
+CLIENT6 = "2001:db8:1::2"
+PEER6 = "2001:db8:1::1"
+FAR6 = "2001:db8:9::9"
 ACCOUNT = ("tester", "test-password-1")
 
 # The service's time-outs, short so that failures show within seconds.
@@ -205,6 +211,34 @@ class Topology:
         # namespace goes away; only the numbered lines are links.
         return sorted(line.split(":")[1].strip().split("@")[0] for line in out.splitlines()
                       if line.split(":")[0].strip().isdigit())
+
+    def routes_text(self):
+        """Both families' main tables exactly as `ip` prints them, to compare byte for byte."""
+        return "".join(run(["ip", "-n", self.client, family, "route", "show", "table", "main"],
+                           check=True).stdout for family in ("-4", "-6"))
+
+    def enable_ipv6(self):
+        """IPv6 as a home network has it: a global address on the client's link (no duplicate
+        detection, so it serves at once), a default route through the peer and a far host."""
+        c, p = self.client, self.peer
+        for cmd in (
+            ["-n", c, "addr", "add", CLIENT6 + "/64", "dev", "v0", "nodad"],
+            ["-n", p, "addr", "add", PEER6 + "/64", "dev", "v1", "nodad"],
+            ["-n", p, "addr", "add", FAR6 + "/128", "dev", "lo"],
+            ["-n", c, "-6", "route", "add", "default", "via", PEER6, "dev", "v0"],
+        ):
+            r = run(["ip"] + cmd)
+            if r.returncode != 0:
+                raise Skip("IPv6 cannot be set up here: %s" % r.stderr.strip())
+        # The peer's link-local address, which neighbour discovery and link-local traffic use.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            out = run(["ip", "-n", p, "-6", "-o", "addr", "show", "dev", "v1", "scope",
+                       "link"]).stdout
+            if "fe80::" in out and "tentative" not in out:
+                return out.split()[3].split("/")[0]
+            time.sleep(0.1)
+        raise AssertionError("the peer's link-local address did not come up")
 
     def resolv(self):
         with open(os.path.join(self.resolv_dir, "resolv.conf")) as f:

@@ -49,6 +49,76 @@ TEST(RouteTable, RemoveOwnTakesOnlyOurProtocol)
     }
 }
 
+XoqRoute6 block(quint8 top, int protocol)
+{
+    XoqRoute6 x;
+    x.destination[0] = top;
+    x.prefixLength = 1;
+    x.unreachable = true;
+    x.ifIndex = 1;
+    x.metric = 1;
+    x.protocol = protocol;
+    return x;
+}
+
+TEST(RouteTable, RemoveOwnTakesOurIpv6RoutesToo)
+{
+    const int own = XoqRouteTable::ownProtocol();
+    XoqRouteTableCapture t;
+    XoqRoute6 linkPrefix;
+    linkPrefix.destination = {0x20, 0x01, 0x0d, 0xb8};
+    linkPrefix.prefixLength = 64;
+    linkPrefix.ifIndex = 2;
+    linkPrefix.protocol = 2;
+    t.table6 = {block(0, own), block(0x80, own), block(0, 3), linkPrefix};
+    t.table = {r(0, 1, 0, 40, 0, own)};
+    int failures = -1;
+    EXPECT_EQ(t.removeOwn(0, &failures), 3);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(t.table6, (QList<XoqRoute6>{block(0, 3), linkPrefix}));
+    EXPECT_EQ(t.operations, QStringList({"del 0.0.0.0/1 dev 40 metric 0 proto 212",
+                                         "del unreachable ::/1 metric 1 proto 212",
+                                         "del unreachable 8000::/1 metric 1 proto 212"}));
+}
+
+// Which routes of other links a network shares addresses with: either holding the other.
+TEST(RouteTable, OverlappingRouteOfAnotherLink)
+{
+    const int own = XoqRouteTable::ownProtocol();
+    XoqRouteTableCapture t;
+    t.table = {r(0, 0, 0xC6120001, 2, 0, 3),           // default route: never counts
+               r(0xC6120000, 24, 0, 2, 0, 2),          // connected LAN 198.18.0.0/24
+               r(0xC6124000, 18, 0xC6120001, 2, 0, 3), // routed 198.18.64.0/18
+               r(0xC6130063, 32, 0xC6120001, 2, 0, 3), // host route 198.19.0.99
+               r(0xC6140000, 16, 0, 40, 0, 3),         // on the tunnel itself
+               r(0xC6150000, 16, 0, 2, 0, own)};       // one of ours
+    struct Case {
+        const char *name;
+        quint32 destination;
+        int prefix;
+        int found; // index into the table, -1 for none
+    } cases[] = {
+        {"address in the connected LAN", 0xC6120007, 32, 1},
+        {"network holding the connected LAN", 0xC6100000, 14, 1},
+        {"network inside the routed one", 0xC6124D00, 24, 2},
+        {"address of the routed one's last block", 0xC6127FFF, 32, 2},
+        {"network just past the routed one", 0xC6128000, 24, -1},
+        {"network holding the host route", 0xC6130000, 24, 3},
+        {"the host route's neighbour", 0xC6130062, 32, -1},
+        {"only the tunnel's own route holds it", 0xC6140001, 32, -1},
+        {"only one of ours holds it", 0xC6150001, 32, -1},
+        {"only the default route holds it", 0xCB007101, 32, -1},
+    };
+    for (const Case &k : cases) {
+        XoqRoute out;
+        const bool found = t.overlappingRoute(k.destination, k.prefix, 40, &out);
+        EXPECT_EQ(found, k.found >= 0) << k.name;
+        if (found && k.found >= 0) {
+            EXPECT_EQ(out, t.table[k.found]) << k.name;
+        }
+    }
+}
+
 TEST(NetTypes, AddressTextsAreStrict)
 {
     struct Case {

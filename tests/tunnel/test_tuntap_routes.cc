@@ -106,6 +106,10 @@ TEST_F(TunTapFixture, StartRemovesOnlyOurLeftovers)
     }
     EXPECT_EQ(m_table->table.size(), 3);
     EXPECT_EQ(m_dns->operations, QStringList{"leftover"});
+
+    const XoqRoute6 linkPrefix = route6("2001:db8:1::", 64, kPhysIf, 256, kKernel);
+    install({}, {route6("::", 1, 0, 1, kOwn), route6("8000::", 1, 0, 1, kOwn), linkPrefix});
+    EXPECT_EQ(m_table->table6, QList<XoqRoute6>{linkPrefix});
 }
 
 // After a standby the same device is set up again: no route is listed twice, teardown still
@@ -193,7 +197,7 @@ TEST_F(TunTapFixture, TunnelNetworkRouteMetricIsAboveEveryOtherLink)
     } cases[] = {
         {"above the default route", {}, "addr 198.19.0.2/24 metric 101"},
         {"above a second LAN",
-         {route("198.19.0.0", 24, nullptr, 7, 600, kKernel)},
+         {route("10.7.0.0", 16, nullptr, 7, 600, kKernel)},
          "addr 198.19.0.2/24 metric 601"},
         {"our own routes and the tunnel's do not count",
          {route("10.9.0.0", 16, nullptr, kTunIf, 900, kBoot),
@@ -212,6 +216,8 @@ TEST_F(TunTapFixture, TunnelNetworkRouteMetricIsAboveEveryOtherLink)
     }
 }
 
+// Connected or routed, a network of another link counts; the default route, the tunnel's own
+// routes and ours do not.
 TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
 {
     install({route("198.18.9.0", 24, "198.18.0.1", kPhysIf, 0, kBoot),
@@ -223,8 +229,8 @@ TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
         const char *address;
         bool onOtherLink;
     } cases[] = {
-        {"198.18.0.7", true},  {"198.18.0.255", true}, {"192.0.2.65", true}, {"192.0.2.63", false},
-        {"198.18.9.5", false}, {"10.8.1.1", false},    {"10.9.1.1", false},  {"198.19.0.1", false},
+        {"198.18.0.7", true}, {"198.18.0.255", true}, {"192.0.2.65", true}, {"192.0.2.63", false},
+        {"198.18.9.5", true}, {"10.8.1.1", false},    {"10.9.1.1", false},  {"198.19.0.1", false},
     };
     for (const Case &k : cases) {
         quint32 a = 0;
@@ -256,6 +262,97 @@ TEST_F(TunTapFixture, NameServerOutsideTheTunnelNetworkIsRoutedIntoIt)
     ASSERT_TRUE(tt().connectSequence(c));
     EXPECT_EQ(tt().createdRoutes().size(), 3) << "inside the tunnel's network: no host route";
     tt().disconnectSequence(c);
+}
+
+// The tunnel's network route never takes addresses from a route of another link: where they
+// overlap the address goes in alone, and the gateway gets its host route on the device.
+TEST_F(TunTapFixture, TunnelNetworkOverlappingAnotherLinkGoesInAsAHostAddress)
+{
+    struct Case {
+        const char *name;
+        QList<XoqRoute> extra;
+        const char *operation;
+    } cases[] = {
+        {"no overlap", {}, "addr 198.19.0.2/24 metric 101"},
+        {"a connected LAN inside the tunnel's network",
+         {route("198.19.0.128", 25, nullptr, 7, 0, kKernel)},
+         "addr 198.19.0.2/32 metric 101"},
+        {"a connected LAN holding it",
+         {route("198.16.0.0", 14, nullptr, 7, 0, kKernel)},
+         "addr 198.19.0.2/32 metric 101"},
+        {"a network routed through a gateway",
+         {route("198.19.0.0", 16, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 198.19.0.2/32 metric 101"},
+        {"a host route",
+         {route("198.19.0.77", 32, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 198.19.0.2/32 metric 101"},
+        {"a network beside it",
+         {route("198.19.1.0", 24, nullptr, 7, 0, kKernel)},
+         "addr 198.19.0.2/24 metric 101"},
+        {"a route of ours",
+         {route("198.19.0.0", 16, nullptr, kPhysIf, 0, kOwn)},
+         "addr 198.19.0.2/24 metric 101"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        install(k.extra);
+        QStringList before = describeAll(m_table->table);
+        openDevice();
+        EXPECT_EQ(m_dev->operations.last(), k.operation);
+        TunTapConnection c = connection();
+        ASSERT_TRUE(tt().connectSequence(c));
+        const bool alone = QString::fromLatin1(k.operation).contains("/32");
+        EXPECT_EQ(tt().createdRoutes().contains(route("198.19.0.1", 32, nullptr, kTunIf, 0, kOwn)),
+                  alone)
+            << "the gateway needs a route of its own only without the network route";
+        tt().disconnectSequence(c);
+        EXPECT_EQ(describeAll(m_table->table), before);
+    }
+}
+
+// While connected IPv6 to global addresses has nowhere to go but its unreachable halves; the
+// link's own prefixes are more specific and stay. The halves come before the IPv4 ones, stay
+// through a second set-up on the same device and go at disconnect.
+TEST_F(TunTapFixture, Ipv6IsBlockedWhileConnected)
+{
+    const QList<XoqRoute6> link = {route6("fe80::", 64, kPhysIf, 256, kKernel),
+                                   route6("2001:db8:1::", 64, kPhysIf, 256, kKernel),
+                                   route6("::", 0, kPhysIf, 1024, kBoot)};
+    install({}, link);
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    const QStringList blocks = {"unreachable ::/1 metric 1 proto 212",
+                                "unreachable 8000::/1 metric 1 proto 212"};
+    QStringList during = describeAll(link) + blocks;
+    during.sort();
+    EXPECT_EQ(describeAll(m_table->table6), during);
+    ASSERT_GE(m_table->operations.size(), 3);
+    EXPECT_EQ(m_table->operations.mid(0, 3),
+              QStringList({"add " + blocks[0], "add " + blocks[1],
+                           "add 0.0.0.0/1 dev 40 metric 0 proto 212"}));
+
+    m_table->operations.clear();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->operations.isEmpty()) << m_table->operations.join('\n').toStdString();
+
+    tt().disconnectSequence(c);
+    EXPECT_EQ(m_table->table6, link);
+    EXPECT_TRUE(tt().createdRoutes6().isEmpty());
+}
+
+// Blocks found there are ours only with our protocol number: another program's stay.
+TEST_F(TunTapFixture, Ipv6BlocksOfAnotherProgramStay)
+{
+    const QList<XoqRoute6> foreign = {route6("::", 1, 0, 1, kBoot)};
+    install({}, foreign);
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_EQ(describeAll(tt().createdRoutes6()),
+              QStringList{"unreachable 8000::/1 metric 1 proto 212"});
+    tt().disconnectSequence(c);
+    EXPECT_EQ(m_table->table6, foreign);
 }
 
 TEST_F(TunTapFixture, TwoOpensGiveTheSameSocketNumber)

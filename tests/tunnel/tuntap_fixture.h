@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+
 #include <memory>
 
 constexpr int kPhysIf = 2;
@@ -32,14 +34,27 @@ inline XoqRoute route(const char *dst, int prefix, const char *gw, int ifIndex, 
     return r;
 }
 
-inline QStringList describeAll(const QList<XoqRoute> &routes)
+template <typename Route> QStringList describeAll(const QList<Route> &routes)
 {
     QStringList out;
-    for (const XoqRoute &r : routes) {
+    for (const Route &r : routes) {
         out << XoqNet::describe(r);
     }
     out.sort();
     return out;
+}
+
+// An IPv6 route of the fixture's tables: unreachable without an interface.
+inline XoqRoute6 route6(const char *dst, int prefix, int ifIndex, quint32 metric, int protocol)
+{
+    XoqRoute6 r;
+    EXPECT_EQ(inet_pton(AF_INET6, dst, r.destination.data()), 1) << dst;
+    r.prefixLength = prefix;
+    r.unreachable = ifIndex == 0;
+    r.ifIndex = ifIndex == 0 ? 1 : ifIndex;
+    r.metric = metric;
+    r.protocol = protocol;
+    return r;
 }
 
 // TunTap over the capture layer, the machine's tables replaced by a LAN with one default route.
@@ -47,7 +62,7 @@ class TunTapFixture : public ::testing::Test {
   protected:
     void SetUp() override { install({}); }
 
-    void install(const QList<XoqRoute> &extra)
+    void install(const QList<XoqRoute> &extra, const QList<XoqRoute6> &table6 = {})
     {
         auto device = std::make_unique<XoqTunDeviceCapture>(kTunIf);
         auto routes = std::make_unique<XoqRouteTableCapture>();
@@ -55,6 +70,7 @@ class TunTapFixture : public ::testing::Test {
         routes->table = {route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel),
                          route("0.0.0.0", 0, "198.18.0.1", kPhysIf, 100, kBoot)};
         routes->table += extra;
+        routes->table6 = table6;
         m_dev = device.get();
         m_table = routes.get();
         m_dns = resolver.get();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 // IPv4 addresses are kept in host order everywhere above the kernel calls, so that tests can
 // write them as 0xC6120001 and compare them with ==.
 
@@ -36,6 +38,26 @@ struct XoqIfAddress {
     }
 };
 
+// One IPv6 route of the main table: only what the tunnel adds and removes (unreachable
+// blocks) and what it must tell apart from them.
+struct XoqRoute6 {
+    std::array<quint8, 16> destination{};
+    int prefixLength = 0;
+    bool unreachable = false; // otherwise a unicast route
+    int ifIndex = 0;          // the kernel puts unreachable routes on the loopback device
+    quint32 metric = 0;
+    int protocol = 0;
+
+    // The kernel's key of an IPv6 route: destination, prefix length, type and metric.
+    bool sameKey(const XoqRoute6 &o) const
+    {
+        return destination == o.destination && prefixLength == o.prefixLength &&
+               unreachable == o.unreachable && metric == o.metric;
+    }
+    bool operator==(const XoqRoute6 &o) const { return sameKey(o) && protocol == o.protocol; }
+    bool operator!=(const XoqRoute6 &o) const { return !(*this == o); }
+};
+
 Q_DECLARE_METATYPE(XoqRoute)
 
 // The outcome of a change to the kernel's tables; Exists is the "already present" answer.
@@ -54,6 +76,9 @@ quint32 maskOfPrefix(int prefixLength);
 bool contains(quint32 destination, int prefixLength, quint32 address);
 // "dst/len via gw dev N metric M proto P", for logs and test failures.
 QString describe(const XoqRoute &route);
+// "unreachable dst/len metric M proto P" (or "dst/len dev N ..." for a unicast route), the
+// address in its shortest text form.
+QString describe(const XoqRoute6 &route);
 } // namespace XoqNet
 
 #endif

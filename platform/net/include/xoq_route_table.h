@@ -5,9 +5,10 @@
 
 #include <QList>
 
-// The IPv4 main routing table. Every route this program adds carries its own route protocol
-// number (XOQ_ROUTE_PROTOCOL), so that it can remove exactly its own routes at teardown, and at
-// start the leftovers of a run that died, without touching anybody else's.
+// The main routing table, IPv4 in full and IPv6 as far as the tunnel blocks it. Every route this
+// program adds carries its own route protocol number (XOQ_ROUTE_PROTOCOL), so that it can remove
+// exactly its own routes at teardown, and at start the leftovers of a run that died, without
+// touching anybody else's.
 class XoqRouteTable {
   public:
     // The route protocol number of our routes: the build setting, one the kernel and the
@@ -25,8 +26,15 @@ class XoqRouteTable {
     // protocol. False with *error when there is none or the kernel refuses.
     [[nodiscard]] virtual bool remove(const XoqRoute &route, QString *error) = 0;
 
-    // removeOwn deletes every route of ownProtocol(), on ifIndex only when it is not 0.
-    // Returns how many it deleted; *failures (when given) counts those it could not.
+    // The same three for IPv6: routes6 lists the unicast and unreachable routes of the main
+    // table; add6 adds one (Exists when one with its key is there); remove6 deletes the route
+    // with route's key and protocol.
+    virtual QList<XoqRoute6> routes6(QString *error = nullptr) = 0;
+    virtual XoqNetResult add6(const XoqRoute6 &route, QString *error) = 0;
+    [[nodiscard]] virtual bool remove6(const XoqRoute6 &route, QString *error) = 0;
+
+    // removeOwn deletes every route of ownProtocol(), IPv4 and IPv6, on ifIndex only when it
+    // is not 0. Returns how many it deleted; *failures (when given) counts those it could not.
     int removeOwn(int ifIndex = 0, int *failures = nullptr);
     // defaultRoute finds the default route (prefix length 0: 0.0.0.0/1 is none) with the lowest
     // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
@@ -35,6 +43,11 @@ class XoqRouteTable {
     // connectedRoute finds a network directly connected on a link other than excludeIfIndex
     // (an on-link route with a prefix, not one of ours) that holds address. False when none does.
     [[nodiscard]] bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
+    // overlappingRoute finds a route of a link other than excludeIfIndex, connected or through
+    // a gateway, not one of ours and not a default route, that shares an address with
+    // destination/prefixLength. False when none does.
+    [[nodiscard]] bool overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
+                                        XoqRoute *out);
     // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
     // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
     quint32 metricAbove(int excludeIfIndex);

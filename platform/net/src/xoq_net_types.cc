@@ -61,4 +61,15 @@ QString describe(const XoqRoute &r)
                       .arg(r.protocol);
 }
 
+QString describe(const XoqRoute6 &r)
+{
+    char buf[INET6_ADDRSTRLEN] = {0};
+    const QString dst =
+        QString::fromLatin1(inet_ntop(AF_INET6, r.destination.data(), buf, sizeof buf));
+    QString text = r.unreachable
+                       ? QStringLiteral("unreachable %1/%2").arg(dst).arg(r.prefixLength)
+                       : QStringLiteral("%1/%2 dev %3").arg(dst).arg(r.prefixLength).arg(r.ifIndex);
+    return text + QStringLiteral(" metric %1 proto %2").arg(r.metric).arg(r.protocol);
+}
+
 } // namespace XoqNet

@@ -81,3 +81,22 @@ quint32 XoqNlSocket::ipv4Of(nl_addr *addr)
     memcpy(&be, nl_addr_get_binary_addr(addr), sizeof be);
     return ntohl(be);
 }
+
+nl_addr *XoqNlSocket::ipv6(const std::array<quint8, 16> &address, int prefixLength)
+{
+    nl_addr *a = nl_addr_build(AF_INET6, address.data(), address.size());
+    if (a != nullptr) {
+        nl_addr_set_prefixlen(a, prefixLength);
+    }
+    return a;
+}
+
+std::array<quint8, 16> XoqNlSocket::ipv6Of(nl_addr *addr)
+{
+    std::array<quint8, 16> out{};
+    if (addr != nullptr && nl_addr_get_family(addr) == AF_INET6 &&
+        nl_addr_get_len(addr) == out.size()) {
+        memcpy(out.data(), nl_addr_get_binary_addr(addr), out.size());
+    }
+    return out;
+}

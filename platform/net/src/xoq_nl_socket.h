@@ -36,6 +36,9 @@ class XoqNlSocket {
     static nl_addr *ipv4(quint32 address, int prefixLength);
     // The host-order address of an IPv4 nl_addr; 0 for anything else or NULL.
     static quint32 ipv4Of(nl_addr *addr);
+    // The same two for IPv6; ipv6Of gives :: for anything else or NULL.
+    static nl_addr *ipv6(const std::array<quint8, 16> &address, int prefixLength);
+    static std::array<quint8, 16> ipv6Of(nl_addr *addr);
 
   private:
     nl_sock *m_sock = nullptr;

@@ -20,11 +20,14 @@ int XoqRouteTable::removeOwn(int ifIndex, int *failures)
             continue;
         }
         QString error;
-        if (remove(r, &error)) {
-            ++removed;
-        } else {
-            ++failed;
+        ++(remove(r, &error) ? removed : failed);
+    }
+    for (const XoqRoute6 &r : routes6()) {
+        if (r.protocol != ownProtocol() || (ifIndex != 0 && r.ifIndex != ifIndex)) {
+            continue;
         }
+        QString error;
+        ++(remove6(r, &error) ? removed : failed);
     }
     if (failures != nullptr) {
         *failures = failed;
@@ -55,6 +58,24 @@ bool XoqRouteTable::connectedRoute(quint32 address, int excludeIfIndex, XoqRoute
             continue;
         }
         if (XoqNet::contains(r.destination, r.prefixLength, address)) {
+            *out = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XoqRouteTable::overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
+                                     XoqRoute *out)
+{
+    for (const XoqRoute &r : routes()) {
+        if (r.prefixLength <= 0 || r.prefixLength > 32 || r.ifIndex == excludeIfIndex ||
+            r.protocol == ownProtocol()) {
+            continue;
+        }
+        // Two networks share an address exactly when the shorter prefix holds the other.
+        const int shorter = qMin(r.prefixLength, prefixLength);
+        if (XoqNet::contains(r.destination, shorter, destination)) {
             *out = r;
             return true;
         }

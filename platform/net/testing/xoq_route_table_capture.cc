@@ -1,11 +1,17 @@
 #include "xoq_route_table_capture.h"
 
+// Whether a call is made to fail; its reason in *error then.
+static bool failsWith(bool fails, const char *reason, QString *error)
+{
+    if (fails && error != nullptr) {
+        *error = QString::fromLatin1(reason);
+    }
+    return fails;
+}
+
 QList<XoqRoute> XoqRouteTableCapture::routes(QString *error)
 {
-    if (failListing) {
-        if (error != nullptr) {
-            *error = QStringLiteral("table unreadable");
-        }
+    if (failsWith(failListing, "table unreadable", error)) {
         return {};
     }
     return table;
@@ -13,10 +19,7 @@ QList<XoqRoute> XoqRouteTableCapture::routes(QString *error)
 
 XoqNetResult XoqRouteTableCapture::add(const XoqRoute &route, QString *error)
 {
-    if (failAdd) {
-        if (error != nullptr) {
-            *error = QStringLiteral("refused");
-        }
+    if (failsWith(failAdd, "refused", error)) {
         return XoqNetResult::Failed;
     }
     for (const XoqRoute &r : table) {
@@ -42,10 +45,42 @@ bool XoqRouteTableCapture::remove(const XoqRoute &route, QString *error)
             return true;
         }
     }
-    if (error != nullptr) {
-        *error = QStringLiteral("No such process");
+    return !failsWith(true, "No such process", error);
+}
+
+QList<XoqRoute6> XoqRouteTableCapture::routes6(QString *error)
+{
+    if (failsWith(failListing, "table unreadable", error)) {
+        return {};
     }
-    return false;
+    return table6;
+}
+
+XoqNetResult XoqRouteTableCapture::add6(const XoqRoute6 &route, QString *error)
+{
+    if (failsWith(failAdd, "refused", error)) {
+        return XoqNetResult::Failed;
+    }
+    for (const XoqRoute6 &r : table6) {
+        if (r.sameKey(route)) {
+            return XoqNetResult::Exists;
+        }
+    }
+    table6.append(route);
+    operations << QStringLiteral("add ") + XoqNet::describe(route);
+    return XoqNetResult::Ok;
+}
+
+bool XoqRouteTableCapture::remove6(const XoqRoute6 &route, QString *error)
+{
+    for (int i = 0; i < table6.size(); ++i) {
+        if (table6[i] == route) {
+            operations << QStringLiteral("del ") + XoqNet::describe(table6[i]);
+            table6.removeAt(i);
+            return true;
+        }
+    }
+    return !failsWith(true, "No such process", error);
 }
 
 void XoqRouteTableCapture::dropInterface(int ifIndex)

@@ -12,16 +12,20 @@ class XoqRouteTableCapture : public XoqRouteTable {
     QList<XoqRoute> routes(QString *error = nullptr) override;
     XoqNetResult add(const XoqRoute &route, QString *error) override;
     [[nodiscard]] bool remove(const XoqRoute &route, QString *error) override;
+    QList<XoqRoute6> routes6(QString *error = nullptr) override;
+    XoqNetResult add6(const XoqRoute6 &route, QString *error) override;
+    [[nodiscard]] bool remove6(const XoqRoute6 &route, QString *error) override;
 
     // What the kernel does when a link goes down: its routes vanish without a word.
     void dropInterface(int ifIndex);
 
     QList<XoqRoute> table;
-    // "add ROUTE" and "del ROUTE" in order, with XoqNet::describe.
+    QList<XoqRoute6> table6;
+    // "add ROUTE" and "del ROUTE" in order, with XoqNet::describe, both families.
     QStringList operations;
-    // Makes routes() fail, as an unreadable table would.
+    // Makes routes() and routes6() fail, as an unreadable table would.
     bool failListing = false;
-    // Makes add() fail with "refused", as a kernel that refuses the route would.
+    // Makes add() and add6() fail with "refused", as a kernel that refuses the route would.
     bool failAdd = false;
 };
 

@@ -55,6 +55,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     void sigNativeDestroy();
     void netConfigReceived(QString address, QString gateway);
     void netConfigReceivedSame();
+    // The node's address reply cannot be used; message says why, in words for the user.
+    void netConfigRefused(QString message);
     void tunCreated();
     void tunDestroyed();
     void tunError(QString msg);
@@ -91,8 +93,9 @@ class ChChainNetSrvVpn : public XoqChBase {
     void onAddressReply(const Packet &pkt);
     // Why the node's address reply cannot be used (empty when it can): besides what no tunnel
     // may use, the node's own address (the stream would be routed into the tunnel), one address
-    // for both, and a network the machine reaches directly on another link (the tunnel would
-    // take that network's traffic, or send the name server's queries out in the clear).
+    // for both, and a gateway inside a network the machine reaches on another link (its route
+    // into the tunnel would take that network's traffic, or the name server's queries would
+    // leave in the clear).
     QString refusalOf(quint32 address, quint32 gateway);
     // The node's IPv4 address (host order): the stream's peer, else the session's upstream; 0
     // when neither is one.

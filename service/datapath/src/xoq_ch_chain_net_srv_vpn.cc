@@ -102,8 +102,12 @@ QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
     if (node != 0 && (address == node || gateway == node)) {
         return QStringLiteral("the node's own address");
     }
-    if (m_tun->isOnOtherLink(address) || m_tun->isOnOtherLink(gateway)) {
-        return QStringLiteral("inside a network of another link");
+    // An address inside such a network goes in alone, without its network route; the gateway,
+    // which is also the name server, would need a route of its own into the tunnel.
+    if (m_tun->isOnOtherLink(gateway)) {
+        return QStringLiteral("its gateway and name server %1 lie inside a network this "
+                              "machine reaches outside the tunnel")
+            .arg(QHostAddress(gateway).toString());
     }
     return QString();
 }
@@ -173,6 +177,10 @@ void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
     if (!refusal.isEmpty()) {
         qWarning().noquote() << "Address reply refused, address" << address << "gateway" << gateway
                              << ":" << refusal;
+        emit netConfigRefused(
+            QStringLiteral(
+                "Not connected: the server's tunnel settings do not fit this network (%1)")
+                .arg(refusal));
         return;
     }
     if (address == m_address && gateway == m_gateway) {

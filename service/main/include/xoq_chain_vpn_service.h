@@ -175,6 +175,7 @@ class XoqChainVpnService : public QObject {
                         uint errorCode);
     void onNotifyStopped();
     void onNetConfigReceived(QString address, QString gateway);
+    void onNetConfigRefused(const QString &message);
     void onReceiptToSign(Chain::Receipt *receipt);
     void onRotateCdbs();
     void onUpdateNodesList(XoqServerInfoList nodes);

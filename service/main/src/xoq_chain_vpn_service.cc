@@ -137,6 +137,7 @@ void XoqChainVpnService::connectComponents()
     connect(srv, &Srv::sigProvideError, this, &XoqChainVpnService::onProvideError);
     connect(srv, &Srv::sigNotifyStopped, this, &XoqChainVpnService::onNotifyStopped);
     connect(vpn, &Vpn::netConfigReceived, this, &XoqChainVpnService::onNetConfigReceived);
+    connect(vpn, &Vpn::netConfigRefused, this, &XoqChainVpnService::onNetConfigRefused);
     connect(srv, &Srv::sigSendTxHash, session, &XoqSession::sendTxBackRequest);
     connect(vpn, &Vpn::sigTunNativeCreate, this, [] {});
     connect(vpn, &Vpn::ipBytesCarried, srv, &Srv::countCarried);

@@ -133,6 +133,15 @@ void XoqChainVpnService::onNetConfigReceived(QString address, QString gateway)
     m_connection.assignedGateway = gateway;
 }
 
+// The same node answers the same way again: the user is told why and the connection ends, as
+// when the node refuses the service.
+void XoqChainVpnService::onNetConfigRefused(const QString &message)
+{
+    qWarning().noquote() << message;
+    sendConnectionError(XoqCmdConnect::kTextErrorCode, message);
+    emit sigServiceError();
+}
+
 // The channel passes on only records whose sizes agree with the bytes that came and whose
 // service uid is the requested one; signing checks the sizes again before it appends. A record
 // that cannot be signed is dropped: the node gets nothing rather than an unsigned record.

@@ -49,9 +49,12 @@ struct TunTapConnection {
 // The process-wide owner of the tunnel device and of every change to routes and name servers.
 // All traffic enters the tunnel through 0.0.0.0/1 and 128.0.0.0/1 on the device, while a /32
 // host route keeps the node reached through the gateway in use before the tunnel; the user's own
-// default route is never changed. Each route added here carries the route table's own protocol
-// number, so teardown removes exactly those, and making the owner removes what a run that died
-// left behind (routes and name servers).
+// default route is never changed. The tunnel carries IPv4 only, so ::/1 and 8000::/1 are
+// unreachable while it stands: IPv6 to a global address fails at once (applications fall back to
+// IPv4) instead of leaving outside the tunnel, while the links' own prefixes and link-local
+// traffic, more specific, go on as before. Each route added here carries the route table's own
+// protocol number, so teardown removes exactly those, and making the owner removes what a run that
+// died left behind (routes and name servers).
 //
 // The service's entry owns the one of the process and makes it current with an
 // XoqSharedScope<TunTap> for its lifetime; a test makes its own over the capture backends.
@@ -63,6 +66,8 @@ class TunTap {
     // Fall-back metrics when the route table cannot be read.
     static constexpr quint32 kFallbackDefaultMetric = 35;
     static constexpr quint32 kFallbackTunMetric = 100;
+    // The metric of the IPv6 blocks: below any other route of the same prefixes.
+    static constexpr quint32 kIpv6BlockMetric = 1;
 
     // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
     // which keeps what it must undo in the service's data folder. Removes the leftovers.
@@ -140,9 +145,15 @@ class TunTap {
     QList<XoqRoute> createdRoutes() const;
     static QString resolveAddress(const QString &host, quint16 port);
     [[nodiscard]] int flushDnsCache();
-    // isOnOtherLink: address lies in a network the machine reaches directly on a link other
-    // than the tunnel's, so that it cannot be the tunnel's address or gateway.
+    // isOnOtherLink: address lies in a network the machine reaches on a link other than the
+    // tunnel's, connected or through a gateway, the default route aside; a route of the tunnel's
+    // to it (the gateway's, the name server's) would take over that network's traffic.
     bool isOnOtherLink(quint32 address);
+    // blockIpv6 makes ::/1 and 8000::/1 unreachable; true when both are in place. unblockIpv6
+    // removes what blockIpv6 added.
+    bool blockIpv6();
+    void unblockIpv6();
+    QList<XoqRoute6> createdRoutes6() const;
     // Called by nothing in the service. The DHCP client is not the service's on Linux: renew and
     // release answer 1 for an unknown interface and -1 (logged) for any other.
     [[nodiscard]] int renewAddress(int ifIndex);
@@ -182,6 +193,9 @@ class TunTap {
     static XoqRoute routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32 metric,
                             int ifIndex);
     QList<XoqRoute> tunnelRoutes(const TunTapConnection &c) const;
+    // The prefix the tunnel's address gets: the node's, or 32 (no network route) where that
+    // network shares addresses with a route of another link.
+    int addressPrefix(quint32 address, int prefixLength);
     // The host route to c's node through c.oldGateway in place, and none through another.
     [[nodiscard]] bool putHostRoute(TunTapConnection &c);
     void flushWithLog();
@@ -198,6 +212,7 @@ class TunTap {
     std::atomic<bool> m_running{false};
     XoqIfAddress m_tunAddressContext;
     QList<XoqRoute> m_createdRoutes;
+    QList<XoqRoute6> m_createdRoutes6;
     QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
 };

@@ -134,8 +134,9 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
         return -1;
     }
     QString error;
-    // Above the metric of every other link's routes: should the node's network also be one the
-    // machine reaches on a link of its own, that link keeps it.
+    // The tunnel's network route never takes addresses from another link's route; its metric
+    // above every other link's keeps ties with routes that appear later on their side.
+    prefix = addressPrefix(a, prefix);
     const quint32 metric = m_routes->metricAbove(tapIfIndex());
     XoqNetResult r = m_device->addAddress(a, prefix, metric, &error);
     if (r == XoqNetResult::Failed) {

@@ -402,6 +402,9 @@ bool TunTap::connectSequence(TunTapConnection &c)
     // After a standby the routes are still there and are found present. Whatever of ours the
     // tunnel no longer wants (the host route to the node before, the halves of another metric)
     // goes only once the wanted ones are in, so no packet meets a table without them.
+    // IPv6 is blocked first, so that no moment has IPv4 in the tunnel and IPv6 outside it; a
+    // block that cannot be set is logged there, and IPv4 goes into the tunnel all the same.
+    (void)blockIpv6();
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
     routeNameServerIntoTunnel(c);
     (void)putHostRoute(c);
@@ -433,12 +436,26 @@ void TunTap::routeNameServerIntoTunnel(const TunTapConnection &c)
 bool TunTap::isOnOtherLink(quint32 address)
 {
     XoqRoute r;
-    if (!m_routes->connectedRoute(address, tapIfIndex(), &r)) {
+    if (!m_routes->overlappingRoute(address, 32, tapIfIndex(), &r)) {
         return false;
     }
     qWarning().noquote() << "[TunTap]" << XoqNet::toText(address) << "is on the machine's network"
                          << XoqNet::describe(r);
     return true;
+}
+
+int TunTap::addressPrefix(quint32 address, int prefixLength)
+{
+    XoqRoute r;
+    if (!m_routes->overlappingRoute(address, prefixLength, tapIfIndex(), &r)) {
+        return prefixLength;
+    }
+    qWarning().noquote() << QStringLiteral("[TunTap] The tunnel's network %1/%2 overlaps %3: the "
+                                           "address goes in alone, without its network route")
+                                .arg(XoqNet::toText(address))
+                                .arg(prefixLength)
+                                .arg(XoqNet::describe(r));
+    return 32;
 }
 
 void TunTap::disconnectSequence(TunTapConnection &c)
@@ -450,6 +467,7 @@ void TunTap::disconnectSequence(TunTapConnection &c)
     resetAllNameServers();
     restoreSplitTunneling();
     (void)deleteCreatedRoutes();
+    unblockIpv6();
     (void)interfaceMetrics(c.defaultMetric, c.tunMetric);
     // The default route was never taken away, so there is nothing to put back; it is only
     // looked for, as the network may have lost it meanwhile.
