@@ -585,9 +585,10 @@ class Scenario(unittest.TestCase):
             return f.read()
 
     def test_hostile_address_replies_refused(self):
-        # Each would route the LAN or the stream into the tunnel, or send the name server's
-        # queries (the gateway) out of it in the clear; 0/8 and 240/4 are no host addresses.
-        for which in ("lan", "node", "gateway-lan", "gateway-node", "this-network", "reserved"):
+        # Each would route the stream into the tunnel, or send the name server's queries (the
+        # gateway) out of it in the clear; 0/8 and 240/4 are no host addresses. An address alone
+        # in the LAN is taken without its network route (scenarios_ipv6.py).
+        for which in ("node", "gateway-lan", "gateway-node", "this-network", "reserved"):
             with self.subTest(which):
                 self.net.node_command("clear-faults")
                 self.net.node_command("stream-fault bad-address:" + which)

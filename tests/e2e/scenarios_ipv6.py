@@ -119,6 +119,7 @@ class Ipv6(scenarios.Scenario):
 
     def test_routes_back_after_stop_and_after_a_crash(self):
         self.connect()
+        self.assert_blocked()
         self.assertEqual(self.net.stop_service(), 0)
         self.assertEqual(self.net.routes_text(), self.before_text, "after an orderly stop")
         self.assert_ipv6_in_clear()
@@ -128,7 +129,7 @@ class Ipv6(scenarios.Scenario):
         self.connect()
         self.net.stop_service(sig=signal.SIGKILL)
         # What a crash leaves keeps IPv6 blocked until the next start clears it.
-        self.assertNotEqual(self.attempt(socket.SOCK_STREAM), 0)
+        self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))
         self.net.start_service()
         self.assertEqual(self.net.routes_text(), self.before_text, "after a start past a crash")
         self.assert_ipv6_in_clear()

@@ -34,7 +34,7 @@ inline XoqRoute route(const char *dst, int prefix, const char *gw, int ifIndex, 
     return r;
 }
 
-template <typename Route> QStringList describeAll(const QList<Route> &routes)
+template <typename Route> QStringList describeSorted(const QList<Route> &routes)
 {
     QStringList out;
     for (const Route &r : routes) {
@@ -42,6 +42,16 @@ template <typename Route> QStringList describeAll(const QList<Route> &routes)
     }
     out.sort();
     return out;
+}
+
+inline QStringList describeAll(const QList<XoqRoute> &routes)
+{
+    return describeSorted(routes);
+}
+
+inline QStringList describeAll(const QList<XoqRoute6> &routes)
+{
+    return describeSorted(routes);
 }
 
 // An IPv6 route of the fixture's tables: unreachable without an interface.
