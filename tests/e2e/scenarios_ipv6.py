@@ -130,7 +130,11 @@ class Ipv6(scenarios.Scenario):
         self.net.stop_service(sig=signal.SIGKILL)
         # What a crash leaves keeps IPv6 blocked until the next start clears it.
         self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))
+        # The start clears what the crash left; a service that connects again by itself (the
+        # user's last request was Connect) is then told to disconnect.
         self.net.start_service()
+        self.ch = self.channel()
+        self.disconnect()
         self.assertEqual(self.net.routes_text(), self.before_text, "after a start past a crash")
         self.assert_ipv6_in_clear()
         self.assertEqual(self.net.stop_service(), 0)
