@@ -38,7 +38,8 @@ class StreamerBadFramesTest : public StreamFixture {
     {
         StreamFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        m_vpn = std::make_unique<Xoq::Stream::ChChainNetSrvVpn>(m_streamer.get(), m_session.get());
+        m_vpn = std::make_unique<Xoq::Stream::ChChainNetSrvVpn>(m_streamer.get(), m_session.get(),
+                                                                std::make_unique<XoqTunQueue>());
         m_streamer->addChProc('S', m_vpn.get());
     }
     void TearDown() override

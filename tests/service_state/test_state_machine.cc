@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "../commands/log_capture.h"
+#include "hang_bound.h"
 #include "xoq_shared.h"
 
 // The objects whose signals drive the machine, with the real ones' signatures.
@@ -636,5 +637,4 @@ TEST(StateMachineInstance, UseOutsideEveryScopeStops)
     EXPECT_DEATH(XoqStateMachine::instance(), "XoqStateMachine used before the program made it");
 }
 
-#include "hang_bound.h"
 #include "test_state_machine.moc"
