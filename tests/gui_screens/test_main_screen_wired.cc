@@ -184,7 +184,8 @@ TEST_F(WiredDashboard, ServerChoiceAndLostService)
     EXPECT_EQ(XoqServersData::instance()->currentServerName(), "Beta");
     // The fake service never finishes a change, so the dashboard stays on it.
     EXPECT_TRUE(waitUntil([&] { return status(screen) == "Changing server..."; }));
-    EXPECT_FALSE(screen->isEnabled());
+    // The user may still disconnect from a change that does not finish.
+    EXPECT_TRUE(screen->isEnabled());
     EXPECT_TRUE(child<ComboBox>(screen, "cbbServer")->isHidden());
 
     // Losing the link to the service clears every indicator.

@@ -82,10 +82,11 @@ TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenTheChannelIsTaken)
     EXPECT_TRUE(text.contains("YaltoVPNService started"));
 }
 
-TEST_F(ProgramTest, AnotherArgumentDoesNothing)
+// A mistyped command is a usage error, not a quiet success, and it starts nothing.
+TEST_F(ProgramTest, AnotherArgumentIsRefusedAndStartsNothing)
 {
     int rc = -1;
-    const QByteArray out = runIsolated("\"$1\" frobnicate; echo rc=$?", &rc);
-    EXPECT_TRUE(out.trimmed().endsWith("rc=0")) << out.constData();
+    const QByteArray out = runIsolated("\"$1\" frobnicate 2>/dev/null; echo rc=$?", &rc);
+    EXPECT_TRUE(out.trimmed().endsWith("rc=2")) << out.constData();
     EXPECT_FALSE(QDir(m_root.filePath("YaltoVPN")).exists());
 }
