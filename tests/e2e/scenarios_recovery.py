@@ -321,7 +321,11 @@ class ServiceRestart(Recovery):
         self.net.start_service()
         restarted = time.monotonic()
         self.ch = self.channel()
-        self.ch.expect(is_state("tunnel", "true"), RECOVERY_BOUND, "the tunnel up again")
+        # The tunnel may be up before this channel is: ask, rather than wait for a push.
+        deadline = time.monotonic() + RECOVERY_BOUND
+        while self.ch.states().get("tunnel") != "true":
+            self.assertLess(time.monotonic(), deadline, "no tunnel up again without a command")
+            time.sleep(0.3)
         # From the kill until the tunnel is up again nothing holds the traffic back.
         self.unprotected.append((killed, time.monotonic()))
         self.wait_traffic(restarted, ONE_CONNECT)
