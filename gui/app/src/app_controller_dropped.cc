@@ -14,9 +14,9 @@ using namespace XoqGuiCommands;
 namespace {
 
 // States in which the user asked for a connection that the service holds or is making.
-bool holdsConnection(ConnectionState a_state)
+bool holdsConnection(ConnectionState state)
 {
-    switch (a_state) {
+    switch (state) {
     case ConnectionState::Connecting:
     case ConnectionState::Connected:
     case ConnectionState::Reconnecting:
@@ -28,10 +28,10 @@ bool holdsConnection(ConnectionState a_state)
 }
 
 // The service reports a connection under way or standing that this window did not ask for.
-bool reportsConnection(const XoqCmdStates &a_states)
+bool reportsConnection(const XoqCmdStates &states)
 {
     for (const XoqIndicator *indicator :
-         {a_states.sessionIndicator(), a_states.streamIndicator(), a_states.tunnelIndicator()}) {
+         {states.sessionIndicator(), states.streamIndicator(), states.tunnelIndicator()}) {
         if (indicator->state == XoqIndicator::FalseToTrue ||
             indicator->state == XoqIndicator::True) {
             return true;
