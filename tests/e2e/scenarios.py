@@ -44,6 +44,14 @@ def connect_params(address=NODE, user=ACCOUNT[0], password=ACCOUNT[1]):
             "password": password}
 
 
+def log_stamp(line):
+    """The time a service log line carries, "[12/31/26-23:59:59]", in whole seconds."""
+    m = re.search(r"\[(\d\d/\d\d/\d\d-\d\d:\d\d:\d\d)\]", line)
+    if not m:
+        raise AssertionError("a log line without its time stamp: %r" % line)
+    return int(time.mktime(time.strptime(m.group(1), "%m/%d/%y-%H:%M:%S")))
+
+
 class Scenario(unittest.TestCase):
     node_extra = ()
     start_service = True
@@ -417,7 +425,10 @@ class Scenario(unittest.TestCase):
                 self.assertEqual(rc, 0, self.net.service_output())
                 sys.stderr.write("%s stop-to-restored %.0f ms%s\n"
                                  % (sig.name, took * 1000, " (node away)" if node_away else ""))
-                self.assertLess(took, 8, "longer than the stop time-out")
+                # The service's stop time-out bounds the disconnect; a stop that needed it says so.
+                # Wall time is left unchecked: a busy machine stretches it, a fault shows here.
+                self.assertNotIn("The disconnect did not end within",
+                                 self.net.service_log_text())
                 self.assertEqual(self.net.routes(), self.before_routes)
                 self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
                 self.assertEqual(self.net.links(), self.before_links)
@@ -554,16 +565,20 @@ class Scenario(unittest.TestCase):
         self.net.write_allowed_uid(4242)
         self.net.start_service()
         self.ch = self.channel()
-        began = time.monotonic()
         made = int(self.probe(65534, "burst", "300"))
+        # The service logs a refusal at most once a second; nothing marks the second's end, so the
+        # test lets it pass. A busy machine only makes the pause longer, never too short.
         time.sleep(1.2)
         # One refusal more, after a quiet second, reports the count of those left unlogged.
         self.assertEqual(self.probe(65534), "closed unanswered")
         self.wait_logged("more since the last such line")
-        took = time.monotonic() - began
         lines = [line for line in self.net.service_log_file_lines()
                  if "Command connection refused" in line]
-        self.assertLessEqual(len(lines), 2 + took, "\n".join(lines[:20]))
+        # Held against the service's own time stamps, in whole seconds: n lines a second or more
+        # apart span n - 1 s or more, and their stamps more than n - 2 s. However slowly a busy
+        # machine lets the burst through, only a service that logs more often fails this.
+        stamps = [log_stamp(line) for line in lines]
+        self.assertLessEqual(len(lines), 1 + stamps[-1] - stamps[0], "\n".join(lines[:20]))
         counted = sum(1 + int(m.group(1)) if m else 1
                       for m in (re.search(r"\(and (\d+) more", line) for line in lines))
         self.assertEqual(counted, made + 1)
