@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../tunnel/tuntap_fixture.h"
+#include "../service_tunnel/tuntap_fixture.h"
 #include "hang_bound.h"
 #include "tun_fixture.h"
 #include "xoq_network_monitor_linux.h"
