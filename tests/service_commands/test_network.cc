@@ -345,7 +345,7 @@ TEST_F(SessionCommands, BugReportWithoutAUsableFolderIsNotSent)
     LogCapture log;
     request("send bug report", R"({"message": "It hangs"})");
     EXPECT_TRUE(log.contains("Bug-report sending canceled"));
-    letRunFor(200);
+    settleQueued();
     EXPECT_TRUE(m_sent.isEmpty());
     EXPECT_TRUE(m_peer->state().bugReports.isEmpty());
 }

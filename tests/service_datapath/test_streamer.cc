@@ -10,6 +10,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 using wire::Bytes;
 
 namespace {
@@ -358,7 +360,9 @@ TEST_F(StreamerTest, AnAnswerToAReplacedStreamRequestIsIgnored)
     ASSERT_TRUE(opened.wait(kWaitMs));
     acceptLink();
     ASSERT_FALSE(HasFatalFailure());
-    letRunFor(300);
+    // The replaced request's answer comes late and is dropped with this line.
+    ASSERT_TRUE(waitUntil([&] { return log.count("Stale stream open answer ignored") > 0; }));
+    settleQueued();
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(log.count("Stale stream open answer ignored"), 1);
     ASSERT_EQ(m_peer->state().streams.size(), 2);
@@ -385,7 +389,12 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
         fillers.push_back(std::make_unique<QTcpSocket>());
         fillers.back()->connectToHost(QHostAddress::LocalHost, port);
     }
-    letRunFor(200);
+    // A backlog of 0 holds one connection: once one is in, the queue is full.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(fillers.begin(), fillers.end(), [](const auto &f) {
+            return f->state() == QAbstractSocket::ConnectedState;
+        });
+    }));
 
     m_streamer->setConnectTimeout(500);
     QSignalSpy errors(m_streamer.get(), &XoqStreamer::errorNetwork);
@@ -403,6 +412,8 @@ TEST_F(StreamerTest, ConnectTimeOutCancelsTheAttempt)
         }
         letRunFor(50);
     }
+    // What the drained queue lets through comes by the kernel's own retries: no event stands
+    // for a connection that does not come, so the pause stays.
     letRunFor(300);
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(errors.count(), 1);

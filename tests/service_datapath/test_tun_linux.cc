@@ -198,6 +198,7 @@ TEST_F(TunLinuxTest, StartAndDestroyInOrder)
     // Let the worker get back into its read, where the stop has to wake it.
     ASSERT_TRUE(sendToTun(m_link->peerFd(), ipBytes(40, 'w')));
     ASSERT_TRUE(waitPackets(1));
+    // Nothing shows that a thread sits in its read, so the pause gives it the time to get there.
     letRunFor(100);
     m_tun->destroy();
     EXPECT_EQ(m_link->takeOps(), QStringList({"stop", "disconnect"}));
@@ -226,7 +227,8 @@ TEST_F(TunLinuxTest, TheStopEventAloneEndsAWaitingWorker)
         m_tun->setUnsentProbe([gateClosed] { return gateClosed ? size_t(1) << 40 : 0; });
         QSignalSpy errors(m_tun.get(), &XoqTunAbstract::error);
         start();
-        // Let the worker get into its wait, where only the event can reach it.
+        // Let the worker get into its wait, where only the event can reach it. Nothing shows that
+        // a thread waits, so this is a pause.
         letRunFor(100);
         m_link->setStopEvent();
         EXPECT_TRUE(waitUntil([&] { return errors.count() == 1; }));
@@ -430,7 +432,7 @@ TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
     const bool allRead = waitPackets(kCount);
     sender.join();
     ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
-    letRunFor(50);
+    settleQueued();
     ASSERT_EQ(m_out.size(), size_t(kCount));
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(m_out[i]->opData()),
@@ -581,7 +583,7 @@ TEST_F(TunLinuxTest, BatchesFromAFastSenderLoseNothing)
     sender.join();
     ASSERT_EQ(sentCount.load(), kCount);
     ASSERT_TRUE(allRead) << m_out.size() << " of " << kCount << " read from the device";
-    letRunFor(50);
+    settleQueued();
     ASSERT_EQ(m_out.size(), size_t(kCount));
     size_t bytes = 0;
     for (int i = 0; i < kCount; ++i) {
@@ -632,7 +634,11 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
     const size_t limit = m_tun->handoff().limit();
     // Bounded by the limit, one batch over it and what one batch may add.
     const size_t bound = limit + 2 * XoqTunWorkerAbstract::kBatchBytes + kSize;
-    letRunFor(500);
+    ASSERT_TRUE(
+        waitUntil([&] { return ipBytesOf(m_out) + m_tun->handoff().queuedBytes() >= limit; }));
+    // A worker that reads on past the limit has no event to show it but its reads: watched for a
+    // while once the limit is reached.
+    letRunFor(200);
     const size_t held = ipBytesOf(m_out) + m_tun->handoff().queuedBytes();
     EXPECT_GE(held, limit);
     EXPECT_LE(held, bound) << "the worker went on reading while the stream held its bytes";

@@ -28,7 +28,7 @@ TEST_F(CommandChannelTest, GetStatesAnswersFromTheCache)
 {
     UiClient &ui = client();
     // The machine reports its first states once the event loop has run.
-    letRunFor(50);
+    settleQueued();
     ui.send("get states");
     ASSERT_TRUE(ui.waitFor([&] { return ui.states("user_request_state").size() == 1; }));
     QStringList names;
@@ -57,7 +57,10 @@ TEST_F(CommandChannelTest, PushesReachEveryClientAndAnswersWithSecretsOnlyTheAsk
     second.send("get user data");
     ASSERT_TRUE(second.waitFor([&] { return !second.results("get user data").isEmpty(); }));
     EXPECT_EQ(second.results("get user data").first().value("user").toString(), kUser);
-    letRunFor(200);
+    // An answer sent to the first client too would come to it before its own later one.
+    const int firstStates = first.results("get states").size();
+    first.send("get states");
+    ASSERT_TRUE(first.waitFor([&] { return first.results("get states").size() > firstStates; }));
     EXPECT_TRUE(first.results("get user data").isEmpty());
 
     // A client that goes leaves the other one served.

@@ -207,6 +207,8 @@ TEST_F(ConnectionTest, NoKeepAliveProbeAfterTheStreamLeavesItsConfiguredState)
     ASSERT_TRUE(ui.waitState("stream", "false"));
     ASSERT_TRUE(left);
     EXPECT_GE(m_node->state().node.keepAlives, 1);
+    // Three of the probe timer's intervals: a probe that should not come has no event in its
+    // place.
     letRunFor(3 * m_service->config().keepAliveIntervalMs);
     EXPECT_EQ(probesAfter, 0);
 }

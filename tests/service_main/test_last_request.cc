@@ -108,7 +108,8 @@ TEST_F(LastRequestTest, AFileThatIsNotASoundConnectConnectsNowhere)
         row.plant();
         LogCapture log;
         startService(keptConfig());
-        letRunFor(500);
+        // The start logs the resume at once, and queues its connect.
+        settleQueued();
         EXPECT_FALSE(log.contains("connecting again")) << row.what;
         EXPECT_TRUE(m_machine.userRequestDisconnect()->active()) << row.what;
         m_clients.clear();

@@ -87,6 +87,8 @@ TEST_F(SequenceFaultTest, DisconnectDuringTheNodeKeyExchangeOpensNoStream)
     disconnectVpn();
     ASSERT_TRUE(client().waitState("session", "false"));
     ASSERT_TRUE(client().waitState("stream", "false"));
+    // The node's key exchange answers 800 ms late and the service drops it unlogged: nothing
+    // marks that the late answer was seen, so the pause outlasts it.
     letRunFor(1200);
     EXPECT_FALSE(log.contains("Open channels..."));
     EXPECT_EQ(m_node->state().node.bound, 0);
@@ -105,7 +107,12 @@ TEST_P(SpoiledReceiptTest, IsNeverSigned)
     LogCapture log;
     connectVpn(client());
     ASSERT_TRUE(waitConnected(client()));
-    letRunFor(200);
+    // The spoiled record's refusal is logged where the signing would have started.
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains("Packet with receipt has wrong data size") ||
+               log.contains("that was not requested, dropped");
+    })) << log.all().toStdString();
+    settleQueued();
     EXPECT_FALSE(log.contains("Signing a receipt..."));
     EXPECT_EQ(m_node->state().node.receiptsVerified, 0);
     EXPECT_TRUE(m_node->state().node.receiptRefusals.isEmpty());

@@ -96,7 +96,7 @@ TEST_F(PeerUid, OtherUserThatHangsUpBeforeTheCheckIsStillRefused)
     auto conn = accept(kOtherUid + 1);
     ASSERT_TRUE(conn);
     EXPECT_FALSE(conn->open());
-    letRunFor(100);
+    settleQueued();
     EXPECT_EQ(m_received->size(), 0);
 }
 

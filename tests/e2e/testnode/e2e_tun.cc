@@ -160,6 +160,8 @@ TEST_F(NodeTunTest, AFloodIntoTheTunWaitsForTheStream)
             }
         }
     }
+    // The node reads its device in turns of the loop; nothing marks the last turn, so the
+    // queues are watched a little longer.
     letRunFor(200);
     for (const testnode::NodeStream *s : m_node->node().streams()) {
         widest = qMax(widest, s->queued());

@@ -133,7 +133,7 @@ TEST_F(NodeFloodTest, WhatAClientDoesNotReadStaysBounded)
     int frames = 0;
     Flooder flood(flooding->descriptor(), floodFrames(*flooding, frames));
     // The client reads nothing, so the node must stop echoing at some point: until nothing more
-    // is echoed in half a second.
+    // is echoed in half a second. Nothing marks that point, so the loop watches for it.
     int echoed = -1;
     while (echoed != m_node->state().node.echoed) {
         echoed = m_node->state().node.echoed;
