@@ -24,7 +24,14 @@ struct CommandResult {
     QString out;
 };
 
-inline CommandResult runCommand(const QStringList &argv, int timeoutMs = 20000)
+// Namespaces are made, entered and removed in the kernel's own time, which a busy machine
+// stretches past twenty seconds for one step: the bound of a command is a few times that.
+inline int netnsBoundMs()
+{
+    return hangBoundMs(120000);
+}
+
+inline CommandResult runCommand(const QStringList &argv, int timeoutMs = netnsBoundMs())
 {
     QProcess p;
     p.start(argv.first(), argv.mid(1));
@@ -125,7 +132,9 @@ class NetnsFixture : public ::testing::Test {
     }
 
     // Waits for a line from the helper that starts with prefix; the line, or empty on time-out.
-    static QString waitLine(QProcess *p, const QString &prefix, int timeoutMs = 20000)
+    // A line that starts with progress, when given, starts the time-out anew.
+    static QString waitLine(QProcess *p, const QString &prefix, int timeoutMs = netnsBoundMs(),
+                            const QString &progress = QString())
     {
         QElapsedTimerLite timer;
         while (timer.elapsed() < timeoutMs) {
@@ -133,6 +142,9 @@ class NetnsFixture : public ::testing::Test {
                 QString line = QString::fromLocal8Bit(p->readLine()).trimmed();
                 if (line.startsWith(prefix)) {
                     return line;
+                }
+                if (!progress.isEmpty() && line.startsWith(progress)) {
+                    timer = QElapsedTimerLite();
                 }
             }
             if (!p->waitForReadyRead(200) && p->state() == QProcess::NotRunning &&

@@ -74,7 +74,7 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
 
     send(h, "down");
     ASSERT_EQ(waitLine(h, "down"), "down");
-    ASSERT_TRUE(h->waitForFinished(10000));
+    ASSERT_TRUE(h->waitForFinished(netnsBoundMs()));
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(resolvConf(), resolvBefore);
     EXPECT_NE(ip({"-n", m_client, "link", "show", "xoqtun0"}).exitCode, 0) << "the device is gone";
@@ -87,7 +87,7 @@ TEST_F(TunnelNetns, KilledMidTunnelThenStartedAgain)
     QProcess *h = startHelper({"tunnel", kNode});
     ASSERT_EQ(waitLine(h, "up"), "up");
     h->kill(); // SIGKILL: no teardown at all
-    ASSERT_TRUE(h->waitForFinished(10000));
+    ASSERT_TRUE(h->waitForFinished(netnsBoundMs()));
 
     // The device took its routes along; the host route and the resolver are left over.
     QStringList left = routes();
@@ -96,7 +96,7 @@ TEST_F(TunnelNetns, KilledMidTunnelThenStartedAgain)
     EXPECT_TRUE(resolvConf().contains("nameserver 198.19.0.1"));
 
     QProcess *next = startHelper({"cleanup"});
-    ASSERT_TRUE(next->waitForFinished(20000));
+    ASSERT_TRUE(next->waitForFinished(netnsBoundMs()));
     EXPECT_EQ(next->exitCode(), 0);
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(resolvConf(), resolvBefore);
@@ -106,7 +106,7 @@ TEST_F(TunnelNetns, KilledMidTunnelThenStartedAgain)
     ASSERT_EQ(waitLine(again, "up"), "up");
     expectTunnelInForce(this, routes(), resolvConf());
     again->kill();
-    ASSERT_TRUE(again->waitForFinished(10000));
+    ASSERT_TRUE(again->waitForFinished(netnsBoundMs()));
     QProcess *tunnelAfterCrash = startHelper({"tunnel", kNode});
     ASSERT_EQ(waitLine(tunnelAfterCrash, "up"), "up");
     send(tunnelAfterCrash, "down");
@@ -120,12 +120,12 @@ TEST_F(TunnelNetns, LinkFlapIsSeenByTheMonitor)
     QProcess *m = startHelper({"monitor"});
     ASSERT_EQ(waitLine(m, "ready"), "ready");
     ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "down"}).exitCode, 0);
-    EXPECT_EQ(waitLine(m, "undefined", 10000), "undefined");
+    EXPECT_EQ(waitLine(m, "undefined"), "undefined");
     ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "up"}).exitCode, 0);
     // The link's prefix route returns with the link: the network is back.
-    EXPECT_EQ(waitLine(m, "defined", 10000), "defined");
+    EXPECT_EQ(waitLine(m, "defined"), "defined");
     m->closeWriteChannel();
-    EXPECT_TRUE(m->waitForFinished(10000));
+    EXPECT_TRUE(m->waitForFinished(netnsBoundMs()));
 }
 
 TEST_F(TunnelNetns, HostRouteComesBackAfterALinkFlap)
@@ -150,24 +150,36 @@ TEST_F(TunnelNetns, HostRouteComesBackAfterALinkFlap)
     EXPECT_EQ(routes(), before);
 }
 
-TEST_F(TunnelNetns, ThousandCyclesLeaveNothingBehind)
+// A thousand tunnels made and taken down, in four processes of 250 that CTest runs side by side,
+// each in namespaces of its own: a descriptor, a thread, a route or a resolver line left behind
+// by one round shows in any of them.
+constexpr int kCycles = 1000;
+constexpr int kShares = 4;
+
+class TunnelNetnsCycles : public NetnsFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TunnelNetnsCycles, ThousandCyclesLeaveNothingBehind)
 {
+    const QString share = QString::number(kCycles / kShares);
     QStringList before = routes();
     QString resolvBefore = resolvConf();
-    QProcess *h = startHelper({"cycles", "1000"});
-    QString line = waitLine(h, "cycles ", 300000);
+    QProcess *h = startHelper({"cycles", share});
+    // Each round's "cycle K" starts the hang bound anew: only a round that hangs runs past it.
+    QString line = waitLine(h, "cycles ", netnsBoundMs(), "cycle ");
     ASSERT_FALSE(line.isEmpty());
     // "cycles N fds A B threads C D"
     QStringList f = line.split(' ');
     ASSERT_EQ(f.size(), 8) << line.toStdString();
-    EXPECT_EQ(f[1], "1000");
+    EXPECT_EQ(f[1], share);
     EXPECT_EQ(f[3], f[4]) << "descriptors";
     EXPECT_EQ(f[6], f[7]) << "threads";
-    ASSERT_TRUE(h->waitForFinished(10000));
+    ASSERT_TRUE(h->waitForFinished(netnsBoundMs()));
     EXPECT_EQ(h->exitCode(), 0);
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(resolvConf(), resolvBefore);
     EXPECT_NE(ip({"-n", m_client, "link", "show", "xoqtun0"}).exitCode, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Share, TunnelNetnsCycles, ::testing::Range(0, kShares));
 
 } // namespace

@@ -2,8 +2,8 @@
 //   tunnel NODE   open the device, address it, run the connect sequence, print "up"; then
 //                 "restore" puts the host route back, "read" prints one packet as hex,
 //                 "down" runs the disconnect sequence and exits
-//   cycles N      N open, connect, disconnect and close rounds; prints descriptor and thread
-//                 counts before and after
+//   cycles N      N open, connect, disconnect and close rounds; prints "cycle K" after each,
+//                 then descriptor and thread counts before and after
 //   monitor       prints "defined" / "undefined" as the network monitor signals them
 //   cleanup       only the start-up clean-up of a new process
 #include "xoq_network_monitor_linux.h"
@@ -105,6 +105,8 @@ static int runCycles(TunTap &tt, int n)
             ++ok;
         }
         tt.disconnectSequence(c);
+        // The test waits on this, not on the whole run: a busy machine slows each round alike.
+        say("cycle " + std::to_string(i + 1));
     }
     say("cycles " + std::to_string(ok) + " fds " + std::to_string(fds) + " " +
         std::to_string(countFds()) + " threads " + std::to_string(threads) + " " +
