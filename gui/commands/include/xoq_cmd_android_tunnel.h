@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_ANDROID_TUNNEL_H
-#define XOQ_CMD_ANDROID_TUNNEL_H
+#ifndef XOQ_GUI_COMMANDS_CMD_ANDROID_TUNNEL_H
+#define XOQ_GUI_COMMANDS_CMD_ANDROID_TUNNEL_H
 // "create android tunnel": only received here; the request to build a tunnel on a socket.
 
 #include "xoq_cmd_client_abstract.h"

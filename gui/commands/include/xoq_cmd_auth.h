@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_AUTH_H
-#define XOQ_CMD_AUTH_H
+#ifndef XOQ_GUI_COMMANDS_CMD_AUTH_H
+#define XOQ_GUI_COMMANDS_CMD_AUTH_H
 // "authorize": hands credentials and a server to the service without connecting.
 
 #include "xoq_cmd_client_abstract.h"

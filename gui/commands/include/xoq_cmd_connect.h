@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_CONNECT_H
-#define XOQ_CMD_CONNECT_H
+#ifndef XOQ_GUI_COMMANDS_CMD_CONNECT_H
+#define XOQ_GUI_COMMANDS_CMD_CONNECT_H
 // "connection": asks the service to connect to a server or to disconnect.
 
 #include "xoq_cmd_client_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_LAST_CONNECTION_DATA_H
-#define XOQ_CMD_LAST_CONNECTION_DATA_H
+#ifndef XOQ_GUI_COMMANDS_CMD_LAST_CONNECTION_DATA_H
+#define XOQ_GUI_COMMANDS_CMD_LAST_CONNECTION_DATA_H
 // "get last connection data": when the current tunnel came up. Requested with sendCmd() and no
 // payload.
 

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_NEWS_H
-#define XOQ_CMD_NEWS_H
+#ifndef XOQ_GUI_COMMANDS_CMD_NEWS_H
+#define XOQ_GUI_COMMANDS_CMD_NEWS_H
 // "get news": the provider's news items, each a map of member to text.
 
 #include "xoq_cmd_client_abstract.h"

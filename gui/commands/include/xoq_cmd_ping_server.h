@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_PING_SERVER_H
-#define XOQ_CMD_PING_SERVER_H
+#ifndef XOQ_GUI_COMMANDS_CMD_PING_SERVER_H
+#define XOQ_GUI_COMMANDS_CMD_PING_SERVER_H
 // "ping server": the service times an HTTP request to a server; the answer is only logged.
 
 #include "xoq_cmd_client_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SEND_BUG_REPORT_H
-#define XOQ_CMD_SEND_BUG_REPORT_H
+#ifndef XOQ_GUI_COMMANDS_CMD_SEND_BUG_REPORT_H
+#define XOQ_GUI_COMMANDS_CMD_SEND_BUG_REPORT_H
 // "send bug report": the service packs the logs with the text and sends them; the answer holds
 // the report's number.
 

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SERVER_DATA_H
-#define XOQ_CMD_SERVER_DATA_H
+#ifndef XOQ_GUI_COMMANDS_CMD_SERVER_DATA_H
+#define XOQ_GUI_COMMANDS_CMD_SERVER_DATA_H
 // "send server data": tells the service to move to another server, and receives the service's
 // report of the server in use. Its payloads travel as results in both directions.
 

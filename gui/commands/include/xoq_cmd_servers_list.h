@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SERVERS_LIST_H
-#define XOQ_CMD_SERVERS_LIST_H
+#ifndef XOQ_GUI_COMMANDS_CMD_SERVERS_LIST_H
+#define XOQ_GUI_COMMANDS_CMD_SERVERS_LIST_H
 // "get servers list": the servers the service fetched from the control servers.
 
 #include "xoq_cmd_client_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SIGN_UP_H
-#define XOQ_CMD_SIGN_UP_H
+#ifndef XOQ_GUI_COMMANDS_CMD_SIGN_UP_H
+#define XOQ_GUI_COMMANDS_CMD_SIGN_UP_H
 // "send sign up request": the service posts the sign-up form and relays the answer.
 
 #include "xoq_cmd_client_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_STATES_H
-#define XOQ_CMD_STATES_H
+#ifndef XOQ_GUI_COMMANDS_CMD_STATES_H
+#define XOQ_GUI_COMMANDS_CMD_STATES_H
 // The windowed program's "get states" command: keeps its own copy of the service's three
 // indicators and turns every received result into one connection-state signal.
 

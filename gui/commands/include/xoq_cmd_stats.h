@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_STATS_H
-#define XOQ_CMD_STATS_H
+#ifndef XOQ_GUI_COMMANDS_CMD_STATS_H
+#define XOQ_GUI_COMMANDS_CMD_STATS_H
 // "stats": starts and stops the service's periodic traffic counters and reports each set.
 
 #include "xoq_cmd_client_abstract.h"

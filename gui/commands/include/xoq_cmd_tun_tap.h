@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_TUN_TAP_H
-#define XOQ_CMD_TUN_TAP_H
+#ifndef XOQ_GUI_COMMANDS_CMD_TUN_TAP_H
+#define XOQ_GUI_COMMANDS_CMD_TUN_TAP_H
 // "tap driver": asks the service to check for the tunnel driver or to install it.
 
 #include "xoq_cmd_client_abstract.h"

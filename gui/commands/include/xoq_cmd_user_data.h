@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_USER_DATA_H
-#define XOQ_CMD_USER_DATA_H
+#ifndef XOQ_GUI_COMMANDS_CMD_USER_DATA_H
+#define XOQ_GUI_COMMANDS_CMD_USER_DATA_H
 // "get user data": the account the service keeps for the connection, so the windowed program
 // can fill its login form.
 

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_ANDROID_TUNNEL_H
-#define XOQ_CMD_ANDROID_TUNNEL_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_ANDROID_TUNNEL_H
+#define XOQ_SERVICE_COMMANDS_CMD_ANDROID_TUNNEL_H
 // "create android tunnel": no request is answered; openTunnel keeps the form of the result that
 // the windowed program understands.
 

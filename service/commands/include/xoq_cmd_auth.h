@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_AUTH_H
-#define XOQ_CMD_AUTH_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_AUTH_H
+#define XOQ_SERVICE_COMMANDS_CMD_AUTH_H
 // "authorize": credentials and a server for the service to keep, without connecting.
 
 #include "xoq_cmd_service_abstract.h"

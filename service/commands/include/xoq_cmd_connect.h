@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_CONNECT_H
-#define XOQ_CMD_CONNECT_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_CONNECT_H
+#define XOQ_SERVICE_COMMANDS_CMD_CONNECT_H
 // "connection": starts and stops the VPN connection; its errors come back on this command.
 
 #include "xoq_cmd_service_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_LAST_CONNECTION_DATA_H
-#define XOQ_CMD_LAST_CONNECTION_DATA_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_LAST_CONNECTION_DATA_H
+#define XOQ_SERVICE_COMMANDS_CMD_LAST_CONNECTION_DATA_H
 // "get last connection data": when the last tunnel came up.
 
 #include "xoq_cmd_service_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_NEWS_H
-#define XOQ_CMD_NEWS_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_NEWS_H
+#define XOQ_SERVICE_COMMANDS_CMD_NEWS_H
 // "get news": the provider's news, fetched by the session and relayed as this command's result.
 
 #include "xoq_cmd_service_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_PING_SERVER_H
-#define XOQ_CMD_PING_SERVER_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_PING_SERVER_H
+#define XOQ_SERVICE_COMMANDS_CMD_PING_SERVER_H
 // "ping server": how long a VPN node takes to answer a small HTTP request.
 
 #include "xoq_cmd_service_abstract.h"

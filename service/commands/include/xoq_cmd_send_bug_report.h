@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SEND_BUG_REPORT_H
-#define XOQ_CMD_SEND_BUG_REPORT_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_SEND_BUG_REPORT_H
+#define XOQ_SERVICE_COMMANDS_CMD_SEND_BUG_REPORT_H
 // "send bug report": the user's report with the logs, sent on by the session; the servers'
 // answer (the report's number) is relayed as this command's result.
 

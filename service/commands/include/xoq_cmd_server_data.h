@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SERVER_DATA_H
-#define XOQ_CMD_SERVER_DATA_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_SERVER_DATA_H
+#define XOQ_SERVICE_COMMANDS_CMD_SERVER_DATA_H
 // "send server data": moves the connection to another VPN node, and reports the node in use.
 
 #include "xoq_cmd_service_abstract.h"

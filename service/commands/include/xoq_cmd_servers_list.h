@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SERVERS_LIST_H
-#define XOQ_CMD_SERVERS_LIST_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_SERVERS_LIST_H
+#define XOQ_SERVICE_COMMANDS_CMD_SERVERS_LIST_H
 // "get servers list": asks the current control server for its list of VPN nodes and moves on to
 // the next control server whenever one fails.
 

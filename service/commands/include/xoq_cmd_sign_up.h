@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_SIGN_UP_H
-#define XOQ_CMD_SIGN_UP_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_SIGN_UP_H
+#define XOQ_SERVICE_COMMANDS_CMD_SIGN_UP_H
 // "send sign up request": registers an account on the product's site through the session; the
 // site's answer is relayed as this command's result.
 

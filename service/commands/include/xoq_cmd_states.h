@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_STATES_H
-#define XOQ_CMD_STATES_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_STATES_H
+#define XOQ_SERVICE_COMMANDS_CMD_STATES_H
 // "get states": the indicators of the connection and the user's request, on request and as a push
 // on every change.
 

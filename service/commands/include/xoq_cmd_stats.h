@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_STATS_H
-#define XOQ_CMD_STATS_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_STATS_H
+#define XOQ_SERVICE_COMMANDS_CMD_STATS_H
 // "stats": switches the periodic push of the traffic counters on and off, and formats the push.
 
 #include "xoq_cmd_service_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_TUN_TAP_H
-#define XOQ_CMD_TUN_TAP_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_TUN_TAP_H
+#define XOQ_SERVICE_COMMANDS_CMD_TUN_TAP_H
 // "tap driver": whether the tunnel driver is there, and installing it when it is not.
 
 #include "xoq_cmd_service_abstract.h"

@@ -1,5 +1,5 @@
-#ifndef XOQ_CMD_USER_DATA_H
-#define XOQ_CMD_USER_DATA_H
+#ifndef XOQ_SERVICE_COMMANDS_CMD_USER_DATA_H
+#define XOQ_SERVICE_COMMANDS_CMD_USER_DATA_H
 // "get user data": the credentials and node of the current connection. The answer holds the
 // password, so it goes back to the connection that asked and to no other.
 
