@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "xoq_lendian.h"
+
 /* Draws up to this size (IVs and nonces) are served from the block; keys and larger requests go
  * to the generator directly, so they never sit in the block ahead of use. */
 #define POOL_MAX_DRAW 16
@@ -123,6 +125,6 @@ uint32_t xoq_random_uint32(uint32_t bound)
         fputs("xoq_random_uint32: the random generator failed\n", stderr);
         abort();
     }
-    uint32_t v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+    uint32_t v = xoq_lendian_get32(b);
     return bound ? v % bound : 0;
 }

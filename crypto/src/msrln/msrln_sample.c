@@ -4,6 +4,7 @@
 
 #include "msrln_poly.h"
 #include "xoq_keccak_compact.h"
+#include "xoq_lendian.h"
 #include "xoq_random.h"
 
 #define EXPAND_FIRST_BLOCKS 16
@@ -19,7 +20,7 @@ void xoq_msrln_expand_seed(msrln_poly a, const uint8_t seed[MSRLN_SEED_BYTES])
     shake128_absorb(lanes, seed, MSRLN_SEED_BYTES);
     shake128_squeeze_blocks(buf, EXPAND_FIRST_BLOCKS, lanes);
     while (count < MSRLN_N) {
-        const uint32_t v = ((uint32_t)buf[pos] | (uint32_t)buf[pos + 1] << 8) & 0x3fff;
+        const uint32_t v = xoq_lendian_get16(buf + pos) & 0x3fffu;
         if (v < MSRLN_Q) {
             a[count++] = (int32_t)v;
         }
@@ -33,11 +34,6 @@ void xoq_msrln_expand_seed(msrln_poly a, const uint8_t seed[MSRLN_SEED_BYTES])
     }
 }
 
-static uint32_t load32_le(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 /* Byte b of a word of four byte-wide counters. */
 static int32_t lane(uint32_t w, unsigned b)
 {
@@ -49,9 +45,9 @@ static int32_t lane(uint32_t w, unsigned b)
 static void error_from_bytes(msrln_poly e, const uint8_t rnd[MSRLN_ERROR_RANDOM_BYTES])
 {
     for (unsigned i = 0; i < 256; i++) {
-        const uint32_t r_lo = load32_le(rnd + 4 * i);
-        const uint32_t r_hi = load32_le(rnd + 4 * (i + 256));
-        const uint32_t r_shared = load32_le(rnd + 4 * (i + 512));
+        const uint32_t r_lo = xoq_lendian_get32(rnd + 4 * i);
+        const uint32_t r_hi = xoq_lendian_get32(rnd + 4 * (i + 256));
+        const uint32_t r_shared = xoq_lendian_get32(rnd + 4 * (i + 512));
         uint32_t a = 0, b = 0;
         for (unsigned j = 0; j < 8; j++) {
             a += (r_lo >> j) & 0x01010101u;

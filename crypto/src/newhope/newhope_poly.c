@@ -3,6 +3,7 @@
 
 #include "newhope_poly.h"
 #include "xoq_keccak_compact.h"
+#include "xoq_lendian.h"
 
 #define MONT_R2 3186 /* 2^36 mod q: turns the Montgomery product of two plain values plain */
 
@@ -58,7 +59,7 @@ void xoq_newhope_poly_uniform(newhope_poly *a, const uint8_t seed[NEWHOPE_SYMBYT
         while (ctr < 64) {
             shake128_squeeze_blocks(buf, 1, state);
             for (unsigned j = 0; j < SHAKE128_RATE && ctr < 64; j += 2) {
-                const uint16_t val = (uint16_t)(buf[j] | (uint16_t)buf[j + 1] << 8);
+                const uint16_t val = xoq_lendian_get16(buf + j);
                 if (val < 5 * NEWHOPE_Q) {
                     a->coeffs[64 * i + ctr++] = val;
                 }

@@ -3,22 +3,10 @@
 
 #include <string.h>
 
+#include "xoq_lendian.h"
 #include "xoq_random.h"
 
 static const uint8_t kSigma[16] = "expand 32-byte k";
-
-static uint32_t load_u32_le(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-static void store_u32_le(uint8_t *p, uint32_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
 
 static uint32_t rotl32(uint32_t v, int c)
 {
@@ -39,10 +27,10 @@ int salsa20_core_rounds(uint8_t *out, const uint8_t *in, const uint8_t *key,
     const uint8_t *c = constant ? constant : kSigma;
     uint32_t j[16];
     for (int i = 0; i < 4; i++) {
-        j[i * 5] = load_u32_le(c + 4 * i);         /* 0, 5, 10, 15 */
-        j[1 + i] = load_u32_le(key + 4 * i);       /* 1 .. 4 */
-        j[11 + i] = load_u32_le(key + 16 + 4 * i); /* 11 .. 14 */
-        j[6 + i] = load_u32_le(in + 4 * i);        /* 6 .. 9 */
+        j[i * 5] = xoq_lendian_get32(c + 4 * i);         /* 0, 5, 10, 15 */
+        j[1 + i] = xoq_lendian_get32(key + 4 * i);       /* 1 .. 4 */
+        j[11 + i] = xoq_lendian_get32(key + 16 + 4 * i); /* 11 .. 14 */
+        j[6 + i] = xoq_lendian_get32(in + 4 * i);        /* 6 .. 9 */
     }
     uint32_t x[16];
     memcpy(x, j, sizeof(x));
@@ -57,7 +45,7 @@ int salsa20_core_rounds(uint8_t *out, const uint8_t *in, const uint8_t *key,
         quarter_round(x, 15, 12, 13, 14);
     }
     for (int i = 0; i < 16; i++) {
-        store_u32_le(out + 4 * i, x[i] + j[i]);
+        xoq_lendian_put32(out + 4 * i, x[i] + j[i]);
     }
     return 0;
 }

@@ -3,20 +3,17 @@
 
 #include <string.h>
 
+#include "xoq_lendian.h"
+
+/* The interface's names for the core's little-endian load and store of a lane. */
 uint64_t load64_le(const uint8_t x[8])
 {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; i--) {
-        v = (v << 8) | x[i];
-    }
-    return v;
+    return xoq_lendian_get64(x);
 }
 
 void store64_le(uint8_t x[8], uint64_t lane)
 {
-    for (int i = 0; i < 8; i++) {
-        x[i] = (uint8_t)(lane >> (8 * i));
-    }
+    xoq_lendian_put64(x, lane);
 }
 
 void keccak_absorb(uint64_t lanes[25], uint32_t rate, const uint8_t *input, uint64_t input_length,

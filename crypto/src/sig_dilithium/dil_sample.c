@@ -4,6 +4,7 @@
 #include "dil_pack.h"
 #include "dil_poly.h"
 #include "dil_xof.h"
+#include "xoq_lendian.h"
 
 /* Uniform coefficients below q from 23-bit little-endian candidates. Returns the count taken. */
 static unsigned rej_uniform(uint32_t *a, unsigned len, const uint8_t *buf, unsigned buflen)
@@ -131,10 +132,7 @@ void xoq_dil_challenge(dil_poly *c, const uint8_t mu[DILITHIUM_CRH_BYTES], const
     dil_shake256_absorb(&st, in, DILITHIUM_CRH_BYTES + p->k * p->w1_bytes);
     dil_shake256_squeeze(buf, 1, &st);
 
-    uint64_t signs = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        signs |= (uint64_t)buf[i] << 8 * i;
-    }
+    uint64_t signs = xoq_lendian_get64(buf);
     unsigned pos = 8;
     memset(c, 0, sizeof *c);
     for (unsigned i = DIL_N - 60; i < DIL_N; ++i) {
