@@ -12,8 +12,10 @@
 class XoqCmdParser : public QObject {
     Q_OBJECT
   public:
-    // The device is not owned. On a socket, pending bytes are forgotten whenever a connection is
-    // made or lost, so the tail of an old connection never joins the first message of a new one.
+    // The device is not owned. On the command channel's socket (a QLocalSocket), pending bytes
+    // are forgotten whenever a connection is made or lost, so the tail of an old connection never
+    // joins the first message of a new one, and no message is handed on once a receiver has
+    // dropped the connection.
     XoqCmdParser(QIODevice *device, QObject *parent = nullptr,
                  int maxMessage = XoqCmdCutter::kDefaultMaxMessage);
 

@@ -1,15 +1,15 @@
 #include "xoq_cmd_parser.h"
 
-#include <QAbstractSocket>
+#include <QLocalSocket>
 #include <QPointer>
 
 XoqCmdParser::XoqCmdParser(QIODevice *a_device, QObject *parent, int maxMessage)
     : QObject(parent), m_device(a_device), m_cutter(maxMessage)
 {
     connect(m_device, &QIODevice::readyRead, this, &XoqCmdParser::onCtlReadReady);
-    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device)) {
-        connect(socket, &QAbstractSocket::connected, this, &XoqCmdParser::clearBuffer);
-        connect(socket, &QAbstractSocket::disconnected, this, &XoqCmdParser::clearBuffer);
+    if (auto *socket = qobject_cast<QLocalSocket *>(m_device)) {
+        connect(socket, &QLocalSocket::connected, this, &XoqCmdParser::clearBuffer);
+        connect(socket, &QLocalSocket::disconnected, this, &XoqCmdParser::clearBuffer);
     }
 }
 

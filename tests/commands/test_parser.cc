@@ -1,5 +1,5 @@
-// The cutter on a live loopback connection: messages in any read pattern, and a fresh start on
-// every new connection of the same socket.
+// The cutter on a live connection of the command channel's kind (a Unix socket): messages in any
+// read pattern, and a fresh start on every new connection of the same socket.
 #include "xoq_cmd_parser.h"
 #include "hang_bound.h"
 #include "log_capture.h"
@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -21,15 +22,16 @@ class Parser : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_server.listen(m_dir.filePath(QStringLiteral("channel.sock"))));
         connectClient();
     }
     void connectClient()
     {
-        m_client.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        m_client.connectToServer(m_server.fullServerName());
         ASSERT_TRUE(waitUntil([&] { return m_server.hasPendingConnections(); }));
         m_peer.reset(m_server.nextPendingConnection());
-        ASSERT_TRUE(waitUntil([&] { return m_client.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(waitUntil([&] { return m_client.state() == QLocalSocket::ConnectedState; }));
     }
     void write(const QByteArray &bytes)
     {
@@ -37,9 +39,10 @@ class Parser : public ::testing::Test {
         m_peer->flush();
     }
 
-    QTcpServer m_server;
-    QTcpSocket m_client;
-    std::unique_ptr<QTcpSocket> m_peer;
+    QTemporaryDir m_dir;
+    QLocalServer m_server;
+    QLocalSocket m_client;
+    std::unique_ptr<QLocalSocket> m_peer;
     XoqCmdParser m_parser{&m_client};
     QSignalSpy m_ready{&m_parser, &XoqCmdParser::cmdReady};
 };
@@ -62,8 +65,8 @@ TEST_F(Parser, TailOfALostConnectionNeverJoinsTheNextOne)
 {
     write(msgs::kStats.left(25));
     ASSERT_TRUE(waitUntil([&] { return m_parser.pendingSize() == 25; }));
-    m_peer->disconnectFromHost();
-    ASSERT_TRUE(waitUntil([&] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    m_peer->disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return m_client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(m_parser.pendingSize(), 0);
 
     connectClient();
@@ -91,7 +94,7 @@ TEST_F(Parser, DefaultLimitKeepsBigListsAndDropsOnlyTheOversized)
     ASSERT_TRUE(waitUntil([&] { return m_ready.size() == 2; }));
     EXPECT_TRUE(m_ready[0][0].toByteArray() == big);
     EXPECT_EQ(m_ready[1][0].toByteArray(), msgs::kStates);
-    EXPECT_EQ(m_client.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(m_client.state(), QLocalSocket::ConnectedState);
     EXPECT_TRUE(log.contains(QtWarningMsg, "Buffer is full. All data is dropped") ||
                 log.contains(QtWarningMsg, "Command too long"));
 }

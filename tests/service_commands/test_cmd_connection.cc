@@ -137,6 +137,25 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
     }
 }
 
+TEST_F(Connection, NoCommandOfAConnectionRunsOnceItIsClosed)
+{
+    // Three commands in one read: the answer to the first closes the connection (as one that
+    // overflows the peer's queue does), so the two behind it come from a connection that is over.
+    const int peer = connectUnix(QFile::encodeName(path()));
+    ASSERT_GE(peer, 0);
+    const QByteArray three =
+        msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats) + msgs::wire(msgs::kStates);
+    ASSERT_EQ(::write(peer, three.constData(), size_t(three.size())), three.size());
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    QObject::connect(conn.get(), &XoqCmdConnection::cmdReady, conn.get(), [&] { conn->close(); });
+    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(waitUntil([&] { return m_closed->size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_received->size(), 1);
+    EXPECT_EQ(m_received->at(0).at(0).toByteArray(), msgs::kStates);
+    ::close(peer);
+}
+
 TEST_F(Connection, MessageGoesOutWithItsClosingNewlineAndNothingElse)
 {
     connectClient();

@@ -13,7 +13,7 @@ XoqServiceClient::XoqServiceClient(const QString &a_serviceName, QObject *parent
       m_parser(new XoqCmdParser(m_sockCtl, this)), m_servicePath(XoqCmdChannelPath::socketPath())
 {
     // Nothing is read before the peer is checked: the parser reads only what onCtlReadyRead
-    // lets through.
+    // lets through. It forgets a lost connection's tail by itself.
     disconnect(m_sockCtl, &QIODevice::readyRead, m_parser, nullptr);
     connect(m_sockCtl, &QIODevice::readyRead, this, &XoqServiceClient::onCtlReadyRead);
     connect(m_parser, &XoqCmdParser::cmdReady, this, &XoqServiceClient::procCmdController);
@@ -97,7 +97,6 @@ void XoqServiceClient::onCtlSocketConnected()
     }
     m_trusted = true;
     m_refusalReported = false;
-    m_parser->clearBuffer();
     emit ctlConnected();
     if (m_reconnectTimer.isActive()) {
         qInfo() << "Connect timer stopped";
@@ -110,7 +109,6 @@ void XoqServiceClient::onCtlSocketConnected()
 
 void XoqServiceClient::onCtlSocketDisconnected()
 {
-    m_parser->clearBuffer();
     if (!m_trusted) {
         return;
     }
