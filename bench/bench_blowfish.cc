@@ -65,7 +65,7 @@ void encryptOursBatch(benchmark::State &state)
     const auto in = xoq_bench::patternBuffer(static_cast<size_t>(state.range(0)));
     std::vector<std::vector<uint8_t>> outs(
         kRun, std::vector<uint8_t>(xoq_enc_bf_cbc_enc_out_size(in.size())));
-    std::vector<xoq_enc_bf_job_t> jobs;
+    std::vector<xoq_enc_job_t> jobs;
     for (auto &out : outs) {
         jobs.push_back({in.data(), in.size(), out.data(), out.size(), 0});
     }

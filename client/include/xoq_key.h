@@ -8,6 +8,8 @@
 
 struct xoq_enc_key;
 typedef struct xoq_enc_key xoq_enc_key_t;
+struct xoq_enc_job;
+typedef struct xoq_enc_job xoq_enc_job_t;
 
 // A key that encodes and decodes byte arrays.
 class XoqKeyAbstract {
@@ -45,6 +47,10 @@ class XoqKey : public XoqKeyAbstract {
     [[nodiscard]] size_t encodeTo(const void *in, size_t inSize, void *out, size_t capacity);
     [[nodiscard]] size_t decodeTo(const void *in, size_t inSize, void *out, size_t capacity);
     size_t encodedSize(size_t inSize) const;
+    // encodeTo or decodeTo over each of count jobs in one call, which works on several at once
+    // where the key type can; a refused job has written 0. False when any was refused.
+    bool encodeBatch(xoq_enc_job_t *jobs, size_t count);
+    bool decodeBatch(xoq_enc_job_t *jobs, size_t count);
 
     bool isValid() const { return m_key != nullptr; }
     const xoq_enc_key_t *keyObject() const { return m_key; }

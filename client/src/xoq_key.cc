@@ -111,6 +111,16 @@ size_t XoqKey::decodeTo(const void *in, size_t inSize, void *out, size_t capacit
     return capacity >= inSize ? runTo(false, in, inSize, out, capacity) : 0;
 }
 
+bool XoqKey::encodeBatch(xoq_enc_job_t *jobs, size_t count)
+{
+    return xoq_enc_key_encrypt_batch(m_key, jobs, count) == 0;
+}
+
+bool XoqKey::decodeBatch(xoq_enc_job_t *jobs, size_t count)
+{
+    return xoq_enc_key_decrypt_batch(m_key, jobs, count) == 0;
+}
+
 size_t XoqKey::encodedSize(size_t inSize) const
 {
     return m_key ? xoq_enc_key_get_enc_size(m_key, inSize) : 0;

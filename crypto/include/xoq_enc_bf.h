@@ -83,20 +83,11 @@ size_t xoq_enc_bf_ofb_decrypt_fast(xoq_enc_key_t *key, const void *in, size_t in
 size_t xoq_enc_bf_ofb_enc_out_size(size_t in_size);
 size_t xoq_enc_bf_ofb_dec_out_size(size_t in_size);
 
-/* One message of a batch: in_size bytes at in, encrypted to out, which has out_size bytes of
- * room; written receives the ciphertext's size, or 0 when this message was refused. */
-typedef struct xoq_enc_bf_job {
-    const void *in;
-    size_t in_size;
-    void *out;
-    size_t out_size;
-    size_t written;
-} xoq_enc_bf_job_t;
-
-/* xoq_enc_bf_cbc_encrypt_batch encrypts each of count jobs as xoq_enc_bf_cbc_encrypt_fast would,
- * with an IV of its own, running the chains of several messages at once. Returns 0 when every
- * job was encrypted, -1 when any was refused (its written is 0; the others are done). */
-int xoq_enc_bf_cbc_encrypt_batch(const xoq_enc_key_t *key, xoq_enc_bf_job_t *jobs,
+/* xoq_enc_bf_cbc_encrypt_batch is the type's batched encryption: each of count jobs as
+ * xoq_enc_bf_cbc_encrypt_fast would, with an IV of its own, running the chains of several
+ * messages at once. Returns 0 when every job was encrypted, -1 when any was refused (its written
+ * is 0; the others are done). */
+int xoq_enc_bf_cbc_encrypt_batch(const xoq_enc_key_t *key, xoq_enc_job_t *jobs,
                                  size_t count) XOQ_WUR;
 
 /* blowfish_cbc_crypt runs Blowfish-CBC over length bytes from in to out with the schedule and

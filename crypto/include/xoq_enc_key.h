@@ -48,6 +48,20 @@ typedef size_t (*xoq_enc_crypt_fn)(xoq_enc_key_t *key, const void *in, size_t in
 typedef size_t (*xoq_enc_crypt_na_fn)(xoq_enc_key_t *key, const void *in, size_t in_size, void *out,
                                       size_t out_size);
 
+/* One message of a batch: in_size bytes at in, encrypted or decrypted to out, which has out_size
+ * bytes of room; written receives what the single call would return for it (0: refused). */
+typedef struct xoq_enc_job {
+    const void *in;
+    size_t in_size;
+    void *out;
+    size_t out_size;
+    size_t written;
+} xoq_enc_job_t;
+
+/* Runs each of count jobs as the type's enc_na or dec_na would, in one call that may work on
+ * several messages at once. Returns 0 when every job was done, -1 when any was refused. */
+typedef int (*xoq_enc_crypt_batch_fn)(const xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count);
+
 /* Ring-signature verification against a given key list; the status is the type's. */
 typedef int (*xoq_enc_sign_with_list_fn)(xoq_enc_key_t *key, const void *msg, size_t msg_size,
                                          void *sig, size_t sig_size, void *list, int list_count);
@@ -116,7 +130,8 @@ struct xoq_enc_key {
 
 /* One row of the key-type table. An unassigned or not yet built type has a NULL name and every
  * slot NULL. The generic calls read only name, make_public_key, public_key_size, enc_out_size,
- * dec_out_size, init, generate and delete_key; the data slots reach callers through the key. */
+ * dec_out_size, init, generate, delete_key and the batch slots; the other data slots reach
+ * callers through the key. A type without a batch slot is run one message at a time. */
 typedef struct xoq_enc_key_type_row {
     const char *name;
     xoq_enc_crypt_fn enc;                         /* 1 */
@@ -136,6 +151,8 @@ typedef struct xoq_enc_key_type_row {
     xoq_enc_from_public_data_fn from_public_data; /* 15: MSRLN only, never called */
     xoq_enc_generate_fn generate;                 /* 16 */
     xoq_enc_delete_fn delete_key;                 /* 17 */
+    xoq_enc_crypt_batch_fn enc_na_batch;          /* 18: optional */
+    xoq_enc_crypt_batch_fn dec_na_batch;          /* 19: optional */
 } xoq_enc_key_type_row_t;
 
 /* The constant table, indexed by type number. */
@@ -173,6 +190,14 @@ xoq_enc_key_t *xoq_enc_key_dup(const xoq_enc_key_t *key) XOQ_WUR;
  * xoq_enc_key_get_dec_size the bound for dec/dec_na. 0 (logged) when the type has no such slot. */
 size_t xoq_enc_key_get_enc_size(const xoq_enc_key_t *key, size_t n);
 size_t xoq_enc_key_get_dec_size(const xoq_enc_key_t *key, size_t n);
+
+/* xoq_enc_key_encrypt_batch and xoq_enc_key_decrypt_batch run every job as enc_na or dec_na
+ * would (each encryption with an IV of its own), through the type's batched form when it has one
+ * and one job after another otherwise. A job that is refused has written 0 and leaves the others
+ * alone. Return 0 when every job was done, -1 when any was refused or the key (NULL, or without
+ * the operation) refuses them all. A decryption to the empty plaintext also shows as written 0. */
+int xoq_enc_key_encrypt_batch(xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count) XOQ_WUR;
+int xoq_enc_key_decrypt_batch(xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count) XOQ_WUR;
 
 /* xoq_enc_key_make_public_key derives the public key object into out: 0, or -1 (logged when the
  * type has no such slot). */

@@ -230,7 +230,7 @@ TEST_F(BlowfishCbc, BatchEncryptsEachMessageAsOpensslDoes)
                          << count << (equal ? " equal" : " mixed") << " messages");
             std::vector<std::vector<uint8_t>> plain;
             std::vector<GuardedBuffer> outs;
-            std::vector<xoq_enc_bf_job_t> jobs;
+            std::vector<xoq_enc_job_t> jobs;
             for (size_t i = 0; i < count; i++) {
                 const size_t len = equal ? 1400 : (i * 211 + count * 13) % 1501;
                 plain.push_back(noise(len, static_cast<uint32_t>(count * 1000 + i)));
@@ -267,7 +267,7 @@ TEST_F(BlowfishCbc, BatchRefusesOnlyTheMessagesTheSingleCallRefuses)
     for (int i = 0; i < 6; i++) {
         good.emplace_back(xoq_enc_bf_cbc_enc_out_size(p.size()));
     }
-    std::vector<xoq_enc_bf_job_t> jobs;
+    std::vector<xoq_enc_job_t> jobs;
     for (int i = 0; i < 6; i++) {
         jobs.push_back({p.data(), p.size(), good[i].data(), good[i].capacity(), 0});
     }
@@ -280,7 +280,7 @@ TEST_F(BlowfishCbc, BatchRefusesOnlyTheMessagesTheSingleCallRefuses)
     EXPECT_TRUE(small.untouched());
     const auto expected = encrypt(p);
     size_t done = 0;
-    for (const xoq_enc_bf_job_t &job : jobs) {
+    for (const xoq_enc_job_t &job : jobs) {
         if (job.out == small.data()) {
             EXPECT_EQ(job.written, 0u);
             continue;
@@ -524,6 +524,60 @@ TEST_F(BlowfishOfb, MatchesOpensslOfbAfterTheIv)
         ASSERT_EQ(m_key->dec(m_key.get(), ct.data(), len + 8, &heap), len);
         EXPECT_EQ(std::memcmp(heap, p.data(), len), 0);
         free(heap);
+    }
+}
+
+// BF_OFB has no batched form and BF_CBC none for decryption: the key's batch calls run them one
+// message after another, each against OpenSSL.
+TEST_F(BlowfishOfb, KeyBatchCallsMatchOpenssl)
+{
+    const size_t lengths[] = {1, 8, 9, 700, 1500};
+    std::vector<std::vector<uint8_t>> plain;
+    std::vector<GuardedBuffer> outs;
+    std::vector<xoq_enc_job_t> jobs;
+    for (size_t len : lengths) {
+        plain.push_back(noise(len, static_cast<uint32_t>(len)));
+        outs.emplace_back(len + 8);
+    }
+    for (size_t i = 0; i < plain.size(); i++) {
+        jobs.push_back({plain[i].data(), plain[i].size(), outs[i].data(), outs[i].capacity(), 0});
+    }
+    ASSERT_EQ(xoq_enc_key_encrypt_batch(m_key.get(), jobs.data(), jobs.size()), 0);
+    for (size_t i = 0; i < plain.size(); i++) {
+        SCOPED_TRACE(plain[i].size());
+        ASSERT_EQ(jobs[i].written, plain[i].size() + 8);
+        std::vector<uint8_t> chain = outs[i].bytes(8), expected(plain[i].size());
+        int num = 0;
+        BF_ofb64_encrypt(plain[i].data(), expected.data(), static_cast<long>(expected.size()),
+                         &m_ks, chain.data(), &num);
+        EXPECT_EQ(std::vector<uint8_t>(outs[i].data() + 8, outs[i].data() + jobs[i].written),
+                  expected);
+    }
+
+    KeyPtr cbc =
+        makeKey(XOQ_ENC_KEY_TYPE_BF_CBC, hex(kDerivations[1].kex), hex(kDerivations[1].seed));
+    const BF_KEY cbcKs = opensslSchedule(hex(kDerivations[1].material));
+    std::vector<std::vector<uint8_t>> sealed;
+    std::vector<GuardedBuffer> opened;
+    for (size_t i = 0; i < plain.size(); i++) {
+        const std::vector<uint8_t> iv = noise(8, static_cast<uint32_t>(i + 100));
+        std::vector<uint8_t> ct = iv;
+        const auto body = opensslCbc(cbcKs, iv, withTrailer(plain[i]), BF_ENCRYPT);
+        ct.insert(ct.end(), body.begin(), body.end());
+        sealed.push_back(ct);
+        opened.emplace_back(ct.size() - 8);
+    }
+    jobs.clear();
+    for (size_t i = 0; i < plain.size(); i++) {
+        jobs.push_back(
+            {sealed[i].data(), sealed[i].size(), opened[i].data(), opened[i].capacity(), 0});
+    }
+    ASSERT_EQ(xoq_enc_key_decrypt_batch(cbc.get(), jobs.data(), jobs.size()), 0);
+    for (size_t i = 0; i < plain.size(); i++) {
+        SCOPED_TRACE(plain[i].size());
+        ASSERT_EQ(jobs[i].written, plain[i].size());
+        EXPECT_EQ(opened[i].bytes(jobs[i].written), plain[i]);
+        EXPECT_TRUE(opened[i].guardsIntact());
     }
 }
 

@@ -242,6 +242,88 @@ TEST_P(SymmetricRow, FailingRandomSourceWritesNothing)
     EXPECT_GT(failing.calls(), 0);
 }
 
+// The key's batch calls, through a type's batched form or one message after another, give what
+// the single calls give under the same IV: every length, a job whose output is one byte short
+// refused alone and left untouched, and the same for decryption with a cut ciphertext. Two keys
+// of the same material run the same calls in the same order, for the types that carry state
+// from one message to the next.
+TEST_P(SymmetricRow, BatchCallsDoWhatTheSingleCallsDo)
+{
+    const Row &r = GetParam();
+    KeyPtr single = makeKey();
+    KeyPtr batched = makeKey();
+    const Bytes iv = text(16);
+    std::vector<Bytes> plains;
+    for (size_t i = 0; i < kLengthCount; ++i) {
+        if (r.enc[i] != 0) {
+            plains.push_back(text(kLengths[i]));
+        }
+    }
+    const size_t shortAt = plains.size() / 2;
+    auto room = [&](size_t i) {
+        return xoq_enc_key_get_enc_size(single.get(), plains[i].size()) - (i == shortAt ? 1 : 0);
+    };
+    std::vector<Bytes> singles;
+    for (size_t i = 0; i < plains.size(); ++i) {
+        enc_test::FixedRandom fixed(iv);
+        Bytes ct(room(i));
+        ct.resize(
+            single->enc_na(single.get(), plains[i].data(), plains[i].size(), ct.data(), ct.size()));
+        singles.push_back(ct);
+    }
+    ASSERT_TRUE(singles[shortAt].empty());
+    std::vector<GuardedBuffer> outs;
+    std::vector<xoq_enc_job_t> jobs;
+    for (size_t i = 0; i < plains.size(); ++i) {
+        outs.emplace_back(room(i));
+    }
+    for (size_t i = 0; i < plains.size(); ++i) {
+        jobs.push_back({plains[i].data(), plains[i].size(), outs[i].data(), outs[i].capacity(), 1});
+    }
+    {
+        enc_test::FixedRandom fixed(iv);
+        EXPECT_EQ(xoq_enc_key_encrypt_batch(batched.get(), jobs.data(), jobs.size()), -1);
+    }
+    for (size_t i = 0; i < plains.size(); ++i) {
+        SCOPED_TRACE("length " + std::to_string(plains[i].size()));
+        ASSERT_EQ(jobs[i].written, singles[i].size());
+        EXPECT_EQ(outs[i].bytes(jobs[i].written), singles[i]);
+        EXPECT_TRUE(i == shortAt ? outs[i].untouched() : outs[i].guardsIntact());
+    }
+
+    // Decryption of every whole ciphertext and of one cut by a byte.
+    singles[shortAt] = singles[0];
+    singles[shortAt].pop_back();
+    std::vector<GuardedBuffer> backs;
+    for (const Bytes &ct : singles) {
+        backs.emplace_back(ct.size() + 1);
+    }
+    jobs.clear();
+    for (size_t i = 0; i < singles.size(); ++i) {
+        jobs.push_back(
+            {singles[i].data(), singles[i].size(), backs[i].data(), backs[i].capacity(), 1});
+    }
+    const int all = xoq_enc_key_decrypt_batch(batched.get(), jobs.data(), jobs.size());
+    bool refusedAny = false;
+    for (size_t i = 0; i < singles.size(); ++i) {
+        SCOPED_TRACE("ciphertext " + std::to_string(i));
+        GuardedBuffer one(singles[i].size() + 1);
+        const size_t want = single->dec_na(single.get(), singles[i].data(), singles[i].size(),
+                                           one.data(), one.capacity());
+        ASSERT_EQ(jobs[i].written, want);
+        EXPECT_EQ(backs[i].bytes(want), one.bytes(want));
+        if (i != shortAt) {
+            EXPECT_EQ(backs[i].bytes(want), plains[i]);
+        }
+        refusedAny |= want == 0;
+    }
+    EXPECT_EQ(all, refusedAny ? -1 : 0);
+
+    EXPECT_EQ(xoq_enc_key_encrypt_batch(batched.get(), jobs.data(), 0), 0);
+    EXPECT_EQ(xoq_enc_key_decrypt_batch(nullptr, jobs.data(), 1), -1);
+    EXPECT_EQ(jobs[0].written, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyTypes, SymmetricRow, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row> &row) {
                              return std::string(row.param.name);

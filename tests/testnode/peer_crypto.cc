@@ -46,7 +46,7 @@ QVector<QByteArray> PeerCipher::encryptMany(const QVector<QByteArray> &plains) c
     if (!valid() || plains.isEmpty()) {
         return out;
     }
-    std::vector<xoq_enc_bf_job_t> jobs(size_t(plains.size()));
+    std::vector<xoq_enc_job_t> jobs(size_t(plains.size()));
     for (int i = 0; i < plains.size(); ++i) {
         out[i] = QByteArray(encryptedSize(plains[i].size()), '\0');
         jobs[size_t(i)] = {plains[i].constData(), size_t(plains[i].size()), out[i].data(),

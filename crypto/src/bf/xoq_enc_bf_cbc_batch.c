@@ -68,13 +68,13 @@ static void encrypt_chains(const BF_KEY *ks, seal_chain *chains, size_t count)
 }
 
 /* Stages up to SEAL_SLICE jobs and encrypts them; returns how many were refused. */
-static size_t encrypt_slice(const xoq_enc_key_t *key, const BF_KEY *ks, xoq_enc_bf_job_t *jobs,
+static size_t encrypt_slice(const xoq_enc_key_t *key, const BF_KEY *ks, xoq_enc_job_t *jobs,
                             size_t count)
 {
     seal_chain chains[SEAL_SLICE];
     size_t staged = 0, refused = 0;
     for (size_t i = 0; i < count; i++) {
-        xoq_enc_bf_job_t *job = &jobs[i];
+        xoq_enc_job_t *job = &jobs[i];
         job->written = xoq_bf_cbc_stage_fast(key, job->in, job->in_size, job->out, job->out_size);
         if (!job->written) {
             refused++;
@@ -90,7 +90,7 @@ static size_t encrypt_slice(const xoq_enc_key_t *key, const BF_KEY *ks, xoq_enc_
     return refused;
 }
 
-int xoq_enc_bf_cbc_encrypt_batch(const xoq_enc_key_t *key, xoq_enc_bf_job_t *jobs, size_t count)
+int xoq_enc_bf_cbc_encrypt_batch(const xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count)
 {
     const BF_KEY *ks = xoq_bf_schedule(key);
     if (!ks) {

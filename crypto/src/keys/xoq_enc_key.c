@@ -144,6 +144,39 @@ size_t xoq_enc_key_get_dec_size(const xoq_enc_key_t *key, size_t n)
     return row->dec_out_size(n);
 }
 
+/* The batched slot when the type has one, else the key's single operation job by job. */
+static int run_batch(xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count, int encrypting)
+{
+    const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;
+    const xoq_enc_crypt_batch_fn batch =
+        row ? (encrypting ? row->enc_na_batch : row->dec_na_batch) : NULL;
+    if (batch) {
+        return batch(key, jobs, count);
+    }
+    const xoq_enc_crypt_na_fn single = key ? (encrypting ? key->enc_na : key->dec_na) : NULL;
+    int refused = 0;
+    for (size_t i = 0; i < count; i++) {
+        xoq_enc_job_t *job = &jobs[i];
+        job->written = single ? single(key, job->in, job->in_size, job->out, job->out_size) : 0;
+        /* A type that claims more than the room it was given wrote nothing usable. */
+        if (job->written > job->out_size) {
+            job->written = 0;
+        }
+        refused |= job->written == 0;
+    }
+    return refused ? -1 : 0;
+}
+
+int xoq_enc_key_encrypt_batch(xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count)
+{
+    return run_batch(key, jobs, count, 1);
+}
+
+int xoq_enc_key_decrypt_batch(xoq_enc_key_t *key, xoq_enc_job_t *jobs, size_t count)
+{
+    return run_batch(key, jobs, count, 0);
+}
+
 int xoq_enc_key_make_public_key(xoq_enc_key_t *key, void *out)
 {
     const xoq_enc_key_type_row_t *row = key ? row_of(key->type) : NULL;

@@ -57,6 +57,7 @@ const xoq_enc_key_type_row_t xoq_enc_key_type_table[XOQ_ENC_KEY_TYPE_COUNT] = {
         .init = xoq_enc_bf_cbc_key_new,
         .generate = xoq_enc_bf_key_generate,
         .delete_key = xoq_enc_bf_key_delete,
+        .enc_na_batch = xoq_enc_bf_cbc_encrypt_batch,
     },
 
     [XOQ_ENC_KEY_TYPE_BF_OFB] = {
