@@ -118,6 +118,83 @@ TEST_F(StreamerTest, ARunOfPacketsOfMixedSizesArrivesWholeAndInOrder)
     }
 }
 
+// A packet with nothing ahead of it is sealed on the event loop's thread, the rest of a burst on
+// the sealing thread. Bursts of every size between turns of the event loop, some while the thread
+// is still at work on the one before, so that the stream switches between the two often and
+// under load: every frame holds its own packet and goes out in the order the packets were sent.
+TEST_F(StreamerTest, PacketsSealedHereAndOnTheSealingThreadGoOutInOrder)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<QByteArray> sent;
+    auto send = [&](int size) {
+        sent.push_back(QByteArray(size, char('a' + sent.size() % 26)));
+        m_service->send(0x01, sent.back());
+    };
+    // Alone, with the event loop run until each is out: each is sealed here.
+    for (int i = 0; i < 5; ++i) {
+        send(40 + i);
+        ASSERT_EQ(clientFrames(1).size(), 1u);
+    }
+    m_received.clear();
+    const size_t singles = sent.size();
+    for (int round = 0; round < 120; ++round) {
+        for (int k = 0; k < round % 7 + 1; ++k) {
+            send((round * 397 + k * 131) % 1401);
+        }
+        QCoreApplication::processEvents();
+    }
+    const auto frames = clientFrames(sent.size() - singles);
+    ASSERT_EQ(frames.size(), sent.size() - singles);
+    for (size_t i = singles; i < sent.size(); ++i) {
+        ASSERT_EQ(frames[i - singles].plain, wire::chPacket('R', 0x01, i, sent[i]).qba()) << i;
+    }
+    const XoqStreamer::CryptPaths paths = m_streamer->cryptPaths();
+    EXPECT_GE(paths.sealedInline, singles);
+    EXPECT_GT(paths.sealedHandedOff, 0u);
+    EXPECT_EQ(paths.sealedInline + paths.sealedHandedOff, sent.size());
+}
+
+// The other way: a frame or two read at once with nothing ahead of them are opened on the event
+// loop's thread, a larger read on the opening thread. Small frames that arrive while a large run
+// is still being opened must wait behind it: delivered in order, none taken for a copy, no loss.
+TEST_F(StreamerTest, FramesOpenedHereAndOnTheOpeningThreadAreDeliveredInOrder)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    QSignalSpy lost(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed);
+    uint64_t seq = 0;
+    auto frame = [&](int size) {
+        const QByteArray data(size, char('A' + seq % 26));
+        return nodeFrame(wire::chPacket('R', 0x30, seq++, data));
+    };
+    for (int i = 0; i < 5; ++i) {
+        nodeWrite(frame(30 + i));
+        ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == size_t(i + 1); }));
+    }
+    for (int round = 0; round < 12; ++round) {
+        QByteArray bulk;
+        for (int k = 0; k < 60; ++k) {
+            bulk += frame(1400);
+        }
+        nodeWrite(bulk);
+        for (int k = 0; k < round % 4 + 1; ++k) {
+            nodeWrite(frame(60 + k));
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == seq; }));
+    for (size_t i = 0; i < m_service->seen.size(); ++i) {
+        ASSERT_EQ(m_service->seen[i].hdr.seq_id, i);
+    }
+    EXPECT_EQ(m_streamer->replayedDropped(), 0u);
+    EXPECT_EQ(lost.count(), 0);
+    const XoqStreamer::CryptPaths paths = m_streamer->cryptPaths();
+    EXPECT_GE(paths.openedInline, 5u);
+    EXPECT_GT(paths.openedHandedOff, 0u);
+    EXPECT_EQ(paths.openedInline + paths.openedHandedOff, seq);
+}
+
 TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
 {
     open();

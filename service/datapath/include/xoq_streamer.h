@@ -60,6 +60,19 @@ class XoqStreamer : public QObject {
     // the queue a packet waits in stays where the tunnel's read gate sees it.
     static constexpr int kNotSentLowat = 64 * 1024;
 
+    // Frames read at once up to this many payload bytes are opened on the event-loop thread when
+    // the receiving thread has nothing queued: a packet or two of an interactive flow.
+    static constexpr size_t kInlineOpenBytes = 4 * 1024;
+    // How many packets each way were encrypted or decrypted on the event-loop thread and how
+    // many went through the cipher threads.
+    struct CryptPaths {
+        uint64_t sealedInline = 0;
+        uint64_t sealedHandedOff = 0;
+        uint64_t openedInline = 0;
+        uint64_t openedHandedOff = 0;
+    };
+    CryptPaths cryptPaths() const { return m_paths; }
+
     // Count of automatic reconnects, kept here for the connection sequence; never used here.
     quint16 reconnectCounter() const { return m_reconnectCounter; }
     void setReconnectCounter(quint16 count) { m_reconnectCounter = count; }
@@ -120,6 +133,14 @@ class XoqStreamer : public QObject {
     // Counts the packets lost before seqId; false for a copy of one taken already.
     bool checkSeqId(uint64_t seqId);
     void writeToSocket(const uint8_t *bytes, size_t size);
+    bool sealsInline() const;
+    void sealInline(XoqStreamCryptThread::Job job);
+    // Writes each sealed frame in order and gives the jobs back.
+    void writeSealed(std::vector<XoqStreamCryptThread::Job> &sealed);
+    bool opensInline(const std::vector<XoqStreamCryptThread::Job> &frames) const;
+    void openInline(std::vector<XoqStreamCryptThread::Job> &frames);
+    // Delivers each opened frame in order and gives the jobs back.
+    void deliverOpened(std::vector<XoqStreamCryptThread::Job> &opened);
     // Frames whatever the socket holds and hands the frames' payloads to the receiving thread.
     void readFrames();
     // Gives both cipher threads the stream key of this connection (null: none).
@@ -141,6 +162,11 @@ class XoqStreamer : public QObject {
     QMap<char, XoqChBase *> m_channels;
     quint16 m_reconnectCounter = 0;
     XoqStreamJobPool m_jobPool;
+    // The stream key for the packets sealed and opened on this thread.
+    std::unique_ptr<XoqKey> m_inlineKey;
+    std::vector<XoqStreamCryptThread::Job> m_inlineRun;
+    int m_delivering = 0;
+    CryptPaths m_paths;
     // Last, so that they stop before anything they report to goes.
     // Packets numbered in this round of the event loop, handed to the sending thread together.
     std::vector<XoqStreamCryptThread::Job> m_sealBatch;

@@ -45,20 +45,9 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     m_sealer = std::make_unique<XoqStreamCryptThread>("xoq-stream-seal", xoqSealStreamRun, [this] {
         QMetaObject::invokeMethod(this, &XoqStreamer::sltSealedReady, Qt::QueuedConnection);
     });
-    m_opener = std::make_unique<XoqStreamCryptThread>(
-        "xoq-stream-open",
-        [](XoqKey &key, XoqStreamCryptThread::Job *jobs, size_t count) {
-            for (size_t i = 0; i < count; ++i) {
-                XoqStreamCryptThread::Job &job = jobs[i];
-                job.out.resize(job.in.size());
-                job.outSize = job.in.empty() ? 0
-                                             : key.decodeTo(job.in.data(), job.in.size(),
-                                                            job.out.data(), job.out.size());
-            }
-        },
-        [this] {
-            QMetaObject::invokeMethod(this, &XoqStreamer::sltOpenedReady, Qt::QueuedConnection);
-        });
+    m_opener = std::make_unique<XoqStreamCryptThread>("xoq-stream-open", xoqOpenStreamRun, [this] {
+        QMetaObject::invokeMethod(this, &XoqStreamer::sltOpenedReady, Qt::QueuedConnection);
+    });
     qDebug() << "[XoqConnectStream::XoqConnectStream]";
     m_socket->setReadBufferSize(kSocketReadBuffer);
     m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -85,6 +74,7 @@ void XoqStreamer::rekey(XoqKey *key)
     m_sealBatchBytes = 0;
     m_sealer->setKey(key);
     m_opener->setKey(key);
+    m_inlineKey = key ? std::make_unique<XoqKey>(*key) : nullptr;
 }
 
 XoqChThread *XoqStreamer::addChProc(char id, XoqChBase *ch)
@@ -403,11 +393,49 @@ void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
         std::memcpy(job.in.data() + kChHdrSize, owned.get(), size);
     }
     job.type = hdr->type == kFrameTypeAliveProbe ? kFrameTypeAliveProbe : kFrameTypeData;
+    if (sealsInline()) {
+        sealInline(std::move(job));
+        return;
+    }
+    ++m_paths.sealedHandedOff;
     m_sealBatchBytes += job.in.size();
     m_sealBatch.push_back(std::move(job));
     if (m_sealBatch.size() == 1) {
         QMetaObject::invokeMethod(this, &XoqStreamer::sltSubmitSeals, Qt::QueuedConnection);
     }
+}
+
+// A packet with nothing ahead of it, neither on the sealing thread, nor in this round's batch,
+// nor in the socket's buffer, is sealed here and now: a hand-off there and back would cost it two
+// thread wake-ups. The socket's buffer marks the round: bytes written in it stay there until the
+// event loop comes round again, so the rest of a burst goes to the thread behind this packet.
+bool XoqStreamer::sealsInline() const
+{
+    return m_inlineKey && m_sealBatch.empty() && m_socket->bytesToWrite() == 0 &&
+           m_sealer->pendingBytes() == 0;
+}
+
+void XoqStreamer::sealInline(XoqStreamCryptThread::Job job)
+{
+    std::vector<XoqStreamCryptThread::Job> run;
+    run.swap(m_inlineRun);
+    run.push_back(std::move(job));
+    xoqSealStreamRun(*m_inlineKey, run.data(), run.size());
+    ++m_paths.sealedInline;
+    writeSealed(run);
+    m_inlineRun.swap(run);
+}
+
+void XoqStreamer::writeSealed(std::vector<XoqStreamCryptThread::Job> &sealed)
+{
+    for (const XoqStreamCryptThread::Job &job : sealed) {
+        if (job.outSize == 0) {
+            qWarning() << "Channel packet could not be encrypted";
+            continue;
+        }
+        writeToSocket(job.out.data(), job.outSize);
+    }
+    m_jobPool.giveBack(sealed);
 }
 
 void XoqStreamer::sltSubmitSeals()
@@ -420,14 +448,7 @@ void XoqStreamer::sltSealedReady()
 {
     std::vector<XoqStreamCryptThread::Job> sealed;
     m_sealer->takeResults(sealed);
-    for (const XoqStreamCryptThread::Job &job : sealed) {
-        if (job.outSize == 0) {
-            qWarning() << "Channel packet could not be encrypted";
-            continue;
-        }
-        writeToSocket(job.out.data(), job.outSize);
-    }
-    m_jobPool.giveBack(sealed);
+    writeSealed(sealed);
 }
 
 void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
@@ -496,18 +517,59 @@ void XoqStreamer::readFrames()
                 break;
             }
         }
-        m_opener->submit(frames);
+        if (!opensInline(frames)) {
+            m_paths.openedHandedOff += frames.size();
+            m_opener->submit(frames);
+            continue;
+        }
+        openInline(frames);
+        // A frame may have ended the stream; what is left in the socket is not for this one.
+        if (m_reader.state() == XoqStreamFrameReader::State::Idle) {
+            break;
+        }
     }
+}
+
+// A few frames with none ahead of them on the receiving thread are opened here and now, which
+// spares each the two wake-ups of a hand-off; a larger read goes to the thread, which opens it
+// while this thread goes on reading and delivering.
+bool XoqStreamer::opensInline(const std::vector<XoqStreamCryptThread::Job> &frames) const
+{
+    if (!m_inlineKey || frames.empty() || frames.size() > XoqStreamCryptThread::kWorkJobs ||
+        m_delivering > 0) {
+        return false;
+    }
+    size_t bytes = 0;
+    for (const XoqStreamCryptThread::Job &job : frames) {
+        bytes += job.in.size();
+    }
+    return bytes <= kInlineOpenBytes && m_opener->pendingBytes() == 0;
+}
+
+void XoqStreamer::openInline(std::vector<XoqStreamCryptThread::Job> &frames)
+{
+    xoqOpenStreamRun(*m_inlineKey, frames.data(), frames.size());
+    m_paths.openedInline += frames.size();
+    deliverOpened(frames);
+}
+
+void XoqStreamer::deliverOpened(std::vector<XoqStreamCryptThread::Job> &opened)
+{
+    // While these are delivered, a read that a channel's handler causes must not open its
+    // frames ahead of the ones still to come here.
+    ++m_delivering;
+    for (const XoqStreamCryptThread::Job &job : opened) {
+        processFrame(job.out.data(), job.outSize);
+    }
+    --m_delivering;
+    m_jobPool.giveBack(opened);
 }
 
 void XoqStreamer::sltOpenedReady()
 {
     std::vector<XoqStreamCryptThread::Job> opened;
     m_opener->takeResults(opened);
-    for (const XoqStreamCryptThread::Job &job : opened) {
-        processFrame(job.out.data(), job.outSize);
-    }
-    m_jobPool.giveBack(opened);
+    deliverOpened(opened);
     if (m_socket->bytesAvailable() > 0) {
         readFrames();
     }
