@@ -4,7 +4,8 @@ round by round (both were measured in the same round, one after the other)."""
 import collections
 import statistics
 
-ORDER = ["goodput up Mbit/s", "goodput down Mbit/s", "idle RTT ms", "RTT under upload ms"]
+ORDER = ["goodput up Mbit/s", "goodput down Mbit/s", "idle RTT ms", "RTT under upload ms",
+         "RTT under download ms"]
 TUNNELS = ("ours", "openvpn")
 
 
@@ -68,19 +69,22 @@ def table(rows, pinned):
 
 
 def per_round(rows):
-    """The issue-style view: goodput both ways and the loaded RTT of each round."""
-    keys = ("goodput up Mbit/s", "goodput down Mbit/s", "RTT under upload ms")
+    """The issue-style view: goodput both ways and the loaded RTTs of each round."""
+    keys = ("goodput up Mbit/s", "goodput down Mbit/s", "RTT under upload ms",
+            "RTT under download ms")
     got = {(r["round"], r["tunnel"], r["row"]): r["value"] for r in rows}
     out = ["| round | ours up / down | OpenVPN up / down | ratio up / down |"
-           " RTT under upload ours / OpenVPN ms |", "|---|---|---|---|---|"]
+           " RTT under upload ours / OpenVPN ms | RTT under download ours / OpenVPN ms |",
+           "|---|---|---|---|---|---|"]
     for n in sorted({r["round"] for r in rows}):
         pinned = next(r["pinned"] for r in rows if r["round"] == n)
         o = [got.get((n, "ours", k), float("nan")) for k in keys]
         v = [got.get((n, "openvpn", k), float("nan")) for k in keys]
         q = [a / b if b else float("nan") for a, b in zip(o, v)]
-        out.append("| %d%s | %s / %s | %s / %s | %s / %s | %s / %s |"
+        out.append("| %d%s | %s / %s | %s / %s | %s / %s | %s / %s | %s / %s |"
                    % (n, " (%s)" % pinned if pinned else "", fmt(o[0]), fmt(o[1]), fmt(v[0]),
-                      fmt(v[1]), fmt(q[0]), fmt(q[1]), fmt(o[2]), fmt(v[2])))
+                      fmt(v[1]), fmt(q[0]), fmt(q[1]), fmt(o[2]), fmt(v[2]), fmt(o[3]),
+                      fmt(v[3])))
     return out + [""]
 
 

@@ -43,22 +43,25 @@ class Round:
             with self.cpu() as cpu:
                 mbps = probes.tcp_goodput(self.pair, self.s.secs, down, self.log)
             self.add("goodput %s Mbit/s" % ("down" if down else "up"), mbps, cpu)
-        self.loaded_rtt()
+        for down in (False, True):
+            self.loaded_rtt(down)
         self.udp()
         return self.rows
 
-    def loaded_rtt(self):
-        """Pings four a second during an upload that fills the tunnel; the first second, while
-        the upload starts, is left out."""
+    def loaded_rtt(self, down):
+        """Pings four a second, a small flow of its own, during a bulk TCP run that fills the
+        tunnel one way: an upload fills the queues towards the node, a download the ones back.
+        The first second, while the run starts, is left out."""
         # A daemon, so that a benchmark stopped by a signal does not wait for it; its iperf3
         # ends by itself when its time is up.
-        upload = threading.Thread(target=probes.tcp_goodput,
-                                  args=(self.pair, self.s.secs, False, self.log), daemon=True)
-        upload.start()
+        bulk = threading.Thread(target=probes.tcp_goodput,
+                                args=(self.pair, self.s.secs, down, self.log), daemon=True)
+        bulk.start()
         probes.ping(self.pair, 4, 0.25)
         rtts = probes.ping(self.pair, max(4, (self.s.secs - 2) * 4), 0.25)
-        upload.join()
-        self.add("RTT under upload ms", probes.median(rtts), p90=percentile(rtts, 0.9))
+        bulk.join()
+        self.add("RTT under %s ms" % ("download" if down else "upload"), probes.median(rtts),
+                 p90=percentile(rtts, 0.9))
 
     def udp(self):
         # The same sender past the tunnel, in the same round: a tunnel cannot carry more than
