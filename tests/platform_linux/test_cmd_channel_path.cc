@@ -89,17 +89,29 @@ class PrepareFolder : public ::testing::Test {
     QTemporaryDir m_dir;
 };
 
-TEST_F(PrepareFolder, MakesOrTakesItsOwnFolderAs0755)
+TEST_F(PrepareFolder, MakesItsFolderAs0755AndTakesOnlySuchAFolder)
 {
     QString why;
-    // Missing, with its parent: made.
+    // Missing, with its parent: made with its mode whatever the umask.
+    const mode_t umaskBefore = ::umask(077);
+    const bool made = XoqCmdChannelPath::prepareFolder(at("a/YaltoVPN"), &why);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(made) << why.toStdString();
+    EXPECT_EQ(modeOf(at("a/YaltoVPN")), mode_t(0755));
+    // There already with that mode: taken as it is.
     ASSERT_TRUE(XoqCmdChannelPath::prepareFolder(at("a/YaltoVPN"), &why)) << why.toStdString();
     EXPECT_EQ(modeOf(at("a/YaltoVPN")), mode_t(0755));
-    // There, but open to others or closed to them: set back.
-    for (mode_t mode : {mode_t(0777), mode_t(0700)}) {
+    // There with any other: refused and left as it is, with a reason that says what to do.
+    for (mode_t mode : {mode_t(0777), mode_t(0700), mode_t(0775), mode_t(01755)}) {
+        SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(QFile::encodeName(at("a/YaltoVPN")).constData(), mode), 0);
-        ASSERT_TRUE(XoqCmdChannelPath::prepareFolder(at("a/YaltoVPN"), &why)) << why.toStdString();
-        EXPECT_EQ(modeOf(at("a/YaltoVPN")), mode_t(0755));
+        why.clear();
+        EXPECT_FALSE(XoqCmdChannelPath::prepareFolder(at("a/YaltoVPN"), &why));
+        EXPECT_TRUE(
+            why.contains(QStringLiteral("has mode %1, not 0755").arg(mode, 4, 8, QLatin1Char('0'))))
+            << why.toStdString();
+        EXPECT_TRUE(why.contains(at("a/YaltoVPN"))) << why.toStdString();
+        EXPECT_EQ(modeOf(at("a/YaltoVPN")), mode);
     }
 }
 

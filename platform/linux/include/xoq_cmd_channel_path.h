@@ -16,7 +16,8 @@ QString folder();
 QString socketPath();
 
 // For the service: makes the folder (0755, owned by this process's user) or checks the one that
-// is there, refusing a link or a folder owned by anyone else. False with the reason.
+// is there, refusing a link, a folder owned by anyone else and one whose mode is not 0755. False
+// with the reason.
 [[nodiscard]] bool prepareFolder(const QString &folder, QString *why);
 
 // For the service: a listening socket at path, readable and writable by every local user (who

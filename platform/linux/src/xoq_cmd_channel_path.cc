@@ -118,7 +118,8 @@ bool prepareFolder(const QString &folder, QString *why)
         return false;
     }
     const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0755) != 0 && errno != EEXIST) {
+    const bool made = ::mkdir(native.constData(), 0755) == 0;
+    if (!made && errno != EEXIST) {
         *why = systemError(folder);
         return false;
     }
@@ -135,8 +136,18 @@ bool prepareFolder(const QString &folder, QString *why)
         *why =
             QStringLiteral("%1 belongs to uid %2, not to this service").arg(folder).arg(st.st_uid);
         ok = false;
-    } else if (::fchmod(fd, 0755) != 0) {
-        *why = systemError(folder);
+    } else if (made) {
+        // Made just now: only the umask stands between it and its mode.
+        if (::fchmod(fd, 0755) != 0) {
+            *why = systemError(folder);
+            ok = false;
+        }
+    } else if ((st.st_mode & 07777) != 0755) {
+        // Someone with root's rights chose another mode for it; that is not undone behind
+        // their back.
+        *why = QStringLiteral("%1 has mode %2, not 0755; remove it or set it to 0755")
+                   .arg(folder)
+                   .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
         ok = false;
     }
     ::close(fd);
