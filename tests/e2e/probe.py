@@ -2,24 +2,65 @@
 "closed unanswered" or "open unanswered"; `probe.py SOCKET fire JSON` sends the request JSON
 (an object with "command" and maybe "params") and hangs up at once, printing "sent", or
 "refused" when the service hung up first; `probe.py SOCKET burst N` connects and hangs up N times
-as fast as it can, printing how many of the connections were made."""
+as fast as it can, printing how many of the connections were made; `probe.py SOCKET flood S` does
+the same for S seconds; `probe.py SOCKET answers S` connects afresh every tenth of a second for S
+seconds, asks "get states" each time and prints how many were answered, of how many, and the
+longest wait for a connection and its answer in milliseconds."""
 import json
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cmdchannel  # noqa: E402
 
 path = sys.argv[1]
-if sys.argv[2:3] == ["burst"]:
+
+
+def hang_ups(more):
+    """Connects and hangs up while more() says so; how many of the connections were made."""
     made = 0
-    for _ in range(int(sys.argv[3])):
+    while more():
         try:
             cmdchannel.connect_channel(path).close()
             made += 1
         except OSError:
             pass
-    print(made)
+    return made
+
+
+if sys.argv[2:3] == ["burst"]:
+    left = [int(sys.argv[3])]
+
+    def one_more():
+        left[0] -= 1
+        return left[0] >= 0
+
+    print(hang_ups(one_more))
+    sys.exit(0)
+if sys.argv[2:3] == ["flood"]:
+    end = time.monotonic() + float(sys.argv[3])
+    print(hang_ups(lambda: time.monotonic() < end))
+    sys.exit(0)
+if sys.argv[2:3] == ["answers"]:
+    answered = asked = 0
+    longest = 0.0
+    end = time.monotonic() + float(sys.argv[3])
+    while time.monotonic() < end:
+        began = time.monotonic()
+        asked += 1
+        try:
+            # A blocking connect waits for room in a full backlog, as the window's does.
+            sock = cmdchannel.connect_channel(path, None)
+            with cmdchannel.Client(sock=sock) as ch:
+                ch.send("get states")
+                ch.expect(cmdchannel.Client.is_result("get states"), 60, step=0.01)
+            answered += 1
+        except (AssertionError, OSError):
+            pass
+        longest = max(longest, time.monotonic() - began)
+        time.sleep(0.1)
+    print(answered, asked, int(longest * 1000))
     sys.exit(0)
 if sys.argv[2:3] == ["fire"]:
     request = json.loads(sys.argv[3])

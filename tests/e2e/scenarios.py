@@ -583,6 +583,45 @@ class Scenario(unittest.TestCase):
                       for m in (re.search(r"\(and (\d+) more", line) for line in lines))
         self.assertEqual(counted, made + 1)
 
+    def service_log_bytes(self):
+        folder = os.path.join(self.net.data_root, "YaltoVPN", "service-log")
+        return sum(os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder))
+
+    def test_a_flood_of_refused_connects_neither_fills_the_log_nor_keeps_the_user_out(self):
+        self.net.stop_service()
+        self.net.write_allowed_uid(4242)
+        self.net.start_service()
+        self.ch = self.channel()
+        seconds = 10
+        here = os.path.dirname(os.path.abspath(__file__))
+
+        def as_uid(uid, *args):
+            return subprocess.Popen(
+                ["ip", "netns", "exec", self.net.client, "setpriv", "--reuid", str(uid),
+                 "--regid", str(uid), "--clear-groups", sys.executable,
+                 os.path.join(here, "probe.py"), self.net.channel_path] + list(args),
+                stdout=subprocess.PIPE, text=True)
+
+        before = self.service_log_bytes()
+        flooders = [as_uid(65534, "flood", str(seconds)) for _ in range(2)]
+        user = as_uid(4242, "answers", str(seconds))
+        outputs = [p.communicate(timeout=seconds + waits.hang_bound())[0] for p in flooders]
+        answered, asked, longest_ms = map(int, user.communicate(
+            timeout=seconds + waits.hang_bound())[0].split())
+        grown = self.service_log_bytes() - before
+        made = sum(int(out.strip() or 0) for out in outputs)
+        sys.stderr.write("flood: %d refused connects in %d s, the log grew %d bytes; the allowed "
+                         "user had %d of %d answers, the longest after %d ms\n"
+                         % (made, seconds, grown, answered, asked, longest_ms))
+        self.assertGreater(made, 1000, "the flood did not flood")
+        # Each of the user's own connections is logged; the flood's add one line a second.
+        self.assertLessEqual(grown, 16384)
+        self.assertEqual(answered, asked)
+        # Answers come within milliseconds; only a service the flood starves makes one wait
+        # for seconds.
+        self.assertLess(longest_ms, 1000 * waits.hang_bound(10))
+        self.assertEqual(self.ch.states()["user_request_state"], "Disconnect")
+
     # --- a hostile node ------------------------------------------------------------------------
     def wait_logged(self, text, after=0, timeout=CONNECT_TIMEOUT):
         """Waits until the service has logged text more than `after` times; the new count."""

@@ -32,6 +32,12 @@ class XoqCmdConnection : public QObject {
     using PeerUidLookup = std::function<bool(const QLocalSocket &socket, uid_t *uid)>;
     // The kernel's credentials of the socket's peer.
     [[nodiscard]] static bool systemPeerUid(const QLocalSocket &socket, uid_t *uid);
+    // Why a peer may not talk to the service, given whether its uid was found and which it is;
+    // empty for root and the allowed user, who may.
+    static QString refusal(bool found, uid_t uid, uid_t allowedUid);
+    // Counts a refused connection. Anyone may connect as fast as they like, so the first refusal
+    // is logged and later ones at most once a second, each line with the count it stands for.
+    static void noteRefusal(const QString &reason);
 #ifdef XOQ_TEST_SEAMS
     // The next refusal is logged as if it were the first.
     static void forgetRefusals();

@@ -28,12 +28,23 @@ XoqCmdConnection::XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObje
 
 namespace {
 
-// Anyone may connect as fast as they like: the first refusal is logged, later ones at most once a
-// second, each line with the count of those it stands for, so the root log stays bounded.
 QElapsedTimer lastRefusalLine;
 qint64 unloggedRefusals = 0;
 
-void logRefusal(const QString &reason)
+} // namespace
+
+QString XoqCmdConnection::refusal(bool found, uid_t uid, uid_t allowedUid)
+{
+    if (!found) {
+        return QStringLiteral("its owner cannot be found");
+    }
+    if (uid != 0 && (allowedUid == kNoUser || uid != allowedUid)) {
+        return QStringLiteral("uid %1 is not allowed").arg(uid);
+    }
+    return QString();
+}
+
+void XoqCmdConnection::noteRefusal(const QString &reason)
 {
     QElapsedTimer &lastLine = lastRefusalLine;
     qint64 &unlogged = unloggedRefusals;
@@ -51,8 +62,6 @@ void logRefusal(const QString &reason)
     unlogged = 0;
 }
 
-} // namespace
-
 #ifdef XOQ_TEST_SEAMS
 void XoqCmdConnection::forgetRefusals()
 {
@@ -64,10 +73,10 @@ void XoqCmdConnection::forgetRefusals()
 bool XoqCmdConnection::open()
 {
     uid_t uid = kNoUser;
-    if (!m_lookup || !m_lookup(*m_socket, &uid)) {
-        logRefusal(QStringLiteral("its owner cannot be found"));
-    } else if (uid != 0 && (m_allowedUid == kNoUser || uid != m_allowedUid)) {
-        logRefusal(QStringLiteral("uid %1 is not allowed").arg(uid));
+    const bool found = m_lookup && m_lookup(*m_socket, &uid);
+    const QString why = refusal(found, uid, m_allowedUid);
+    if (!why.isEmpty()) {
+        noteRefusal(why);
     } else {
         m_peerUid = uid;
         m_open = true;

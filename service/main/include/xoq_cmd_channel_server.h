@@ -29,7 +29,7 @@
 #include "xoq_cmd_user_data.h"
 #include "xoq_json_cmd_controller.h"
 
-class QLocalServer;
+class QSocketNotifier;
 class XoqCmdConnection;
 
 // The service's command objects, made in the order they are registered with the controller.
@@ -78,15 +78,20 @@ class XoqCmdChannelServer : public QObject {
     void sendTo(XoqCmdOrigin origin, const QByteArray &cmd);
 
   private:
-    void onNewConnection();
+    void onListenerReady();
+    // Takes an accepted socket of a peer let in; false when it cannot be taken.
+    bool admit(int fd);
     void onConnectionClosed(XoqCmdConnection *connection);
+    void stopListening();
 
     const uid_t m_allowedUid;
     const qint64 m_maxQueued;
     // The controller goes before the objects it hands messages to.
     XoqServiceCommandSet m_commands;
     XoqJsonCmdController m_controller;
-    std::unique_ptr<QLocalServer> m_listener;
+    int m_listenFd = -1;
+    QString m_listenPath;
+    std::unique_ptr<QSocketNotifier> m_acceptReady;
     QList<XoqCmdConnection *> m_connections;
 };
 

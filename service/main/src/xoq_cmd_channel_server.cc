@@ -1,15 +1,32 @@
 #include "xoq_cmd_channel_server.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "xoq_cmd_channel_path.h"
 #include "xoq_cmd_connection.h"
 #include "xoq_cmd_frame.h"
+#include "xoq_peer_uid.h"
+
+namespace {
+
+// Accepts taken in one turn of the event loop before the admitted connections' own bytes get
+// theirs, under a flood that never lets the backlog run dry.
+constexpr int kAcceptsPerTurn = 1024;
+// How long accepting rests when the process or the system has no descriptor left; the peers
+// wait in the backlog meanwhile.
+constexpr int kOutOfDescriptorsPauseMs = 100;
+
+} // namespace
 
 XoqCmdChannelServer::XoqCmdChannelServer(uid_t allowedUid, qint64 maxQueued, int nodeListTimeoutMs,
                                          QObject *parent)
@@ -35,10 +52,24 @@ XoqCmdChannelServer::~XoqCmdChannelServer()
         c->disconnect(this);
     }
     qDeleteAll(m_connections);
+    stopListening();
+}
+
+void XoqCmdChannelServer::stopListening()
+{
+    m_acceptReady.reset();
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        // A window that looks finds no socket rather than one nobody answers on.
+        ::unlink(QFile::encodeName(m_listenPath).constData());
+    }
+    m_listenPath.clear();
 }
 
 bool XoqCmdChannelServer::listen(const QString &path)
 {
+    stopListening();
     QString why;
     const int fd = XoqCmdChannelPath::prepareFolder(QFileInfo(path).path(), &why)
                        ? XoqCmdChannelPath::listen(path, &why)
@@ -47,40 +78,79 @@ bool XoqCmdChannelServer::listen(const QString &path)
         qCritical() << QString("Can't listen on %1: %2").arg(path, why);
         return false;
     }
-    auto listener = std::make_unique<QLocalServer>();
-    if (!listener->listen(fd)) {
-        qCritical() << QString("Can't listen on %1: %2").arg(path, listener->errorString());
-        ::close(fd);
-        return false;
-    }
+    m_listenFd = fd;
+    m_listenPath = path;
+    m_acceptReady = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_acceptReady.get(), &QSocketNotifier::activated, this,
+            &XoqCmdChannelServer::onListenerReady);
     qDebug() << "Listen for UI on local socket" << path;
-    connect(listener.get(), &QLocalServer::newConnection, this,
-            &XoqCmdChannelServer::onNewConnection);
-    m_listener = std::move(listener);
     return true;
 }
 
 QString XoqCmdChannelServer::listenPath() const
 {
-    return m_listener ? m_listener->fullServerName() : QString();
+    return m_listenPath;
 }
 
-void XoqCmdChannelServer::onNewConnection()
+// Any local process may connect, as fast as it likes. A peer that may not talk costs an accept,
+// a look at its credentials and a close, and leaves no line of its own in the log: the backlog
+// drains as fast as a flood fills it, and the allowed user's connect finds room.
+void XoqCmdChannelServer::onListenerReady()
 {
-    while (QLocalSocket *socket = m_listener->nextPendingConnection()) {
-        qDebug() << "New connect from UI";
-        auto *connection = new XoqCmdConnection(socket, m_allowedUid, this);
-        connection->setMaxQueued(m_maxQueued);
-        if (!connection->open()) {
-            connection->deleteLater();
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The notifier would fire again at once: rest a little, then drain on.
+                XoqCmdConnection::noteRefusal(
+                    QStringLiteral("no descriptor left (%1)").arg(std::strerror(errno)));
+                m_acceptReady->setEnabled(false);
+                QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
+                    if (m_acceptReady) {
+                        m_acceptReady->setEnabled(true);
+                    }
+                });
+            }
+            return;
+        }
+        uid_t uid = XoqCmdConnection::kNoUser;
+        const bool found = XoqPeerUid::ofConnection(fd, &uid);
+        const QString why = XoqCmdConnection::refusal(found, uid, m_allowedUid);
+        if (!why.isEmpty()) {
+            XoqCmdConnection::noteRefusal(why);
+            ::close(fd);
             continue;
         }
-        connect(connection, &XoqCmdConnection::cmdReady, &m_controller,
-                &XoqJsonCmdController::handleCmd);
-        connect(connection, &XoqCmdConnection::closed, this,
-                &XoqCmdChannelServer::onConnectionClosed);
-        m_connections.append(connection);
+        if (admit(fd)) {
+            qDebug() << "New connect from UI, uid" << uid;
+        }
     }
+}
+
+bool XoqCmdChannelServer::admit(int fd)
+{
+    auto *socket = new QLocalSocket;
+    if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        qWarning() << "Command connection dropped: its socket cannot be taken";
+        delete socket;
+        ::close(fd);
+        return false;
+    }
+    auto *connection = new XoqCmdConnection(socket, m_allowedUid, this);
+    connection->setMaxQueued(m_maxQueued);
+    // The connection holds the rule too, and asks the kernel once more.
+    if (!connection->open()) {
+        connection->deleteLater();
+        return false;
+    }
+    connect(connection, &XoqCmdConnection::cmdReady, &m_controller,
+            &XoqJsonCmdController::handleCmd);
+    connect(connection, &XoqCmdConnection::closed, this, &XoqCmdChannelServer::onConnectionClosed);
+    m_connections.append(connection);
+    return true;
 }
 
 void XoqCmdChannelServer::onConnectionClosed(XoqCmdConnection *connection)
