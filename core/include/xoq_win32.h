@@ -35,9 +35,10 @@ const wchar_t *xoq_win32_common_documents_w(void);
 /* xoq_data_folders_create makes <root>/YaltoVPN (mode 0755, the service's data, writable by its
  * owner only), <root>/YaltoVPN/log (mode 1777 with the sticky bit: every program may write its
  * logs, nobody may remove or replace another user's files) and <root>/YaltoVPN/service-log (mode
- * 0755: the service's own logs, which no other user can plant names in) and sets those modes on
- * folders that exist already. Neither folder is ever reached through a symbolic link, and a process
- * running as root refuses folders owned by another user (someone planted them). Returns 0, or -1
+ * 0750 in root's group: the service's own logs, which no other user can read or plant names in)
+ * and sets those modes on folders that exist already. Neither folder is ever reached through a
+ * symbolic link, and a process running as root refuses folders owned by another user (someone
+ * planted them) and gives its folders root's group. Returns 0, or -1
  * with errno set (ENOENT: no data root; ELOOP or ENOTDIR: a link or a file stands there; EPERM:
  * foreign owner or a mode that cannot be set). */
 int xoq_data_folders_create(void) XOQ_WUR;

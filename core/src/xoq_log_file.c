@@ -12,7 +12,7 @@
 FILE *xoq_log_file_open(const char *path)
 {
     /* O_NONBLOCK keeps a planted FIFO from stalling the open; it is refused just below. */
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0640);
     if (fd < 0) {
         return NULL;
     }
@@ -22,6 +22,12 @@ FILE *xoq_log_file_open(const char *path)
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) {
         close(fd);
         errno = EINVAL;
+        return NULL;
+    }
+    /* A log names servers and addresses: nobody beyond the owner's group reads it, also when an
+     * older version made it open to all. */
+    if ((st.st_mode & 0137) != 0 && fchmod(fd, st.st_mode & 0640) != 0) {
+        close(fd);
         return NULL;
     }
     int flags = fcntl(fd, F_GETFL);

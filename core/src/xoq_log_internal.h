@@ -29,9 +29,10 @@ typedef struct xoq_log_record {
 void xoq_log_record_format(xoq_log_record *rec, const char *module_tag, unsigned level,
                            const char *format, va_list args) XOQ_PRINTF(4, 0);
 
-/* xoq_log_file_open opens path for appending, creating it (0644) when missing, without following
- * a symbolic link in its last component and refusing anything but a regular file with one name.
- * Returns the stream, or NULL with errno set. */
+/* xoq_log_file_open opens path for appending, creating it (0640) when missing, without following
+ * a symbolic link in its last component and refusing anything but a regular file with one name;
+ * a file others may read or anyone but its owner may write gets 0640 at most. Returns the
+ * stream, or NULL with errno set. */
 FILE *xoq_log_file_open(const char *path);
 
 /* xoq_log_path_is_file is 1 when path names a regular file itself (not through a link), else 0:

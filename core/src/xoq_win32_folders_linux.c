@@ -92,6 +92,9 @@ static int open_own_folder(int parent_fd, const char *name, mode_t mode)
         err = errno;
     } else if (geteuid() == 0 && st.st_uid != 0) {
         err = EPERM;
+    } else if (geteuid() == 0 && st.st_gid != 0 && fchown(fd, (uid_t)-1, 0) != 0) {
+        /* A group bit is meant for root's group, not one the folder got from a parent. */
+        err = EPERM;
     } else if ((st.st_mode & 07777) != mode && fchmod(fd, mode) != 0) {
         err = EPERM;
     }
@@ -121,11 +124,13 @@ int xoq_data_folders_create(void)
         errno = err;
         return -1;
     }
-    /* Every user writes in the shared folder; the service's own logs sit where only root does. */
+    /* Every user writes in the shared folder; the service's own logs, which name the allowed
+     * user's nodes and tunnel addresses, sit where only root writes and reads (the bug report
+     * reads them as root). */
     const struct {
         const char *name;
         mode_t mode;
-    } below[] = {{XOQ_LOG_FOLDER_NAME, 01777}, {XOQ_SERVICE_LOG_FOLDER_NAME, 0755}};
+    } below[] = {{XOQ_LOG_FOLDER_NAME, 01777}, {XOQ_SERVICE_LOG_FOLDER_NAME, 0750}};
     for (size_t i = 0; i < sizeof below / sizeof below[0]; i++) {
         int fd = open_own_folder(program_fd, below[i].name, below[i].mode);
         if (fd < 0) {

@@ -756,6 +756,36 @@ TEST_F(LogTest, InitRefusesAnotherUsersFile)
     EXPECT_EQ(readAll(foreign), "theirs\n");
 }
 
+// A log names servers and addresses: the owner writes it, the owner's group at most reads it.
+TEST_F(LogTest, FileIsOpenToItsOwnerAndGroupOnly)
+{
+    const mode_t umaskBefore = umask(0);
+    const struct Row {
+        const char *name;
+        mode_t before; // 0: no file yet
+        mode_t after;
+    } rows[] = {
+        {"made", 0, 0640},
+        {"open to all, as an older version made it", 0644, 0640},
+        {"writable by all", 0666, 0640},
+        {"kept closer", 0600, 0600},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = m_folder / (std::string(row.name).substr(0, 4) + ".log");
+        if (row.before != 0) {
+            std::ofstream(path) << "earlier\n";
+            ASSERT_EQ(chmod(path.c_str(), row.before), 0);
+        }
+        ASSERT_EQ(init(path), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.after);
+        xoq_log_deinit();
+    }
+    umask(umaskBefore);
+}
+
 TEST_F(LogTest, LinkPlantedInPlaceOfADeletedFileIsNotFollowed)
 {
     const fs::path target = m_dir / "target";

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,18 +97,50 @@ TEST_F(DataFolders, AreMadeWithSharedLogModes)
     EXPECT_TRUE(S_ISDIR(modeOf(m_log)));
     EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
     EXPECT_TRUE(S_ISDIR(modeOf(m_serviceLog)));
-    EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0755u);
+    EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0750u);
 
     // Existing folders with other modes are put right; their contents stay.
-    chmod(m_program.c_str(), 0777);
-    chmod(m_log.c_str(), 0700);
-    chmod(m_serviceLog.c_str(), 01777);
-    std::ofstream(m_log + "/YaltoVPN.log") << "kept";
-    ASSERT_EQ(xoq_data_folders_create(), 0);
-    EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
-    EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
-    EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0755u);
-    EXPECT_EQ(readFile(m_log + "/YaltoVPN.log"), "kept");
+    for (mode_t serviceLogMode : {mode_t(01777), mode_t(0755)}) {
+        SCOPED_TRACE(serviceLogMode);
+        chmod(m_program.c_str(), 0777);
+        chmod(m_log.c_str(), 0700);
+        chmod(m_serviceLog.c_str(), serviceLogMode);
+        std::ofstream(m_log + "/YaltoVPN.log") << "kept";
+        ASSERT_EQ(xoq_data_folders_create(), 0);
+        EXPECT_EQ(modeOf(m_program) & 07777, 0755u);
+        EXPECT_EQ(modeOf(m_log) & 07777, 01777u);
+        EXPECT_EQ(modeOf(m_serviceLog) & 07777, 0750u);
+        EXPECT_EQ(readFile(m_log + "/YaltoVPN.log"), "kept");
+    }
+}
+
+// The service's logs name the allowed user's nodes and tunnel addresses: root alone reads them.
+TEST_F(DataFolders, RootKeepsTheServiceLogsFromEveryOtherUser)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder another group";
+    }
+    fs::create_directories(m_serviceLog);
+    ASSERT_EQ(chmod(m_serviceLog.c_str(), 0755), 0);
+    // A group handed down from a parent folder, or an older install's.
+    ASSERT_EQ(chown(m_serviceLog.c_str(), 0, 65534), 0);
+    ASSERT_EQ(xoq_data_folders_create(), 0) << strerror(errno);
+    struct stat st {};
+    ASSERT_EQ(lstat(m_serviceLog.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        const int fd = open(m_serviceLog.c_str(), O_RDONLY | O_DIRECTORY);
+        _exit(!dropped ? 2 : fd < 0 && errno == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another user could list the service's logs";
 }
 
 TEST_F(DataFolders, NeverFollowPlantedLinksOrTakeFilesForFolders)
