@@ -10,7 +10,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault
-    forgetRefusals)
+    forgetRefusals xoqServiceSetStopCheckedHook)
 # The stand-ins tests run over in place of the system (no release library may hold a member of
 # one) and the environment variables only tests may set (no release library may name one).
 set(XOQ_SEAM_CLASSES XoqTunQueue XoqTunDeviceCapture XoqRouteTableCapture XoqResolverCapture

@@ -12,8 +12,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "hang_bound.h"
@@ -504,3 +508,98 @@ TEST(ServiceInstallingUid, IsTheUserBehindSudoOrPkexecOnlyForRoot)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kReuseCannot = 77;
+
+// A process that waits to be signalled.
+pid_t idleChild()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (;;) {
+            pause();
+        }
+    }
+    return pid;
+}
+
+// As the first process of a process-id namespace of its own, where ids are handed out in order:
+// the recorded service is checked, then, before the signal, it ends and its id goes at once to
+// another process. 0 when that other process is left alone, 1 when it was signalled.
+int stopWhileTheIdIsReused(const QString &record)
+{
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+        return kReuseCannot;
+    }
+    const pid_t service = idleChild();
+    QFile file(record);
+    if (service < 0 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QByteArray::number(service) + "\n") <= 0) {
+        return kReuseCannot;
+    }
+    file.close();
+    pid_t other = -1;
+    xoqServiceSetStopCheckedHook([&](pid_t checked) {
+        kill(checked, SIGKILL);
+        waitpid(checked, nullptr, 0);
+        QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        if (last.open(QIODevice::WriteOnly)) {
+            last.write(QByteArray::number(checked - 1));
+            last.close();
+            other = idleChild();
+        }
+    });
+    QString error;
+    (void)xoqServiceStopRunning(hangBoundMs(), &error);
+    xoqServiceSetStopCheckedHook(nullptr);
+    if (other != service) {
+        return kReuseCannot;
+    }
+    int status = 0;
+    const bool signalled = waitpid(other, &status, WNOHANG) == other;
+    kill(other, SIGKILL);
+    return signalled ? 1 : 0;
+}
+
+} // namespace
+
+TEST_F(ServiceInstall, StopNeverSignalsAProcessThatTookTheCheckedOnesId)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a process-id namespace of its own";
+    }
+    const QString record = processDataRoot() + "/YaltoVPN/" XOQ_SERVICE_RUNNING_FILE;
+    const pid_t outer = fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        // The namespaces are this child's alone; its first child is the namespace's first
+        // process, and everything in it ends with that one.
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
+            _exit(kReuseCannot);
+        }
+        const pid_t first = fork();
+        if (first == 0) {
+            _exit(stopWhileTheIdIsReused(record));
+        }
+        int status = 0;
+        _exit(first > 0 && waitpid(first, &status, 0) == first && WIFEXITED(status)
+                  ? WEXITSTATUS(status)
+                  : 2);
+    }
+    int status = 0;
+    const bool ended = waitUntil([&] { return waitpid(outer, &status, WNOHANG) == outer; });
+    if (!ended) {
+        kill(outer, SIGKILL);
+        waitpid(outer, &status, 0);
+    }
+    QFile::remove(record);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kReuseCannot) {
+        GTEST_SKIP() << "no process-id namespace with ids of its choosing here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the process that took the id was signalled";
+}

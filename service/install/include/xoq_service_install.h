@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <sys/types.h>
 
 // The unit's name, as systemctl and the polkit rule name it.
@@ -64,6 +65,11 @@ void xoqServiceForgetRunning();
 // disconnect first, then waits up to timeoutMs for it to end. 0 when none runs (or the record is
 // stale) or it ended; -1 with the reason in *error (may be null) when it is still running.
 [[nodiscard]] int xoqServiceStopRunning(int timeoutMs, QString *error);
+#ifdef XOQ_TEST_SEAMS
+// Called with the process id once the process has been found to run this program, just before
+// it is signalled; an empty hook takes it away.
+void xoqServiceSetStopCheckedHook(std::function<void(pid_t)> hook);
+#endif
 
 // Where the unit and the rule are written (below XOQ_ETC_ROOT when set in a test build).
 QString xoqServiceUnitPath();

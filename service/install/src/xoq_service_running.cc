@@ -5,20 +5,32 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-
-#include "xoq_process.h"
 
 namespace {
 
+// How often a wait for the stopped service looks at the clock; it ends as soon as the process
+// does.
 constexpr int kPollMs = 50;
+// The kernel's process descriptors, by their system calls: not every C library declares them.
+int openProcess(pid_t pid)
+{
+    return int(syscall(SYS_pidfd_open, pid, 0));
+}
+
+int signalProcess(int pidfd, int sig)
+{
+    return int(syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0));
+}
+
 // A process id and a line end.
 constexpr ssize_t kRecordMaxBytes = 16;
 
@@ -91,39 +103,84 @@ void xoqServiceForgetRunning()
     }
 }
 
+#ifdef XOQ_TEST_SEAMS
+namespace {
+std::function<void(pid_t)> stopCheckedHook;
+}
+
+void xoqServiceSetStopCheckedHook(std::function<void(pid_t)> hook)
+{
+    stopCheckedHook = std::move(hook);
+}
+#endif
+
 int xoqServiceStopRunning(int timeoutMs, QString *error)
 {
     const pid_t pid = recordedPid();
-    if (pid == 0 || pid == getpid() || !runsThisProgram(pid)) {
+    if (pid == 0 || pid == getpid()) {
         return 0;
     }
-    qInfo() << "Stopping the running service, process" << pid;
-    if (kill(pid, SIGTERM) != 0) {
-        if (errno == ESRCH) {
+    // The descriptor holds on to the process the id names now: should it end and its id go to
+    // another process while it is checked, the signal below finds it gone instead of hitting
+    // that other one.
+    // A process gone already is stopped; any other failure is told.
+    const auto failed = [&](int err) {
+        if (err == ESRCH) {
             return 0;
         }
         if (error) {
             *error = QStringLiteral("cannot stop the running service (process %1): %2")
                          .arg(pid)
-                         .arg(strerror(errno));
+                         .arg(strerror(err));
         }
         return -1;
+    };
+    const int pidfd = openProcess(pid);
+    if (pidfd < 0) {
+        return failed(errno);
     }
+    // Checked by its id, which is still that process's as long as the process is there: the
+    // signal's success says it was.
+    if (!runsThisProgram(pid)) {
+        close(pidfd);
+        return 0;
+    }
+#ifdef XOQ_TEST_SEAMS
+    if (stopCheckedHook) {
+        stopCheckedHook(pid);
+    }
+#endif
+    qInfo() << "Stopping the running service, process" << pid;
+    if (signalProcess(pidfd, SIGTERM) != 0) {
+        const int err = errno;
+        close(pidfd);
+        return failed(err);
+    }
+    // Readable once the process has ended in every thread, after the kernel has closed its files
+    // (the TUN device, the channel socket).
     QElapsedTimer clock;
     clock.start();
-    // Gone or a zombie in every thread: the program link goes earlier, as the process drops its
-    // memory, before the kernel closes its files (the TUN device, the channel socket).
-    while (xoq_process_is_running(uint32_t(pid))) {
-        if (clock.elapsed() > timeoutMs) {
-            if (error) {
-                *error = QStringLiteral("the running service (process %1) did not stop within "
-                                        "%2 s")
-                             .arg(pid)
-                             .arg(timeoutMs / 1000);
-            }
-            return -1;
+    int ready = 0;
+    while (ready <= 0) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) {
+            break;
         }
-        QThread::msleep(kPollMs);
+        struct pollfd p = {pidfd, POLLIN, 0};
+        ready = poll(&p, 1, int(qMin<qint64>(left, kPollMs)));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+    }
+    close(pidfd);
+    if (ready <= 0) {
+        if (error) {
+            *error = QStringLiteral("the running service (process %1) did not stop within "
+                                    "%2 s")
+                         .arg(pid)
+                         .arg(timeoutMs / 1000);
+        }
+        return -1;
     }
     return 0;
 }
