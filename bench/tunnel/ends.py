@@ -14,7 +14,7 @@ import time
 from netns import CLIENT_INNER, SERVER_INNER, SERVER_LINK, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib", "xoqrig"))
 import cmdchannel  # noqa: E402
 
 ACCOUNT = ("bench", "bench-password")

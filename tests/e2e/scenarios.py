@@ -16,7 +16,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
 
 import cmdchannel  # noqa: E402
 import harness  # noqa: E402

@@ -10,7 +10,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
 
 import scenarios  # noqa: E402
 from harness import TUNNEL_CLIENT, TUNNEL_GATEWAY  # noqa: E402

@@ -12,7 +12,7 @@ import socket
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
 
 import harness  # noqa: E402
 import scenarios  # noqa: E402

@@ -16,7 +16,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib", "xoqrig"))
 
 import harness  # noqa: E402
 import scenarios  # noqa: E402
