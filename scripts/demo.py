@@ -16,10 +16,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pylib"))
 
-import cmdchannel  # noqa: E402
-import harness  # noqa: E402
+from xoqrig import cmdchannel, harness  # noqa: E402
 
 
 def step(text):

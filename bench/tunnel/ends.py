@@ -8,14 +8,11 @@ start of its client to both ends' "Initialization Sequence Completed", each poll
 import os
 import shutil
 import subprocess
-import sys
 import time
 
 from netns import CLIENT_INNER, SERVER_INNER, SERVER_LINK, wait_until
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib", "xoqrig"))
-import cmdchannel  # noqa: E402
+from xoqrig import cmdchannel
 
 ACCOUNT = ("bench", "bench-password")
 UP_TIMEOUT = 30

@@ -16,7 +16,7 @@ import select
 import socket
 import time
 
-import waits
+from xoqrig import waits
 
 TERMINATOR = b"}\n\n"
 CLONE_NEWNET = 0x40000000

@@ -8,9 +8,9 @@ gives each process a private mount namespace in which the client namespace's res
 bind-mounted over /etc/resolv.conf. Nothing here touches the namespace the test runs in; both
 namespaces, the resolv.conf folder, the processes and the temporary folder go at the end.
 
-The C++ end-to-end tests make the same two namespaces through this file's command line:
-`harness.py up <client> <peer>` (exit 0, or 77 where namespaces cannot be made) and
-`harness.py down <client> <peer>`.
+The C++ end-to-end tests make the same two namespaces through this module's command line:
+`python3 -m xoqrig.harness up <client> <peer>` (exit 0, or 77 where namespaces cannot be made)
+and `python3 -m xoqrig.harness down <client> <peer>`, with pylib/ on the module path.
 """
 import glob
 import json
@@ -24,7 +24,7 @@ import tempfile
 import threading
 import time
 
-import cmdchannel
+from xoqrig import cmdchannel
 
 SKIP = 77
 NODE = "198.18.0.1"
@@ -406,7 +406,7 @@ class Topology:
 def main(argv):
     """The C++ tests' way to the same namespaces: up or down, client and peer names."""
     if len(argv) != 4 or argv[1] not in ("up", "down"):
-        sys.stderr.write("usage: harness.py up|down <client> <peer>\n")
+        sys.stderr.write("usage: python3 -m xoqrig.harness up|down <client> <peer>\n")
         return 2
     namespaces = Namespaces(argv[2], argv[3])
     if argv[1] == "down":

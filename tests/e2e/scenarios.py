@@ -16,12 +16,11 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-import cmdchannel  # noqa: E402
-import harness  # noqa: E402
-import waits  # noqa: E402
-from harness import ACCOUNT, NODE, NODE2, TUNNEL_CLIENT, TUNNEL_GATEWAY, ECHO_PORT  # noqa: E402
+from xoqrig import cmdchannel, harness, waits  # noqa: E402
+from xoqrig.harness import (ACCOUNT, NODE, NODE2, TUNNEL_CLIENT, TUNNEL_GATEWAY,  # noqa: E402
+                            ECHO_PORT)
 
 TUN = "xoqtun0"
 # A host of the peer namespace that only the tunnel's two halves route from the client, and the

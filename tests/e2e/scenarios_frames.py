@@ -10,10 +10,10 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
 import scenarios  # noqa: E402
-from harness import TUNNEL_CLIENT, TUNNEL_GATEWAY  # noqa: E402
+from xoqrig.harness import TUNNEL_CLIENT, TUNNEL_GATEWAY  # noqa: E402
 
 FLOW_PORT = 9997
 FLOW_RATE = 200

@@ -16,9 +16,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-import harness  # noqa: E402
+from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
 from scenarios import is_result  # noqa: E402
 

@@ -12,12 +12,11 @@ import socket
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-import cmdchannel  # noqa: E402
-import harness  # noqa: E402
+from xoqrig import cmdchannel, harness  # noqa: E402
 import scenarios  # noqa: E402
-from harness import FAR6, NODE, PEER6, TUNNEL_GATEWAY  # noqa: E402
+from xoqrig.harness import FAR6, NODE, PEER6, TUNNEL_GATEWAY  # noqa: E402
 
 is_state = cmdchannel.Client.is_state
 # Far longer than a refusal by the kernel takes; only a fall-back that waits would exceed it.

@@ -12,11 +12,11 @@ import socket
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-import harness  # noqa: E402
+from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
-from harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
+from xoqrig.harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
 from scenarios import FAR_HOST, FAR_PORT, is_state  # noqa: E402
 
 # The longest pause between two attempts, and what one connect may take on a busy machine: the

@@ -16,11 +16,11 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib"))
 
-import harness  # noqa: E402
+from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
-from harness import TUNNEL_GATEWAY  # noqa: E402
+from xoqrig.harness import TUNNEL_GATEWAY  # noqa: E402
 
 TUN = scenarios.TUN
 STAND_IN = os.path.join(HERE, "..", "support", "resolvconf_stand_in.sh")

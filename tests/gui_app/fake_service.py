@@ -23,8 +23,8 @@ import os
 import sys
 
 # The framing is the end-to-end tests' client's, so both stand-ins speak the channel one way.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib", "xoqrig"))
-from cmdchannel import Cutter, encode_result  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
+from xoqrig.cmdchannel import Cutter, encode_result  # noqa: E402
 
 INDICATORS = ("session", "stream", "tunnel")
 SERVERS = [

@@ -2,7 +2,7 @@
 #define XOQ_TESTS_NETNS_FIXTURE_H
 
 // The two network namespaces of the end-to-end scenarios, made and removed by their harness
-// (harness.py up/down): "client" (198.18.0.2/24 on v0, default route via 198.18.0.1, its own
+// (xoqrig.harness up/down): "client" (198.18.0.2/24 on v0, default route via 198.18.0.1, its own
 // resolv.conf) and "peer" (198.18.0.1/24 on v1). The helper runs in the client namespace with a
 // private mount namespace (ip netns exec bind-mounts the namespace's resolv.conf over
 // /etc/resolv.conf). Nothing here touches the namespace the test runs in; both namespaces and the
@@ -86,8 +86,10 @@ class NetnsFixture : public ::testing::Test {
 
     CommandResult harness(const char *step) const
     {
-        return runCommand(QStringList{QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_E2E_HARNESS),
-                                      QString::fromLatin1(step), m_client, m_peer});
+        return runCommand(QStringList{
+            QStringLiteral("env"), QStringLiteral("PYTHONPATH=" XOQ_PYLIB),
+            QStringLiteral(XOQ_PYTHON), QStringLiteral("-m"), QStringLiteral("xoqrig.harness"),
+            QString::fromLatin1(step), m_client, m_peer});
     }
 
     static CommandResult ip(const QStringList &args)

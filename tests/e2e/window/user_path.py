@@ -22,10 +22,9 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "pylib", "xoqrig"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "pylib"))
 
-import cmdchannel  # noqa: E402
-import harness  # noqa: E402
+from xoqrig import cmdchannel, harness  # noqa: E402
 
 XVFB_SERVER_ARGS = "-screen 0 1280x1024x24 -dpi 96"
 DENSE_SCREEN = "2560x1600x24"
