@@ -218,7 +218,8 @@ def main():
             ch.send("connection", {"action": "Disconnect"})
             deadline = time.monotonic() + 20
             while time.monotonic() < deadline and any(
-                    ch.states().get(k, "false") != "false" for k in ("session", "stream", "tunnel")):
+                    ch.states().get(k, "false") != "false"
+                    for k in ("session", "stream", "tunnel")):
                 time.sleep(0.3)
             print("disconnected again; routes restored:", net.routes() == before)
         ch.close()

@@ -78,7 +78,7 @@ class Cutter:
             if at < 0:
                 return out
             out.append(self.buffer[: at + 2])
-            self.buffer = self.buffer[at + 3 :]
+            self.buffer = self.buffer[at + 3:]
 
 
 def _setns(fd):
@@ -179,7 +179,7 @@ class Client:
                     return self.seen[i]
             left = deadline - time.monotonic()
             if left <= 0 or self.closed:
-                tail = json.dumps(self.seen[self.taken :][-12:], indent=None)
+                tail = json.dumps(self.seen[self.taken:][-12:], indent=None)
                 raise AssertionError(
                     "no %s within %.1f s%s; unread: %s"
                     % (what, timeout, " (channel closed)" if self.closed else "", tail))

@@ -91,7 +91,8 @@ def self_check():
     for name, rate in RATES.items():
         for n in (0, 1, rate - 1, rate, rate + 1):
             data = message(n)
-            out_len = 200 if name.startswith("shake") else hashlib.new(name.replace("shake", "shake_")).digest_size
+            out_len = 200 if name.startswith("shake") else hashlib.new(
+                name.replace("shake", "shake_")).digest_size
             domain = [1, 1, 1, 1] if name.startswith("shake") else [0, 1]
             mine = sponge_bits(rate, to_bits(data, 8 * n) + domain, out_len)
             assert mine == hashlib_ref(name, data, out_len), (name, n)

@@ -175,7 +175,8 @@ class Scenario(unittest.TestCase):
                                        "user_request_state": "Disconnect"})
         # As the window does: the node list first, so the service knows the node it connects to.
         ch.send("get servers list")
-        listed = ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
+        listed = ch.expect(is_result("get servers list", "servers"),
+                           waits.hang_bound(), "the node list")
         self.assertEqual([s["Address"] for s in listed["result"]["servers"]], [NODE, NODE2])
         ch.send("connection", connect_params())
         for name in ("session", "stream"):
@@ -185,7 +186,8 @@ class Scenario(unittest.TestCase):
         ch.taken = 0
         ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel true")
         ch.taken = 0
-        info = ch.expect(is_result("send server data", "address"), waits.hang_bound(), "the server's data")
+        info = ch.expect(is_result("send server data", "address"),
+                         waits.hang_bound(), "the server's data")
         self.assertEqual(info["result"]["address"], NODE)
         self.assertFalse(any(is_state("server_change_state")(m) for m in ch.seen),
                          "a first connect is no server change")
@@ -303,7 +305,8 @@ class Scenario(unittest.TestCase):
     def test_server_change_while_connected(self):
         # The service names the new node from its node list, which the window loads first.
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
+        self.ch.expect(is_result("get servers list", "servers"),
+                       waits.hang_bound(), "the node list")
         self.connect()
         self.ch.taken = len(self.ch.seen)
         self.ch.send("send server data", {"address": NODE2, "port": 80})
@@ -312,7 +315,8 @@ class Scenario(unittest.TestCase):
         self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up again")
         self.ch.taken = 0
         info = self.ch.expect(lambda m: is_result("send server data", "address")(m)
-                              and m["result"]["address"] == NODE2, waits.hang_bound(), "the new server's data")
+                              and m["result"]["address"] == NODE2, waits.hang_bound(),
+                              "the new server's data")
         self.assertEqual(info["result"]["name"], "Netherlands.Amsterdam")
         self.assertIn("dev v0", self.net.route_get(NODE2))
         self.assertTrue(any(r.startswith(NODE2 + " ") for r in self.net.routes()),
@@ -328,7 +332,8 @@ class Scenario(unittest.TestCase):
         harness.run(["ip", "-n", self.net.peer, "addr", "add", FAR_HOST + "/32", "dev", "lo"],
                     check=True)
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
+        self.ch.expect(is_result("get servers list", "servers"),
+                       waits.hang_bound(), "the node list")
         self.connect()
         sink = self.net.start_watch(self.net.peer, ["sink", FAR_HOST, FAR_PORT, 150])
         sender = self.net.start_watch(self.net.client,
@@ -353,7 +358,8 @@ class Scenario(unittest.TestCase):
                            15, "the stream leaving true")
 
         def parked_then_alive():
-            self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(), "the tunnel parked")
+            self.ch.expect(is_state("tunnel", "true_to_false"),
+                           waits.hang_bound(), "the tunnel parked")
             self.net.node_command("clear-faults")
 
         reconnect("node drops the stream", lambda: self.net.node_command("drop-streams"),
@@ -408,7 +414,8 @@ class Scenario(unittest.TestCase):
         # Each stop signal, once with a working tunnel and once while the node is away and the
         # tunnel waits in standby with its routes and name server still in place.
         self.ch.send("get servers list")
-        self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(), "the node list")
+        self.ch.expect(is_result("get servers list", "servers"),
+                       waits.hang_bound(), "the node list")
         cases = [(signal.SIGTERM, False), (signal.SIGINT, True)]
         for n, (sig, node_away) in enumerate(cases, 1):
             with self.subTest(signal=sig.name, node_away=node_away):
@@ -417,7 +424,8 @@ class Scenario(unittest.TestCase):
                 if node_away:
                     self.ch.taken = len(self.ch.seen)
                     self.net.stop_node()
-                    self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(), "the tunnel parked")
+                    self.ch.expect(is_state("tunnel", "true_to_false"),
+                                   waits.hang_bound(), "the tunnel parked")
                 started = time.monotonic()
                 rc = self.net.stop_service(sig)
                 took = time.monotonic() - started
@@ -792,7 +800,8 @@ class Harness(unittest.TestCase):
 
 
 def run(module, classes):
-    """The command line of a scenario file: NAME runs one of the classes' tests, --list names them."""
+    """The command line of a scenario file: NAME runs one of the classes' tests, --list names
+    them."""
     loader = unittest.TestLoader()
     names = []
     for cls in classes:

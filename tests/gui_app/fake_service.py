@@ -11,8 +11,9 @@ logs in and opens the stream of its own accord, as a restarted service that had 
 does; "give up" answers the connection with the error of a node no longer
 tried; "list refused" and "list not found" answer the servers list as a service whose control
 server refused the connection or whose host name was not found (the network error's number
-beside the toolkit's text, which names the host); "down" ends the window's connection and stops listening, as a killed
-service would, and "up" listens again on the same socket as a freshly started one. With
+beside the toolkit's text, which names the host); "down" ends the window's connection and stops
+listening, as a killed service would, and "up" listens again on the same socket as a freshly
+started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
 a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all).

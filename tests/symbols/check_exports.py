@@ -63,7 +63,7 @@ def global_scope_cxx(demangled):
             own.append(ch)
     own = ''.join(own)
     return '::' not in own and not own.startswith(('vtable for', 'typeinfo', 'VTT for',
-                                                    'guard variable', 'construction vtable'))
+                                                   'guard variable', 'construction vtable'))
 
 
 def offenders(rows, fixed, prefix):

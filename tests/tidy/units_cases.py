@@ -16,11 +16,12 @@ CASES = [
      (ANON % "constexpr int kSeed = 2;", [], {}), False),
     ("one helper in both", (ANON % "QString text(int a)\n{\n}", [], {}),
      (ANON % "template <class T> T *text(QWidget *w)\n{\n}", [], {}), False),
-    ("one type in both", ("struct Row {\n};\n", [], {}), ("class Row : public Base {\n};\n", [], {}),
-     False),
+    ("one type in both", ("struct Row {\n};\n", [], {}),
+     ("class Row : public Base {\n};\n", [], {}), False),
     ("one test name in both", ("TEST(Cert, Chain)\n{\n}\n", [], {}),
      ("TEST_F(Cert, Chain)\n{\n}\n", [], {}), False),
-    ("one macro in both", ("#define XOQ_LEAF 1\n", [], {}), ("#define XOQ_LEAF 2\n", [], {}), False),
+    ("one macro in both", ("#define XOQ_LEAF 1\n", [], {}), ("#define XOQ_LEAF 2\n", [], {}),
+     False),
     ("one unguarded file in both", ('#include "rows.inc"\n', [], {}),
      ('#include "rows.inc"\n', [], {}), False),
     ("a name and a header beside the other file", (ANON % "constexpr int kWaitMs = 1;", [], {}),
@@ -58,7 +59,8 @@ def main():
         for number, (case, first, second, together) in enumerate(CASES):
             files = []
             for side, (text, folders, macros) in zip("ab", (first, second)):
-                path = os.path.join(tmp, "b" if "fixture.h" in text else side, "%s%d.cc" % (side, number))
+                path = os.path.join(tmp, "b" if "fixture.h" in text else side,
+                                    "%s%d.cc" % (side, number))
                 write(path, text)
                 files.append((path, tuple(os.path.join(tmp, f) for f in folders), macros))
             units = tidy_units.units(files, 16)

@@ -12,7 +12,9 @@ the values the format fixes for them.
 The transform tables are powers of gamma, the primitive 1024-th root of unity modulo q whose
 powers give the first table entries the format fixes, in Montgomery form (R = 2^18).
 
-Run: python3 crypto/src/xoq_enc_ringct20/ringct20_tables.py > crypto/src/xoq_enc_ringct20/ringct20_tables.c
+Run from the checkout:
+    python3 crypto/src/xoq_enc_ringct20/ringct20_tables.py \
+        > crypto/src/xoq_enc_ringct20/ringct20_tables.c
 """
 import hashlib
 
