@@ -9,7 +9,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing written into the checkout
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 import ends  # noqa: E402
-import netns
+import netns  # noqa: E402
 
 
 def main():

@@ -4,7 +4,6 @@ import json
 import os
 import re
 import statistics
-import subprocess
 import threading
 import time
 

@@ -18,7 +18,6 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
 from scenarios import is_result  # noqa: E402
 
