@@ -12,9 +12,33 @@
 #include <netlink/route/link.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <net/if.h>
+
+namespace {
+// The kernel's ring of packets for the reader. A bulk flow keeps it full while the stream is the
+// bottleneck, and every packet of every other flow waits behind all of it: 500 packets, the
+// driver's own length, are 5 ms at a gigabit. The reader's hand-off and the stream's socket
+// hold what a short stall needs; a longer one drops here and the flows slow down.
+constexpr int kTxQueueLength = 100;
+
+// Best effort: a device that keeps the driver's ring still carries every packet.
+void shortenRing(const char *name)
+{
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        return;
+    }
+    struct ifreq ifr;
+    memset(&ifr, 0, sizeof ifr);
+    strncpy(ifr.ifr_name, name, IFNAMSIZ - 1);
+    ifr.ifr_qlen = kTxQueueLength;
+    (void)ioctl(s, SIOCSIFTXQLEN, &ifr);
+    ::close(s);
+}
+} // namespace
 
 XoqTunDeviceLinux::XoqTunDeviceLinux(const QString &clonePath) : m_clonePath(clonePath) {}
 
@@ -40,6 +64,7 @@ bool XoqTunDeviceLinux::open(const QString &name, QString *error)
         ::close(fd);
         return XoqNlSocket::fail(error, QStringLiteral("TUNSETIFF %1: %2").arg(name, reason));
     }
+    shortenRing(ifr.ifr_name);
     return adopt(fd, QString::fromLatin1(ifr.ifr_name), error);
 }
 
