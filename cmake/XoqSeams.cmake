@@ -11,17 +11,20 @@ set(XOQ_SEAM_NAMES
     xoq_random_set_test_source xoq_gost_set_test_fault xoq_gost_apply_test_fault
     xoq_cpu_monitor_set_stat_path xoq_enc_defeo_set_alloc_fault
     forgetRefusals xoqServiceSetStopCheckedHook)
-# The stand-ins tests run over in place of the system (no release library may hold a member of
-# one) and the environment variables only tests may set (no release library may name one).
+# The test code no release library and no program may hold a member of: the stand-ins tests run
+# over in place of the system, and the test peer (its namespace testnode). Then the environment
+# variables only tests may set (no release library may name one).
 set(XOQ_SEAM_CLASSES XoqTunQueue XoqTunDeviceCapture XoqRouteTableCapture XoqResolverCapture
-    XoqNetEventSourceCapture)
+    XoqNetEventSourceCapture testnode)
 set(XOQ_SEAM_STRINGS XOQ_ETC_ROOT)
 
-# xoq_seam_check_command(<out variable> [PRESENT] LIBS <library targets...>)
-# The command line that checks the libraries for test-only symbols; PRESENT checks the opposite,
-# that a build with the seams defines every declared one.
+# xoq_seam_check_command(<out variable> [PRESENT | CLASSES_ONLY] LIBS <targets...>)
+# The command line that checks libraries and programs for test-only symbols; PRESENT checks the
+# opposite, that a build with the seams defines every declared one and its test code every class
+# (so the check is known to see them); CLASSES_ONLY looks for the test code alone (the programs of
+# a build with the seams, whose libraries hold the seams).
 function(xoq_seam_check_command out)
-  cmake_parse_arguments(C "PRESENT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(C "PRESENT;CLASSES_ONLY" "" "LIBS" ${ARGN})
   set(cmd ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-seams --nm ${CMAKE_NM})
   get_property(header_dirs GLOBAL PROPERTY XOQ_SEAM_HEADER_DIRS)
   foreach(dir IN LISTS header_dirs)
@@ -33,12 +36,13 @@ function(xoq_seam_check_command out)
   foreach(name IN LISTS XOQ_SEAM_STRINGS)
     list(APPEND cmd --string ${name})
   endforeach()
+  foreach(name IN LISTS XOQ_SEAM_CLASSES)
+    list(APPEND cmd --class ${name})
+  endforeach()
   if(C_PRESENT)
     list(APPEND cmd --present)
-  else()
-    foreach(name IN LISTS XOQ_SEAM_CLASSES)
-      list(APPEND cmd --class ${name})
-    endforeach()
+  elseif(C_CLASSES_ONLY)
+    list(APPEND cmd --classes-only)
   endif()
   foreach(lib IN LISTS C_LIBS)
     list(APPEND cmd $<TARGET_FILE:${lib}>)
