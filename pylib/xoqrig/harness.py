@@ -24,7 +24,7 @@ import tempfile
 import threading
 import time
 
-from xoqrig import cmdchannel
+from xoqrig import cmdchannel, waits
 
 SKIP = 77
 NODE = "198.18.0.1"
@@ -264,7 +264,7 @@ class Topology:
                                      text=True, bufsize=1)
         self.procs.append(self.node)
         self.node_out = LineReader(self.node.stdout)
-        self.node_out.wait_for("control ", 20)
+        self.node_out.wait_for("control ", waits.hang_bound())
         return self.node
 
     def stop_node(self):
@@ -280,7 +280,7 @@ class Topology:
         """Tells the running node to change its behaviour; returns once it has."""
         self.node.stdin.write(line + "\n")
         self.node.stdin.flush()
-        answer = self.node_out.wait_for(("ok " + line, "bad " + line), 10)
+        answer = self.node_out.wait_for(("ok " + line, "bad " + line), waits.hang_bound())
         if not answer.startswith("ok "):
             raise AssertionError("the node refused " + line)
 
@@ -290,7 +290,7 @@ class Topology:
                                  os.path.join(here, "echo_server.py"), str(ECHO_PORT)],
                                 stdout=subprocess.PIPE, text=True, bufsize=1)
         self.procs.append(proc)
-        LineReader(proc.stdout).wait_for("listening", 10)
+        LineReader(proc.stdout).wait_for("listening", waits.hang_bound())
 
     # --- watchers of the wire ---------------------------------------------------------------
     def start_watch(self, netns, args):
@@ -301,7 +301,7 @@ class Topology:
                                 stdout=subprocess.PIPE, text=True, bufsize=1)
         self.procs.append(proc)
         proc.reader = LineReader(proc.stdout)
-        proc.reader.wait_for("ready", 10)
+        proc.reader.wait_for("ready", waits.hang_bound())
         return proc
 
     @staticmethod
@@ -354,8 +354,8 @@ class Topology:
             self.wait_listening()
         return self.service
 
-    def wait_listening(self, timeout=20):
-        deadline = time.monotonic() + timeout
+    def wait_listening(self, timeout=None):
+        deadline = time.monotonic() + (timeout or waits.hang_bound())
         while time.monotonic() < deadline:
             if self.service.poll() is not None:
                 raise AssertionError("the service ended with %d:\n%s"

@@ -18,7 +18,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib"))
 
-from xoqrig import harness  # noqa: E402
+from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 from xoqrig.harness import TUNNEL_GATEWAY  # noqa: E402
 
@@ -65,7 +65,7 @@ class ResolverForms(scenarios.Scenario):
                                  sbin_work],
                                 stdout=subprocess.PIPE, text=True, bufsize=1)
         self.net.procs.append(proc)
-        harness.LineReader(proc.stdout).wait_for("ready", 20)
+        harness.LineReader(proc.stdout).wait_for("ready", waits.hang_bound())
         self.root = "/proc/%d/root" % proc.pid
         self.net.service_launcher = ["nsenter", "-t", str(proc.pid), "-m", "-n", "--"]
 
