@@ -5,7 +5,7 @@ Each address is assembled here field by field (version, net id, sign type, key h
 SHA3-256 checksum of the first 45 bytes, all from Python's hashlib), and its text comes from the
 big-integer base58 encoder of the encoding tests.
 
-Run: python3 tests/common/chain_vectors.py > tests/common/chain_vectors.inc
+Run: python3 tests/modules_common/chain_vectors.py > tests/modules_common/chain_vectors.inc
 """
 import hashlib
 import os
