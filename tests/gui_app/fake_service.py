@@ -16,7 +16,8 @@ listening, as a killed service would, and "up" listens again on the same socket 
 started one. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
-a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all).
+a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all). A command
+"mark N" is answered at once with an empty result: a test's sign that all before it was done.
 """
 import asyncio
 import json
@@ -77,6 +78,9 @@ class Service:
             if os.environ.get("FAKE_SILENT_BUG_REPORT") == "1":
                 return
             self.send(cmd, {"bugreport_answer": "Bug report #4711 saved successfully"})
+        elif cmd.startswith("mark "):
+            # A test's mark, answered behind everything asked before it.
+            self.send(cmd, {})
         elif cmd == "send sign up request":
             if os.environ.get("FAKE_SILENT_SIGN_UP") == "1":
                 return

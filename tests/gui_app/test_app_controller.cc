@@ -58,6 +58,11 @@ XoqServiceStartCommand shell(const QString &script)
     return cmd;
 }
 
+// The mark roundTrip() waits for, and whether the controller has logged it yet.
+bool markSeen = false;
+QString markText;
+QtMessageHandler handlerBeforeMark = nullptr;
+
 class ControllerTest : public ::testing::Test {
   protected:
     void TearDown() override
@@ -135,6 +140,29 @@ class ControllerTest : public ::testing::Test {
         }
         return states;
     }
+    // Everything the controller sent before has reached the fake service, and everything the
+    // service answered to it has been handled: a mark sent behind it on the same socket comes
+    // back, and the controller, which has no handler for it, logs its name.
+    bool roundTrip()
+    {
+        settleQueued();
+        const QString mark = QStringLiteral("mark %1").arg(++m_marks);
+        markSeen = false;
+        markText = mark;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                markSeen = markSeen || text.contains(markText);
+                if (handlerBeforeMark) {
+                    handlerBeforeMark(type, context, text);
+                }
+            });
+        handlerBeforeMark = previous;
+        m_app->serviceCtl()->sendCmd(QStringLiteral("{\"command\": \"%1\"}\n").arg(mark));
+        const bool back = waitUntil([] { return markSeen; });
+        qInstallMessageHandler(previous);
+        settleQueued();
+        return back;
+    }
     // What the fake service received, one "got <command> <params>" line each.
     QByteArray serviceLog()
     {
@@ -149,6 +177,7 @@ class ControllerTest : public ::testing::Test {
     QByteArray m_serviceOut;
     AppController::Timings m_timings;
     std::unique_ptr<AppController> m_app;
+    int m_marks = 0;
 };
 
 // The window and its tray are built inside the controller's constructor and wire themselves to
@@ -201,7 +230,7 @@ TEST_F(ControllerTest, ConnectsShowsConnectedAndFollowsTheServiceDown)
     EXPECT_EQ(XoqServersData::instance()->serverCount(), 2);
     // A fresh service answers an empty account; the one the window holds stays.
     ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got get user data"); }));
-    letRunFor(100);
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(m_core.core().dataLocal().login(), QStringLiteral("user@example.org"));
     EXPECT_EQ(m_core.core().dataLocal().password(), QStringLiteral("secret"));
     // The driver is not known yet: the service is asked to check it.
@@ -257,7 +286,7 @@ TEST_F(ControllerTest, ConnectWithoutServerFailsBackWithoutCommand)
     emit app->connectionRequested();
     ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-    letRunFor(100);
+    ASSERT_TRUE(roundTrip());
     EXPECT_FALSE(serviceLog().contains("got connection"));
 }
 
@@ -278,20 +307,20 @@ TEST_F(ControllerTest, LayersOpenOverTheMainScreenAndEscapeClosesTheTopOne)
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
     EXPECT_TRUE(sm->guiStartedPersonalOnSettings.active());
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")});
 
     // Escape again closes the settings and the main screen comes back.
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
 
     // Nothing open: Escape does nothing.
     QSignalSpy closing(app, &AppController::closingPersonalCaused);
     emit app->goBack();
-    letRunFor(50);
+    settleQueued();
     EXPECT_TRUE(closing.isEmpty());
 }
 
@@ -306,12 +335,12 @@ TEST_F(ControllerTest, SignInLeadsToSignUpAndPasswordRecoveryAndBack)
     for (const auto &[way, screen] : ways) {
         m_window->shown.clear();
         emit(app->*way)();
-        letRunFor(50);
+        settleQueued();
         EXPECT_EQ(m_window->shown, QStringList{QString(screen)});
         m_window->shown.clear();
         emit app->goToSignIn();
         ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn)) << screen;
-        letRunFor(50);
+        settleQueued();
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << screen;
     }
 }
@@ -343,11 +372,11 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
     m_window->shown.clear();
     emit app->signUpAnswer(QStringLiteral("Try again later"));
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignUpResult));
-    letRunFor(50);
+    settleQueued();
     EXPECT_FALSE(m_window->shown.contains(QStringLiteral("signUp")));
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown.value(m_window->shown.size() - 1), QStringLiteral("signUp"));
 
     // Its terms link opens the page over it; closing the page shows the form again.
@@ -356,7 +385,7 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
     ASSERT_TRUE(waitActive(sm->guiStartedInformationOnTermsOfUse));
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedInformationOff));
-    letRunFor(50);
+    settleQueued();
     ASSERT_FALSE(m_window->shown.isEmpty());
     EXPECT_EQ(m_window->shown.first(), QStringLiteral("terms"));
     EXPECT_EQ(m_window->shown.last(), QStringLiteral("signUp"))
@@ -375,7 +404,8 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     m_timings = timings;
     AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
     ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got get servers list"); }));
-    // Long enough for a request loop without a pause to ask hundreds of times.
+    // Long enough for a request loop without a pause to ask hundreds of times. A retry too soon
+    // has no event of its own to wait for instead: only its time would show it.
     letRunFor(500);
     EXPECT_EQ(serviceLog().count("got get servers list"), 1);
     EXPECT_TRUE(app->stateMachine()->serviceConnectedServersListLoading.active());
@@ -473,6 +503,8 @@ TEST_F(ControllerTest, AServiceThatDiesAtOnceIsStartedOncePerWait)
     AppController *app = makeController(
         path, shell(QStringLiteral("echo x >> '%1'").arg(QString::fromStdString(starts))));
     ASSERT_TRUE(waitUntil([&] { return app->serviceCtl()->startCount() == 1; }));
+    // Twenty reconnect periods: a start per attempt would show here. What is counted is starts
+    // against the periods of a timer, with no event in their place, so this pause stays.
     letRunFor(1000);
     EXPECT_EQ(app->serviceCtl()->startCount(), 1);
     EXPECT_EQ(readFile(starts), "x\n");
@@ -504,7 +536,7 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
         m_window->shown.clear();
         emit(app->*way.open)();
         ASSERT_TRUE(waitActive(*way.state)) << way.screen;
-        letRunFor(50);
+        settleQueued();
         EXPECT_EQ(m_window->shown, QStringList{QString(way.screen)}) << way.screen;
 
         m_window->shown.clear();
@@ -515,7 +547,7 @@ TEST_F(ControllerTest, EachWayOutOfSignInShowsItsScreenAndGoingBackShowsSignInAg
             emit m_window->screenChangingFinished();
             ASSERT_TRUE(waitActive(sm->guiStartedScreenPopupOff));
         }
-        letRunFor(50);
+        settleQueued();
         EXPECT_EQ(sm->activeLayerState(), nullptr) << way.screen;
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")}) << way.screen;
     }
@@ -542,7 +574,7 @@ TEST_F(ControllerTest, ClosingALayerOverTheSettingsShowsTheSettingsAgain)
         emit app->goBack();
         ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() == &sm->guiStartedPersonal; }))
             << screen;
-        letRunFor(50);
+        settleQueued();
         // The settings come back; the sign-in below them is not brought up.
         EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("settings")}) << screen;
     }
@@ -569,7 +601,7 @@ TEST_F(ControllerTest, BugReportIsSentAndItsResultShown)
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedBugReportOff));
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("signIn")});
 }
 
@@ -619,7 +651,7 @@ TEST_F(ControllerTest, ClosingALayerWhileASignUpPendsDoesNotSendItAgain)
         emit app->goBack();
         ASSERT_TRUE(waitUntil([&] { return sm->activeLayerState() == form; }));
     }
-    letRunFor(200);
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(sm->guiStartedMainLoginSignUpSending.active());
     EXPECT_EQ(serviceLog().count("got send sign up request"), 1);
 
@@ -642,12 +674,12 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
     m_window->shown.clear();
     emit app->goToFAQ();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOn));
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("faq")});
     m_window->shown.clear();
     emit app->goBack();
     ASSERT_TRUE(waitActive(sm->guiStartedFAQOff));
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(m_window->shown, QStringList{QStringLiteral("main")});
 
     // The VPN falls while the settings are open: they close, and sign-in is shown.
@@ -657,7 +689,7 @@ TEST_F(ControllerTest, LayersOverTheDashboardAndTheConnectionLostUnderTheSetting
     m_service.process().write("drop\n");
     ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
     ASSERT_TRUE(waitActive(sm->guiStartedPersonalOff));
-    letRunFor(50);
+    settleQueued();
     ASSERT_FALSE(m_window->shown.isEmpty());
     EXPECT_EQ(m_window->shown.last(), QStringLiteral("signIn"));
     EXPECT_FALSE(m_window->shown.contains(QStringLiteral("main")));
@@ -705,7 +737,7 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
     EXPECT_FALSE(cc->serverConnectionInfo()->startTime().isValid());
     // Disconnect with no service: nothing to wait for, no "Disconnecting...".
     emit app->disconnectionRequested();
-    letRunFor(100);
+    settleQueued();
     EXPECT_EQ(statesOf(reported), QList<ConnectionState>{ConnectionState::ServiceLost});
 
     steer("up");
@@ -743,7 +775,8 @@ TEST_F(ControllerTest, AServiceBackWithoutTheConnectionSaysItWasDropped)
         ASSERT_TRUE(waitActive(sm->serviceDisconnected));
         steer("up");
         ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
-        letRunFor(200);
+        // Whatever the service answered on coming back has been handled.
+        ASSERT_TRUE(roundTrip());
         ASSERT_EQ(dropped.size(), wasConnected ? 1 : 0);
         if (wasConnected) {
             EXPECT_TRUE(dropped[0][0].toString().contains("not protected"));
@@ -834,6 +867,7 @@ TEST_F(ControllerTest, NoServiceEndsTheWaitSayingWhatToDo)
         ASSERT_FALSE(reported.isEmpty());
         EXPECT_EQ(reported.last()[0].value<ConnectionState>(), c.said);
         const size_t before = readFile(starts).size();
+        // Starts against the reconnect timer's periods: no event comes in their place.
         letRunFor(500);
         // A start begun just before the wait ended may still add its line; a window that goes on
         // starting the service adds one every 100 ms.

@@ -79,8 +79,10 @@ TEST(ServiceCtlStart, FailedStartIsNoStart)
     ServiceCtl ctl(&controller);
     QSignalSpy started(&ctl, &ServiceCtl::started);
     ctl.setStartCommand(shell(QStringLiteral("exit 1")));
+    QSignalSpy failed(&ctl, &ServiceCtl::startFailed);
     ctl.startServiceAsync();
-    letRunFor(300);
+    ASSERT_TRUE(failed.wait(hangBoundMs()));
+    settleQueued();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(ctl.startCount(), 0);
 

@@ -6,6 +6,7 @@
 #include "let_run.h"
 #include "multi_screen_abstract.h"
 #include "multi_screen_window.h"
+#include "animation_changing_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,18 @@ class MultiScreens : public ::testing::Test {
     {
         return waitUntil([&] { return a_spy.count() >= a_count; });
     }
+    // A slide's end is announced by its animation alone: once what was queued has run and no
+    // animation runs, no further end can come.
+    static bool noSlideLeft(std::initializer_list<MultiScreenAbstract *> a_screens)
+    {
+        settleQueued();
+        for (MultiScreenAbstract *screen : a_screens) {
+            if (screen->changingWidget()->animation()->state() == QAbstractAnimation::Running) {
+                return false;
+            }
+        }
+        return true;
+    }
     // The outer container showing LeafA, and a layout beside it holding LeafB then LeafC.
     TestLayout *buildTree()
     {
@@ -136,7 +149,7 @@ TEST_F(MultiScreens, TheFirstScreenAppearsWithoutASlide)
     EXPECT_EQ(m_outer.currentScreen(), a);
     EXPECT_EQ(m_outer.currentScreenName(), "LeafA");
     m_outer.showSubScreen<LeafA>();
-    letRunFor(50);
+    EXPECT_TRUE(noSlideLeft({&m_outer}));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(countHeld(&m_outer, "LeafA"), 1);
 }
@@ -175,7 +188,7 @@ TEST_F(MultiScreens, ShowingANestedScreenSwitchesTheLayoutAndTheOuterLevelOnce)
     EXPECT_EQ(m_outer.showSubScreen<LeafC>(), c);
     EXPECT_EQ(countHeld(layout, "LeafC"), 1);
     EXPECT_EQ(countHeld(&m_outer, "LeafC"), 0);
-    letRunFor(200);
+    EXPECT_TRUE(noSlideLeft({&m_outer, layout}));
     EXPECT_EQ(outerDone.count(), 1);
     EXPECT_EQ(innerDone.count(), 1);
 }
@@ -266,7 +279,7 @@ TEST_F(MultiScreens, RecreatingAHiddenScreenReplacesItInPlaceWithoutASlide)
     EXPECT_EQ(countHeld(layout, "LeafB"), 1);
     EXPECT_FALSE(fresh->isVisible());
     EXPECT_EQ(layout->changingWidget()->animation()->state(), QAbstractAnimation::Stopped);
-    letRunFor(200);
+    EXPECT_TRUE(noSlideLeft({&m_outer, layout}));
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -314,21 +327,21 @@ TEST_F(MultiScreens, WindowAnnouncesEachEndedSlideOnceAndNothingForANoOpSwitch)
     QSignalSpy changed(&window, &MultiScreenWindow::screenChangingFinished);
 
     outer->showSubScreen<LeafA>();
-    letRunFor(200);
+    EXPECT_TRUE(noSlideLeft({outer, layout}));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(window.currentScreenName(), "LeafA");
 
     // Both levels slide: once each.
     outer->showSubScreen<LeafC>();
     ASSERT_TRUE(waitSlides(changed, 2));
-    letRunFor(200);
+    EXPECT_TRUE(noSlideLeft({outer, layout}));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(window.currentScreenName(), "TestLayout");
 
     // Only the layout slides.
     outer->showSubScreen<LeafB>();
     ASSERT_TRUE(waitSlides(changed, 3));
-    letRunFor(200);
+    EXPECT_TRUE(noSlideLeft({outer, layout}));
     EXPECT_EQ(changed.count(), 3);
 }
 

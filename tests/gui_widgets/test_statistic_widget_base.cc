@@ -100,6 +100,7 @@ TEST(StatisticWidgetBase, ClockRunsFromStartToClear)
     EXPECT_FALSE(statistics.timer().isActive());
     EXPECT_TRUE(statistics.startTime().isNull());
     const int ticks = statistics.m_ticks;
+    // Five of the stopped timer's intervals: a timer has no event in place of its tick.
     letRunFor(50);
     EXPECT_EQ(statistics.m_ticks, ticks);
     EXPECT_EQ(statistics.m_timeConnected, shown); // the text stays
