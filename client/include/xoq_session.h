@@ -54,6 +54,8 @@ class XoqSession : public QObject {
     quint16 cdbPort() const { return m_cdbPort; }
     bool hasCdbSession() const { return m_cdbCrypt != nullptr; }
     XoqCrypt *crypt() const { return m_crypt.get(); }
+    // The login of the last sign-in asked for.
+    QString user() const { return m_user; }
     QString cookie() const { return m_cookie; }
     QString keyId() const { return m_keyId; }
     QString cdbKeyId() const { return m_cdbKeyId; }

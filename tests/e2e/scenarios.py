@@ -649,7 +649,9 @@ class Scenario(unittest.TestCase):
         # Each would route the stream into the tunnel, or send the name server's queries (the
         # gateway) out of it in the clear; 0/8 and 240/4 are no host addresses. An address alone
         # in the LAN is taken without its network route (scenarios_ipv6.py).
-        for which in ("node", "gateway-lan", "gateway-node", "this-network", "reserved"):
+        for which in ("node", "gateway-lan", "gateway-node", "this-network", "reserved",
+                      "link-local", "gateway-link-local", "tunnel-network", "tunnel-broadcast",
+                      "gateway-shared"):
             with self.subTest(which):
                 self.net.node_command("clear-faults")
                 self.net.node_command("stream-fault bad-address:" + which)
@@ -667,6 +669,22 @@ class Scenario(unittest.TestCase):
         prefix = [r for r in self.net.routes() if r.startswith("198.19.0.0/24 dev " + TUN)]
         self.assertEqual(len(prefix), 1, self.net.routes())
         self.assertRegex(prefix[0], r" metric [1-9]\d*$")
+        self.disconnect()
+        self.assert_restored()
+
+    def test_shared_address_goes_in_alone(self):
+        # The carrier's shared space is reached outside the tunnel: an address in it goes in
+        # without its network route, and the name server, outside the tunnel's network then,
+        # gets a host route that loses every tie with the links' routes.
+        self.net.node_command("stream-fault bad-address:shared")
+        self.connect()
+        shown = self.net.in_client(["ip", "-4", "-o", "addr", "show", "dev", TUN]).stdout
+        self.assertIn(" 100.64.0.2/32 ", shown)
+        self.assertFalse([r for r in self.net.routes() if r.startswith("100.64.")],
+                         self.net.routes())
+        host = [r for r in self.net.routes() if r.startswith(TUNNEL_GATEWAY + " dev " + TUN)]
+        self.assertEqual(len(host), 1, self.net.routes())
+        self.assertRegex(host[0], r" metric [1-9]\d*$")
         self.disconnect()
         self.assert_restored()
 
@@ -705,6 +723,64 @@ class Scenario(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "no honest receipt signed")
             time.sleep(0.2)
         self.assertNotIn("receipt refused", self.node_errors())
+        self.disconnect()
+        self.assert_restored()
+
+    def restart_node_with_receipts(self, *faults):
+        pkey = os.path.join(self.net.data_root, "YaltoVPN", "pkey.key")
+        self.assertTrue(os.path.exists(pkey), "the service made no node key")
+        self.net.stop_node()
+        self.net.start_node(["--node-pkey", pkey, "--receipt-every", "300"])
+        for fault in faults:
+            self.net.node_command("stream-fault " + fault)
+
+    def verified(self):
+        """(stream id, units) of each receipt the node verified, in order."""
+        line = r"stream (\d+): receipt verified for (\d+) units"
+        return [(int(m.group(1)), int(m.group(2)))
+                for m in re.finditer(line, self.node_errors())]
+
+    def wait_refused_unless(self, signed_wrongly):
+        """Waits until the service refused a receipt or the node verified one it should not
+        have (signed_wrongly((stream, units))); the receipts verified by then."""
+        deadline = time.monotonic() + waits.hang_bound()
+        while True:
+            refused = "Receipt not signed, dropped" in self.net.service_log_text()
+            verified = self.verified()
+            if refused or any(signed_wrongly(v) for v in verified):
+                return verified
+            self.assertLess(time.monotonic(), deadline, "no receipt refused")
+            time.sleep(0.2)
+
+    def test_receipts_of_a_node_that_reconnects_signed_once(self):
+        # Each connection's receipt claims the allowance with no traffic, and the node hangs up
+        # once one is signed: the allowance is the server's and account's, not the connection's.
+        self.restart_node_with_receipts("bill:4096")
+        self.connect()
+        deadline = time.monotonic() + waits.hang_bound()
+        while not self.verified():
+            self.assertLess(time.monotonic(), deadline, "the first receipt was not signed")
+            time.sleep(0.2)
+        self.net.node_command("drop-streams")
+        verified = self.wait_refused_unless(lambda v: v[0] != 1)
+        self.assertTrue(verified, self.node_errors())
+        self.assertEqual({stream for stream, _ in verified}, {1}, self.node_errors())
+        self.wait_logged("signed on earlier connections to this server")
+        self.assertGreaterEqual(len([line for line in self.net.node_out.all
+                                     if line == "request stream"]), 2)
+        self.disconnect()
+        self.assert_restored()
+
+    def test_junk_from_the_node_is_no_traffic(self):
+        # Packets that are IPv4 by their length but that no host would take (a wrong header
+        # checksum): the receipts that count them are not signed; those before them are.
+        junk = 20 * 1000
+        self.restart_node_with_receipts("junk:20")
+        self.connect()
+        verified = self.wait_refused_unless(lambda v: v[1] >= junk)
+        self.assertTrue(verified, self.node_errors())
+        self.assertFalse([v for v in verified if v[1] >= junk], self.node_errors())
+        self.wait_logged("bytes claimed, ")
         self.disconnect()
         self.assert_restored()
 

@@ -214,18 +214,23 @@ TEST_F(ServiceChannelTest, ReceiptsAreHeldToWhatTheClientMeasured)
             delete args.at(0).value<Chain::Receipt *>();
         }
     }
-    // A new stream counts from nothing again.
+    // A new stream to the same server and account counts its receipts from nothing, but beside
+    // what was signed before: 110000 bytes carried and 50000 signed leave 65196 with the
+    // allowance.
     m_ch.forgetRequest();
     m_ch.sendRequest(kNet, txCond(), kUid, "TOKEN");
-    toSign.clear();
-    auto fresh = incoming('R', 0x10, claim(1, 10, 10));
-    m_ch.onPktIn(fresh.get());
-    EXPECT_EQ(toSign.count(), 1);
-    auto old = incoming('R', 0x10, claim(1, 50000, 50000));
-    m_ch.onPktIn(old.get());
-    EXPECT_EQ(toSign.count(), 1) << "the bytes of the stream before are gone with it";
-    for (const auto &args : toSign) {
-        delete args.at(0).value<Chain::Receipt *>();
+    struct Next {
+        uint64_t units;
+        bool sign;
+    } next[] = {{10, true}, {65196, true}, {65197, false}};
+    for (const Next &n : next) {
+        toSign.clear();
+        auto pkt = incoming('R', 0x10, claim(1, n.units, n.units));
+        m_ch.onPktIn(pkt.get());
+        EXPECT_EQ(toSign.count(), n.sign ? 1 : 0) << n.units;
+        for (const auto &args : toSign) {
+            delete args.at(0).value<Chain::Receipt *>();
+        }
     }
 }
 

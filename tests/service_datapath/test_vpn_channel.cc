@@ -6,6 +6,7 @@
 
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
+#include "ip_packet.h"
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_route_table_capture.h"
 #include "xoq_session.h"
@@ -178,6 +179,21 @@ TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
          "name server 198.51.100.1 lie inside"},
         {"address alone in a network reached through a router", "c6336402", "c6130001", nullptr},
         {"the tunnel's own network", "c6130002", "c6130001", nullptr},
+        {"link-local address", "a9fe0002", "c6130001", "169.254.0.2 is a link-local address"},
+        {"link-local gateway, the cloud's metadata service", "c6130002", "a9fea9fe",
+         "169.254.169.254 is a link-local address"},
+        {"address is the tunnel network's own", "c6130000", "c6130001",
+         "198.19.0.0 is the network address of the tunnel's network 198.19.0.0/24"},
+        {"address is the tunnel network's broadcast", "c61300ff", "c6130001",
+         "198.19.0.255 is the broadcast address of the tunnel's network 198.19.0.0/24"},
+        {"gateway is the tunnel network's own", "c6130002", "c6130000",
+         "198.19.0.0 is the network address"},
+        {"gateway is the tunnel network's broadcast", "c6130002", "c61300ff",
+         "198.19.0.255 is the broadcast address"},
+        {"a gateway ending in 0 outside the tunnel's network", "c6130002", "c6140000", nullptr},
+        {"gateway in the shared address space", "c6130002", "64400001",
+         "name server 100.64.0.1 lie inside"},
+        {"address alone in the shared address space", "64400002", "c6130001", nullptr},
     };
     for (const Row &row : rows) {
         got.clear();
@@ -193,6 +209,40 @@ TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
             EXPECT_TRUE(text.contains(row.refusal)) << text.toStdString();
         }
     }
+}
+
+// Bytes from the node are traffic only once the device took them, and only when they are an
+// IPv4 packet the kernel would take (its own header checksum holds); what the device gave is
+// traffic as it leaves on the stream.
+TEST_F(VpnChannelTest, OnlyIpPacketsTheDeviceTookOrGaveAreTraffic)
+{
+    QSignalSpy carried(&m_ch, &ChChainNetSrvVpn::ipBytesCarried);
+    const QByteArray sound = xoq_test::withHeaderChecksum(xoq_test::ipv4Packet(600, 'i'));
+    QByteArray badSum = sound;
+    badSum[11] = char(badSum[11] ^ 1);
+    const QByteArray ipv6 = QByteArray::fromHex("6000000000283a40") + QByteArray(72, 'v');
+    struct Row {
+        const char *name;
+        QByteArray ip;
+        bool counted;
+    } rows[] = {
+        {"a sound IPv4 packet", sound, true},
+        {"its header checksum spoiled", badSum, false},
+        {"a whole IPv6 packet: the tunnel has no IPv6 address", ipv6, false},
+    };
+    for (const Row &row : rows) {
+        carried.clear();
+        in('S', wire::vpnPacket(0xBD, row.ip));
+        EXPECT_EQ(tun()->takeWritten().size(), 1) << row.name << ": still written";
+        ASSERT_EQ(carried.count(), row.counted ? 1 : 0) << row.name;
+        if (row.counted) {
+            EXPECT_EQ(carried.first().at(0).toULongLong(), qulonglong(row.ip.size()));
+        }
+    }
+    carried.clear();
+    tun()->feed(badSum);
+    ASSERT_EQ(carried.count(), 1) << "what the device gave";
+    EXPECT_EQ(carried.first().at(0).toULongLong(), qulonglong(badSum.size()));
 }
 
 TEST_F(VpnChannelTest, IpPacketsReachTheTunnelByTheirOpDataSize)

@@ -229,8 +229,19 @@ TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
         const char *address;
         bool onOtherLink;
     } cases[] = {
-        {"198.18.0.7", true}, {"198.18.0.255", true}, {"192.0.2.65", true}, {"192.0.2.63", false},
-        {"198.18.9.5", true}, {"10.8.1.1", false},    {"10.9.1.1", false},  {"198.19.0.1", false},
+        {"198.18.0.7", true},
+        {"198.18.0.255", true},
+        {"192.0.2.65", true},
+        {"192.0.2.63", false},
+        {"198.18.9.5", true},
+        {"10.8.1.1", false},
+        {"10.9.1.1", false},
+        {"198.19.0.1", false},
+        // The carrier's shared address space, with or without a route of its own.
+        {"100.64.0.1", true},
+        {"100.127.255.254", true},
+        {"100.63.255.255", false},
+        {"100.128.0.1", false},
     };
     for (const Case &k : cases) {
         quint32 a = 0;
@@ -240,7 +251,8 @@ TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
 }
 
 // A name server outside the tunnel's network would be reached by whichever route covers it: it
-// gets a host route on the device for the connection's time.
+// gets a host route on the device for the connection's time, at the tunnel network's metric, so
+// that it loses a tie with a host route another link gains.
 TEST_F(TunTapFixture, NameServerOutsideTheTunnelNetworkIsRoutedIntoIt)
 {
     QStringList before = describeAll(m_table->table);
@@ -248,7 +260,8 @@ TEST_F(TunTapFixture, NameServerOutsideTheTunnelNetworkIsRoutedIntoIt)
     TunTapConnection c = connection();
     c.gateway = QStringLiteral("203.0.113.53");
     ASSERT_TRUE(tt().connectSequence(c));
-    EXPECT_TRUE(m_table->table.contains(route("203.0.113.53", 32, nullptr, kTunIf, 0, kOwn)));
+    EXPECT_TRUE(m_table->table.contains(route("203.0.113.53", 32, nullptr, kTunIf, 101, kOwn)))
+        << describeAll(m_table->table).join('\n').toStdString();
     EXPECT_EQ(m_dns->inForce, "xoqtun0 203.0.113.53 ~.");
     // A reconnect keeps it, as it keeps every other route of the tunnel.
     m_table->operations.clear();
@@ -293,6 +306,24 @@ TEST_F(TunTapFixture, TunnelNetworkOverlappingAnotherLinkGoesInAsAHostAddress)
          {route("198.19.0.0", 16, nullptr, kPhysIf, 0, kOwn)},
          "addr 198.19.0.2/24 metric 101"},
     };
+    // The carrier's shared address space is another link's network with no route of its own.
+    struct Shared {
+        const char *address;
+        const char *operation;
+    } shared[] = {
+        {"100.64.0.2", "addr 100.64.0.2/32 metric 101"},
+        {"100.127.255.2", "addr 100.127.255.2/32 metric 101"},
+        {"100.63.255.2", "addr 100.63.255.2/24 metric 101"},
+        {"100.128.0.2", "addr 100.128.0.2/24 metric 101"},
+    };
+    for (const Shared &k : shared) {
+        SCOPED_TRACE(k.address);
+        QString name;
+        ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+        ASSERT_EQ(tt().assignParams(k.address, "198.19.0.1", "255.255.255.0"), 0);
+        EXPECT_EQ(m_dev->operations.last(), k.operation);
+        tt().closeDevice();
+    }
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         install(k.extra);
@@ -302,8 +333,9 @@ TEST_F(TunTapFixture, TunnelNetworkOverlappingAnotherLinkGoesInAsAHostAddress)
         TunTapConnection c = connection();
         ASSERT_TRUE(tt().connectSequence(c));
         const bool alone = QString::fromLatin1(k.operation).contains("/32");
-        EXPECT_EQ(tt().createdRoutes().contains(route("198.19.0.1", 32, nullptr, kTunIf, 0, kOwn)),
-                  alone)
+        EXPECT_EQ(
+            tt().createdRoutes().contains(route("198.19.0.1", 32, nullptr, kTunIf, 101, kOwn)),
+            alone)
             << "the gateway needs a route of its own only without the network route";
         tt().disconnectSequence(c);
         EXPECT_EQ(describeAll(m_table->table), before);

@@ -24,6 +24,24 @@ inline QByteArray ipv4Packet(int size, char fill)
     return asIpv4(QByteArray(size, fill));
 }
 
+// ip (an IPv4 packet) with its header checksum filled in, as a kernel sends it.
+inline QByteArray withHeaderChecksum(QByteArray ip)
+{
+    const int header = (uchar(ip[0]) & 0x0f) * 4;
+    ip[10] = 0;
+    ip[11] = 0;
+    unsigned sum = 0;
+    for (int i = 0; i + 1 < header; i += 2) {
+        sum += unsigned(uchar(ip[i])) << 8 | uchar(ip[i + 1]);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xffff) + (sum >> 16);
+    }
+    ip[10] = char(~sum >> 8);
+    ip[11] = char(~sum & 0xff);
+    return ip;
+}
+
 } // namespace xoq_test
 
 #endif

@@ -15,6 +15,7 @@ namespace {
 // Receipts count the IP bytes carried both ways, at one unit of value per byte.
 constexpr quint32 kUnitBytes = 1;
 constexpr int kReceiptsKept = 256; // receipts that may still come back signed
+constexpr int kJunkSize = 1000;    // each packet of the junk fault
 constexpr int kOversized = wire::kMaxFramePayload + 1;
 // One turn of reading takes at most this much of a stream, so that a client sending faster than
 // the node decrypts cannot keep it from its TUN and its other streams for a whole backlog, and
@@ -300,8 +301,10 @@ QByteArray NodeStream::receiptRecord() const
     info.srvUid = m_request.srvUid + (bad.text == QLatin1String("uid") ? 1 : 0);
     info.unitCode = kUnitBytes;
     const bool max = bad.text == QLatin1String("max");
-    info.unitCount = max ? ~quint64(0) : m_bytesCarried;
-    info.value = max ? ~quint64(0) : m_bytesCarried;
+    const StreamFault bill = m_state.streamFaults.get(StreamFault::Kind::Bill);
+    const quint64 claimed = m_bytesCarried + quint64(bill.number);
+    info.unitCount = max ? ~quint64(0) : claimed;
+    info.value = max ? ~quint64(0) : claimed;
     QByteArray record = wire::receipt(info);
     if (bad.text == QLatin1String("size")) {
         xoq_lendian_put16(record.data() + wire::kReceiptSizeOffset, quint16(record.size() + 1));
@@ -322,7 +325,11 @@ void NodeStream::onSignedReceipt(const QByteArray &data)
         return;
     }
     ++m_state.node.receiptsVerified;
-    qInfo("stream %s: receipt verified", m_grant.id.constData());
+    // The unit count sits at byte 16 of the info.
+    const quint64 units = xoq_lendian_get64(reinterpret_cast<const uint8_t *>(data.constData()) +
+                                            wire::kReceiptInfoOffset + 16);
+    qInfo("stream %s: receipt verified for %llu units", m_grant.id.constData(),
+          static_cast<unsigned long long>(units));
 }
 
 void NodeStream::onVpn(const wire::ChannelHeader &header, const QByteArray &data)
@@ -375,7 +382,9 @@ void NodeStream::sendAddress()
         {QStringLiteral("multicast"), 0xE0000001},
         {QStringLiteral("broadcast"), 0xFFFFFFFF},
         {QStringLiteral("this-network"), 0x00010203},
-        {QStringLiteral("reserved"), 0xF0000001}};
+        {QStringLiteral("reserved"), 0xF0000001},
+        {QStringLiteral("link-local"), 0xA9FE0002},
+        {QStringLiteral("shared"), 0x64400002}};
     const StreamFault bad = m_state.streamFaults.get(StreamFault::Kind::BadAddress);
     quint32 client = m_config.clientAddress.toIPv4Address();
     quint32 gateway = m_config.gateway.toIPv4Address();
@@ -389,6 +398,14 @@ void NodeStream::sendAddress()
         client = lan;
     } else if (bad.text == QLatin1String("node")) {
         client = node;
+    } else if (bad.text == QLatin1String("gateway-link-local")) {
+        gateway = 0xA9FEA9FE;
+    } else if (bad.text == QLatin1String("gateway-shared")) {
+        gateway = 0x64400001;
+    } else if (bad.text == QLatin1String("tunnel-network")) {
+        client &= 0xFFFFFF00u;
+    } else if (bad.text == QLatin1String("tunnel-broadcast")) {
+        client |= 0xFFu;
     } else if (bad.kind != StreamFault::Kind::None) {
         client = kBadAddresses.value(bad.text);
     }
@@ -400,6 +417,15 @@ void NodeStream::sendAddress()
     vpn.op = wire::kOpAddressReply;
     send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, opData));
     m_addressed = true;
+    const StreamFault junk = m_state.streamFaults.get(StreamFault::Kind::Junk);
+    if (junk.kind != StreamFault::Kind::None) {
+        QByteArray spoilt = sourcePacket(kJunkSize, m_config.gateway.toIPv4Address(),
+                                         m_config.clientAddress.toIPv4Address());
+        spoilt[10] = char(spoilt[10] ^ 0xff);
+        for (qint64 i = 0; i < junk.number; ++i) {
+            sendPacket(spoilt);
+        }
+    }
     if (m_config.sourceSize > 0 && m_sourcePacket.isEmpty()) {
         m_sourcePacket = sourcePacket(m_config.sourceSize, m_config.gateway.toIPv4Address(),
                                       m_config.clientAddress.toIPv4Address());

@@ -31,9 +31,12 @@ const KindName kKinds[] = {
     {"bad-address",
      StreamFault::Kind::BadAddress,
      Argument::Word,
-     {"zero", "loopback", "multicast", "broadcast", "this-network", "reserved", "lan", "node",
-      "gateway-lan", "gateway-node"}},
+     {"zero", "loopback", "multicast", "broadcast", "this-network", "reserved", "link-local",
+      "shared", "tunnel-network", "tunnel-broadcast", "lan", "node", "gateway-lan", "gateway-node",
+      "gateway-link-local", "gateway-shared"}},
     {"repeat", StreamFault::Kind::Repeat, Argument::None, {}},
+    {"bill", StreamFault::Kind::Bill, Argument::Number, {}},
+    {"junk", StreamFault::Kind::Junk, Argument::Number, {}},
     {"service-error", StreamFault::Kind::ServiceError, Argument::Number, {}},
 };
 
@@ -52,7 +55,9 @@ bool parseArgument(const KindName &k, bool given, const QString &argument, Strea
         return given && ok && (k.kind != StreamFault::Kind::SizeLie || fault.number != 0) &&
                (k.kind != StreamFault::Kind::IvBit || (fault.number >= 0 && fault.number < 64)) &&
                (k.kind != StreamFault::Kind::ServiceError ||
-                (fault.number >= 0 && fault.number <= 0xFFFFFFFFll));
+                (fault.number >= 0 && fault.number <= 0xFFFFFFFFll)) &&
+               (k.kind != StreamFault::Kind::Bill || fault.number >= 0) &&
+               (k.kind != StreamFault::Kind::Junk || fault.number > 0);
     case Argument::Word:
         fault.text = argument;
         return given && k.words.contains(argument);

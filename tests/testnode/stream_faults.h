@@ -26,11 +26,18 @@ namespace testnode {
 //                      (another service uid) or max (2^64-1 units and value)
 //   bad-address:WHICH  the client's address zero (0.0.0.0), loopback (127.0.0.1), multicast
 //                      (224.0.0.1), broadcast (255.255.255.255), this-network (0.1.2.3),
-//                      reserved (240.0.0.1), lan (the client's own address on its link) or
-//                      node (the node's address on the stream); gateway-lan and gateway-node
+//                      reserved (240.0.0.1), link-local (169.254.0.2), shared (100.64.0.2),
+//                      tunnel-network and tunnel-broadcast (the first and last address of the
+//                      client address's /24), lan (the client's own address on its link) or
+//                      node (the node's address on the stream); gateway-lan, gateway-node,
+//                      gateway-link-local (169.254.169.254) and gateway-shared (100.64.0.1)
 //                      make the gateway that instead
 //   repeat             every frame to the client goes out twice, byte for byte, as a relay on
 //                      the path could repeat frames it cannot read
+//   bill:N             every receipt claims N bytes (units and value) beyond what was carried
+//   junk:N             right after the address, N packets of 1000 bytes that are IPv4 by their
+//                      total length but whose header checksum is wrong (no host takes them),
+//                      counted as carried
 //   service-error:CODE refuse the service request with that code
 struct StreamFault {
     enum class Kind {
@@ -46,7 +53,9 @@ struct StreamFault {
         BadReceipt,
         BadAddress,
         ServiceError,
-        Repeat
+        Repeat,
+        Bill,
+        Junk
     };
     Kind kind = Kind::None;
     qint64 number = 0; // N, D, B or CODE

@@ -45,12 +45,18 @@ class XoqRouteTable {
     [[nodiscard]] bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
     // overlappingRoute finds a route of a link other than excludeIfIndex, connected or through
     // a gateway, not one of ours and not a default route, that shares an address with
-    // destination/prefixLength. False when none does.
+    // destination/prefixLength. The shared address space 100.64.0.0/10 counts as such a route
+    // (found as that network, on no interface) even where the table has none. False when none
+    // does.
     [[nodiscard]] bool overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
                                         XoqRoute *out);
     // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
     // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
     quint32 metricAbove(int excludeIfIndex);
+
+    // The shared address space of carriers' address translation, 100.64.0.0/10.
+    static constexpr quint32 kSharedSpace = 0x64400000u;
+    static constexpr int kSharedPrefixLength = 10;
 };
 
 #endif

@@ -68,6 +68,15 @@ bool XoqRouteTable::connectedRoute(quint32 address, int excludeIfIndex, XoqRoute
 bool XoqRouteTable::overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
                                      XoqRoute *out)
 {
+    // The carrier's side of a shared-address (CGNAT) link holds that space whether a route
+    // of ours names it or not: the default route reaches it outside the tunnel.
+    const int sharedShorter = qMin(kSharedPrefixLength, prefixLength);
+    if (XoqNet::contains(kSharedSpace, sharedShorter, destination)) {
+        *out = XoqRoute();
+        out->destination = kSharedSpace;
+        out->prefixLength = kSharedPrefixLength;
+        return true;
+    }
     for (const XoqRoute &r : routes()) {
         if (r.prefixLength <= 0 || r.prefixLength > 32 || r.ifIndex == excludeIfIndex ||
             r.protocol == ownProtocol()) {

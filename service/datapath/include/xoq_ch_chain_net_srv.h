@@ -93,9 +93,10 @@ class ChChainNetSrv : public XoqChBase {
     void sendReceipt(Chain::Receipt *receipt);
     void sendRequest(Chain::NetId a_netId, Crypto::HashFast a_txCond, Chain::NetSrv::Uid a_srvUid,
                      QString a_token);
-    // Forgets the request and what was measured: the stream they belong to is gone.
+    // Forgets the request: the stream it belongs to is gone. What was measured and signed stays
+    // with the server and account, for the next stream to them.
     void forgetRequest();
-    // IP bytes the tunnel carried on this stream, either way: what byte receipts are held to.
+    // IP bytes the tunnel device carried, either way: what byte receipts are held to.
     void countCarried(qulonglong bytes) { m_meter.countBytes(bytes); }
 
   private:
@@ -103,6 +104,8 @@ class ChChainNetSrv : public XoqChBase {
     void onSuccess(const uint8_t *data, size_t size);
     void onError(const uint8_t *data, size_t size);
     bool isRequestedUid(uint64_t srvUid, const char *what) const;
+    // The server and account the session's stream is for: what the meter keeps apart.
+    QString useOfSession() const;
 
     std::optional<uint64_t> m_requestedSrvUid;
     XoqReceiptMeter m_meter;

@@ -35,8 +35,10 @@ class ChChainNetSrvVpn : public XoqChBase {
     XoqServerInfo currentServer() const { return m_currentServer; }
 
     // An address the node may assign as tunnel address or gateway (host byte order): not in
-    // 0/8, loopback, multicast or 240/4 (the broadcast address included).
+    // 0/8, loopback, link-local, multicast or 240/4 (the broadcast address included).
     static bool isAssignable(quint32 address);
+    // Why address is no such address, in words for the user; empty when it is one.
+    static QString unassignableBecause(quint32 address);
 
     // Local port forwarding: listens on 127.0.0.1:localPort for connections that the node
     // carries to remoteAddress:remotePort. Returns the listening socket id, 0 on failure.
@@ -63,7 +65,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     void androidPermissionDenied();
     void tunWriteData();
     void sendCmdAll(QString cmd);
-    // The IP bytes of one packet that went into the tunnel or out of it on this stream.
+    // The IP bytes of one packet that the tunnel device took from the node, or that it gave
+    // and went out on this stream.
     void ipBytesCarried(qulonglong bytes);
     // Once per batch of IP packets the tunnel read from its device for the stream.
     void tunnelReadCounted(qulonglong packets, qulonglong bytes);
@@ -92,10 +95,10 @@ class ChChainNetSrvVpn : public XoqChBase {
   private:
     void onAddressReply(const Packet &pkt);
     // Why the node's address reply cannot be used (empty when it can): besides what no tunnel
-    // may use, the node's own address (the stream would be routed into the tunnel), one address
-    // for both, and a gateway inside a network the machine reaches on another link (its route
-    // into the tunnel would take that network's traffic, or the name server's queries would
-    // leave in the clear).
+    // may use, the network and broadcast addresses of the tunnel's network, the node's own
+    // address (the stream would be routed into the tunnel), one address for both, and a gateway
+    // inside a network the machine reaches on another link (its route into the tunnel would
+    // take that network's traffic, or the name server's queries would leave in the clear).
     QString refusalOf(quint32 address, quint32 gateway);
     // The node's IPv4 address (host order): the stream's peer, else the session's upstream; 0
     // when neither is one.

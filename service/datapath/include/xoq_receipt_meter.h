@@ -1,39 +1,59 @@
 #ifndef XOQ_RECEIPT_METER_H
 #define XOQ_RECEIPT_METER_H
 
+#include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
-// What the client measured itself of the service on one stream connection, and the rule a
-// node's receipt must pass before the node key signs it. A signature is the client's word that
-// the receipt is true, so only what can be checked is signed:
-//   - the unit must be one the client measures: bytes (code 1), the IP bytes carried through
-//     the tunnel both ways on this connection (other units are refused: the client has no
+// What the client measured itself of the service, and the rule a node's receipt must pass
+// before the node key signs it. A signature is the client's word that the receipt is true, so
+// only what can be checked is signed:
+//   - the unit must be one the client measures: bytes (code 1), the IP bytes that the tunnel
+//     device took from the node or gave to it (other units are refused: the client has no
 //     measure of them);
-//   - the units claimed may exceed what was measured by at most 1 % plus 4096 bytes (packets
-//     the node counted while they were under way, or dropped here as malformed);
+//   - a use is one server with one account: over all its connections, what was signed may
+//     exceed what was measured by at most 1 % plus 4096 bytes (packets the node counted while
+//     they were under way, or dropped here as malformed), so a node that reconnects gets that
+//     allowance once, not once a connection;
 //   - the value has no price the client knows, so it may not exceed the units (one value unit
 //     per byte at most);
-//   - neither units nor value may go down from the last receipt signed on this connection
-//     (receipts count from the start of the service, as the node's numbering does).
-// A new connection starts a new count.
+//   - neither units nor value may go down from the last receipt signed on the connection
+//     (receipts count from the start of the service on each connection, as the node's usage
+//     ids do).
 class XoqReceiptMeter {
   public:
     static constexpr uint32_t kUnitBytes = 1;
     static constexpr uint64_t kAllowanceBytes = 4096;
     static constexpr uint64_t kAllowancePerCent = 1;
 
-    void restart();
+    // A connection of use starts (any connection still open ends first): what that use
+    // measured and signed before carries on, and the connection's receipts count from nothing.
+    void beginConnection(const QString &use);
+    // The connection is over: its last signed receipt joins what its use signed.
+    void endConnection();
     void countBytes(uint64_t bytes);
-    uint64_t measuredBytes() const { return m_bytes; }
+    // What the use of the last connection measured over all its connections.
+    uint64_t measuredBytes() const { return m_uses.value(m_use).measured; }
 
-    // Empty when the receipt may be signed, which makes it the floor of the next one; otherwise
-    // why it may not.
+    // Empty when the receipt may be signed, which makes it the floor of the next one on the
+    // connection; otherwise why it may not.
     QString refusal(uint32_t unitCode, uint64_t units, uint64_t value);
 
+    // Whether size bytes a node sent into the tunnel are traffic to count: one IPv4 packet by
+    // its total length, whose header checksum holds (the kernel drops any other before it goes
+    // anywhere; the tunnel's addresses are IPv4 only).
+    static bool isCountedFromNode(const uint8_t *ip, size_t size);
+
   private:
-    uint64_t m_bytes = 0;
+    struct Use {
+        uint64_t measured = 0;
+        uint64_t signedBefore = 0; // the last receipt signed on each connection that ended
+    };
+    QHash<QString, Use> m_uses;
+    QString m_use;
+    bool m_open = false;
     uint64_t m_signedUnits = 0;
     uint64_t m_signedValue = 0;
 };

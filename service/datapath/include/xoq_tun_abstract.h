@@ -47,6 +47,8 @@ class XoqTunAbstract : public QObject {
     // tunnel carries traffic. A worker that reports nothing within setupTimeoutMs() is an
     // error("Error TUN setup").
     virtual void workerStart();
+    // The length of the tunnel network's prefix around the assigned address.
+    static constexpr int kNetworkPrefixLength = 24;
     // A tun socket of the caller's for the next workerStart.
     void setTunSocket(int tunSocket) { m_tunSocket = tunSocket; }
     static constexpr int kSetupTimeoutMs = 30000;
@@ -107,6 +109,9 @@ class XoqTunAbstract : public QObject {
     void sigStartWorkerLoop();
     // Once per batch of packets read from the device: how many, and their IP bytes.
     void readCounted(qulonglong packets, qulonglong bytes);
+    // The device took pkt's IP packet whole; pkt is valid only while the signal is delivered,
+    // so the receiver is connected directly.
+    void ipWritten(const Xoq::Stream::Packet *pkt);
 
   public slots:
     QString upstreamAddress() const { return m_nodeAddress; }
@@ -147,6 +152,9 @@ class XoqTunAbstract : public QObject {
     // Takes the first queued packet off under the write lock; null when the queue is empty or
     // the packet's recorded size claims more bytes than its block holds (it is dropped then).
     std::unique_ptr<Xoq::Stream::Packet> takeWrite();
+    // A derived tunnel's write of pkt to its device gave written (its system call's result):
+    // the bytes are counted when there are any (bytesRead), the packet when it went whole.
+    void reportWritten(const Xoq::Stream::Packet &pkt, qint64 written);
     // Logs what a saved network configuration file holds; nothing is stored.
     void readConfigurationFile();
 

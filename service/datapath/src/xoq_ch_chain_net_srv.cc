@@ -6,6 +6,7 @@
 
 #include "xoq_chain_datum_tx_receipt.h"
 #include "xoq_lendian.h"
+#include "xoq_session.h"
 #include "xoq_streamer.h"
 
 namespace Xoq {
@@ -77,6 +78,7 @@ void ChChainNetSrv::sendRequest(Chain::NetId a_netId, Crypto::HashFast a_txCond,
                            int(a_txCond.raw.size()))
                     .toHex();
     m_requestedSrvUid = a_srvUid;
+    m_meter.beginConnection(useOfSession());
     emitPacket(uchar(m_channelId), PktRequest, std::move(req), ServiceWire::kRequestSize);
     qInfo().noquote() << "Sent request for service "
                       << QString::asprintf("0x%016llX", static_cast<unsigned long long>(a_srvUid));
@@ -127,7 +129,17 @@ void ChChainNetSrv::onPktIn(XoqChannelPacket *a_pkt)
 void ChChainNetSrv::forgetRequest()
 {
     m_requestedSrvUid.reset();
-    m_meter.restart();
+    m_meter.endConnection();
+}
+
+QString ChChainNetSrv::useOfSession() const
+{
+    if (!m_session) {
+        return QString();
+    }
+    return QStringLiteral("%1\n%2:%3")
+        .arg(m_session->user(), m_session->upstreamAddress())
+        .arg(m_session->upstreamPort());
 }
 
 bool ChChainNetSrv::isRequestedUid(uint64_t srvUid, const char *what) const

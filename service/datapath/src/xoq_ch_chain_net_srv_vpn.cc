@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "xoq_lendian.h"
+#include "xoq_receipt_meter.h"
 #include "xoq_session.h"
 #include "xoq_streamer.h"
 
@@ -56,6 +57,15 @@ ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
     connect(t, &XoqTunAbstract::nativeCreateRequest, this, &ChChainNetSrvVpn::sigTunNativeCreate);
     connect(t, &XoqTunAbstract::nativeDestroyRequest, this, &ChChainNetSrvVpn::sigNativeDestroy);
     connect(t, &XoqTunAbstract::readCounted, this, &ChChainNetSrvVpn::tunnelReadCounted);
+    // Only what the device took counts as traffic from the node, and of that only IP.
+    connect(
+        t, &XoqTunAbstract::ipWritten, this,
+        [this](const Packet *ip) {
+            if (XoqReceiptMeter::isCountedFromNode(ip->opData(), ip->opDataSize())) {
+                emit ipBytesCarried(ip->opDataSize());
+            }
+        },
+        Qt::DirectConnection);
     if (m_streamer) {
         // What the stream has not sent yet counts against the tunnel's read gate.
         t->setUnsentProbe([s = m_streamer] { return size_t(s->unsentBytes()); });
@@ -70,10 +80,23 @@ ChChainNetSrvVpn::~ChChainNetSrvVpn()
 
 bool ChChainNetSrvVpn::isAssignable(quint32 address)
 {
+    return unassignableBecause(address).isEmpty();
+}
+
+QString ChChainNetSrvVpn::unassignableBecause(quint32 address)
+{
     const quint32 top = address >> 24;
     // 0/8 is "this network", 127/8 loopback, 224/4 multicast, 240/4 reserved with the broadcast
     // address at its top.
-    return top != 0 && top != 127 && top < 224;
+    if (top == 0 || top == 127 || top >= 224) {
+        return QStringLiteral("not a unicast address");
+    }
+    // Every link has 169.254/16 (the cloud's metadata service among it): in the tunnel it would
+    // take those hosts with it.
+    if ((address & 0xFFFF0000u) == 0xA9FE0000u) {
+        return QStringLiteral("%1 is a link-local address").arg(QHostAddress(address).toString());
+    }
+    return QString();
 }
 
 quint32 ChChainNetSrvVpn::nodeAddress() const
@@ -92,11 +115,28 @@ quint32 ChChainNetSrvVpn::nodeAddress() const
 
 QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
 {
-    if (!isAssignable(address) || !isAssignable(gateway)) {
-        return QStringLiteral("not a unicast address");
+    for (quint32 each : {address, gateway}) {
+        const QString why = unassignableBecause(each);
+        if (!why.isEmpty()) {
+            return why;
+        }
     }
     if (address == gateway) {
         return QStringLiteral("address and gateway are one");
+    }
+    // The tunnel's network holds the address; its first and last addresses are the network's
+    // own and its broadcast, no host's.
+    const int hostBits = 32 - XoqTunAbstract::kNetworkPrefixLength;
+    const quint32 hostMask = (1u << hostBits) - 1;
+    for (quint32 each : {address, gateway}) {
+        const quint32 host = each & hostMask;
+        if ((each & ~hostMask) == (address & ~hostMask) && (host == 0 || host == hostMask)) {
+            return QStringLiteral("%1 is the %2 address of the tunnel's network %3/%4")
+                .arg(QHostAddress(each).toString(),
+                     host == 0 ? QStringLiteral("network") : QStringLiteral("broadcast"),
+                     QHostAddress(address & ~hostMask).toString())
+                .arg(XoqTunAbstract::kNetworkPrefixLength);
+        }
     }
     const quint32 node = nodeAddress();
     if (node != 0 && (address == node || gateway == node)) {
@@ -153,7 +193,6 @@ void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
         break;
     case OpIpToTunnel:
         if (auto ip = Packet::fromBlock(std::move(pkt->data), size)) {
-            emit ipBytesCarried(ip->opDataSize());
             m_tun->queueWrite(std::move(ip));
             m_tun->tunWriteData();
         }

@@ -2,17 +2,41 @@
 
 #include <limits>
 
-void XoqReceiptMeter::restart()
+namespace {
+
+constexpr size_t kIpv4MinHeader = 20;
+
+uint32_t bigEndian16At(const uint8_t *at)
 {
-    m_bytes = 0;
+    return uint32_t(at[0]) << 8 | uint32_t(at[1]);
+}
+
+} // namespace
+
+void XoqReceiptMeter::beginConnection(const QString &use)
+{
+    endConnection();
+    m_use = use;
+    m_open = true;
+}
+
+void XoqReceiptMeter::endConnection()
+{
+    if (m_open) {
+        uint64_t &before = m_uses[m_use].signedBefore;
+        const uint64_t room = std::numeric_limits<uint64_t>::max() - before;
+        before += m_signedUnits < room ? m_signedUnits : room;
+    }
+    m_open = false;
     m_signedUnits = 0;
     m_signedValue = 0;
 }
 
 void XoqReceiptMeter::countBytes(uint64_t bytes)
 {
-    const uint64_t room = std::numeric_limits<uint64_t>::max() - m_bytes;
-    m_bytes += bytes < room ? bytes : room;
+    uint64_t &measured = m_uses[m_use].measured;
+    const uint64_t room = std::numeric_limits<uint64_t>::max() - measured;
+    measured += bytes < room ? bytes : room;
 }
 
 QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t value)
@@ -27,12 +51,20 @@ QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t val
             .arg(m_signedUnits)
             .arg(m_signedValue);
     }
-    // In 128 bits: neither the measure nor the allowance may wrap.
-    const unsigned __int128 limit = (unsigned __int128)m_bytes +
-                                    (unsigned __int128)m_bytes * kAllowancePerCent / 100 +
+    const Use use = m_uses.value(m_use);
+    // In 128 bits: neither the measure, the sum nor the allowance may wrap.
+    const unsigned __int128 limit = (unsigned __int128)use.measured +
+                                    (unsigned __int128)use.measured * kAllowancePerCent / 100 +
                                     kAllowanceBytes;
-    if (units > limit) {
-        return QStringLiteral("%1 bytes claimed, %2 carried").arg(units).arg(m_bytes);
+    if ((unsigned __int128)use.signedBefore + units > limit) {
+        if (use.signedBefore == 0) {
+            return QStringLiteral("%1 bytes claimed, %2 carried").arg(units).arg(use.measured);
+        }
+        return QStringLiteral("%1 bytes claimed beside the %2 signed on earlier connections to "
+                              "this server, %3 carried")
+            .arg(units)
+            .arg(use.signedBefore)
+            .arg(use.measured);
     }
     if (value > units) {
         return QStringLiteral("value %1 is above its %2 units").arg(value).arg(units);
@@ -40,4 +72,24 @@ QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t val
     m_signedUnits = units;
     m_signedValue = value;
     return QString();
+}
+
+bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size)
+{
+    if (!ip || size < kIpv4MinHeader || ip[0] >> 4 != 4) {
+        return false;
+    }
+    const size_t header = size_t(ip[0] & 0x0f) * 4;
+    if (header < kIpv4MinHeader || header > size || bigEndian16At(ip + 2) != size) {
+        return false;
+    }
+    // The ones' complement sum of a sound header, its checksum included, is all ones.
+    uint32_t sum = 0;
+    for (size_t i = 0; i < header; i += 2) {
+        sum += bigEndian16At(ip + i);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return sum == 0xFFFF;
 }

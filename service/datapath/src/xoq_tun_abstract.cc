@@ -89,6 +89,18 @@ void XoqTunAbstract::takeReadPackets()
     refreshUnsent();
 }
 
+void XoqTunAbstract::reportWritten(const Xoq::Stream::Packet &pkt, qint64 written)
+{
+    // A failed write carries no bytes; counting its -1 would wrap the counters.
+    if (written <= 0) {
+        return;
+    }
+    emit bytesRead(qulonglong(written));
+    if (quint64(written) == pkt.opDataSize()) {
+        emit ipWritten(&pkt);
+    }
+}
+
 void XoqTunAbstract::refreshUnsent()
 {
     m_handoff.setUnsent(m_unsentProbe ? m_unsentProbe() : 0);

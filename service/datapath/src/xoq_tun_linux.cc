@@ -98,11 +98,7 @@ void XoqTunLinux::tunWriteData()
     if (!pkt) {
         return;
     }
-    const ssize_t n = m_link->writeTun(pkt->opData(), pkt->opDataSize());
-    // A failed write carries no bytes; counting its -1 would wrap the counters.
-    if (n > 0) {
-        emit bytesRead(qulonglong(n));
-    }
+    reportWritten(*pkt, qint64(m_link->writeTun(pkt->opData(), pkt->opDataSize())));
 }
 
 void XoqTunLinux::monitoringStart()

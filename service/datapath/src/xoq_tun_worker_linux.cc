@@ -1,6 +1,7 @@
 #include "xoq_tun_worker_linux.h"
 
 #include <QDebug>
+#include <QHostAddress>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -33,8 +34,9 @@ XoqTunWorkerLinux::XoqTunWorkerLinux(XoqTunAbstract *tunnel, XoqTunLink *link,
 
 void XoqTunWorkerLinux::loop()
 {
-    if (m_link->assignParams(m_tunnel->address(), m_tunnel->gateway(),
-                             QStringLiteral("255.255.255.0")) != 0) {
+    const QString mask =
+        QHostAddress(0xFFFFFFFFu << (32 - XoqTunAbstract::kNetworkPrefixLength)).toString();
+    if (m_link->assignParams(m_tunnel->address(), m_tunnel->gateway(), mask) != 0) {
         qCritical() << "Tunnel cannot be setup with provided settings";
         emit loopError(QStringLiteral("Error TUN setup"));
         setupFinished(false);

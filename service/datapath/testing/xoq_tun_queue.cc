@@ -40,7 +40,7 @@ void XoqTunQueue::tunWriteData()
     } else {
         m_written.append(QByteArray(reinterpret_cast<const char *>(pkt->opData()), int(n)));
     }
-    emit bytesRead(n);
+    reportWritten(*pkt, qint64(n));
 }
 
 void XoqTunQueue::onWorkerStarted()

@@ -211,6 +211,9 @@ class TunTap {
     std::atomic<int> m_tapIfIndex{-1};
     std::atomic<bool> m_running{false};
     XoqIfAddress m_tunAddressContext;
+    // The metric of the tunnel network's route, which its other routes of one host share: each
+    // loses every tie with the other links' routes.
+    quint32 m_tunNetworkMetric = 0;
     QList<XoqRoute> m_createdRoutes;
     QList<XoqRoute6> m_createdRoutes6;
     QMap<int, AdapterRecord> m_adapters;

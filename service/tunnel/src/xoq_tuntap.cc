@@ -151,6 +151,7 @@ int TunTap::assignParams(const QString &addr, const QString &gw, const QString &
     {
         QMutexLocker lock(&m_lock);
         m_tunAddressContext = {a, prefix};
+        m_tunNetworkMetric = metric;
     }
     // An old address that will not go is logged there; the new one serves beside it.
     (void)deleteAddressesExcept({a, prefix});

@@ -257,12 +257,17 @@ QList<XoqRoute> TunTap::tunnelRoutes(const TunTapConnection &c) const
     XoqNet::fromText(c.oldGateway, &old);
     quint32 gw = 0;
     XoqNet::fromText(c.gateway, &gw);
+    quint32 networkMetric;
+    {
+        QMutexLocker lock(&m_lock);
+        networkMetric = m_tunNetworkMetric;
+    }
     // The host route to the node first; the name server's route on the device is wanted where
     // routeNameServerIntoTunnel made one.
     return {routeOf(0, node, 32, old, c.defaultMetric, defaultIfIndex()),
             routeOf(1, 0, 1, 0, c.tunMetric, tapIfIndex()),
             routeOf(1, 0x80000000u, 1, 0, c.tunMetric, tapIfIndex()),
-            routeOf(1, gw, 32, 0, c.tunMetric, tapIfIndex())};
+            routeOf(1, gw, 32, 0, networkMetric, tapIfIndex())};
 }
 
 bool TunTap::readRoutes(QList<XoqRoute> *out)
@@ -416,20 +421,23 @@ bool TunTap::connectSequence(TunTapConnection &c)
 
 // The name server is the tunnel's gateway. Outside the tunnel's own network it would be reached
 // by whatever route covers it, which need not be the tunnel's: a host route on the device keeps
-// every query inside (removed with the other created routes at disconnect).
+// every query inside (removed with the other created routes at disconnect). It takes the tunnel
+// network's metric, so a host route another link gains later is not overridden by it.
 void TunTap::routeNameServerIntoTunnel(const TunTapConnection &c)
 {
     quint32 gw = 0;
     XoqIfAddress own;
+    quint32 metric;
     {
         QMutexLocker lock(&m_lock);
         own = m_tunAddressContext;
+        metric = m_tunNetworkMetric;
     }
     if (!XoqNet::fromText(c.gateway, &gw) || own.address == 0) {
         return;
     }
     if (!XoqNet::contains(own.address, own.prefixLength, gw)) {
-        addRoute(1, c.gateway, c.gateway, c.tunMetric, QStringLiteral("255.255.255.255"), true);
+        addRoute(1, c.gateway, c.gateway, metric, QStringLiteral("255.255.255.255"), true);
     }
 }
 
