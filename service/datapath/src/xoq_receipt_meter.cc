@@ -2,9 +2,9 @@
 
 #include <limits>
 
-namespace {
+#include "xoq_vpn_packet.h"
 
-constexpr size_t kIpv4MinHeader = 20;
+namespace {
 
 uint32_t bigEndian16At(const uint8_t *at)
 {
@@ -76,13 +76,10 @@ QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t val
 
 bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size)
 {
-    if (!ip || size < kIpv4MinHeader || ip[0] >> 4 != 4) {
+    if (!ip || !Xoq::Stream::isWholeIpPacket(ip, size) || ip[0] >> 4 != 4) {
         return false;
     }
     const size_t header = size_t(ip[0] & 0x0f) * 4;
-    if (header < kIpv4MinHeader || header > size || bigEndian16At(ip + 2) != size) {
-        return false;
-    }
     // The ones' complement sum of a sound header, its checksum included, is all ones.
     uint32_t sum = 0;
     for (size_t i = 0; i < header; i += 2) {
