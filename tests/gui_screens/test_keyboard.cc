@@ -54,7 +54,7 @@ class Keyboard : public StyledProgramWindow {
         emit m_app->serverConnectionStateChanged(ConnectionState::Disconnected);
         // The first focus is a queued call of the screen's show, and the state may still
         // enable the control it goes to.
-        letRunFor(50);
+        settleQueued();
     }
     void press(Qt::Key a_key)
     {
@@ -162,7 +162,7 @@ TEST_F(Keyboard, ReturnAndSpaceFollowTheFocusedLinkNotTheFormsShortcut)
     ASSERT_TRUE(tabTo("lblForgotPassword"));
     press(Qt::Key_Space);
     EXPECT_EQ(recovery.count(), 1);
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(connect.count(), 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Keyboard, ReturnInTheOpenServerListChoosesTheRow)
     EXPECT_EQ(chosen[0][0].toInt(), combo->popup()->listView()->currentIndex().row());
     EXPECT_FALSE(combo->popup()->isVisible());
     EXPECT_EQ(focusName(), "cbbServer_control");
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(connect.count(), 0);
 }
 

@@ -231,7 +231,7 @@ TEST_F(LoginLayoutInWindow, ReturnActsOnlyOnTheScreenInView)
     show(&MainWindow::activateSignUpScreen);
     QTest::keyClick(m_window, Qt::Key_Return);
     EXPECT_EQ(child<QLabel>(signUp, "lblStatusMessage")->text(), "Not a valid email");
-    letRunFor(50);
+    settleQueued();
     EXPECT_EQ(connects.count(), 1);
 }
 

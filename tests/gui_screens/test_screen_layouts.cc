@@ -1,5 +1,6 @@
 // The login and main layouts: their forms, the changing part each binds, the first screen
 // shown without a slide, and their initialisers' connections to the window and the controller.
+#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "hang_bound.h"
 #include "information_screen.h"
@@ -89,7 +90,9 @@ TEST_F(ScreenLayouts, TheFirstScreenOfAFreshLayoutAppearsWithoutASlide)
     QSignalSpy finished(&layout, &MultiScreenAbstract::animationFinished);
     auto *first = layout.showSubScreen<InformationScreen>(-1);
     EXPECT_EQ(layout.currentScreen(), first);
-    letRunFor(200);
+    // A slide's end comes from its animation alone: none runs, so none can end.
+    settleQueued();
+    EXPECT_NE(layout.changingWidget()->animation()->state(), QAbstractAnimation::Running);
     EXPECT_EQ(finished.count(), 0);
     // A second screen of its own kind is the next page: that switch slides.
     auto *second = layout.createSubScreen<InformationScreen>(-1);

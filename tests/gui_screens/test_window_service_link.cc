@@ -94,7 +94,7 @@ class WindowServiceLink : public ProgramWindowWithService {
     // The picture once what the last step set off has been drawn.
     void shoot(const char *a_name)
     {
-        letRunFor(100);
+        settleQueued();
         EXPECT_FALSE(
             xoq_test::saveScreenshot(m_window, QStringLiteral("window_link_%1").arg(a_name))
                 .isNull());
@@ -137,6 +137,7 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     auto *button = dashboard->findChild<QPushButton *>(QStringLiteral("btnConnection"));
     EXPECT_FALSE(button->isEnabled() && button->isVisibleTo(m_window));
+    // The clock ticks once a second: a stopped one has no event in place of its tick.
     letRunFor(1200);
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     shoot("2_service_lost");
@@ -296,7 +297,7 @@ TEST_F(WindowWhoseStartFails, SaysAtOnceHowToStartTheService)
         return status != nullptr;
     }));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("YaltoVPNService.launched"))));
-    letRunFor(100);
+    settleQueued();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_8_start_not_possible").isNull());
 }
 
@@ -315,7 +316,7 @@ TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
         "The service YaltoVPNService is not running, so the VPN is off. Start it with the command "
         "/bin/true and the window connects as soon as it answers.");
     ASSERT_TRUE(waitUntil([&] { return status->text() == said; })) << status->text().toStdString();
-    letRunFor(100);
+    settleQueued();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());
 }
 

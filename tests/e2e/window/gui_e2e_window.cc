@@ -96,10 +96,12 @@ QString shotPrefix()
     return prefix.isEmpty() ? QStringLiteral("gui_e2e") : prefix;
 }
 
-// a_settleMs lets a state's entry actions and the style settle before the picture is taken.
-void shoot(QWidget *a_window, const char *a_name, int a_settleMs = 200)
+// a_settle lets a state's entry actions and the style settle before the picture is taken.
+void shoot(QWidget *a_window, const char *a_name, bool a_settle = true)
 {
-    letRunFor(a_settleMs);
+    if (a_settle) {
+        settleQueued();
+    }
     EXPECT_FALSE(
         xoq_test::saveScreenshot(a_window, QStringLiteral("%1_%2").arg(shotPrefix(), a_name))
             .isNull())
@@ -176,7 +178,7 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStepMs));
     ASSERT_NE(waitShown(window, "StartScreen"), nullptr);
     // At once: a service that is already up takes the window on to sign-in within moments.
-    shoot(window, "1_start", 0);
+    shoot(window, "1_start", false);
 
     // The service answers and hands over the test node's servers: the sign-in screen.
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
