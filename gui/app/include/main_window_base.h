@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class AdaptiveScreen;
 class FocusRing;
 class NewsFeedWidget;
@@ -43,7 +45,7 @@ class MainWindowBase : public MultiScreenWindow {
 
     QSize fixedSize() const { return m_fixedSize; }
     // Null once the window has been closed.
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon.get(); }
     QMenu *trayMenu() const { return m_trayMenu; }
     QAction *disconnectAction() const { return m_disconnectAction; }
     NewsFeedWidget *newsFeedWidget() const { return m_newsFeedWidget; }
@@ -90,7 +92,7 @@ class MainWindowBase : public MultiScreenWindow {
     void placeNewsBanner();
     void placeOnScreen();
 
-    QSystemTrayIcon *m_trayIcon = nullptr;
+    std::unique_ptr<QSystemTrayIcon> m_trayIcon; // goes before the menu it shows
     QMenu *m_trayMenu = nullptr;
     QAction *m_disconnectAction = nullptr;
     QSize m_fixedSize;

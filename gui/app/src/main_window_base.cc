@@ -41,10 +41,7 @@ MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, par
     show();
 }
 
-MainWindowBase::~MainWindowBase()
-{
-    delete m_trayIcon;
-}
+MainWindowBase::~MainWindowBase() = default;
 
 void MainWindowBase::placeOnScreen()
 {
@@ -80,11 +77,11 @@ void MainWindowBase::buildTray()
     }
     m_trayMenu->addSeparator();
 
-    m_trayIcon = new QSystemTrayIcon;
+    m_trayIcon = std::make_unique<QSystemTrayIcon>();
     m_trayIcon->setIcon(QIcon(QStringLiteral(":/pics/%1.png").arg(QStringLiteral("YaltoVPN"))));
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->show();
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason a_reason) {
                 if (a_reason != QSystemTrayIcon::Context) {
                     setVisible(!isVisible());
@@ -161,8 +158,7 @@ void MainWindowBase::resizeEvent(QResizeEvent *event)
 void MainWindowBase::closeEvent(QCloseEvent *event)
 {
     // Deleted rather than hidden, so the icon leaves the tray at once.
-    delete m_trayIcon;
-    m_trayIcon = nullptr;
+    m_trayIcon.reset();
     if (isVisible()) {
         hide();
     }

@@ -6,6 +6,8 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_indicator.h"
 
+#include <memory>
+
 namespace XoqGuiCommands {
 
 class XoqCmdStates : public XoqCmdClientAbstract {
@@ -20,9 +22,9 @@ class XoqCmdStates : public XoqCmdClientAbstract {
     // nothing of the old states holds, and a service met again reports its own.
     void forgetStates();
 
-    XoqIndicator *streamIndicator() const { return m_stream; }
-    XoqIndicator *tunnelIndicator() const { return m_tunnel; }
-    XoqIndicator *sessionIndicator() const { return m_session; }
+    XoqIndicator *streamIndicator() const { return m_stream.get(); }
+    XoqIndicator *tunnelIndicator() const { return m_tunnel.get(); }
+    XoqIndicator *sessionIndicator() const { return m_session.get(); }
 
   signals:
     void sigAuthorizing();
@@ -59,10 +61,10 @@ class XoqCmdStates : public XoqCmdClientAbstract {
     void serverChangeState(const QString &state);
     void emitAllStates();
 
-    // Owned for the program's lifetime, like the object itself.
-    XoqIndicator *m_stream;
-    XoqIndicator *m_session;
-    XoqIndicator *m_tunnel;
+    // The object's own copy of the service's indicators, held for its lifetime.
+    const std::unique_ptr<XoqIndicator> m_stream;
+    const std::unique_ptr<XoqIndicator> m_session;
+    const std::unique_ptr<XoqIndicator> m_tunnel;
 };
 
 } // namespace XoqGuiCommands

@@ -55,19 +55,13 @@ void setIndicator(XoqCmdStates *states, XoqIndicator *indicator, const StateSign
 
 XoqCmdStates::XoqCmdStates(QObject *parent)
     : XoqCmdClientAbstract(CmdGetStates, parent),
-      m_stream(new XoqIndicator(XoqIndicator::Type::Stream, XoqIndicator::False)),
-      m_session(new XoqIndicator(XoqIndicator::Type::Session, XoqIndicator::False)),
-      m_tunnel(new XoqIndicator(XoqIndicator::Type::Tunnel, XoqIndicator::False))
+      m_stream(std::make_unique<XoqIndicator>(XoqIndicator::Type::Stream, XoqIndicator::False)),
+      m_session(std::make_unique<XoqIndicator>(XoqIndicator::Type::Session, XoqIndicator::False)),
+      m_tunnel(std::make_unique<XoqIndicator>(XoqIndicator::Type::Tunnel, XoqIndicator::False))
 {
 }
 
-// The indicators have no parent but share this object's lifetime.
-XoqCmdStates::~XoqCmdStates()
-{
-    delete m_stream;
-    delete m_session;
-    delete m_tunnel;
-}
+XoqCmdStates::~XoqCmdStates() = default;
 
 void XoqCmdStates::requestStates()
 {
@@ -76,7 +70,7 @@ void XoqCmdStates::requestStates()
 
 void XoqCmdStates::forgetStates()
 {
-    for (XoqIndicator *indicator : {m_session, m_stream, m_tunnel}) {
+    for (XoqIndicator *indicator : {m_session.get(), m_stream.get(), m_tunnel.get()}) {
         indicator->state = XoqIndicator::False;
     }
 }
@@ -124,17 +118,17 @@ void XoqCmdStates::handleError(int, const QString &)
 
 void XoqCmdStates::sessionHandler(XoqIndicator::State state)
 {
-    setIndicator(this, m_session, kSession, state);
+    setIndicator(this, m_session.get(), kSession, state);
 }
 
 void XoqCmdStates::tunnelHandler(XoqIndicator::State state)
 {
-    setIndicator(this, m_tunnel, kTunnel, state);
+    setIndicator(this, m_tunnel.get(), kTunnel, state);
 }
 
 void XoqCmdStates::streamHandler(XoqIndicator::State state)
 {
-    setIndicator(this, m_stream, kStream, state);
+    setIndicator(this, m_stream.get(), kStream, state);
 }
 
 void XoqCmdStates::userRequestState(const QString &state)

@@ -57,7 +57,7 @@ class MainScreenBase : public AdaptiveScreen {
     QString packetsCaption() const;
 
     Ui::MainScreen *ui() const { return m_ui.get(); }
-    QGraphicsScene *scene() const { return m_scene; }
+    QGraphicsScene *scene() const { return m_scene.get(); }
     Schedules &chart() { return m_chart; }
     const ChartStyleMap &chartStyles() const { return m_chartStyles; }
     QTimer &connectionTimer() { return m_connectionTimer; }
@@ -98,7 +98,7 @@ class MainScreenBase : public AdaptiveScreen {
 
     quint16 m_timerInterval = 1000;
     const std::unique_ptr<Ui::MainScreen> m_ui;
-    QGraphicsScene *m_scene = nullptr;
+    std::unique_ptr<QGraphicsScene> m_scene; // takes itself off the view as it goes
     Schedules m_chart;
     ChartStyleMap m_chartStyles;
     bool m_chartReady = false;

@@ -72,11 +72,7 @@ MainScreenBase::MainScreenBase(QWidget *parent)
             &MainScreenBase::disconnectionRequested);
 }
 
-MainScreenBase::~MainScreenBase()
-{
-    // The scene takes itself off the view as it goes.
-    delete m_scene;
-}
+MainScreenBase::~MainScreenBase() = default;
 
 QString MainScreenBase::screenName() const
 {
@@ -153,7 +149,7 @@ void MainScreenBase::setSentReceivedIndicators(qulonglong a_bytesReceived, qulon
     }
     m_chart.addDownloadValue(a_bytesReceived);
     m_chart.addUploadValue(a_bytesSent);
-    m_chart.draw(m_scene);
+    m_chart.draw(m_scene.get());
     m_scene->update();
 }
 
@@ -182,7 +178,7 @@ void MainScreenBase::clearSchedule()
     }
     m_chart.download().clear();
     m_chart.upload().clear();
-    m_chart.draw(m_scene);
+    m_chart.draw(m_scene.get());
 }
 
 void MainScreenBase::setConnectionState(int state)
@@ -284,8 +280,8 @@ void MainScreenBase::setupServerList()
 void MainScreenBase::setupDashboard(CustomGraphicsView *view)
 {
     m_chartReady = true;
-    m_scene = new QGraphicsScene;
-    view->setScene(m_scene);
+    m_scene = std::make_unique<QGraphicsScene>();
+    view->setScene(m_scene.get());
     connect(m_ui->cbbServer, SIGNAL(activated(const QString &)), this,
             SIGNAL(serverChangingRequested(const QString &)));
     connect(
@@ -335,7 +331,7 @@ void MainScreenBase::redrawChart()
     // One pixel inside the visible area, so the newest point and the bottom edge stay in sight.
     const QWidget *area = m_ui->graphicsView->viewport();
     m_chart.setSize(area->width() - 1, area->height() - 1);
-    m_chart.draw(m_scene);
+    m_chart.draw(m_scene.get());
 }
 
 void MainScreenBase::setServerChoiceFollowsState(bool follows)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "clickable_label.h"
 
 class QHBoxLayout;
@@ -18,6 +20,7 @@ class ClickableRunningLabel : public ClickableLabel {
 
   public:
     explicit ClickableRunningLabel(const QString &text = QString(), QWidget *parent = nullptr);
+    ~ClickableRunningLabel() override;
 
     // Hides QLabel's. A new text stops the ticker and checks again, so only the newest text runs.
     void setText(const QString &text);
@@ -45,16 +48,18 @@ class ClickableRunningLabel : public ClickableLabel {
     void checkRunning();
     void startRunning();
     void stopRunning();
+    void dropTicker();
     void keepCopiesOnTheirPath();
 
     QString m_text;
     int m_duration = 0;
     int m_textWidth = 0;
-    QHBoxLayout *m_runningLayout = nullptr;
-    QLabel *m_firstCopy = nullptr;
-    QLabel *m_secondCopy = nullptr;
-    QPropertyAnimation *m_firstAnimation = nullptr;
-    QPropertyAnimation *m_secondAnimation = nullptr;
+    // The ticker's parts while it runs, each after what it uses: the animations go first.
+    std::unique_ptr<QHBoxLayout> m_runningLayout;
+    std::unique_ptr<QLabel> m_firstCopy;
+    std::unique_ptr<QLabel> m_secondCopy;
+    std::unique_ptr<QPropertyAnimation> m_firstAnimation;
+    std::unique_ptr<QPropertyAnimation> m_secondAnimation;
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <memory>
+
 #include "custom_placement_button.h"
 
 class CustomButtonAbstract;
@@ -73,7 +75,8 @@ class CustomButtonComboBox : public CustomPopupComboBox {
     void updateButtonText();
 
     int m_showCaption = 0;
-    CustomButtonAbstract *m_button = nullptr;
+    // In the box's layout, yet held here: a new one replaces it at once.
+    std::unique_ptr<CustomButtonAbstract> m_button;
 };
 
 // The combo box of the forms: a composed button and a ComboBoxPopup.

@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+#include <memory>
+
 #include "schedules.h"
 
 class CustomGraphicsView;
@@ -26,7 +28,7 @@ class CustomChart : public QFrame {
     // One point per direction, then a redraw at the size of the last resize.
     void addSpeeds(quint64 bytesReceived, quint64 bytesSent);
 
-    QGraphicsScene *scene() const { return m_scene; }
+    QGraphicsScene *scene() const { return m_scene.get(); }
     Schedules &chart() { return m_chart; }
     const ChartStyleMap &styles() const { return m_styles; }
     CustomGraphicsView *view() const { return m_view; }
@@ -35,7 +37,7 @@ class CustomChart : public QFrame {
     void resizeEvent(QResizeEvent *event) override;
 
   private:
-    QGraphicsScene *m_scene;
+    const std::unique_ptr<QGraphicsScene> m_scene; // no parent: the view only points at it
     Schedules m_chart;
     ChartStyleMap m_styles;
     CustomGraphicsView *m_view;

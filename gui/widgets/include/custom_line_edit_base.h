@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <Qt>
 
+#include <memory>
+
 class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
@@ -27,6 +29,7 @@ class CustomLineEditBase : public QLineEdit {
   public:
     explicit CustomLineEditBase(QWidget *parent = nullptr);
     explicit CustomLineEditBase(const QString &contents, QWidget *parent = nullptr);
+    ~CustomLineEditBase() override;
 
     // The icon and the button exist only while switched on: on creates them, off deletes them.
     void setVisibleIcon(bool visible);
@@ -73,8 +76,9 @@ class CustomLineEditBase : public QLineEdit {
     ResizablePushButton *m_button = nullptr;
     bool m_usingCustomPlaceholder = false;
     QHBoxLayout *m_layout = nullptr;
-    QLabel *m_placeholder = nullptr;
-    ResizableIconLabel *m_icon = nullptr;
+    // In the layout while shown, yet held here: each goes at once when it is no longer wanted.
+    std::unique_ptr<QLabel> m_placeholder;
+    std::unique_ptr<ResizableIconLabel> m_icon;
     QSpacerItem *m_spacer = nullptr;
     Qt::Alignment m_placeholderAlignment = Qt::AlignCenter;
 };

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <memory>
+
 class QFont;
 class QHBoxLayout;
 class QLabel;
@@ -25,6 +27,7 @@ class CustomTextEdit : public QTextEdit {
 
   public:
     explicit CustomTextEdit(QWidget *parent = nullptr);
+    ~CustomTextEdit() override;
 
     void setUsingCustomPlaceholder(bool use);
     bool usingCustomPlaceholder() const;
@@ -76,8 +79,9 @@ class CustomTextEdit : public QTextEdit {
     void updateHeight();
     void applyHeight(int height);
 
-    QHBoxLayout *m_layout = nullptr;
-    QLabel *m_placeholder = nullptr;
+    // The custom placeholder and its layout, while it is used.
+    std::unique_ptr<QHBoxLayout> m_layout;
+    std::unique_ptr<QLabel> m_placeholder;
     bool m_usingCustomPlaceholder = false;
     int m_normalHeight = 0;
     double m_lineHeight = 0;

@@ -24,6 +24,11 @@ ClickableRunningLabel::ClickableRunningLabel(const QString &text, QWidget *paren
     setAlignment(Qt::AlignHCenter);
 }
 
+ClickableRunningLabel::~ClickableRunningLabel()
+{
+    dropTicker();
+}
+
 void ClickableRunningLabel::setText(const QString &text)
 {
     stopRunning();
@@ -121,16 +126,16 @@ void ClickableRunningLabel::startRunning()
         return;
     }
     // The label keeps the room it has: without its own text its size hint would shrink it.
-    m_runningLayout = new QHBoxLayout;
-    m_firstCopy = new QLabel(m_text, this);
-    m_secondCopy = new QLabel(m_text, this);
-    for (QLabel *copy : {m_firstCopy, m_secondCopy}) {
+    m_runningLayout = std::make_unique<QHBoxLayout>();
+    m_firstCopy = std::make_unique<QLabel>(m_text, this);
+    m_secondCopy = std::make_unique<QLabel>(m_text, this);
+    for (QLabel *copy : {m_firstCopy.get(), m_secondCopy.get()}) {
         copy->setTextFormat(Qt::PlainText);
         m_runningLayout->addWidget(copy);
     }
     m_runningLayout->setContentsMargins(0, 0, 0, 0);
     m_runningLayout->setSpacing(0);
-    setLayout(m_runningLayout);
+    setLayout(m_runningLayout.get());
     QLabel::setText(QString());
     // Shown now rather than by the layout's queued show, which would run the layout once more
     // after the animations have placed the copies.
@@ -141,12 +146,12 @@ void ClickableRunningLabel::startRunning()
     const int step = m_textWidth + kTickerGap;
     const QRect first = m_firstCopy->geometry();
     const QRect second = m_secondCopy->geometry();
-    m_firstAnimation = new QPropertyAnimation(m_firstCopy, "geometry", this);
+    m_firstAnimation = std::make_unique<QPropertyAnimation>(m_firstCopy.get(), "geometry", this);
     m_firstAnimation->setLoopCount(-1);
     m_firstAnimation->setStartValue(QRect(first.x(), first.y(), step, first.height()));
     m_firstAnimation->setEndValue(QRect(first.x() - step, first.y(), step, first.height()));
     m_firstAnimation->setDuration(m_duration);
-    m_secondAnimation = new QPropertyAnimation(m_secondCopy, "geometry", this);
+    m_secondAnimation = std::make_unique<QPropertyAnimation>(m_secondCopy.get(), "geometry", this);
     m_secondAnimation->setLoopCount(-1);
     m_secondAnimation->setStartValue(QRect(first.x() + step, second.y(), step, second.height()));
     m_secondAnimation->setEndValue(QRect(first.x(), first.y(), step, second.height()));
@@ -175,10 +180,16 @@ void ClickableRunningLabel::stopRunning()
     QLabel::setText(m_firstCopy->text());
     m_firstAnimation->stop();
     m_secondAnimation->stop();
-    // Forgotten before the copies go, whose removal reaches the label's events.
-    delete std::exchange(m_firstAnimation, nullptr);
-    delete std::exchange(m_secondAnimation, nullptr);
-    delete std::exchange(m_firstCopy, nullptr);
-    delete std::exchange(m_secondCopy, nullptr);
-    delete std::exchange(m_runningLayout, nullptr);
+    dropTicker();
+}
+
+void ClickableRunningLabel::dropTicker()
+{
+    // Each forgotten as it goes (reset clears the pointer first): the copies' removal reaches
+    // the label's events, which look at the animations.
+    m_firstAnimation.reset();
+    m_secondAnimation.reset();
+    m_firstCopy.reset();
+    m_secondCopy.reset();
+    m_runningLayout.reset();
 }

@@ -109,13 +109,12 @@ CustomButtonComboBox::CustomButtonComboBox(QWidget *parent) : CustomPopupComboBo
 
 CustomButtonAbstract *CustomButtonComboBox::button() const
 {
-    return m_button;
+    return m_button.get();
 }
 
 void CustomButtonComboBox::setButton(CustomButtonAbstract *a_button)
 {
-    delete m_button;
-    m_button = a_button;
+    m_button.reset(a_button);
     if (!a_button) {
         return;
     }

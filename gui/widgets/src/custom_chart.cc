@@ -8,11 +8,11 @@
 #include "custom_graphics_view.h"
 
 CustomChart::CustomChart(QWidget *parent, const Schedule::Clock &clock)
-    : QFrame(parent), m_scene(new QGraphicsScene), m_chart(clock),
+    : QFrame(parent), m_scene(std::make_unique<QGraphicsScene>()), m_chart(clock),
       m_view(new CustomGraphicsView(this))
 {
     m_view->setObjectName("graphicsView");
-    m_view->setScene(m_scene);
+    m_view->setScene(m_scene.get());
     for (const auto &block : Schedules::styleBlocks()) {
         setStyleProperties(block.second,
                            AppStyleSheetHandler::getStyleSheetBlock(block.first, "active"));
@@ -25,9 +25,7 @@ CustomChart::CustomChart(QWidget *parent, const Schedule::Clock &clock)
 
 CustomChart::~CustomChart()
 {
-    // The scene has no parent; the view only points at it.
     m_view->setScene(nullptr);
-    delete m_scene;
 }
 
 void CustomChart::setStyleProperties(const QString &name, const QString &block)
@@ -46,7 +44,7 @@ void CustomChart::addSpeeds(quint64 bytesReceived, quint64 bytesSent)
 {
     m_chart.addDownloadValue(bytesReceived);
     m_chart.addUploadValue(bytesSent);
-    m_chart.draw(m_scene);
+    m_chart.draw(m_scene.get());
     m_scene->update();
 }
 

@@ -32,20 +32,21 @@ CustomLineEditBase::CustomLineEditBase(const QString &contents, QWidget *parent)
     adjustTextMargins();
 }
 
+CustomLineEditBase::~CustomLineEditBase() = default;
+
 void CustomLineEditBase::setVisibleIcon(bool visible)
 {
     if (visible) {
         if (!m_icon) {
-            m_icon = new ResizableIconLabel(this);
+            m_icon = std::make_unique<ResizableIconLabel>(this);
             m_icon->setObjectName("image");
-            connect(m_icon, SIGNAL(resized()), this, SLOT(adjustTextMargins()),
+            connect(m_icon.get(), SIGNAL(resized()), this, SLOT(adjustTextMargins()),
                     Qt::DirectConnection);
-            m_layout->insertWidget(0, m_icon, 0, Qt::AlignJustify | Qt::AlignVCenter);
+            m_layout->insertWidget(0, m_icon.get(), 0, Qt::AlignJustify | Qt::AlignVCenter);
         }
         m_icon->show();
-    } else if (m_icon) {
-        delete m_icon;
-        m_icon = nullptr;
+    } else {
+        m_icon.reset();
     }
     adjustTextMargins();
 }
@@ -140,12 +141,12 @@ ResizablePushButton *CustomLineEditBase::button() const
 
 ResizableIconLabel *CustomLineEditBase::icon() const
 {
-    return m_icon;
+    return m_icon.get();
 }
 
 QLabel *CustomLineEditBase::placeholderLabel() const
 {
-    return m_placeholder;
+    return m_placeholder.get();
 }
 
 void CustomLineEditBase::setWrong(QWidget *widget, bool wrong)
@@ -184,17 +185,16 @@ void CustomLineEditBase::adjustTextMargins()
 void CustomLineEditBase::updatePlaceholderLabel()
 {
     if (!m_usingCustomPlaceholder) {
-        delete m_placeholder;
-        m_placeholder = nullptr;
+        m_placeholder.reset();
         return;
     }
     if (!m_placeholder) {
-        m_placeholder = new QLabel(this);
+        m_placeholder = std::make_unique<QLabel>(this);
         m_placeholder->setObjectName("placeholder");
         m_placeholder->setTextFormat(Qt::PlainText);
         m_placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_placeholder->setFocusPolicy(Qt::NoFocus);
-        m_layout->insertWidget(m_icon ? 1 : 0, m_placeholder, 0,
+        m_layout->insertWidget(m_icon ? 1 : 0, m_placeholder.get(), 0,
                                Qt::AlignJustify | Qt::AlignVCenter);
     }
     if (hasFocus()) {

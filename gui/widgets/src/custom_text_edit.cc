@@ -38,6 +38,8 @@ CustomTextEdit::CustomTextEdit(QWidget *parent) : QTextEdit(parent)
     QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
 }
 
+CustomTextEdit::~CustomTextEdit() = default;
+
 void CustomTextEdit::setUsingCustomPlaceholder(bool use)
 {
     if (use == m_usingCustomPlaceholder) {
@@ -45,21 +47,21 @@ void CustomTextEdit::setUsingCustomPlaceholder(bool use)
     }
     m_usingCustomPlaceholder = use;
     if (use) {
-        m_layout = new QHBoxLayout;
+        m_layout = std::make_unique<QHBoxLayout>();
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(0);
-        m_placeholder = new QLabel(this);
+        m_placeholder = std::make_unique<QLabel>(this);
         m_placeholder->setObjectName("placeholder");
         m_placeholder->setTextFormat(Qt::PlainText);
         m_placeholder->setAlignment(Qt::AlignTop);
         m_placeholder->setWordWrap(true);
-        m_layout->addWidget(m_placeholder, 0);
-        setLayout(m_layout);
+        m_layout->addWidget(m_placeholder.get(), 0);
+        setLayout(m_layout.get());
         // Moves what Qt holds as placeholder into the label.
         setPlaceholderText(QTextEdit::placeholderText());
         m_placeholder->setVisible(!hasFocus() && toPlainText().isEmpty());
         // Text put in by code (a stored draft) must not sit under the placeholder either.
-        connect(this, &QTextEdit::textChanged, m_placeholder, [this] {
+        connect(this, &QTextEdit::textChanged, m_placeholder.get(), [this] {
             if (!hasFocus()) {
                 m_placeholder->setVisible(toPlainText().isEmpty());
             }
@@ -68,12 +70,10 @@ void CustomTextEdit::setUsingCustomPlaceholder(bool use)
     }
     if (m_placeholder) {
         const QString text = m_placeholder->text();
-        delete m_placeholder;
-        m_placeholder = nullptr;
+        m_placeholder.reset();
         setPlaceholderText(text);
     }
-    delete m_layout;
-    m_layout = nullptr;
+    m_layout.reset();
 }
 
 bool CustomTextEdit::usingCustomPlaceholder() const
@@ -144,7 +144,7 @@ void CustomTextEdit::setPlaceholderText(const QString &text)
 
 QLabel *CustomTextEdit::placeholderLabel() const
 {
-    return m_placeholder;
+    return m_placeholder.get();
 }
 
 void CustomTextEdit::setCharacterCount(int count)

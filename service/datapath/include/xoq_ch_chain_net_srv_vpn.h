@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 #include "xoq_ch_base.h"
@@ -106,8 +107,8 @@ class ChChainNetSrvVpn : public XoqChBase {
     QTcpSocket *senderClient() const;
     void sendForward(uint32_t opCode, qintptr sockId, const QByteArray &data, uint32_t port);
 
-    QMap<qintptr, QTcpSocket *> m_fwdClients;
-    QMap<qintptr, QTcpServer *> m_fwdServers;
+    std::map<qintptr, std::unique_ptr<QTcpServer>> m_fwdServers;
+    QMap<qintptr, QTcpSocket *> m_fwdClients; // not owned: each is its server's child
     QMap<qintptr, QString> m_fwdRemoteAddress;
     QMap<qintptr, quint16> m_fwdRemotePort;
     std::unique_ptr<XoqTunAbstract> m_tun;

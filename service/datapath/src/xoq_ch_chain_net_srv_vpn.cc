@@ -329,45 +329,51 @@ qintptr ChChainNetSrvVpn::addForwarding(const QString &remoteAddress, quint16 re
                     .arg(localPort)
                     .arg(remoteAddress)
                     .arg(remotePort);
-    auto *server = new QTcpServer(this);
+    auto server = std::make_unique<QTcpServer>();
     if (!server->listen(QHostAddress::LocalHost, localPort)) {
         qWarning() << "Can't open local port for listening";
         emit error(QStringLiteral("Can't open local port %1").arg(localPort));
-        delete server;
         return 0;
     }
     const qintptr id = server->socketDescriptor();
-    m_fwdServers.insert(id, server);
+    connect(server.get(), &QTcpServer::newConnection, this, &ChChainNetSrvVpn::onFwServerConnected);
+    m_fwdServers[id] = std::move(server);
     m_fwdRemoteAddress.insert(id, remoteAddress);
     m_fwdRemotePort.insert(id, remotePort);
-    connect(server, &QTcpServer::newConnection, this, &ChChainNetSrvVpn::onFwServerConnected);
     qDebug() << "Sucessfully set up " << localPort << " to listening";
     return id;
 }
 
 void ChChainNetSrvVpn::removeForwarding(qintptr serverId)
 {
-    QTcpServer *server = m_fwdServers.take(serverId);
-    if (!server) {
+    const auto found = m_fwdServers.find(serverId);
+    if (found == m_fwdServers.end()) {
         qDebug() << "Not found socket by id: " << serverId;
         return;
     }
+    // Its connections are its children and go with it: none may stay behind in the table.
+    for (auto client = m_fwdClients.begin(); client != m_fwdClients.end();) {
+        if (client.value()->parent() == found->second.get()) {
+            client.value()->disconnect(this);
+            client = m_fwdClients.erase(client);
+        } else {
+            ++client;
+        }
+    }
     m_fwdRemoteAddress.remove(serverId);
     m_fwdRemotePort.remove(serverId);
-    delete server;
+    m_fwdServers.erase(found);
 }
 
 void ChChainNetSrvVpn::clearForwarding()
 {
-    qDeleteAll(m_fwdServers);
-    m_fwdServers.clear();
-    m_fwdRemoteAddress.clear();
-    m_fwdRemotePort.clear();
     for (QTcpSocket *client : qAsConst(m_fwdClients)) {
         client->disconnect(this);
-        delete client;
     }
     m_fwdClients.clear();
+    m_fwdServers.clear(); // each takes its connections with it
+    m_fwdRemoteAddress.clear();
+    m_fwdRemotePort.clear();
 }
 
 void ChChainNetSrvVpn::sendForward(uint32_t opCode, qintptr sockId, const QByteArray &data,

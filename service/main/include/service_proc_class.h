@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QSocketNotifier;
 
 class ServiceProcClass : public QObject {
@@ -28,7 +30,7 @@ class ServiceProcClass : public QObject {
   private:
     void onSignalPipe();
 
-    QSocketNotifier *m_notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     int m_stopSignal = 0;
 };
 

@@ -30,8 +30,8 @@ ServiceProcClass::ServiceProcClass(QObject *parent) : QObject(parent)
         qCritical() << "No pipe for the stop signals, errno" << errno;
         return;
     }
-    m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &ServiceProcClass::onSignalPipe);
+    m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &ServiceProcClass::onSignalPipe);
 
     struct sigaction sa = {};
     sa.sa_handler = onStopSignal;
@@ -52,7 +52,7 @@ ServiceProcClass::~ServiceProcClass()
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGTERM, &dfl, nullptr);
     sigaction(SIGINT, &dfl, nullptr);
-    delete m_notifier;
+    m_notifier.reset(); // before the pipe it watches is closed
     for (int &fd : g_signalPipe) {
         if (fd >= 0) {
             close(fd);
