@@ -73,10 +73,6 @@ class XoqStreamer : public QObject {
     };
     CryptPaths cryptPaths() const { return m_paths; }
 
-    // Count of automatic reconnects, kept here for the connection sequence; never used here.
-    quint16 reconnectCounter() const { return m_reconnectCounter; }
-    void setReconnectCounter(quint16 count) { m_reconnectCounter = count; }
-
   signals:
     void errorNetwork(QString e);
     void authenticationRequiredError();
@@ -160,7 +156,6 @@ class XoqStreamer : public QObject {
     XoqStreamStallWatch m_stallWatch;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
-    quint16 m_reconnectCounter = 0;
     XoqStreamJobPool m_jobPool;
     // The stream key for the packets sealed and opened on this thread.
     std::unique_ptr<XoqKey> m_inlineKey;

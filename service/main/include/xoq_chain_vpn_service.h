@@ -22,6 +22,7 @@
 #include "xoq_connection_data.h"
 #include "xoq_indicator.h"
 #include "xoq_last_request.h"
+#include "xoq_reconnect_policy.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
@@ -65,8 +66,8 @@ class XoqChainVpnService : public QObject {
     XoqJsonCmdController *controller() { return m_channel.controller(); }
     XoqStateMachine *stateMachine() const { return m_stateMachine; }
     XoqCert *nodeCert() const { return m_nodeCert.get(); }
-    quint16 reconnectCounter() const;
-    XoqServerInfoList nodeList() const { return m_nodeList; }
+    quint16 reconnectCounter() const { return m_policy.attempt(); }
+    XoqServerInfoList nodeList() const { return m_policy.nodes(); }
     QString assignedAddress() const { return m_connection.assignedAddress; }
     QString assignedGateway() const { return m_connection.assignedGateway; }
     quint64 readBytes() const { return m_connection.readBytes; }
@@ -195,34 +196,19 @@ class XoqChainVpnService : public QObject {
     void onStreamDisconnected();
     void onStreamNetworkError();
     void onTunIdle();
-    void onTunCreated();
     void onTunError(const QString &message);
     void onServiceTimeout();
     void onIsAlive();
     void onKeepAliveDelay();
     void onKeepAliveTimeout();
-    void reconnect();
+    // What the reconnect and stop policy decided, done; then its timer set to its next wake.
+    void follow(const XoqReconnectPolicy::Decision &decision);
+    // The stream waits for its next attempt.
+    bool betweenAttempts() const;
+    void onStreamOpenRefused(QNetworkReply::NetworkError error);
     // The stop.
     bool allDown() const;
-    void finishStopWhenDown();
-    void onStopTimeout();
-    void reconnectAfterPause();
-    // The attempt after a connection that carried traffic goes at once; later ones wait.
-    void reconnectSoon();
-    // The user's Connect while the stream waits between attempts: the next one at once.
-    void attemptAtOnceOnUserConnect();
-    void onReconnectPauseEnded();
-    void resetReconnectPause();
-    // The next attempt at once when the monitor sees the network back, the pause cut short.
-    void attemptWhenNetworkIsBack();
-    // The next attempt after a pause: a new stream, or a new login when the node refused ours.
-    void nextAttempt();
-    // The login renewal.
-    void onStreamOpenRefused(QNetworkReply::NetworkError error);
-    void renewLogin();
-    // A refused login while the next attempt waits: the renewal goes at once.
-    void renewSoonIfWaiting();
-    void onUserRequestDisconnect();
+    void checkStop();
     // The user's last request across runs.
     void wireLastRequest();
     void keepLastRequest();
@@ -237,31 +223,18 @@ class XoqChainVpnService : public QObject {
     States m_states;                            // the machine's
     XoqConnectionData m_connection;
     const XoqLastRequest m_lastRequest;
-    XoqServerInfoList m_nodeList;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
-    QMetaObject::Connection m_monitorConnection;
+    XoqReconnectPolicy m_policy;
+    // When the policy's next attempt or its stop's time-out is due.
+    QTimer m_policyTimer;
+    // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
+    QMetaObject::Connection m_gatewayLossRelay;
     QTimer m_statsTimer;
     QTimer m_serviceTimeoutTimer;
     QTimer m_keepAliveWatchdog;
     // The pause before the next keep-alive probe; one timer, so a reconnect never doubles it.
     QTimer m_keepAliveDelay;
-    // The pause before the next automatic reconnect and the length of the one after it.
-    QTimer m_reconnectTimer;
-    int m_reconnectPauseMs = 0;
-    // The tunnel carried since the last attempt, so the next one need not wait.
-    bool m_carriedSinceLastAttempt = false;
-    // A renewal went without its pause since the tunnel last carried.
-    bool m_renewedAtOnce = false;
-    // The last attempt's stream was refused for the login, so the next one logs in again;
-    // and a login renewal is under way (the tunnel waits in standby, the count goes on).
-    bool m_loginRefused = false;
-    bool m_loginRenewal = false;
-    // The node gave an address and the stream waits for the tunnel to come up on it.
-    bool m_tunnelPending = false;
-    QTimer m_stopTimer;
-    bool m_stopping = false;
-    QMetaObject::Connection m_stopWatch;
     // The logout a stop lets leave before the process ends.
     QPointer<QNetworkReply> m_logoutReply;
     std::unique_ptr<XoqSession> m_session;

@@ -23,6 +23,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        XoqNetworkMonitorAbstract *monitor, QObject *parent)
     : QObject(parent), m_config(config), m_monitor(monitor),
       m_stateMachine(XoqStateMachine::instance()), m_lastRequest(config.lastRequestPath),
+      m_policy({config.reconnectPauseMs, config.reconnectPauseMaxMs, config.stopTimeoutMs}),
       m_channel(config.allowedUid, config.cmdMaxQueuedBytes, config.nodeListTimeoutMs)
 {
     if (!m_monitor) {
@@ -88,10 +89,11 @@ void XoqChainVpnService::makeTimers()
             &XoqChainVpnService::onServiceTimeout);
     oneShot(&m_keepAliveWatchdog, m_config.keepAliveMs, &XoqChainVpnService::onKeepAliveTimeout);
     oneShot(&m_keepAliveDelay, m_config.keepAliveIntervalMs, &XoqChainVpnService::onKeepAliveDelay);
-    // Each start names its own pause.
-    oneShot(&m_reconnectTimer, 0, &XoqChainVpnService::onReconnectPauseEnded);
-    m_reconnectPauseMs = m_config.reconnectPauseMs;
-    oneShot(&m_stopTimer, m_config.stopTimeoutMs, &XoqChainVpnService::onStopTimeout);
+    // Each start names its own time, on the policy's clock: never early.
+    m_policyTimer.setSingleShot(true);
+    m_policyTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_policyTimer, &QTimer::timeout, this,
+            [this] { follow(m_policy.wake(betweenAttempts())); });
     m_statsTimer.setInterval(m_config.statsIntervalMs);
     connect(&m_statsTimer, &QTimer::timeout, this, &XoqChainVpnService::pushStats);
     connect(m_streamer.get(), &XoqStreamer::isAlive, this, &XoqChainVpnService::onIsAlive);
@@ -147,8 +149,13 @@ void XoqChainVpnService::connectComponents()
     connect(vpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(vpn, &Vpn::tunCreated, &cmd.lastConnectionData,
             &XoqCmdLastConnectionData::saveConnectionStartTime);
-    connect(vpn, &Vpn::tunCreated, this, &XoqChainVpnService::onTunCreated);
+    connect(vpn, &Vpn::tunCreated, this, [this] { follow(m_policy.tunnelUp()); });
     connect(vpn, &Vpn::tunError, this, &XoqChainVpnService::onTunError);
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this,
+            [this] { follow(m_policy.networkBack(betweenAttempts())); });
+    // A stop under way asks after every move of the machine whether all is down now.
+    connect(m_stateMachine, &XoqStateMachine::stateChanged, this, &XoqChainVpnService::checkStop,
+            Qt::QueuedConnection);
 }
 
 XoqChainVpnService::~XoqChainVpnService()
@@ -161,11 +168,6 @@ XoqChainVpnService::~XoqChainVpnService()
                                           m_session.get(), &m_channel, m_stateMachine}) {
         member->disconnect(this);
     }
-}
-
-quint16 XoqChainVpnService::reconnectCounter() const
-{
-    return m_streamer->reconnectCounter();
 }
 
 int XoqChainVpnService::init()

@@ -31,7 +31,7 @@ void XoqChainVpnService::resumeLastRequest()
     }
     qInfo() << "The last run ended while connected, connecting again";
     QTimer::singleShot(0, this, [this, request] {
-        if (m_stopping) {
+        if (m_policy.stopping()) {
             return;
         }
         emit m_channel.commands().connect.sigConnect(request.user, request.password,

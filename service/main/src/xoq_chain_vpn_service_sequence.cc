@@ -7,10 +7,6 @@
 #include <QState>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-
 #include "xoq_network_monitor.h"
 #include "xoq_indicator_session.h"
 #include "xoq_indicator_stream.h"
@@ -25,12 +21,6 @@
 #include "xoq_tun_abstract.h"
 
 using namespace XoqServiceCommands;
-
-namespace {
-
-constexpr quint16 kReconnectAttempts = 5;
-
-} // namespace
 
 Chain::NetId XoqChainVpnService::netIdFromText(QString text)
 {
@@ -73,7 +63,7 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
     m_connection.serverPort = port;
     m_connection.resetCounters();
     keepLastRequest();
-    attemptAtOnceOnUserConnect();
+    follow(m_policy.userConnect(betweenAttempts()));
 }
 
 void XoqChainVpnService::onAuthRequest(QString user, QString password, QString address, ushort port)
@@ -187,7 +177,7 @@ void XoqChainVpnService::onUpdateNodesList(XoqServerInfoList nodes)
     if (m_chVpn->tun()->isCreated()) {
         sendServerInfo(m_chVpn->currentServer());
     }
-    m_nodeList = nodes;
+    m_policy.setNodes(nodes);
 }
 
 // --- The control-server login ---
@@ -237,11 +227,7 @@ void XoqChainVpnService::continueAfterLogin()
     m_connection.srvUid = 1;
     m_connection.token = m_session->srvToken();
     m_session->setUpstream(m_connection.userAddress, m_connection.userPort);
-    // A renewed login goes on counting the attempts of the connection it serves.
-    if (!m_loginRenewal) {
-        m_streamer->setReconnectCounter(0);
-    }
-    m_loginRenewal = false;
+    m_policy.loggedIn();
     emit m_session->onAuthorized();
 }
 
@@ -271,7 +257,7 @@ void XoqChainVpnService::onCdbLogouted()
     // now, once the machine has taken every transition the same signals caused.
     QTimer::singleShot(0, this, [this] {
         if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect()) {
-            qInfo() << (m_loginRenewal ? "Logging in again for the node"
+            qInfo() << (m_policy.renewingLogin() ? "Logging in again for the node"
                                        : "Connect requested during the logout, logging in again");
             emit sessionReconnecting();
         }
@@ -283,7 +269,7 @@ void XoqChainVpnService::onLogoutRequest()
     m_logoutReply = m_session->logoutRequest();
     emit streamDisconnecting();
     // A renewal logs in again at once: the tunnel keeps every packet in until then.
-    if (!m_loginRenewal && m_chVpn->tun()->isCreated()) {
+    if (!m_policy.renewingLogin() && m_chVpn->tun()->isCreated()) {
         m_chVpn->tunDestroy();
     }
 }
@@ -326,41 +312,34 @@ void XoqChainVpnService::onServiceProvided()
 void XoqChainVpnService::onNetconfigProvided()
 {
     m_serviceTimeoutTimer.stop();
-    m_loginRefused = false;
     m_chVpn->getAlive();
     m_keepAliveWatchdog.start();
-    if (m_streamer->reconnectCounter() != 0) {
+    if (m_policy.configured()) {
         sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
     }
-    m_streamer->setReconnectCounter(1);
-    QObject::disconnect(m_monitorConnection);
-    m_monitorConnection = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
-                                  m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
-    m_tunnelPending = true;
+    QObject::disconnect(m_gatewayLossRelay);
+    m_gatewayLossRelay = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
+                                 m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
     m_chVpn->tunCreate();
-    m_chVpn->saveCurrentServer(m_nodeList);
+    m_chVpn->saveCurrentServer(m_policy.nodes());
     sendServerInfo(m_chVpn->currentServer());
 }
 
 void XoqChainVpnService::onNetconfigProvidedExited()
 {
-    m_tunnelPending = false;
+    m_policy.configurationLeft();
     m_chVpn->netConfigClear();
     m_streamer->streamClose();
     m_keepAliveWatchdog.stop();
     m_keepAliveDelay.stop();
-    QObject::disconnect(m_monitorConnection);
+    QObject::disconnect(m_gatewayLossRelay);
 }
 
 void XoqChainVpnService::onStreamDisconnected()
 {
-    // A time-out started for an earlier attempt must not fail the next one, and a stream the
-    // user ended is not tried again; a renewal of the login goes on with the pauses it has.
+    // A time-out started for an earlier attempt must not fail the next one.
     m_serviceTimeoutTimer.stop();
-    if (!m_loginRenewal) {
-        resetReconnectPause();
-    }
-    QObject::disconnect(m_monitorConnection);
+    follow(m_policy.streamDown());
     m_chSrv->forgetRequest();
     m_streamer->streamClose();
 }
@@ -370,26 +349,15 @@ void XoqChainVpnService::onTunIdle()
     m_chVpn->tunStandby();
 }
 
-// The pauses start short again only once the tunnel carries: a node that gives an address to a
-// tunnel that cannot set its routes is no connection yet.
-void XoqChainVpnService::onTunCreated()
-{
-    m_tunnelPending = false;
-    resetReconnectPause();
-    m_carriedSinceLastAttempt = true;
-    m_renewedAtOnce = false;
-}
-
 // A tunnel that fails while the stream waits for it (no default gateway yet, a device that
 // could not be set up) is a failed attempt of the stream. Its worker's error at every stop comes
 // here too, and is no such failure.
 void XoqChainVpnService::onTunError(const QString &message)
 {
-    if (!m_tunnelPending) {
+    if (!m_policy.tunnelFailed()) {
         qDebug().noquote() << "Tunnel:" << message;
         return;
     }
-    m_tunnelPending = false;
     qWarning().noquote() << "The tunnel did not come up:" << message;
     emit m_streamer->errorNetwork(message);
 }
@@ -420,107 +388,11 @@ void XoqChainVpnService::onKeepAliveTimeout()
     emit m_streamer->errorNetwork(QStringLiteral("Keep alive timeout"));
 }
 
-// --- The reconnect policy ---
-
-void XoqChainVpnService::reconnect()
-{
-    // A link that went down took the host route to the node with it.
-    m_chVpn->tun()->restoreUpstreamRoute();
-    emit streamReconnecting();
-}
-
-// A node that refuses at once would otherwise be asked again within a millisecond, forever:
-// every attempt waits its pause, and each pause is twice the one before up to the cap.
-void XoqChainVpnService::reconnectAfterPause()
-{
-    const int pause = m_reconnectPauseMs;
-    m_reconnectPauseMs = qMin(qMax(pause, 1) * 2, qMax(m_config.reconnectPauseMaxMs, pause));
-    qDebug("Next reconnect in %d ms", pause);
-    m_reconnectTimer.start(pause);
-}
-
-void XoqChainVpnService::onReconnectPauseEnded()
-{
-    if (!(m_states.networkError && m_states.networkError->active())) {
-        return;
-    }
-    nextAttempt();
-}
-
-void XoqChainVpnService::attemptWhenNetworkIsBack()
-{
-    QObject::disconnect(m_monitorConnection);
-    m_monitorConnection =
-        connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this, [this] {
-            QObject::disconnect(m_monitorConnection);
-            // A network that is back is a new start: no reason to wait for it.
-            resetReconnectPause();
-            if (m_states.networkError && m_states.networkError->active()) {
-                nextAttempt();
-            }
-        });
-}
-
-void XoqChainVpnService::resetReconnectPause()
-{
-    m_reconnectTimer.stop();
-    m_reconnectPauseMs = m_config.reconnectPauseMs;
-}
-
 void XoqChainVpnService::onStreamNetworkError()
 {
     m_serviceTimeoutTimer.stop();
     m_chSrv->forgetRequest();
-    if (userRequestIsDisconnect()) {
-        emit streamDisconnecting();
-        emit sigErrorAuth();
-        return;
-    }
-    const quint16 counter = m_streamer->reconnectCounter();
-    if (counter == 0) {
-        qInfo() << "Initial connect failed, disconnecting...";
-        emit streamDisconnecting();
-        emit sigServiceError();
-        return;
-    }
-    if (counter <= kReconnectAttempts) {
-        if (m_monitor->isTunGatewayDefined()) {
-            qInfo("Reconnecting, attempt %u", unsigned(counter));
-            reconnectSoon();
-        } else {
-            qInfo() << "No auto reconnect untill network is online";
-        }
-        // A default route that comes back during the pause (a link back before its route)
-        // need not wait for its end.
-        attemptWhenNetworkIsBack();
-        m_streamer->setReconnectCounter(quint16(counter + 1));
-        return;
-    }
-    if (m_nodeList.size() <= 1) {
-        // The only node: the user still asks for it, so it is tried on at the longest pause,
-        // the tunnel kept in standby. The window goes on showing the reconnect.
-        qWarning("The server is not available, attempt %u after the longest pause",
-                 unsigned(counter));
-        m_reconnectPauseMs = qMax(m_reconnectPauseMs, m_config.reconnectPauseMaxMs);
-        reconnectAfterPause();
-        renewSoonIfWaiting();
-        attemptWhenNetworkIsBack();
-        m_streamer->setReconnectCounter(quint16(qMin<int>(counter + 1, 0xFFFF)));
-        return;
-    }
-    qCritical() << "We're out of reconnect attempts, try another server...";
-    std::srand(unsigned(std::time(nullptr)));
-    for (int i = 1; i < m_nodeList.size(); ++i) {
-        m_nodeList.swapItemsAt(i, std::rand() % (i + 1));
-    }
-    m_streamer->setReconnectCounter(1);
-    const XoqServerInfo &first = m_nodeList.first();
-    setUserData(m_connection.user, m_connection.password, first.address, first.port);
-    m_session->setUpstream(first.address, first.port);
-    if (m_chVpn->tun()->isCreated()) {
-        m_chVpn->tun()->addUpstreamRoute(m_session->upstreamAddress());
-    }
-    reconnectAfterPause();
+    follow(m_policy.streamLost(!userRequestIsDisconnect(), m_monitor->isTunGatewayDefined()));
 }
 
 // --- The transitions and entered handlers ---
@@ -626,7 +498,7 @@ void XoqChainVpnService::initStateMachine()
     connect(st->networkError(), &QState::entered, this, &Svc::onStreamNetworkError);
     connect(m_streamer.get(), &XoqStreamer::sigStreamOpenNetworkError, this,
             &Svc::onStreamOpenRefused);
-    connect(disconnectReq, &QState::entered, this, &Svc::onUserRequestDisconnect);
+    connect(disconnectReq, &QState::entered, this, [this] { follow(m_policy.userDisconnect()); });
 
     XoqIndicatorTunnel *t = m_stateMachine->tunnel();
     m_states.tunDisabled = t->tunDisabled();

@@ -1,0 +1,155 @@
+#ifndef XOQ_RECONNECT_POLICY_H
+#define XOQ_RECONNECT_POLICY_H
+// When the service tries its stream to the node again, on which node, when it gives up, and the
+// steps of its stop. The service tells it what happened (plain events, with the few facts of its
+// own state it needs) and does what each answer says; the policy keeps the count of attempts,
+// the pauses between them, the node list it rotates through and the stop's deadline, on a clock
+// it is given. It never waits itself: wakeInMs() says when the service is to call wake().
+//
+// The count of attempts: 0 from a login until the node first gives an address (a failure then
+// ends the connection), 1 once it has, and one more with every attempt after a loss. Five
+// attempts go to the same node; after them another node of the list, counted from 1 again, or
+// with the only node further attempts at the longest pause for as long as the user asks.
+//
+// The pauses: the first attempt after a connection that carried traffic goes at once; every
+// other one waits its pause, twice the last one up to the cap, short again once the tunnel
+// carries, the stream is down, the network is back or the user's Connect comes between attempts.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+#include "xoq_server_info.h"
+
+class XoqReconnectPolicy {
+  public:
+    // Milliseconds of a steady clock.
+    using Clock = std::function<qint64()>;
+    // Reorders the node list before the move to another node.
+    using Shuffle = std::function<void(XoqServerInfoList *)>;
+
+    struct Settings {
+        int pauseMs = 1000;
+        int pauseMaxMs = 30000;
+        int stopTimeoutMs = 10000;
+    };
+
+    enum class Step {
+        None,
+        // A new stream to the node in use, its host route put back first.
+        Attempt,
+        // The node refused the login: log out and in again, the tunnel kept in standby.
+        RenewLogin,
+        // The next attempts go to `node`: the login's data, the upstream and its host route.
+        SwitchNode,
+        // The user's request is Disconnect: the stream goes down (and the control-server list
+        // on to the next).
+        EndOnRequest,
+        // The first attempt since the login failed: the connection ends with the service error.
+        GiveUp,
+        // The renewal had logged out already: the tunnel it kept goes down.
+        TunnelDown,
+        // The stop starts: the user's request becomes Disconnect.
+        RequestStop,
+        // All is down but the logout is still on its way: wait for its reply, then ask again.
+        AwaitLogout,
+        // All is down: the process may end.
+        Stopped,
+        // The stop waited long enough: the tunnel goes down all the same and the process ends.
+        StopAnyway,
+    };
+
+    struct Decision {
+        Step step = Step::None;
+        // Attempt and RenewLogin: the user's node first, with its host route (the login's
+        // upstream may still be a control server).
+        bool onUsersNode = false;
+        // SwitchNode: the node.
+        XoqServerInfo node;
+    };
+
+    static constexpr quint16 kAttemptsPerNode = 5;
+
+    explicit XoqReconnectPolicy(Settings settings, Clock clock = steadyMs(),
+                                Shuffle shuffle = shuffleBySeededRand());
+
+    // The login is through. A renewed login goes on counting the attempts it serves.
+    void loggedIn();
+    // The node gave an address; the tunnel is to come up on it. True when this follows a loss
+    // or a move to another node, so the windows hear of the server change.
+    [[nodiscard]] bool configured();
+    // The stream leaves the configured state.
+    void configurationLeft();
+    // The tunnel carries.
+    Decision tunnelUp();
+    // True when a tunnel error is a failed attempt: the tunnel was awaited, so the stream
+    // counts as lost. Else the error is the worker's at a stop.
+    [[nodiscard]] bool tunnelFailed();
+    // The stream broke or an attempt failed.
+    Decision streamLost(bool userWantsConnect, bool networkUp);
+    // The stream is down (no attempt under way, none to come unless the login is renewed).
+    Decision streamDown();
+    // The node refused a stream for the login: the next attempt logs in again.
+    Decision loginRefused();
+    // The network's default gateway is back. `betweenAttempts`: the stream waits for its next.
+    Decision networkBack(bool betweenAttempts);
+    // The user's Connect.
+    Decision userConnect(bool betweenAttempts);
+    // The user's request became Disconnect.
+    Decision userDisconnect();
+    // The time wakeInMs() named has come (or is near).
+    Decision wake(bool betweenAttempts);
+    // Milliseconds until wake() is due, 0 for at once; -1 when nothing waits.
+    qint64 wakeInMs() const;
+
+    // The stop; a second call is the same stop.
+    Decision stop();
+    // After the stop's request, each time the machine moves: whether it is all down.
+    Decision stopProgress(bool allDown, bool logoutRunning);
+    bool stopping() const { return m_stop != StopPhase::None; }
+
+    void setNodes(const XoqServerInfoList &nodes) { m_nodes = nodes; }
+    const XoqServerInfoList &nodes() const { return m_nodes; }
+    quint16 attempt() const { return m_attempt; }
+    // A renewal of the login is under way: the logout keeps the tunnel, the login keeps the count.
+    bool renewingLogin() const { return m_renewing; }
+
+    static Clock steadyMs();
+    // The C library's generator seeded with the time, each position swapped with one at or
+    // before it.
+    static Shuffle shuffleBySeededRand();
+
+  private:
+    enum class StopPhase { None, Waiting, Done };
+
+    void waitFor(qint64 ms);
+    void pauseThenAttempt();
+    void resetPause();
+    void renewSoonIfWaiting();
+    Decision nextAttempt();
+
+    const Settings m_settings;
+    const Clock m_clock;
+    const Shuffle m_shuffle;
+    XoqServerInfoList m_nodes;
+    quint16 m_attempt = 0;
+    int m_pauseMs;
+    // When the next attempt is due on the clock; -1 when none waits for the time.
+    qint64 m_attemptDue = -1;
+    // A return of the network starts the next attempt (set between attempts after a loss).
+    bool m_attemptOnNetworkBack = false;
+    // The tunnel carried since the last attempt, so the next one need not wait.
+    bool m_carried = false;
+    // The node refused the last stream for the login: the next attempt renews the login.
+    bool m_refused = false;
+    // A renewal went without its pause since the tunnel last carried.
+    bool m_renewedAtOnce = false;
+    bool m_renewing = false;
+    // The node gave an address and the tunnel has not come up on it yet.
+    bool m_tunnelAwaited = false;
+    StopPhase m_stop = StopPhase::None;
+    qint64 m_stopDue = -1;
+};
+
+#endif

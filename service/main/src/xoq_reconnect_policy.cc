@@ -1,0 +1,277 @@
+#include "xoq_reconnect_policy.h"
+
+#include <QDebug>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+using Decision = XoqReconnectPolicy::Decision;
+using Step = XoqReconnectPolicy::Step;
+
+XoqReconnectPolicy::XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle)
+    : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
+      m_pauseMs(settings.pauseMs)
+{
+}
+
+XoqReconnectPolicy::Clock XoqReconnectPolicy::steadyMs()
+{
+    return [] {
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+}
+
+XoqReconnectPolicy::Shuffle XoqReconnectPolicy::shuffleBySeededRand()
+{
+    return [](XoqServerInfoList *nodes) {
+        std::srand(unsigned(std::time(nullptr)));
+        for (int i = 1; i < nodes->size(); ++i) {
+            nodes->swapItemsAt(i, std::rand() % (i + 1));
+        }
+    };
+}
+
+void XoqReconnectPolicy::loggedIn()
+{
+    if (!m_renewing) {
+        m_attempt = 0;
+    }
+    m_renewing = false;
+}
+
+bool XoqReconnectPolicy::configured()
+{
+    const bool afterLoss = m_attempt != 0;
+    m_refused = false;
+    m_attempt = 1;
+    m_attemptOnNetworkBack = false;
+    m_tunnelAwaited = true;
+    return afterLoss;
+}
+
+void XoqReconnectPolicy::configurationLeft()
+{
+    m_tunnelAwaited = false;
+}
+
+// The pauses start short again only once the tunnel carries: a node that gives an address to a
+// tunnel that cannot set its routes is no connection yet.
+Decision XoqReconnectPolicy::tunnelUp()
+{
+    m_tunnelAwaited = false;
+    resetPause();
+    m_carried = true;
+    m_renewedAtOnce = false;
+    return {};
+}
+
+bool XoqReconnectPolicy::tunnelFailed()
+{
+    const bool awaited = m_tunnelAwaited;
+    m_tunnelAwaited = false;
+    return awaited;
+}
+
+Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
+{
+    if (!userWantsConnect) {
+        return {Step::EndOnRequest};
+    }
+    if (m_attempt == 0) {
+        qInfo() << "Initial connect failed, disconnecting...";
+        return {Step::GiveUp};
+    }
+    if (m_attempt <= kAttemptsPerNode) {
+        if (networkUp) {
+            qInfo("Reconnecting, attempt %u", unsigned(m_attempt));
+            if (m_carried) {
+                // A connection that carried and broke is tried again at once.
+                m_carried = false;
+                qDebug("Next reconnect at once");
+                waitFor(0);
+            } else {
+                pauseThenAttempt();
+                renewSoonIfWaiting();
+            }
+        } else {
+            qInfo() << "No auto reconnect untill network is online";
+        }
+        // A default route that comes back during the pause (a link back before its route) need
+        // not wait for its end.
+        m_attemptOnNetworkBack = true;
+        ++m_attempt;
+        return {};
+    }
+    if (m_nodes.size() <= 1) {
+        // The only node: the user still asks for it, so it is tried on at the longest pause,
+        // the tunnel kept in standby.
+        qWarning("The server is not available, attempt %u after the longest pause",
+                 unsigned(m_attempt));
+        m_pauseMs = qMax(m_pauseMs, m_settings.pauseMaxMs);
+        pauseThenAttempt();
+        renewSoonIfWaiting();
+        m_attemptOnNetworkBack = true;
+        m_attempt = quint16(qMin<int>(m_attempt + 1, 0xFFFF));
+        return {};
+    }
+    qCritical() << "We're out of reconnect attempts, try another server...";
+    m_shuffle(&m_nodes);
+    m_attempt = 1;
+    pauseThenAttempt();
+    Decision switchNode{Step::SwitchNode};
+    switchNode.node = m_nodes.first();
+    return switchNode;
+}
+
+// A time-out started for an earlier attempt must not fail the next one, and a stream the user
+// ended is not tried again; a renewal of the login goes on with the pauses it has.
+Decision XoqReconnectPolicy::streamDown()
+{
+    if (!m_renewing) {
+        resetPause();
+    }
+    m_attemptOnNetworkBack = false;
+    return {};
+}
+
+// A node that refuses the stream for the login (its control server no longer knows the session,
+// as after a restart) refuses every reconnect with that login.
+Decision XoqReconnectPolicy::loginRefused()
+{
+    m_refused = true;
+    renewSoonIfWaiting();
+    return {};
+}
+
+// A network that is back is a new start: no reason to wait for it.
+Decision XoqReconnectPolicy::networkBack(bool betweenAttempts)
+{
+    if (!m_attemptOnNetworkBack) {
+        return {};
+    }
+    m_attemptOnNetworkBack = false;
+    resetPause();
+    return betweenAttempts ? nextAttempt() : Decision{};
+}
+
+// The user's Connect while the service waits between attempts is a new start, not something to
+// queue behind the pause.
+Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
+{
+    if (!betweenAttempts) {
+        return {};
+    }
+    qInfo() << "Connect requested while waiting between attempts, trying at once";
+    resetPause();
+    m_attempt = 1;
+    Decision d = nextAttempt();
+    d.onUsersNode = true;
+    return d;
+}
+
+Decision XoqReconnectPolicy::userDisconnect()
+{
+    m_refused = false;
+    if (!m_renewing) {
+        return {};
+    }
+    m_renewing = false;
+    return {Step::TunnelDown};
+}
+
+Decision XoqReconnectPolicy::wake(bool betweenAttempts)
+{
+    const qint64 now = m_clock();
+    if (m_stop == StopPhase::Waiting && now >= m_stopDue) {
+        m_stop = StopPhase::Done;
+        m_stopDue = -1;
+        qWarning() << "The disconnect did not end within" << m_settings.stopTimeoutMs
+                   << "ms, stopping all the same";
+        return {Step::StopAnyway};
+    }
+    if (m_attemptDue < 0 || now < m_attemptDue) {
+        return {};
+    }
+    m_attemptDue = -1;
+    return betweenAttempts ? nextAttempt() : Decision{};
+}
+
+qint64 XoqReconnectPolicy::wakeInMs() const
+{
+    qint64 due = m_attemptDue;
+    if (m_stopDue >= 0 && (due < 0 || m_stopDue < due)) {
+        due = m_stopDue;
+    }
+    return due < 0 ? -1 : qMax<qint64>(due - m_clock(), 0);
+}
+
+Decision XoqReconnectPolicy::stop()
+{
+    if (m_stop != StopPhase::None) {
+        return {};
+    }
+    m_stop = StopPhase::Waiting;
+    m_stopDue = m_clock() + m_settings.stopTimeoutMs;
+    return {Step::RequestStop};
+}
+
+// The logout goes out before the process ends; the stop's time-out bounds the wait.
+Decision XoqReconnectPolicy::stopProgress(bool allDown, bool logoutRunning)
+{
+    if (m_stop != StopPhase::Waiting || !allDown) {
+        return {};
+    }
+    if (logoutRunning) {
+        return {Step::AwaitLogout};
+    }
+    m_stop = StopPhase::Done;
+    m_stopDue = -1;
+    qInfo() << "Disconnected, the service stops";
+    return {Step::Stopped};
+}
+
+void XoqReconnectPolicy::waitFor(qint64 ms)
+{
+    m_attemptDue = m_clock() + ms;
+}
+
+// A node that refuses at once would otherwise be asked again within a millisecond, forever:
+// every attempt waits its pause, and each pause is twice the one before up to the cap.
+void XoqReconnectPolicy::pauseThenAttempt()
+{
+    const int pause = m_pauseMs;
+    m_pauseMs = qMin(qMax(pause, 1) * 2, qMax(m_settings.pauseMaxMs, pause));
+    qDebug("Next reconnect in %d ms", pause);
+    waitFor(pause);
+}
+
+void XoqReconnectPolicy::resetPause()
+{
+    m_attemptDue = -1;
+    m_pauseMs = m_settings.pauseMs;
+}
+
+// The node answered, so it is back: its refusal is no reason to wait out a pause of up to the
+// cap. Once only until the tunnel carries again, so a node that goes on refusing every renewed
+// login is not asked in a loop.
+void XoqReconnectPolicy::renewSoonIfWaiting()
+{
+    if (!m_refused || m_renewedAtOnce || m_attemptDue < 0) {
+        return;
+    }
+    m_renewedAtOnce = true;
+    waitFor(0);
+}
+
+Decision XoqReconnectPolicy::nextAttempt()
+{
+    if (!m_refused) {
+        return {Step::Attempt};
+    }
+    qInfo() << "The node refused the login, logging in again";
+    m_refused = false;
+    m_renewing = true;
+    return {Step::RenewLogin};
+}
