@@ -247,8 +247,9 @@ std::string answerText(const Policy::Decision &d)
 class Driver {
   public:
     explicit Driver(const Case &c)
-        : m_policy(c.settings, [this] { return m_now; },
-                   [](XoqServerInfoList *nodes) { std::reverse(nodes->begin(), nodes->end()); })
+        : m_policy(
+              c.settings, [this] { return m_now; },
+              [](XoqServerInfoList *nodes) { std::reverse(nodes->begin(), nodes->end()); })
     {
         XoqServerInfoList nodes;
         for (int i = 0; i < c.nodes; ++i) {
@@ -331,8 +332,8 @@ TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
     Driver driver(c);
     for (size_t i = 0; i < c.rows.size(); ++i) {
         const Row &row = c.rows[i];
-        SCOPED_TRACE("row " + std::to_string(i + 1) + ": +" + std::to_string(row.afterMs) +
-                     " ms " + row.event);
+        SCOPED_TRACE("row " + std::to_string(i + 1) + ": +" + std::to_string(row.afterMs) + " ms " +
+                     row.event);
         EXPECT_EQ(driver.run(row), row.answer);
         EXPECT_EQ(driver.policy().wakeInMs(), row.wakeMs);
         EXPECT_EQ(driver.policy().attempt(), row.attempt);
@@ -340,8 +341,8 @@ TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Policy, ReconnectPolicyTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case> &param) {
+                             return std::string(param.param.name);
                          });
 
 // The move to another node keeps every node of the list, whatever the draws.

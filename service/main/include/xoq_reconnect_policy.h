@@ -61,7 +61,9 @@ class XoqReconnectPolicy {
     };
 
     struct Decision {
-        Step step = Step::None;
+        // A step alone is a whole decision.
+        Decision(Step what = Step::None) : step(what) {}
+        Step step;
         // Attempt and RenewLogin: the user's node first, with its host route (the login's
         // upstream may still be a control server).
         bool onUsersNode = false;

@@ -257,8 +257,9 @@ void XoqChainVpnService::onCdbLogouted()
     // now, once the machine has taken every transition the same signals caused.
     QTimer::singleShot(0, this, [this] {
         if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect()) {
-            qInfo() << (m_policy.renewingLogin() ? "Logging in again for the node"
-                                       : "Connect requested during the logout, logging in again");
+            qInfo() << (m_policy.renewingLogin()
+                            ? "Logging in again for the node"
+                            : "Connect requested during the logout, logging in again");
             emit sessionReconnecting();
         }
     });

@@ -120,7 +120,7 @@ Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
     m_shuffle(&m_nodes);
     m_attempt = 1;
     pauseThenAttempt();
-    Decision switchNode{Step::SwitchNode};
+    Decision switchNode(Step::SwitchNode);
     switchNode.node = m_nodes.first();
     return switchNode;
 }
