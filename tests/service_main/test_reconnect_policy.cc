@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,6 +213,12 @@ const std::vector<Case> kCases = {
     }},
 };
 // clang-format on
+
+// A case shows as its name where a test names its parameter.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::string answerText(const Policy::Decision &d)
 {
