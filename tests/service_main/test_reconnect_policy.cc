@@ -182,6 +182,15 @@ const std::vector<Case> kCases = {
         {    0, "down",          "",               -1, 3},
         {    0, "login",         "",               -1, 0},
     }},
+    // The device may come up only after its stream broke: the attempt already due stays due.
+    {"ATunnelUpAfterItsStreamWasLostKeepsTheAttemptDue", kProduct, 1, {
+        {    0, "login",         "",               -1, 0},
+        {    0, "configured",    "",               -1, 1},
+        {    0, "lost",          "",             1000, 2},
+        {    0, "left",          "",             1000, 2},
+        {    0, "tunnel up",     "",             1000, 2},
+        { 1000, "wake",          "attempt",        -1, 2},
+    }},
     {"AFailureBeforeTheFirstAddressGivesUpAndADisconnectEnds", kProduct, 1, {
         {    0, "login",         "",               -1, 0},
         {    0, "lost",          "give up",        -1, 0},

@@ -57,9 +57,13 @@ void XoqReconnectPolicy::configurationLeft()
 }
 
 // The pauses start short again only once the tunnel carries: a node that gives an address to a
-// tunnel that cannot set its routes is no connection yet.
+// tunnel that cannot set its routes is no connection yet. A device that comes up only after its
+// stream broke carries nothing, and must not cancel the attempt already due for that stream.
 Decision XoqReconnectPolicy::tunnelUp()
 {
+    if (!m_tunnelAwaited) {
+        return {};
+    }
     m_tunnelAwaited = false;
     resetPause();
     m_carried = true;
