@@ -4,6 +4,7 @@
 // per row; what the bytes are is pinned by each type's own tests against reference ciphers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -291,9 +292,14 @@ TEST_P(SymmetricRow, BatchCallsDoWhatTheSingleCallsDo)
         EXPECT_TRUE(i == shortAt ? outs[i].untouched() : outs[i].guardsIntact());
     }
 
-    // Decryption of every whole ciphertext and of one cut by a byte.
-    singles[shortAt] = singles[0];
-    singles[shortAt].pop_back();
+    // Decryption of every whole ciphertext and of the longest cut by a byte (a message of no
+    // bytes may seal to none).
+    Bytes cut =
+        *std::max_element(singles.begin(), singles.end(),
+                          [](const Bytes &a, const Bytes &b) { return a.size() < b.size(); });
+    ASSERT_FALSE(cut.empty());
+    cut.pop_back();
+    singles[shortAt] = cut;
     std::vector<GuardedBuffer> backs;
     for (const Bytes &ct : singles) {
         backs.emplace_back(ct.size() + 1);
