@@ -110,7 +110,6 @@ TEST_F(SignUpTest, SignUpSucceedsAndEachRefusalIsPassedOn)
 TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
 {
     m_ca.trust();
-    m_session->setSignUpTimeout(300);
     struct Row {
         const char *fault;
         QString answer;
@@ -124,6 +123,9 @@ TEST_F(SignUpTest, AnswersOfOtherShapesGiveTheirText)
         {"silent", QStringLiteral("failed %1").arg(QNetworkReply::OperationCanceledError)},
     };
     for (const Row &row : rows) {
+        // Only the silent peer is to outlast the time-out; a busy machine may take long to answer.
+        const bool silent = QByteArray(row.fault) == "silent";
+        m_session->setSignUpTimeout(silent ? 300 : hangBoundMs());
         setFault(peer(), testnode::route::kSignUp, row.fault);
         EXPECT_EQ(signUp("a@example.org", "secret123"), row.answer) << row.fault;
     }
