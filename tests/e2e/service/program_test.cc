@@ -34,7 +34,8 @@ class ProgramTest : public ::testing::Test {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("unshare", {"--net", "sh", "-c", "ip link set lo up && " + script, "sh",
                             QStringLiteral(YALTO_SERVICE_PATH)});
-        if (!p.waitForFinished(hangBoundMs())) {
+        // Room for a script that itself waits up to a hang bound for the service to start.
+        if (!p.waitForFinished(2 * hangBoundMs())) {
             p.kill();
             p.waitForFinished();
         }
@@ -64,11 +65,13 @@ TEST_F(ProgramTest, StopsOnSigtermWithZeroAndExitsHundredWhenTheChannelIsTaken)
 {
     int rc = -1;
     // The first instance holds the channel; the second cannot start; the first then gets SIGTERM.
+    // The second starts only once the first listens, however long a busy machine makes that.
     const QByteArray out = runIsolated(
-        "\"$1\" & first=$!; "
-        "i=0; while [ $i -lt 100 ] && ! grep -qs 'Initialization complete' "
-        "\"$XOQ_DATA_ROOT\"/YaltoVPN/service-log/*.log; do sleep 0.1; i=$((i+1)); done; "
-        "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?",
+        QString("\"$1\" & first=$!; "
+                "i=0; while [ $i -lt %1 ] && ! grep -qs 'Initialization complete' "
+                "\"$XOQ_DATA_ROOT\"/YaltoVPN/service-log/*.log; do sleep 0.1; i=$((i+1)); done; "
+                "\"$1\"; echo second=$?; kill -TERM $first; wait $first; echo first=$?")
+            .arg(hangBoundMs() / 100),
         &rc);
     ASSERT_EQ(rc, 0) << out.constData();
     EXPECT_TRUE(out.contains("second=100")) << out.constData();
