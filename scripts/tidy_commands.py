@@ -2,7 +2,7 @@
 """Prepares the name check of scripts/tidy from a build's compile commands.
 
 Usage: tidy_commands.py <build folder> <checkout root> <module folders regex> <work folder>
-       [files...]
+       <clang-tidy> [files...]
 
 Writes <work folder>/compile_commands.json: the build's commands of the checkout's C++ files,
 without GCC's precompiled-header options (clang reads no GCC precompiled header, and each file is
@@ -10,9 +10,11 @@ checked as it is written, with no header put in front of it). Most of a file's c
 reading the Qt and GoogleTest headers, so files whose commands agree (but for their include
 folders and string macros) are also checked together: a unit in the work folder includes a group
 of them, so that those headers are read once per group (scripts/tidy_units.py says which fit).
-Prints the header filter, the number of files, then what to check (units and files alone), the
-longest first, so that no long one is left to run alone at the end. A unit names its files in its
-#include lines; scripts/tidy checks them one by one when they do not compile as one.
+Prints the header filter, the number of files and the number of checks (units and files alone),
+then the checks to run, the longest first, so that no long one is left to run alone at the end,
+each as "<check>\t<file of its key>": those that passed before as they are now are left out
+(scripts/tidy_cache.py says when). A unit names its files in its #include lines; scripts/tidy
+checks them one by one when they do not compile as one.
 """
 import json
 import os
@@ -20,6 +22,7 @@ import re
 import shlex
 import sys
 
+import tidy_cache
 import tidy_units
 
 # The most files in one unit: more read the headers fewer times, fewer keep all cores busy.
@@ -102,8 +105,8 @@ def unit_entry(work, number, shared, unit):
 
 
 def main():
-    build, root, modules, work = sys.argv[1:5]
-    wanted = set(sys.argv[5:])
+    build, root, modules, work, tidy = sys.argv[1:6]
+    wanted = set(sys.argv[6:])
     ours = re.compile(r"^(%s|fuzz|resources)/" % modules)
     seconds = compile_seconds(build)
     with open(os.path.join(build, "compile_commands.json")) as db:
@@ -143,13 +146,19 @@ def main():
     # Folder names are matched below the checkout only: a checkout that itself lies under a
     # folder called tests/ or service/ must not take the system's and the C library's headers in.
     # The checked C++ files themselves report from the units that include them.
-    print(
-        "^%s/((%s)/[^.]*\\.h|(%s|fuzz|resources)/[^.]*\\.(cc|cpp))$"
-        % (re.escape(root), modules, modules)
+    header_filter = "^%s/((%s)/[^.]*\\.h|(%s|fuzz|resources)/[^.]*\\.(cc|cpp))$" % (
+        re.escape(root),
+        modules,
+        modules,
     )
+    print(header_filter)
     print(len(chosen))
-    for check in sorted(checks, key=lambda c: (-checks[c], c)):
-        print(check)
+    print(len(checks))
+    ordered = sorted(checks, key=lambda c: (-checks[c], c))
+    salt = tidy_cache.salt(tidy, header_filter)
+    cache = os.path.join(build, "tidy-cache")
+    for check, key in tidy_cache.pending(work, cache, salt, not wanted, ordered):
+        print("%s\t%s" % (check, key))
 
 
 if __name__ == "__main__":
