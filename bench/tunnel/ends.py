@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import time
 
-from netns import CLIENT_INNER, SERVER_INNER, SERVER_LINK, wait_until
+from layout import CLIENT_INNER, SERVER_INNER, SERVER_LINK, wait_until
 
 from xoqrig import cmdchannel
 

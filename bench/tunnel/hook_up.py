@@ -9,12 +9,12 @@ import sys
 sys.dont_write_bytecode = True  # nothing written into the checkout
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 import ends  # noqa: E402
-import netns  # noqa: E402
+import layout  # noqa: E402
 
 
 def main():
     client, server, work, build = sys.argv[1:5]
-    end = ends.Ours(netns.Pair(work, (client, server)), build)
+    end = ends.Ours(layout.pair(work, (client, server)), build)
     try:
         end.up()
     finally:

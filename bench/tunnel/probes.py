@@ -7,7 +7,7 @@ import statistics
 import threading
 import time
 
-from netns import SERVER_INNER, SERVER_LINK
+from layout import SERVER_INNER, SERVER_LINK
 
 HZ = os.sysconf("SC_CLK_TCK")
 

@@ -1,9 +1,10 @@
 """Network namespaces, the test node and the service for the end-to-end scenarios.
 
-Two namespaces of the test's own joined by a veth pair: "client" (198.18.0.2/24 on v0, default
-route via 198.18.0.1, a resolv.conf of its own) holds the service; "peer" (198.18.0.1/24 and
-198.18.0.3/24 on v1) holds the test node, listening on port 80 of both addresses as control server
-and VPN node, with a TUN of its own (198.19.0.1/16) and an echo service behind it. `ip netns exec`
+Two namespaces of the test's own joined by a veth pair (an xoqrig.netns pair): "client"
+(198.18.0.2/24 on v0, default route via 198.18.0.1, a resolv.conf of its own) holds the service;
+"peer" (198.18.0.1/24 and 198.18.0.3/24 on v1) holds the test node, listening on port 80 of both
+addresses as control server and VPN node, with a TUN of its own (198.19.0.1/16) and an echo
+service behind it. `ip netns exec`
 gives each process a private mount namespace in which the client namespace's resolv.conf is
 bind-mounted over /etc/resolv.conf. Nothing here touches the namespace the test runs in; both
 namespaces, the resolv.conf folder, the processes and the temporary folder go at the end.
@@ -24,7 +25,7 @@ import tempfile
 import threading
 import time
 
-from xoqrig import cmdchannel, waits
+from xoqrig import cmdchannel, netns, waits
 
 SKIP = 77
 NODE = "198.18.0.1"
@@ -41,6 +42,9 @@ CLIENT6 = "2001:db8:1::2"
 PEER6 = "2001:db8:1::1"
 FAR6 = "2001:db8:9::9"
 ACCOUNT = ("tester", "test-password-1")
+# The node listens on both of the peer's addresses; the client's default route goes through it.
+LAYOUT = netns.Layout(links=("v0", "v1"), client=[CLIENT + "/24"],
+                      peer=[NODE + "/24", NODE2 + "/24"], gateway=NODE, resolv=ORIGINAL_RESOLV)
 
 # The service's time-outs, short so that failures show within seconds.
 SETTINGS = {
@@ -53,8 +57,8 @@ SETTINGS = {
 }
 
 
-class Skip(Exception):
-    pass
+# What a scenario skips on: namespaces, root or a TUN device are not to be had here.
+Skip = netns.Unavailable
 
 
 def run(argv, timeout=30, check=False):
@@ -103,48 +107,6 @@ class LineReader:
                 return line
 
 
-class Namespaces:
-    """The two namespaces, the veth pair between them and the client's resolv.conf."""
-
-    def __init__(self, client, peer):
-        self.client = client
-        self.peer = peer
-        self.made = False
-        self.resolv_dir = "/etc/netns/" + client
-
-    def up(self):
-        if run(["ip", "netns", "add", self.client]).returncode != 0:
-            raise Skip("network namespaces cannot be made here")
-        self.made = True
-        run(["ip", "netns", "add", self.peer], check=True)
-        os.makedirs(self.resolv_dir, exist_ok=True)
-        with open(os.path.join(self.resolv_dir, "resolv.conf"), "w") as f:
-            f.write(ORIGINAL_RESOLV)
-        c, p = self.client, self.peer
-        for cmd in (
-            ["-n", c, "link", "set", "lo", "up"],
-            ["-n", p, "link", "set", "lo", "up"],
-            ["-n", c, "link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", p],
-            ["-n", c, "addr", "add", CLIENT + "/24", "dev", "v0"],
-            ["-n", c, "link", "set", "v0", "up"],
-            ["-n", p, "addr", "add", NODE + "/24", "dev", "v1"],
-            ["-n", p, "addr", "add", NODE2 + "/24", "dev", "v1"],
-            ["-n", p, "link", "set", "v1", "up"],
-            ["-n", c, "route", "add", "default", "via", NODE],
-        ):
-            run(["ip"] + cmd, check=True)
-
-    def down(self):
-        if self.made:
-            run(["ip", "netns", "del", self.client])
-            run(["ip", "netns", "del", self.peer])
-        shutil.rmtree(self.resolv_dir, ignore_errors=True)
-        try:
-            os.rmdir("/etc/netns")
-        except OSError:
-            pass
-
-
 class Topology:
     def __init__(self, service_exe, testnode_exe):
         if os.geteuid() != 0:
@@ -154,7 +116,7 @@ class Topology:
         self.service_exe = service_exe
         self.testnode_exe = testnode_exe
         base = "xoqe%dn%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
-        self.namespaces = Namespaces(base + "c", base + "p")
+        self.namespaces = netns.Pair(base + "c", base + "p", LAYOUT)
         self.client = self.namespaces.client
         self.peer = self.namespaces.peer
         self.resolv_dir = self.namespaces.resolv_dir
@@ -408,9 +370,9 @@ def main(argv):
     if len(argv) != 4 or argv[1] not in ("up", "down"):
         sys.stderr.write("usage: python3 -m xoqrig.harness up|down <client> <peer>\n")
         return 2
-    namespaces = Namespaces(argv[2], argv[3])
+    namespaces = netns.Pair(argv[2], argv[3], LAYOUT)
     if argv[1] == "down":
-        namespaces.made = True
+        namespaces.made = [namespaces.client, namespaces.peer]
         namespaces.down()
         return 0
     try:

@@ -1,26 +1,27 @@
-"""Two network namespaces of the benchmark's own, joined by a veth pair, and the processes it
-starts in them.
+"""Two network namespaces of the caller's naming joined by a veth pair, and the processes started
+in them.
 
-    client namespace  vc 198.18.0.1/30  <->  198.18.0.2/30 vs  server namespace
-    tunnel inner addresses: client 198.19.0.1, server 198.19.0.2
-
-Both ranges are the benchmarking range 198.18.0.0/15, held only by these namespaces; neither gets
-a route out. The names carry the benchmark's pid, so parallel runs do not meet. `down()` stops
-exactly the processes started here, deletes both namespaces (which takes the veth pair and every
-tunnel device in them along) and the client namespace's resolv.conf folder.
+The first namespace ("client") gets a resolv.conf of its own (`ip netns exec` bind-mounts it
+over /etc/resolv.conf) and a default route through the second ("peer"); the link names, the
+addresses of each end and the resolv.conf are the caller's Layout: the end-to-end harness has
+one, the tunnel benchmark another. Nothing here touches the namespace the caller runs in.
+`down()` stops exactly the processes started here, deletes the namespaces `up()` made (which
+takes the veth pair and every tunnel device in them along) and the client's resolv.conf folder.
 """
+import collections
 import os
 import shutil
 import signal
 import subprocess
-import time
 
-CLIENT_LINK = "198.18.0.1"
-SERVER_LINK = "198.18.0.2"
-CLIENT_INNER = "198.19.0.1"
-SERVER_INNER = "198.19.0.2"
-# The client namespace's own resolver file: the service rewrites it while connected.
-RESOLV = "nameserver 198.18.0.53\n"
+# links: the veth ends in the client and the peer namespace; client, peer: the addresses with
+# their prefix lengths on each end; gateway: the client's default route; resolv: the text of
+# the client's resolv.conf.
+Layout = collections.namedtuple("Layout", "links client peer gateway resolv")
+
+
+class Unavailable(Exception):
+    """What the namespaces need is not to be had on this machine: the caller skips."""
 
 
 def ip(*args, check=True):
@@ -32,33 +33,39 @@ def ip(*args, check=True):
 
 
 class Pair:
-    """names: the client and server namespaces when someone else made them (and deletes them);
-    by default up() makes namespaces of its own."""
+    """work: the folder of the started processes' logs."""
 
-    def __init__(self, work, names=None):
-        tag = "xoqb%d" % os.getpid()
-        self.client, self.server = names or (tag + "c", tag + "s")
+    def __init__(self, client, peer, layout, work=None):
+        self.client, self.peer = client, peer
+        self.layout = layout
         self.work = work
         self.resolv_dir = "/etc/netns/" + self.client
         self.procs = []
         self.made = []
 
     def up(self):
-        for ns in (self.client, self.server):
-            ip("netns", "add", ns)
-            self.made.append(ns)
-            ip("-n", ns, "link", "set", "lo", "up")
+        try:
+            ip("netns", "add", self.client)
+        except RuntimeError as e:
+            raise Unavailable("network namespaces cannot be made here") from e
+        self.made.append(self.client)
+        ip("netns", "add", self.peer)
+        self.made.append(self.peer)
         os.makedirs(self.resolv_dir, exist_ok=True)
         with open(os.path.join(self.resolv_dir, "resolv.conf"), "w") as f:
-            f.write(RESOLV)
-        c, s = self.client, self.server
-        ip("-n", c, "link", "add", "vc", "type", "veth", "peer", "name", "vs", "netns", s)
-        ip("-n", c, "addr", "add", CLIENT_LINK + "/30", "dev", "vc")
-        ip("-n", s, "addr", "add", SERVER_LINK + "/30", "dev", "vs")
-        ip("-n", c, "link", "set", "vc", "up")
-        ip("-n", s, "link", "set", "vs", "up")
-        # The service sends the stream to its node through the old default gateway.
-        ip("-n", c, "route", "add", "default", "via", SERVER_LINK)
+            f.write(self.layout.resolv)
+        c, p = self.client, self.peer
+        near, far = self.layout.links
+        ip("-n", c, "link", "set", "lo", "up")
+        ip("-n", p, "link", "set", "lo", "up")
+        ip("-n", c, "link", "add", near, "type", "veth", "peer", "name", far, "netns", p)
+        for address in self.layout.client:
+            ip("-n", c, "addr", "add", address, "dev", near)
+        for address in self.layout.peer:
+            ip("-n", p, "addr", "add", address, "dev", far)
+        ip("-n", c, "link", "set", near, "up")
+        ip("-n", p, "link", "set", far, "up")
+        ip("-n", c, "route", "add", "default", "via", self.layout.gateway)
         return self
 
     def down(self):
@@ -73,21 +80,24 @@ class Pair:
         except OSError:
             pass
 
+    def namespace(self, side):
+        return self.client if side == "client" else self.peer
+
     def start(self, side, argv, log, env=None):
-        """A program in the client or server namespace; `ip netns exec` execs it, so the pid
+        """A program in the client or the peer namespace; `ip netns exec` execs it, so the pid
         is the program's own."""
-        ns = self.client if side == "client" else self.server
         out = open(os.path.join(self.work, log), "a")
-        proc = subprocess.Popen(["ip", "netns", "exec", ns] + list(argv), stdout=out,
-                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
+        proc = subprocess.Popen(["ip", "netns", "exec", self.namespace(side)] + list(argv),
+                                stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                env=env)
         out.close()
         self.procs.append(proc)
         return proc
 
     def run(self, side, argv, timeout):
-        ns = self.client if side == "client" else self.server
-        return subprocess.run(["ip", "netns", "exec", ns] + list(argv), stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, timeout=timeout)
+        return subprocess.run(["ip", "netns", "exec", self.namespace(side)] + list(argv),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=timeout)
 
     def stop(self, proc, grace=10):
         """SIGTERM, then SIGKILL after grace seconds; only a process started here."""
@@ -101,14 +111,3 @@ class Pair:
                 proc.kill()
                 proc.wait(timeout=10)
         self.procs.remove(proc)
-
-
-def wait_until(pred, timeout, step=0.002):
-    """Polls pred every step seconds; the time it took in seconds, or None on time-out."""
-    start = time.monotonic()
-    while True:
-        if pred():
-            return time.monotonic() - start
-        if time.monotonic() - start > timeout:
-            return None
-        time.sleep(step)
