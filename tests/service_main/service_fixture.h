@@ -21,12 +21,14 @@
 #include <unistd.h>
 
 #include "hang_bound.h"
+#include "let_run.h"
 #include "xoq_network_monitor.h"
 #include "test_client_core.h"
 #include "test_node.h"
 #include "xoq_cert_qt.h"
 #include "xoq_chain_vpn_service.h"
 #include "xoq_node_key.h"
+#include "stepped_clock.h"
 #include "xoq_state_machine.h"
 #include "xoq_data_local.h"
 #include "xoq_streamer.h"
@@ -204,9 +206,15 @@ class UiClient {
     {
         return QTest::qWaitFor(cond, ms);
     }
+    // The last push of the indicator is the state.
+    bool inState(const QString &name, const QString &state)
+    {
+        const QStringList pushed = states(name);
+        return !pushed.isEmpty() && pushed.last() == state;
+    }
     bool waitState(const QString &name, const QString &state, int ms = kWaitMs)
     {
-        return waitFor([&] { return !states(name).isEmpty() && states(name).last() == state; }, ms);
+        return waitFor([&] { return inState(name, state); }, ms);
     }
     bool isOpen() const { return m_socket.state() == QLocalSocket::ConnectedState; }
     QLocalSocket &socket() { return m_socket; }
@@ -276,7 +284,13 @@ class ServiceTest : public ::testing::Test {
                                      std::unique_ptr<XoqTunQueue> tun)
     {
         m_tun = tun.get();
-        m_service = std::make_unique<XoqChainVpnService>(config, std::move(tun), &m_monitor);
+        std::unique_ptr<SteppedClock> clock;
+        if (m_stepClock) {
+            clock = std::make_unique<SteppedClock>();
+        }
+        m_clock = clock.get();
+        m_service = std::make_unique<XoqChainVpnService>(config, std::move(tun), &m_monitor,
+                                                         std::move(clock));
         EXPECT_EQ(m_service->init(), 0);
         return *m_service;
     }
@@ -313,6 +327,46 @@ class ServiceTest : public ::testing::Test {
         return ui.waitState("stream", "true", ms) && ui.waitState("tunnel", "true", ms);
     }
 
+    // Runs the event loop until the condition holds, the policy's clock moved on to each wake-up
+    // the service sets within `withinMs` of now, so its pauses pass at once; false when the
+    // condition does not hold within a hang bound. Before each move what the service has queued
+    // is handled, as it would be within the pause, and the condition asked again: the clock
+    // stops where it first holds. What is still to come from outside (a command on its way, an
+    // answer of the node) is the test's to wait for first.
+    template <typename Condition>
+    [[nodiscard]] bool stepClockUntil(Condition condition, qint64 withinMs = 3600 * 1000)
+    {
+        const qint64 until = m_clock->nowMs() + withinMs;
+        return waitUntil([&] {
+            if (condition()) {
+                return true;
+            }
+            const qint64 due = m_clock->dueMs();
+            if (due <= m_clock->nowMs() || due > until) {
+                return false;
+            }
+            settleQueued();
+            if (condition()) {
+                return true;
+            }
+            if (m_clock->dueMs() == due) {
+                m_clock->toNextWake(until);
+            }
+            return false;
+        });
+    }
+    // Moves the policy's clock on by `ms`, each wake-up on the way followed before the next.
+    void stepClockFor(qint64 ms)
+    {
+        const qint64 until = m_clock->nowMs() + ms;
+        settleQueued();
+        while (m_clock->toNextWake(until)) {
+            settleQueued();
+        }
+        m_clock->advance(until - m_clock->nowMs());
+        settleQueued();
+    }
+
     // The public node key the service announces: made from the same machine and secret.
     static QByteArray nodePublicKeyFile()
     {
@@ -326,6 +380,9 @@ class ServiceTest : public ::testing::Test {
     std::unique_ptr<testnode::TestNode> m_node;
     std::unique_ptr<XoqChainVpnService> m_service;
     XoqTunQueue *m_tun = nullptr;
+    // Set before startService(): the service runs on a SteppedClock, else on the steady one.
+    bool m_stepClock = false;
+    SteppedClock *m_clock = nullptr; // not owned: the service's
     std::vector<std::unique_ptr<UiClient>> m_clients;
 };
 

@@ -1,10 +1,11 @@
 // What the service does when a working connection breaks: the node drops the stream, the
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
+// The reconnect policy runs on a clock of the test's own, so its pauses pass at once and the
+// clock tells how long they were.
 #include "service_fixture.h"
 #include "hang_bound.h"
 #include "let_run.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 
 using namespace svctest;
@@ -13,11 +14,14 @@ namespace {
 
 class ReconnectTest : public ServiceTest {
   protected:
+    ReconnectTest() { m_stepClock = true; }
+    // Here every pause passes as soon as the service waits for it.
     void SetUp() override
     {
         ServiceTest::SetUp();
         startNode();
         startService();
+        m_clock->run();
         connectVpn(client());
         ASSERT_TRUE(waitConnected(client()));
     }
@@ -159,7 +163,7 @@ class TunWithoutGateway : public XoqTunQueue {
 // A node that refuses every stream at once was asked again within a millisecond, forever (with
 // two nodes the rotation starts the count again): every attempt now waits, each pause twice the
 // one before up to the cap, and the first pause is short again once the tunnel is up.
-// The pauses of their own: the service starts inside the test.
+// The pauses of their own: the service starts inside the test, its clock moved by the test.
 class ReconnectPauseTest : public ReconnectTest {
   protected:
     void SetUp() override
@@ -184,7 +188,11 @@ TEST_F(ReconnectPauseTest, AnUnreachableNodeIsTriedAfterGrowingPausesAndAgainAtO
     streamFault("drop:1");
     ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1"));
     const int pushesBefore = client().results("get states").size();
-    letRunFor(4000);
+    // Four seconds on the clock: every attempt due within them, up to the one due after.
+    const qint64 end = m_clock->nowMs() + 4000;
+    ASSERT_TRUE(stepClockUntil([&] { return m_clock->dueMs() > end; }, 4000))
+        << log.all().toStdString();
+    m_clock->advance(end - m_clock->nowMs());
     // Pauses of 50, 100, 200, 400, 800 and 1600 ms: six attempts in four seconds, not thousands.
     const int attempts = log.count("Handshake with upstream node...");
     EXPECT_GE(attempts, 4) << log.all().toStdString();
@@ -193,15 +201,16 @@ TEST_F(ReconnectPauseTest, AnUnreachableNodeIsTriedAfterGrowingPausesAndAgainAtO
 
     m_node->state().faults.clearAll();
     m_node->state().streamFaults.clearAll();
-    ASSERT_TRUE(client().waitState("tunnel", "true", 1600 + 3000)) << log.all().toStdString();
+    ASSERT_TRUE(stepClockUntil([&] { return client().inState("tunnel", "true"); }, 1600))
+        << log.all().toStdString();
 
     // Dropped again: the first pause is the short one, not the cap the last round reached.
     const int handshakes = log.count("Handshake with upstream node...");
     streamFault("drop:1");
-    QElapsedTimer sinceDrop;
-    sinceDrop.start();
-    ASSERT_TRUE(log.waitFor("Handshake with upstream node...", handshakes + 1));
-    EXPECT_LT(sinceDrop.elapsed(), 1200);
+    const qint64 dropAt = m_clock->nowMs();
+    ASSERT_TRUE(stepClockUntil(
+        [&] { return log.count("Handshake with upstream node...") >= handshakes + 1; }));
+    EXPECT_LT(m_clock->nowMs() - dropAt, 1200);
 }
 
 // The node answers but the tunnel cannot set its routes yet. This was a dead end: the stream
@@ -221,24 +230,23 @@ TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRout
 
     LogCapture log;
     tun->gatewayMissing = true;
-    QElapsedTimer sinceDrop;
-    sinceDrop.start();
+    const qint64 dropAt = m_clock->nowMs();
     streamFault("drop:1");
     ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1")) << log.all().toStdString();
     m_node->state().streamFaults.clearAll();
     // The first attempt at once (the tunnel carried), then pauses of 50, 100, 200, 400, 800,
     // 1600 and 3200 ms up to the eighth failed start; the ninth would wait 6400.
-    ASSERT_TRUE(waitUntil([&] { return tun->failedStarts >= 8; })) << log.all().toStdString();
-    EXPECT_GE(sinceDrop.elapsed(), 6000);
+    ASSERT_TRUE(stepClockUntil([&] { return tun->failedStarts >= 8; })) << log.all().toStdString();
+    EXPECT_GE(m_clock->nowMs() - dropAt, 6000);
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
     EXPECT_NE(client().states("tunnel").last(), "true");
 
     tun->gatewayMissing = false;
-    QElapsedTimer sinceRoute;
-    sinceRoute.start();
+    const qint64 routeAt = m_clock->nowMs();
     m_monitor.setOnline(true);
-    ASSERT_TRUE(client().waitState("tunnel", "true")) << log.all().toStdString();
-    EXPECT_LT(sinceRoute.elapsed(), 4000);
+    ASSERT_TRUE(stepClockUntil([&] { return client().inState("tunnel", "true"); }))
+        << log.all().toStdString();
+    EXPECT_LT(m_clock->nowMs() - routeAt, 4000);
 }
 
 // With the only node, the counted attempts once spent left the stream down for good while the
@@ -257,8 +265,9 @@ TEST_F(ReconnectPauseTest, TheOnlyNodeIsTriedOnAtTheCapAndTheUsersConnectTriesAt
     // Every new stream is refused at its open; the first stream is dropped.
     routeFault("stream_ctl", "status:500");
     streamFault("drop:1");
-    ASSERT_TRUE(log.waitFor("The server is not available, attempt 6 after the longest pause"))
-        << log.all().toStdString();
+    ASSERT_TRUE(stepClockUntil([&] {
+        return log.contains("The server is not available, attempt 6 after the longest pause");
+    })) << log.all().toStdString();
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
     EXPECT_EQ(client().states("session").last(), "true");
     EXPECT_NE(client().states("tunnel").last(), "false");
@@ -267,12 +276,12 @@ TEST_F(ReconnectPauseTest, TheOnlyNodeIsTriedOnAtTheCapAndTheUsersConnectTriesAt
     const int handshakes = log.count("Handshake with upstream node...");
     m_node->state().faults.clearAll();
     m_node->state().streamFaults.clearAll();
-    letRunFor(300);
+    stepClockFor(300);
     EXPECT_EQ(log.count("Handshake with upstream node..."), handshakes) << "the cap was cut short";
-    QElapsedTimer sinceConnect;
-    sinceConnect.start();
+    const qint64 connectAt = m_clock->nowMs();
     connectVpn(client());
+    // The clock stands: only an attempt at once brings the tunnel.
     ASSERT_TRUE(client().waitState("tunnel", "true")) << log.all().toStdString();
-    EXPECT_LT(sinceConnect.elapsed(), 5000);
+    EXPECT_LT(m_clock->nowMs() - connectAt, 5000);
     EXPECT_TRUE(log.contains("Connect requested while waiting between attempts"));
 }

@@ -4,7 +4,9 @@
 // that it does what these answers say.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "hang_bound.h"
+#include "xoq_policy_clock.h"
 #include "xoq_reconnect_policy.h"
 
 namespace {
@@ -376,6 +380,45 @@ TEST(ReconnectPolicyShuffle, ThePlainShuffleKeepsEveryNode)
     for (const XoqServerInfo &node : nodes) {
         EXPECT_EQ(shuffled.count(node), 1) << node.address.toStdString();
     }
+}
+
+// The program's clock for the policy, which the service's tests replace with one of their own: a
+// wake-up never comes before its time on the clock's own reading, a later call replaces the one
+// before, and a negative time sets none.
+TEST(SteadyClock, AWakeUpNeverComesBeforeItsTime)
+{
+    XoqSteadyClock clock;
+    qint64 wokenAt = -1;
+    QObject::connect(&clock, &XoqPolicyClock::wake, [&] { wokenAt = clock.nowMs(); });
+    const qint64 start = clock.nowMs();
+    clock.wakeIn(40);
+    ASSERT_TRUE(waitUntil([&] { return wokenAt >= 0; }));
+    EXPECT_GE(wokenAt - start, 40);
+}
+
+TEST(SteadyClock, ALaterWakeUpReplacesTheOneBefore)
+{
+    XoqSteadyClock clock;
+    QSignalSpy woken(&clock, &XoqPolicyClock::wake);
+    const qint64 start = clock.nowMs();
+    clock.wakeIn(10);
+    clock.wakeIn(60);
+    ASSERT_TRUE(woken.wait(hangBoundMs()));
+    EXPECT_GE(clock.nowMs() - start, 60);
+    EXPECT_EQ(woken.count(), 1);
+}
+
+TEST(SteadyClock, ANegativeTimeSetsNone)
+{
+    XoqSteadyClock clock;
+    QSignalSpy woken(&clock, &XoqPolicyClock::wake);
+    clock.wakeIn(10);
+    clock.wakeIn(-1);
+    // A timer of the test's own, started after the wake-up was put off and due well after it.
+    bool marked = false;
+    QTimer::singleShot(100, [&] { marked = true; });
+    ASSERT_TRUE(waitUntil([&] { return marked; }));
+    EXPECT_EQ(woken.count(), 0);
 }
 
 } // namespace

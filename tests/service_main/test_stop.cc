@@ -1,9 +1,8 @@
 // The service's stop while connected: what the user's Disconnect does (tunnel, stream, login),
-// and only then the signal that lets the process end.
+// and only then the signal that lets the process end. The stop's time-out and the reconnect
+// pauses are on a clock of the test's own, which stands until the test moves it.
 #include "service_fixture.h"
 #include "let_run.h"
-
-#include <QElapsedTimer>
 
 using namespace svctest;
 
@@ -11,6 +10,7 @@ namespace {
 
 class StopTest : public ServiceTest {
   protected:
+    StopTest() { m_stepClock = true; }
     bool loggedOut() const
     {
         for (const testnode::RecordedRequest &r : m_node->state().requests) {
@@ -56,14 +56,15 @@ TEST_F(StopTest, StopWhileTheNodeIsAwayPutsTheParkedTunnelDown)
     bool ok = false;
     m_node->state().faults.set("stream_ctl", testnode::Fault::parse("status:500", &ok));
     m_node->state().streamFaults.set(testnode::StreamFault::parse("drop:1", &ok));
-    ASSERT_TRUE(log.waitFor("Reconnecting, attempt 2")) << log.all().toStdString();
+    ASSERT_TRUE(stepClockUntil([&] { return log.contains("Reconnecting, attempt 2"); }))
+        << log.all().toStdString();
     ASSERT_TRUE(m_tun->isCreated()) << "the tunnel waits in standby";
     QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
     m_service->stop();
-    ASSERT_TRUE(stopped.wait(kWaitMs));
+    ASSERT_TRUE(stepClockUntil([&] { return !stopped.isEmpty(); }));
     EXPECT_FALSE(m_tun->isCreated());
     const int attempts = log.count("Handshake with upstream node...");
-    letRunFor(3 * m_service->config().reconnectPauseMaxMs);
+    stepClockFor(3 * m_service->config().reconnectPauseMaxMs);
     EXPECT_EQ(log.count("Handshake with upstream node..."), attempts) << "tried again after stop";
 }
 
@@ -91,10 +92,9 @@ TEST_F(StopTest, AStopThatCannotFinishEndsAtItsTimeOutWithTheTunnelDown)
     connectVpn(client());
     ASSERT_TRUE(log.waitFor("Enc initialized, trying to login..."));
     QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 stopAt = m_clock->nowMs();
     m_service->stop();
-    ASSERT_TRUE(stopped.wait(kWaitMs));
-    EXPECT_GE(clock.elapsed(), 1400);
+    ASSERT_TRUE(stepClockUntil([&] { return !stopped.isEmpty(); }));
+    EXPECT_GE(m_clock->nowMs() - stopAt, 1400);
     EXPECT_TRUE(log.contains("stopping all the same")) << log.all().toStdString();
 }

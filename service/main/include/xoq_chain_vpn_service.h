@@ -22,6 +22,7 @@
 #include "xoq_connection_data.h"
 #include "xoq_indicator.h"
 #include "xoq_last_request.h"
+#include "xoq_policy_clock.h"
 #include "xoq_reconnect_policy.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
@@ -47,10 +48,12 @@ class XoqChainVpnService : public QObject {
   public:
     // The tunnel goes to the VPN channel; without one the service runs over the Linux TUN. The
     // monitor (not owned, required: the program's entry owns the one over the kernel's
-    // announcements) tells whether the network is there for a reconnect.
+    // announcements) tells whether the network is there for a reconnect. The reconnect and stop
+    // policy runs on the clock given, by default the steady one.
     explicit XoqChainVpnService(const XoqServiceConfig &config = XoqServiceConfig(),
                                 std::unique_ptr<XoqTunAbstract> tun = nullptr,
                                 XoqNetworkMonitorAbstract *monitor = nullptr,
+                                std::unique_ptr<XoqPolicyClock> clock = nullptr,
                                 QObject *parent = nullptr);
     ~XoqChainVpnService() override;
 
@@ -201,7 +204,7 @@ class XoqChainVpnService : public QObject {
     void onIsAlive();
     void onKeepAliveDelay();
     void onKeepAliveTimeout();
-    // What the reconnect and stop policy decided, done; then its timer set to its next wake.
+    // What the reconnect and stop policy decided, done; then its clock set to its next wake.
     void follow(const XoqReconnectPolicy::Decision &decision);
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
@@ -225,9 +228,9 @@ class XoqChainVpnService : public QObject {
     const XoqLastRequest m_lastRequest;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
+    // Wakes the policy when its next attempt or its stop's time-out is due.
+    const std::unique_ptr<XoqPolicyClock> m_clock;
     XoqReconnectPolicy m_policy;
-    // When the policy's next attempt or its stop's time-out is due.
-    QTimer m_policyTimer;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
     QTimer m_statsTimer;

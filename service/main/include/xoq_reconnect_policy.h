@@ -73,8 +73,7 @@ class XoqReconnectPolicy {
 
     static constexpr quint16 kAttemptsPerNode = 5;
 
-    explicit XoqReconnectPolicy(Settings settings, Clock clock = steadyMs(),
-                                Shuffle shuffle = shuffleBySeededRand());
+    XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle = shuffleBySeededRand());
 
     // The login is through. A renewed login goes on counting the attempts it serves.
     void loggedIn();
@@ -117,7 +116,6 @@ class XoqReconnectPolicy {
     // A renewal of the login is under way: the logout keeps the tunnel, the login keeps the count.
     bool renewingLogin() const { return m_renewing; }
 
-    static Clock steadyMs();
     // The C library's generator seeded with the time, each position swapped with one at or
     // before it.
     static Shuffle shuffleBySeededRand();

@@ -20,10 +20,13 @@ using namespace XoqServiceCommands;
 
 XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        std::unique_ptr<XoqTunAbstract> tun,
-                                       XoqNetworkMonitorAbstract *monitor, QObject *parent)
+                                       XoqNetworkMonitorAbstract *monitor,
+                                       std::unique_ptr<XoqPolicyClock> clock, QObject *parent)
     : QObject(parent), m_config(config), m_monitor(monitor),
       m_stateMachine(XoqStateMachine::instance()), m_lastRequest(config.lastRequestPath),
-      m_policy({config.reconnectPauseMs, config.reconnectPauseMaxMs, config.stopTimeoutMs}),
+      m_clock(clock ? std::move(clock) : std::make_unique<XoqSteadyClock>()),
+      m_policy({config.reconnectPauseMs, config.reconnectPauseMaxMs, config.stopTimeoutMs},
+               [c = m_clock.get()] { return c->nowMs(); }),
       m_channel(config.allowedUid, config.cmdMaxQueuedBytes, config.nodeListTimeoutMs)
 {
     if (!m_monitor) {
@@ -89,10 +92,7 @@ void XoqChainVpnService::makeTimers()
             &XoqChainVpnService::onServiceTimeout);
     oneShot(&m_keepAliveWatchdog, m_config.keepAliveMs, &XoqChainVpnService::onKeepAliveTimeout);
     oneShot(&m_keepAliveDelay, m_config.keepAliveIntervalMs, &XoqChainVpnService::onKeepAliveDelay);
-    // Each start names its own time, on the policy's clock: never early.
-    m_policyTimer.setSingleShot(true);
-    m_policyTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_policyTimer, &QTimer::timeout, this,
+    connect(m_clock.get(), &XoqPolicyClock::wake, this,
             [this] { follow(m_policy.wake(betweenAttempts())); });
     m_statsTimer.setInterval(m_config.statsIntervalMs);
     connect(&m_statsTimer, &QTimer::timeout, this, &XoqChainVpnService::pushStats);

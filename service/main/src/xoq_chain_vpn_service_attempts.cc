@@ -7,8 +7,6 @@
 #include <QState>
 #include <QTimer>
 
-#include <climits>
-
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_session.h"
 #include "xoq_tun_abstract.h"
@@ -95,10 +93,5 @@ void XoqChainVpnService::follow(const XoqReconnectPolicy::Decision &decision)
         emit stopped();
         break;
     }
-    const qint64 wakeMs = m_policy.wakeInMs();
-    if (wakeMs < 0) {
-        m_policyTimer.stop();
-    } else {
-        m_policyTimer.start(int(qMin<qint64>(wakeMs, INT_MAX)));
-    }
+    m_clock->wakeIn(m_policy.wakeInMs());
 }

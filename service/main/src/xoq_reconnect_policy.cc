@@ -2,7 +2,6 @@
 
 #include <QDebug>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -13,14 +12,6 @@ XoqReconnectPolicy::XoqReconnectPolicy(Settings settings, Clock clock, Shuffle s
     : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
       m_pauseMs(settings.pauseMs)
 {
-}
-
-XoqReconnectPolicy::Clock XoqReconnectPolicy::steadyMs()
-{
-    return [] {
-        using namespace std::chrono;
-        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    };
 }
 
 XoqReconnectPolicy::Shuffle XoqReconnectPolicy::shuffleBySeededRand()
