@@ -33,6 +33,7 @@ class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     ssize_t readBatch(int fd);
 
     XoqTunLink *m_link;
+    int m_nonBlockingFd = -1; // the device descriptor already set not to block
 };
 
 #endif

@@ -43,6 +43,7 @@ void XoqTunWorkerLinux::loop()
         return;
     }
     setupFinished(true);
+    m_nonBlockingFd = -1; // a device of an earlier run may have had the same number
     qDebug() << "Tunnel listen, socket: " << m_tunnel->tunSocket() << ", mtu " << kReadBufferSize;
     for (;;) {
         if (!m_link->isRunning()) {
@@ -50,7 +51,11 @@ void XoqTunWorkerLinux::loop()
             return;
         }
         const int fd = m_link->deviceFd();
-        ssize_t n = fd >= 0 && makeNonBlocking(fd) ? waitReadable(fd) : kReadFailed;
+        // Once per descriptor: a system call on every wake-up costs each packet at low rates.
+        if (fd >= 0 && fd != m_nonBlockingFd && makeNonBlocking(fd)) {
+            m_nonBlockingFd = fd;
+        }
+        ssize_t n = fd >= 0 && fd == m_nonBlockingFd ? waitReadable(fd) : kReadFailed;
         if (n == 0) {
             n = readBatch(fd);
         }
@@ -75,7 +80,6 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
         if (!m_link->isRunning()) {
             return kReadStopped;
         }
-        gate.clearResume();
         const bool closed = gate.full() && gate.blockUntilResumed();
         // While the gate is closed the device is not looked at: its packets wait in the kernel.
         struct pollfd fds[3] = {
@@ -88,6 +92,11 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
         // A stop wins over waiting packets, so traffic never delays it.
         if ((fds[2].revents & POLLIN) || !m_link->isRunning()) {
             return kReadStopped;
+        }
+        // Taken back only once it came: the gate is looked at again before the next wait, so a
+        // pulse left from an earlier opening costs one turn, never a missed one.
+        if (fds[1].revents & POLLIN) {
+            gate.clearResume();
         }
         if (ready <= 0 || closed) {
             continue;
