@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <cctype>
+#include <ostream>
+
 #include "../client/message_capture.h"
 #include "hang_bound.h"
 #include "test_client_core.h"
@@ -64,61 +67,74 @@ QMap<QString, QString> startUnder(const QString &settingsPath, const QString &lo
     return result;
 }
 
-TEST(LanguageControllerStart, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
+// language / SysLanguage stored before the start (-1: nothing; -2: a damaged value), the
+// system's locale, then what the start applies and leaves stored. Each case starts the program
+// apart, so each is a test of its own and they run side by side.
+struct StartCase {
+    const char *what;
+    int language;
+    int systemLanguage;
+    const char *locale;
+    int current;
+    int languageAfter;
+    int systemLanguageAfter;
+    const char *text;
+};
+const StartCase kStartCases[] = {
+    {"first start, Russian system", -1, -1, "ru_RU.UTF-8", 96, -1, 96, "Подключиться"},
+    {"first start, Chinese system", -1, -1, "zh_CN.UTF-8", 25, -1, 25, "连接"},
+    {"first start, Korean system", -1, -1, "ko_KR.UTF-8", 66, -1, 66, "연결"},
+    {"first start, German system", -1, -1, "de_DE.UTF-8", 31, -1, 42, "Connect"},
+    {"first start, no locale", -1, -1, "C", 31, -1, 1, "Connect"},
+    {"French chosen, same system", 37, 96, "ru_RU.UTF-8", 37, 37, 96, "Se connecter"},
+    {"French chosen, system now Ukrainian", 37, 96, "uk_UA.UTF-8", 129, -1, 129, "Підключитися"},
+    {"French chosen, system now German", 37, 96, "de_DE.UTF-8", 31, -1, 42, "Connect"},
+    {"French chosen, system never stored", 37, -1, "ko_KR.UTF-8", 37, 37, 66, "Se connecter"},
+    {"unoffered choice applied as stored", 42, 31, "en_US.UTF-8", 42, 42, 31, "Connect"},
+    {"damaged choice counts as none", -2, 96, "ru_RU.UTF-8", 96, -2, 96, "Подключиться"},
+    {"first start, Thai system", -1, -1, "th_TH.UTF-8", 120, -1, 120, "เชื่อมต่อ"},
+    {"first start, Khmer system", -1, -1, "km_KH.UTF-8", 23, -1, 23, "ភ្ជាប់"},
+};
+
+// A case's name in the test's: its words joined by underscores.
+void PrintTo(const StartCase &c, std::ostream *os)
 {
-    // language / SysLanguage stored before the start (-1: nothing; -2: a damaged value),
-    // the system's locale, then what the start applies and leaves stored.
-    const struct {
-        const char *what;
-        int language;
-        int systemLanguage;
-        const char *locale;
-        int current;
-        int languageAfter;
-        int systemLanguageAfter;
-        const char *text;
-    } cases[] = {
-        {"first start, Russian system", -1, -1, "ru_RU.UTF-8", 96, -1, 96, "Подключиться"},
-        {"first start, Chinese system", -1, -1, "zh_CN.UTF-8", 25, -1, 25, "连接"},
-        {"first start, Korean system", -1, -1, "ko_KR.UTF-8", 66, -1, 66, "연결"},
-        {"first start, German system", -1, -1, "de_DE.UTF-8", 31, -1, 42, "Connect"},
-        {"first start, no locale", -1, -1, "C", 31, -1, 1, "Connect"},
-        {"French chosen, same system", 37, 96, "ru_RU.UTF-8", 37, 37, 96, "Se connecter"},
-        {"French chosen, system now Ukrainian", 37, 96, "uk_UA.UTF-8", 129, -1, 129,
-         "Підключитися"},
-        {"French chosen, system now German", 37, 96, "de_DE.UTF-8", 31, -1, 42, "Connect"},
-        {"French chosen, system never stored", 37, -1, "ko_KR.UTF-8", 37, 37, 66, "Se connecter"},
-        {"unoffered choice applied as stored", 42, 31, "en_US.UTF-8", 42, 42, 31, "Connect"},
-        {"damaged choice counts as none", -2, 96, "ru_RU.UTF-8", 96, -2, 96, "Подключиться"},
-        {"first start, Thai system", -1, -1, "th_TH.UTF-8", 120, -1, 120, "เชื่อมต่อ"},
-        {"first start, Khmer system", -1, -1, "km_KH.UTF-8", 23, -1, 23, "ភ្ជាប់"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("gui.conf"));
-        {
-            XoqClientCore core(path);
-            if (c.language == -2) {
-                core.dataLocal().saveEncryptedSetting(kLanguage, streamedBytes("Fr"));
-            } else if (c.language >= 0) {
-                core.dataLocal().saveValueSetting(kLanguage, c.language);
-            }
-            if (c.systemLanguage >= 0) {
-                core.dataLocal().saveValueSetting(kSystemLanguage, c.systemLanguage);
-            }
-        }
-        const QMap<QString, QString> seen = startUnder(path, c.locale);
-        EXPECT_EQ(seen.value("current"), QString::number(c.current));
-        EXPECT_EQ(seen.value("text"), QString::fromUtf8(c.text));
-        // The damaged value is left where it is: it reads as 0, which is no language.
-        const QString languageAfter = c.languageAfter == -1   ? QStringLiteral("none")
-                                      : c.languageAfter == -2 ? QStringLiteral("0")
-                                                              : QString::number(c.languageAfter);
-        EXPECT_EQ(seen.value("language"), languageAfter);
-        EXPECT_EQ(seen.value("SysLanguage"), QString::number(c.systemLanguageAfter));
+    for (const char *p = c.what; *p; ++p) {
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
     }
 }
+
+class LanguageControllerStartCases : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(LanguageControllerStartCases, ChoosesFromTheStoredChoiceAndTheSystemLanguage)
+{
+    const StartCase &c = GetParam();
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gui.conf"));
+    {
+        XoqClientCore core(path);
+        if (c.language == -2) {
+            core.dataLocal().saveEncryptedSetting(kLanguage, streamedBytes("Fr"));
+        } else if (c.language >= 0) {
+            core.dataLocal().saveValueSetting(kLanguage, c.language);
+        }
+        if (c.systemLanguage >= 0) {
+            core.dataLocal().saveValueSetting(kSystemLanguage, c.systemLanguage);
+        }
+    }
+    const QMap<QString, QString> seen = startUnder(path, c.locale);
+    EXPECT_EQ(seen.value("current"), QString::number(c.current));
+    EXPECT_EQ(seen.value("text"), QString::fromUtf8(c.text));
+    // The damaged value is left where it is: it reads as 0, which is no language.
+    const QString languageAfter = c.languageAfter == -1   ? QStringLiteral("none")
+                                  : c.languageAfter == -2 ? QStringLiteral("0")
+                                                          : QString::number(c.languageAfter);
+    EXPECT_EQ(seen.value("language"), languageAfter);
+    EXPECT_EQ(seen.value("SysLanguage"), QString::number(c.systemLanguageAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageControllerStartCases, ::testing::ValuesIn(kStartCases));
 
 TEST(LanguageControllerStart, ChoiceSurvivesARestartOnTheSameSystem)
 {
