@@ -89,6 +89,7 @@ class XoqStreamer : public QObject {
     void streamSessionRequested();
     void streamServKeyRecieved();
     void sigStreamPacketLoosed(qulonglong countLoosedPackets);
+    void sigNetworkMonitor();
     // unsentBytes() went down (the kernel took some) or the socket was reset.
     void unsentChanged();
 

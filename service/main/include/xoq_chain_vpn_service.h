@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaObject>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -230,6 +231,8 @@ class XoqChainVpnService : public QObject {
     // Wakes the policy when its next attempt or its stop's time-out is due.
     const std::unique_ptr<XoqPolicyClock> m_clock;
     XoqReconnectPolicy m_policy;
+    // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
+    QMetaObject::Connection m_gatewayLossRelay;
     QTimer m_statsTimer;
     QTimer m_serviceTimeoutTimer;
     QTimer m_keepAliveWatchdog;

@@ -318,6 +318,9 @@ void XoqChainVpnService::onNetconfigProvided()
     if (m_policy.configured()) {
         sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
     }
+    QObject::disconnect(m_gatewayLossRelay);
+    m_gatewayLossRelay = connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
+                                 m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
     m_chVpn->tunCreate();
     m_chVpn->saveCurrentServer(m_policy.nodes());
     sendServerInfo(m_chVpn->currentServer());
@@ -330,6 +333,7 @@ void XoqChainVpnService::onNetconfigProvidedExited()
     m_streamer->streamClose();
     m_keepAliveWatchdog.stop();
     m_keepAliveDelay.stop();
+    QObject::disconnect(m_gatewayLossRelay);
 }
 
 void XoqChainVpnService::onStreamDisconnected()
