@@ -282,6 +282,25 @@ TEST_F(Ticker, CopiesKeepTheirPathThroughALayoutRun)
     onPath("after a show");
 }
 
+// At every frame, wherever the first copy stands (the label's edge crossed or not), the second
+// follows one step behind: a gap that changes by a pixel makes the banner shake.
+TEST_F(Ticker, CopiesStayOneStepApartAtEveryFrame)
+{
+    m_label.setText(m_wide);
+    ASSERT_TRUE(m_label.isRunning());
+    const QList<QPropertyAnimation *> animations = m_label.findChildren<QPropertyAnimation *>();
+    ASSERT_EQ(animations.size(), 2);
+    const int step = m_label.textWidth() + 50;
+    for (int ms = 0; ms < m_label.duration(); ms += 7) {
+        for (QPropertyAnimation *animation : animations) {
+            animation->setCurrentTime(ms);
+        }
+        const QList<QLabel *> copies = copiesOf(m_label);
+        ASSERT_EQ(copies.size(), 2);
+        ASSERT_EQ(copies[1]->x() - copies[0]->x(), step) << "at " << ms << " ms";
+    }
+}
+
 TEST(ClickableRunningLabel, TextFromTheNetworkStaysPlain)
 {
     ClickableRunningLabel label("<img src=\"file:///etc/hostname\"> news");

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QRect>
 #include <QResizeEvent>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -12,6 +14,26 @@ namespace {
 // The gap between the end of one copy and the start of the next, in pixels.
 constexpr int kTickerGap = 50;
 constexpr int kDefaultDuration = 1000;
+
+// Qt's own rectangle steps cut each coordinate toward zero, so a copy left of the label's edge
+// (negative x) and one right of it round apart and their gap changes by a pixel from frame to
+// frame. Rounding every offset down keeps the copies exactly one step apart.
+class TickerAnimation : public QPropertyAnimation {
+  public:
+    using QPropertyAnimation::QPropertyAnimation;
+
+  protected:
+    QVariant interpolated(const QVariant &from, const QVariant &to, qreal progress) const override
+    {
+        const QRect start = from.toRect();
+        const QRect end = to.toRect();
+        const auto step = [progress](int a, int b) {
+            return a + static_cast<int>(std::floor((b - a) * progress));
+        };
+        return QRect(step(start.x(), end.x()), step(start.y(), end.y()),
+                     step(start.width(), end.width()), step(start.height(), end.height()));
+    }
+};
 
 } // namespace
 
@@ -146,12 +168,12 @@ void ClickableRunningLabel::startRunning()
     const int step = m_textWidth + kTickerGap;
     const QRect first = m_firstCopy->geometry();
     const QRect second = m_secondCopy->geometry();
-    m_firstAnimation = std::make_unique<QPropertyAnimation>(m_firstCopy.get(), "geometry", this);
+    m_firstAnimation = std::make_unique<TickerAnimation>(m_firstCopy.get(), "geometry", this);
     m_firstAnimation->setLoopCount(-1);
     m_firstAnimation->setStartValue(QRect(first.x(), first.y(), step, first.height()));
     m_firstAnimation->setEndValue(QRect(first.x() - step, first.y(), step, first.height()));
     m_firstAnimation->setDuration(m_duration);
-    m_secondAnimation = std::make_unique<QPropertyAnimation>(m_secondCopy.get(), "geometry", this);
+    m_secondAnimation = std::make_unique<TickerAnimation>(m_secondCopy.get(), "geometry", this);
     m_secondAnimation->setLoopCount(-1);
     m_secondAnimation->setStartValue(QRect(first.x() + step, second.y(), step, second.height()));
     m_secondAnimation->setEndValue(QRect(first.x(), first.y(), step, second.height()));
