@@ -25,7 +25,7 @@ namespace {
 QJsonObject unpack(const QByteArray &archive)
 {
     QProcess python;
-    python.start("python3", {"-c", R"(
+    python.start(XOQ_PYTHON, {"-c", R"(
 import io, json, sys, zipfile
 z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
 assert z.testzip() is None

@@ -38,7 +38,7 @@ print(plain[:-plain[-1]].hex())
 QByteArray opensslDecrypt(const QString &keyText, const QByteArray &cipher)
 {
     QProcess python;
-    python.start("python3", {"-c", kIaesDecrypt, keyText, QString::fromLatin1(cipher.toHex())});
+    python.start(XOQ_PYTHON, {"-c", kIaesDecrypt, keyText, QString::fromLatin1(cipher.toHex())});
     if (!python.waitForFinished(hangBoundMs()) || python.exitCode() != 0) {
         return "python3 or openssl failed: " + python.readAllStandardError();
     }

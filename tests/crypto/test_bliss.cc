@@ -107,8 +107,8 @@ Poly randomPoly(std::mt19937 &rng, uint32_t n, int32_t q)
 
 std::string runConstantsScript()
 {
-    const std::string cmd =
-        std::string("python3 '") + XOQ_SOURCE_DIR + "/tests/crypto/bliss_constants.py' 2>/dev/null";
+    const std::string cmd = std::string(XOQ_PYTHON) + " '" + XOQ_SOURCE_DIR +
+                            "/tests/crypto/bliss_constants.py' 2>/dev/null";
     FILE *f = popen(cmd.c_str(), "r");
     if (!f) {
         return {};

@@ -33,7 +33,7 @@ class ResetSite {
         const QString script =
             QStringLiteral(XOQ_SOURCE_DIR) +
             QStringLiteral("/tests/gui_screens/fixtures/password_recovery/reset_site.py");
-        m_process.start(QStringLiteral("python3"),
+        m_process.start(QStringLiteral(XOQ_PYTHON),
                         {script, a_ca.certificateFile(), a_ca.keyFile()});
         if (!m_process.waitForStarted(hangBoundMs())) {
             return false;
