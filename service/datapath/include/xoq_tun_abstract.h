@@ -18,7 +18,8 @@ class QTimer;
 class XoqTunWorkerAbstract;
 
 // The tunnel the VPN channel feeds. It opens the device, runs a worker on a thread of its own
-// that reads IP packets from the device and hands them on as packetOut, writes the node's IP
+// that reads IP packets from the device under load (a derived tunnel may read them on this
+// thread while traffic is light) and hands them on as packetOut, writes the node's IP
 // packets from a locked queue (queueWrite, then tunWriteData writes one), sets the routes and
 // name servers when the worker starts and undoes them when it stops, and reports each step by
 // signals. What does not depend on the device lives here; a derived class supplies the device.
