@@ -18,7 +18,8 @@ class QTimer;
 class XoqTunWorkerAbstract;
 
 // The tunnel the VPN channel feeds. It opens the device, runs a worker on a thread of its own
-// that reads IP packets from the device and hands them on as packetOut, writes the node's IP
+// that reads IP packets from the device under load (a derived tunnel may read them on this
+// thread while traffic is light) and hands them on as packetOut, writes the node's IP
 // packets from a locked queue (queueWrite, then tunWriteData writes one), sets the routes and
 // name servers when the worker starts and undoes them when it stops, and reports each step by
 // signals. What does not depend on the device lives here; a derived class supplies the device.
@@ -121,7 +122,8 @@ class XoqTunAbstract : public QObject {
     // Writes the first queued packet to the device, if there is one.
     virtual void tunWriteData() = 0;
     // Takes every packet waiting in the hand-off and emits each as packetOut, in order; then
-    // counts them once (readCounted, bytesWrite).
+    // counts them once (readCounted, bytesWrite). When the worker gave the device's reads back,
+    // this thread reads the device from then on (resumeOwnReads).
     void takeReadPackets();
     // The stream's unsent bytes changed: the gate looks at the probe again.
     void refreshUnsent();
@@ -146,6 +148,14 @@ class XoqTunAbstract : public QObject {
 
     // Takes over the worker (null: the tunnel has none) and joins its signals to the tunnel's.
     void initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker);
+    // Emits each packet of a batch read from the device as packetOut, in order, and counts the
+    // batch once; the batch is emptied.
+    void emitRead(XoqTunHandoff::Batch &batch, size_t bytes);
+    // The worker gave the device's reads to this thread, its batches all taken: a derived tunnel
+    // reads the device here from now on, until it hands the reads back through the hand-off.
+    virtual void resumeOwnReads() {}
+    // This thread reads the device no more; called before every stop of the worker.
+    virtual void stopOwnReads() {}
     // Ends the tunnel thread once the device's stop event is set: asks it to quit and waits
     // until it has finished. The worker is out of every device call afterwards.
     void joinWorker();

@@ -40,6 +40,9 @@ class XoqTunWorkerAbstract : public QObject {
     // The tunnel numbers each start; the loop's setupReported carries the number it ran for, so
     // a report of a start that was already stopped is told apart.
     void setStartNumber(quint64 number) { m_startNumber.store(number); }
+    // The VPN packet of one IP packet read from the device, under the tun socket's number.
+    static std::unique_ptr<Xoq::Stream::Packet> wrapIp(const uint8_t *data, size_t size,
+                                                       int tunSocket);
 
   signals:
     // A VPN packet of an IP packet read from the device; the receiver owns it. The Linux worker
@@ -47,7 +50,8 @@ class XoqTunWorkerAbstract : public QObject {
     void packetOut(Xoq::Stream::Packet *pkt);
     void bytesWrite(qulonglong count);
     void bytesRead(qulonglong count);
-    // A batch waits in the tunnel's hand-off where none waited before.
+    // A batch waits in the tunnel's hand-off where none waited before, or the reads of the device
+    // were handed back to the tunnel's thread.
     void readPackets();
     void loopStarted();
     void loopStopped();

@@ -10,13 +10,17 @@ class XoqTunLink;
 // The worker over a TUN descriptor: each read is one whole packet, as the kernel hands them out.
 // It waits on the descriptor, the link's stop event and the hand-off's resume event together, so
 // a stop wakes it without the descriptor being closed under it; then it reads without blocking
-// until the device is empty or the batch is full. While the hand-off's gate is closed it waits
-// without looking at the device.
+// until the device is empty or the batch is full. While the hand-off's gate is closed, or while
+// the event-loop thread holds the reads, it waits without looking at the device.
 class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     Q_OBJECT
   public:
     static constexpr ssize_t kReadStopped = -3;
     static constexpr ssize_t kReadFailed = -1;
+    // A device that gives the worker nothing for this long carries light traffic: the reads go
+    // back to the event-loop thread, where a packet costs one thread wake-up instead of two.
+    // Under load packets come far more often, so the reads stay here.
+    static constexpr int kQuietMs = 2;
 
     XoqTunWorkerLinux(XoqTunAbstract *tunnel, XoqTunLink *link, WriteQueue *writeQueue,
                       QWaitCondition *writeCondition, QReadWriteLock *writeLock);
@@ -25,9 +29,11 @@ class XoqTunWorkerLinux : public XoqTunWorkerAbstract {
     void loop() override;
 
   private:
-    // Waits until the device has a packet and the gate is open: 0, kReadStopped once the stop
-    // event is set, kReadFailed when the wait fails or the descriptor hangs up.
+    // Waits until the device has a packet, the gate is open and the reads are the worker's: 0,
+    // kReadStopped once the stop event is set, kReadFailed when the wait fails or the descriptor
+    // hangs up. A device quiet for kQuietMs gives the reads back to the event-loop thread.
     ssize_t waitReadable(int fd);
+    void handReadsBack();
     // Reads what the device holds into the batch, up to its bounds: the packets read (0 when
     // none was there after all), or kReadFailed.
     ssize_t readBatch(int fd);

@@ -77,8 +77,20 @@ void XoqTunAbstract::initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker)
 
 void XoqTunAbstract::takeReadPackets()
 {
+    // Looked at before the take: a worker that gave the reads back had put all its batches, so
+    // this take has them all, ahead of anything this thread reads afterwards.
+    const bool ownReads = m_handoff.reader() == XoqTunHandoff::Reader::EventLoop;
     XoqTunHandoff::Batch batch;
     const size_t bytes = m_handoff.take(batch);
+    emitRead(batch, bytes);
+    refreshUnsent();
+    if (ownReads) {
+        resumeOwnReads();
+    }
+}
+
+void XoqTunAbstract::emitRead(XoqTunHandoff::Batch &batch, size_t bytes)
+{
     for (auto &pkt : batch) {
         emit packetOut(pkt.release());
     }
@@ -86,7 +98,7 @@ void XoqTunAbstract::takeReadPackets()
         emit readCounted(batch.size(), bytes);
         emit bytesWrite(bytes);
     }
-    refreshUnsent();
+    batch.clear();
 }
 
 void XoqTunAbstract::reportWritten(const Xoq::Stream::Packet &pkt, qint64 written)
@@ -121,6 +133,7 @@ void XoqTunAbstract::workerStart()
     dropPendingSetup();
     // Packets of an earlier start belong to a stream that is gone.
     m_handoff.clear();
+    m_handoff.resetReader();
     refreshUnsent();
     m_worker->setTunSocket(m_tunSocket);
     m_worker->setStartNumber(++m_startNumber);
@@ -166,6 +179,7 @@ void XoqTunAbstract::joinWorker()
 {
     // A start that is stopped before its worker reported must not configure anything later.
     dropPendingSetup();
+    stopOwnReads();
     if (!m_tunThread->isRunning()) {
         return;
     }

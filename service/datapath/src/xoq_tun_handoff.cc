@@ -96,6 +96,17 @@ void XoqTunHandoff::resumeIfOpen()
     if (full() || !m_blocked.exchange(false)) {
         return;
     }
+    pulse();
+}
+
+void XoqTunHandoff::handToThread()
+{
+    m_reader.store(Reader::Thread, std::memory_order_release);
+    pulse();
+}
+
+void XoqTunHandoff::pulse()
+{
     const uint64_t one = 1;
     if (m_resumeFd >= 0 && write(m_resumeFd, &one, sizeof one) < 0) {
         // Only a counter at its maximum refuses, and then the reader is woken already.

@@ -1,7 +1,9 @@
 #include "xoq_tun_linux.h"
 
 #include <QDebug>
+#include <QThread>
 
+#include "xoq_tun_device_read.h"
 #include "xoq_tun_worker_linux.h"
 
 XoqTunLinux::XoqTunLinux(std::unique_ptr<XoqTunLink> link) : m_link(std::move(link))
@@ -119,4 +121,79 @@ void XoqTunLinux::keepState()
     m_upstreamResolvedAddress = m_state.upstreamResolvedAddress;
     m_defaultMetric = int(m_state.defaultMetric);
     m_tunMetric = int(m_state.tunMetric);
+}
+
+void XoqTunLinux::resumeOwnReads()
+{
+    const int fd = m_link->deviceFd();
+    // A hand-back that arrives after a stop finds the worker joined: nobody reads any more.
+    if (fd < 0 || !m_link->isRunning() || !m_tunThread->isRunning()) {
+        return;
+    }
+    if (m_readNotifier && m_readNotifier->socket() != fd) {
+        stopOwnReads();
+    }
+    if (!m_readNotifier) {
+        m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_readNotifier, &QSocketNotifier::activated, this, &XoqTunLinux::readDevice);
+    }
+    m_readNotifier->setEnabled(true);
+}
+
+void XoqTunLinux::stopOwnReads()
+{
+    if (!m_readNotifier) {
+        return;
+    }
+    m_readNotifier->setEnabled(false);
+    m_readNotifier->deleteLater();
+    m_readNotifier = nullptr;
+}
+
+void XoqTunLinux::readDevice()
+{
+    if (!m_readNotifier) {
+        return;
+    }
+    if (!m_link->isRunning()) {
+        stopOwnReads();
+        return;
+    }
+    // Whatever the stream still holds means load, and a closed gate holds some: the worker takes
+    // the reads then, so this thread never reads past the gate.
+    refreshUnsent();
+    if (!handoff().idle()) {
+        handReadsToWorker();
+        return;
+    }
+    if (m_readBuffer.empty()) {
+        m_readBuffer.resize(XoqTunWorkerAbstract::kReadBufferSize);
+    }
+    size_t bytes = 0;
+    const int tunSocket = m_tunSocket;
+    const ssize_t n = xoqTunReadBatch(
+        int(m_readNotifier->socket()), m_readBuffer.data(), m_readBuffer.size(),
+        XoqTunWorkerAbstract::kBatchPackets, XoqTunWorkerAbstract::kBatchBytes,
+        [&](const uint8_t *ip, size_t size) {
+            m_readBatch.push_back(XoqTunWorkerAbstract::wrapIp(ip, size, tunSocket));
+            bytes += size;
+        });
+    const bool full = n >= ssize_t(XoqTunWorkerAbstract::kBatchPackets) ||
+                      bytes >= XoqTunWorkerAbstract::kBatchBytes;
+    emitRead(m_readBatch, bytes);
+    refreshUnsent();
+    // A failed read goes to the worker too, which meets it again and reports it as always.
+    if (n < 0 || full) {
+        handReadsToWorker();
+    }
+}
+
+void XoqTunLinux::handReadsToWorker()
+{
+    // Stopped meanwhile (a receiver of the packets may stop the tunnel): nothing to hand over.
+    if (!m_readNotifier) {
+        return;
+    }
+    m_readNotifier->setEnabled(false);
+    handoff().handToThread();
 }

@@ -20,12 +20,18 @@ void XoqTunWorkerAbstract::setupFinished(bool ok)
     emit setupReported(m_startNumber.load(), ok);
 }
 
-void XoqTunWorkerAbstract::procDataFromTun(const uint8_t *data, size_t size)
+std::unique_ptr<Xoq::Stream::Packet> XoqTunWorkerAbstract::wrapIp(const uint8_t *data, size_t size,
+                                                                  int tunSocket)
 {
     std::unique_ptr<Xoq::Stream::Packet> pkt =
         Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, data, size);
-    pkt->setSockId(m_tunSocket);
-    m_batch.push_back(std::move(pkt));
+    pkt->setSockId(tunSocket);
+    return pkt;
+}
+
+void XoqTunWorkerAbstract::procDataFromTun(const uint8_t *data, size_t size)
+{
+    m_batch.push_back(wrapIp(data, size, m_tunSocket));
     m_batchBytes += size;
 }
 

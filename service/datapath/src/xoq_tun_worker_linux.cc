@@ -6,10 +6,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include "xoq_tuntap.h"
 #include "xoq_tun_abstract.h"
+#include "xoq_tun_device_read.h"
 #include "xoq_tun_link.h"
 
 namespace {
@@ -75,15 +75,17 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
 {
     XoqTunHandoff &gate = m_tunnel->handoff();
     const int stopFd = m_link->stopFd();
-    const int timeout = stopFd >= 0 ? -1 : kNoStopFdPollMs;
     for (;;) {
         if (!m_link->isRunning()) {
             return kReadStopped;
         }
-        const bool closed = gate.full() && gate.blockUntilResumed();
+        const bool mine = gate.reader() == XoqTunHandoff::Reader::Thread;
+        const bool closed = mine && gate.full() && gate.blockUntilResumed();
         // While the gate is closed the device is not looked at: its packets wait in the kernel.
+        const bool watching = mine && !closed;
+        const int timeout = watching ? kQuietMs : stopFd >= 0 ? -1 : kNoStopFdPollMs;
         struct pollfd fds[3] = {
-            {closed ? -1 : fd, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+            {watching ? fd : -1, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
         const int ready = poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) {
             TunTap::reportReadError(errno);
@@ -98,7 +100,11 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
         if (fds[1].revents & POLLIN) {
             gate.clearResume();
         }
-        if (ready <= 0 || closed) {
+        if (ready == 0 && watching) {
+            handReadsBack();
+            continue;
+        }
+        if (ready <= 0 || !watching) {
             continue;
         }
         if (fds[0].revents & POLLIN) {
@@ -110,28 +116,18 @@ ssize_t XoqTunWorkerLinux::waitReadable(int fd)
     }
 }
 
+void XoqTunWorkerLinux::handReadsBack()
+{
+    // Every batch of this worker is in the hand-off already; the event loop takes them before it
+    // reads the device itself.
+    m_tunnel->handoff().handToEventLoop();
+    emit readPackets();
+}
+
 ssize_t XoqTunWorkerLinux::readBatch(int fd)
 {
-    ssize_t packets = 0;
-    size_t bytes = 0;
-    while (size_t(packets) < kBatchPackets && bytes < kBatchBytes) {
-        const ssize_t got = read(fd, m_readBuffer.data(), m_readBuffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && errno == EAGAIN) {
-            break;
-        }
-        if (got < 0) {
-            TunTap::reportReadError(errno);
-        }
-        // Zero bytes is no packet but a hung-up descriptor; it must not be read again.
-        if (got <= 0) {
-            return kReadFailed;
-        }
-        procDataFromTun(m_readBuffer.data(), size_t(got));
-        ++packets;
-        bytes += size_t(got);
-    }
-    return packets;
+    const ssize_t packets =
+        xoqTunReadBatch(fd, m_readBuffer.data(), m_readBuffer.size(), kBatchPackets, kBatchBytes,
+                        [this](const uint8_t *ip, size_t size) { procDataFromTun(ip, size); });
+    return packets < 0 ? kReadFailed : packets;
 }

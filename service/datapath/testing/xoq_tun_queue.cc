@@ -1,5 +1,7 @@
 #include "xoq_tun_queue.h"
 
+#include "xoq_tun_worker_abstract.h"
+
 QList<QByteArray> XoqTunQueue::takeWritten()
 {
     QList<QByteArray> out;
@@ -15,8 +17,7 @@ void XoqTunQueue::feed(const QByteArray &ip)
 void XoqTunQueue::feed(const void *ip, size_t size)
 {
     std::unique_ptr<Xoq::Stream::Packet> pkt =
-        Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, ip, size);
-    pkt->setSockId(m_tunSocket);
+        XoqTunWorkerAbstract::wrapIp(static_cast<const uint8_t *>(ip), size, m_tunSocket);
     // Counted as the worker counts a read from the device.
     emit bytesWrite(qulonglong(size));
     emit readCounted(1, qulonglong(size));
