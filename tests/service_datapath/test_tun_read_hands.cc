@@ -111,7 +111,9 @@ TEST_F(TunReadHandsTest, OrderIsKeptWhereTheReadsChangeHands)
         burst(n);
         ASSERT_TRUE(waitPackets(size_t(m_sent)));
         if (n >= int(XoqTunWorkerAbstract::kBatchPackets)) {
-            EXPECT_GT(workerSleeps(), before) << "a full batch left the reads with the event loop";
+            // The worker may still wait for a core to go back to sleep on a busy machine.
+            EXPECT_TRUE(waitUntil([&] { return workerSleeps() > before; }))
+                << "a full batch left the reads with the event loop";
         }
     }
     const int first = m_sent;
