@@ -103,21 +103,26 @@ def include_folders(command, directory):
 
 
 def key(salt_bytes, work, own, entry, file_entries, deps, digests):
-    """The digest that decides a check's result; the work folder's random name is left out."""
+    """The digest that decides a check's result. The work folder's random name is left out, and
+    so is where it sorts: the paths go in by the names they are hashed with, so a unit file sorts
+    to the same place among the checkout's files whatever the work folder is called."""
     digest = hashlib.sha256(salt_bytes)
+
+    def masked(text):
+        return text.replace(work, "@work@")
 
     def add(*texts):
         for text in texts:
-            digest.update(text.replace(work, "@work@").encode() + b"\0")
+            digest.update(masked(text).encode() + b"\0")
 
     folders = set()
     for e in [entry] + file_entries:
         add("command", e["directory"], e["command"])
         folders.update(include_folders(e["command"], e["directory"]))
-    for path in sorted(set(deps)):
+    for path in sorted(set(deps), key=masked):
         add("file", path, digests.file(path))
         folders.add(os.path.dirname(path))
-    for folder in sorted(folders):
+    for folder in sorted(folders, key=masked):
         if folder.startswith(own):
             add("folder", folder, digests.folder(folder))
     return digest.hexdigest()
