@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 
 // Qt's platform plugins keep their screen objects until the process ends; that is theirs to
@@ -20,6 +21,11 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libcrypto.so\n";
 }
 
+// The offscreen platform never frees its screen, so every test process would end with a leak
+// report to match against the suppressions above, and matching one symbolizes the whole process
+// (half a second per test case, seconds on a busy machine). Kept reachable, it is no leak at all.
+static void *volatile platformScreen = nullptr;
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -27,6 +33,9 @@ int main(int argc, char **argv)
     }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication app(argc, argv);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        platformScreen = screen->handle();
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
