@@ -2,6 +2,8 @@
 // style so that nothing depends on the desktop the tests happen to run under.
 #include <gtest/gtest.h>
 
+#include "screen_kept.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    keepPlatformScreenReachable();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,6 +5,8 @@
 #include "app_startup.h"
 #include "xoq_bug_report_data.h"
 
+#include "screen_kept.h"
+
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    keepPlatformScreenReachable();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     return AppStartup::runProgram(app, [&] {

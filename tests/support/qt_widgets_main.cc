@@ -3,8 +3,9 @@
 // environment names another (xcb under xvfb-run for screenshots); listing the tests needs none.
 #include <gtest/gtest.h>
 
+#include "screen_kept.h"
+
 #include <QApplication>
-#include <QScreen>
 #include <QStyleFactory>
 
 // Qt's platform plugins keep their screen objects until the process ends; that is theirs to
@@ -21,11 +22,6 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libcrypto.so\n";
 }
 
-// The offscreen platform never frees its screen, so every test process would end with a leak
-// report to match against the suppressions above, and matching one symbolizes the whole process
-// (half a second per test case, seconds on a busy machine). Kept reachable, it is no leak at all.
-static void *volatile platformScreen = nullptr;
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -33,9 +29,7 @@ int main(int argc, char **argv)
     }
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication app(argc, argv);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        platformScreen = screen->handle();
-    }
+    keepPlatformScreenReachable();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
