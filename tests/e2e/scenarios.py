@@ -97,6 +97,14 @@ class Scenario(unittest.TestCase):
         ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "tunnel up")
         self.assertIn("dev " + TUN, self.net.route_get(TUNNEL_GATEWAY))
 
+    def expect_connected_by_itself(self, timeout=CONNECT_TIMEOUT, ch=None):
+        """After a start, the tunnel comes up with no Connect of ours. Asked as well as awaited: a
+        start that resumes the connection before it takes its first client announces the change
+        before this channel is there to hear it."""
+        ch = ch or self.ch
+        ch.send("get states")
+        ch.expect(is_state("tunnel", "true"), timeout, "connected again by itself")
+
     def disconnect(self, ch=None):
         ch = ch or self.ch
         ch.send("connection", {"action": "Disconnect"})
@@ -404,7 +412,7 @@ class Scenario(unittest.TestCase):
         self.net.start_service()
         # The killed run's Connect stands: the new start puts the machine back, then connects.
         self.ch = self.channel()
-        self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "connected again by itself")
+        self.expect_connected_by_itself()
         self.assertEqual(self.ch.states()["user_request_state"], "Connect")
         self.assert_traffic_through_tunnel()
         self.disconnect()

@@ -298,8 +298,7 @@ class ServiceRestart(Recovery):
                 started = time.monotonic()
                 self.ch = self.channel()
                 if again:
-                    self.ch.expect(is_state("tunnel", "true"), RECOVERY_BOUND,
-                                   "the tunnel up again without a command")
+                    self.expect_connected_by_itself(RECOVERY_BOUND)
                     sys.stderr.write("%s: connected again %.1f s after the start\n"
                                      % (kind, time.monotonic() - started))
                     self.assertEqual(self.echo(20000), TUNNEL_CLIENT)
@@ -321,11 +320,7 @@ class ServiceRestart(Recovery):
         self.net.start_service()
         restarted = time.monotonic()
         self.ch = self.channel()
-        # The tunnel may be up before this channel is: ask, rather than wait for a push.
-        deadline = time.monotonic() + RECOVERY_BOUND
-        while self.ch.states().get("tunnel") != "true":
-            self.assertLess(time.monotonic(), deadline, "no tunnel up again without a command")
-            time.sleep(0.3)
+        self.expect_connected_by_itself(RECOVERY_BOUND)
         # From the kill until the tunnel is up again nothing holds the traffic back.
         self.unprotected.append((killed, time.monotonic()))
         self.wait_traffic(restarted, ONE_CONNECT)

@@ -153,8 +153,7 @@ class ResolverForms(scenarios.Scenario):
         self.ch.close()
         self.start()
         # The killed run's Connect stands: the new start puts the machine back, then connects.
-        self.ch.expect(scenarios.is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT,
-                       "connected again by itself")
+        self.expect_connected_by_itself()
         check_connected(before)
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
         self.wait_restored(names, before, "kill, restart and stop")
