@@ -56,6 +56,9 @@ def window_env(net, home, runtime, handshake, dpi):
         "XOQ_GUI_E2E_USER": harness.ACCOUNT[0],
         "XOQ_GUI_E2E_PASSWORD": harness.ACCOUNT[1],
         "QT_QPA_PLATFORM": "xcb",
+        # The window draws with the raster engine; a GL driver the xcb plugin would load where the
+        # X server offers GLX, and unload at exit, leaves what it kept as a leak nobody can name.
+        "QT_XCB_GL_INTEGRATION": "none",
         # No session bus: nothing of the desktop the test runs under may reach the window.
         "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "no-bus"),
         "LANG": "C.UTF-8",
