@@ -20,9 +20,11 @@
 namespace {
 // The kernel's ring of packets for the reader. A bulk flow keeps it full while the stream is the
 // bottleneck, and every packet of every other flow waits behind all of it: 500 packets, the
-// driver's own length, are 5 ms at a gigabit. The reader's hand-off and the stream's socket
-// hold what a short stall needs; a longer one drops here and the flows slow down.
-constexpr int kTxQueueLength = 100;
+// driver's own length, are 5 ms at a gigabit. Yet it must take a paced sender's burst whole
+// while the reader wakes: a sender of 200 000 small packets a second on a millisecond's timer
+// writes 200 at once, and a ring of 100 lost a quarter of them. 256 full-size packets are 3 ms
+// at a gigabit; a longer stall drops here and the flows slow down.
+constexpr int kTxQueueLength = 256;
 
 // Best effort: a device that keeps the driver's ring still carries every packet.
 void shortenRing(const char *name)

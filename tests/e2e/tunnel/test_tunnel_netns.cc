@@ -39,7 +39,7 @@ TEST_F(TunnelNetns, DeviceRoutesAndResolverBeforeDuringAfter)
     QJsonObject link = links.at(0).toObject();
     EXPECT_EQ(link.value("mtu").toInt(), 1500);
     // The driver's 500 would let a bulk flow keep 5 ms of packets ahead of every other one.
-    EXPECT_EQ(link.value("txqlen").toInt(), 100);
+    EXPECT_EQ(link.value("txqlen").toInt(), 256);
     EXPECT_TRUE(link.value("flags").toArray().contains("UP"));
     bool addressFound = false;
     for (const QJsonValue &a : link.value("addr_info").toArray()) {
