@@ -2,8 +2,6 @@
 // frames but delivers none.
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <cstdint>
 #include <vector>
 
@@ -98,12 +96,22 @@ std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event> &b)
 
 } // namespace
 
+// A clock that moves only when the test moves it.
+struct SteppedClock {
+    qint64 ms = 1000;
+    XoqStreamStallWatch::Clock clock()
+    {
+        return [this] { return ms; };
+    }
+};
+
 // The product's own bounds: 8 refusals in a row and 2 s since the first of them.
 TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
 {
-    const unsigned past = unsigned(XoqStreamStallWatch::kBrokenAfterMs) + 100;
+    const unsigned past = unsigned(XoqStreamStallWatch::kBrokenAfterMs);
     const std::vector<StallRow> rows = {
         {"a burst of copies, however long, within the time", refusals(200), -1},
+        {"the eighth just short of the time", refusals(7) + refusals(1, past - 1), -1},
         {"seven refusals spread wide", refusals(1) + refusals(6, past / 6 + 1), -1},
         {"the eighth after the time", refusals(7) + refusals(1, past), 7},
         {"after the time, the eighth refusal decides",
@@ -112,13 +120,12 @@ TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
          refusals(7) + std::vector<Event>{{past, false}} + refusals(7) + refusals(1, past), 15},
     };
     for (const StallRow &row : rows) {
-        XoqStreamStallWatch watch;
+        SteppedClock now;
+        XoqStreamStallWatch watch(now.clock());
         int brokenAt = -1;
         for (size_t i = 0; i < row.events.size(); ++i) {
             const Event &e = row.events[i];
-            if (e.pauseMs) {
-                QThread::msleep(e.pauseMs);
-            }
+            now.ms += e.pauseMs;
             if (!e.refused) {
                 watch.reset();
             } else if (watch.refused()) {
@@ -133,17 +140,17 @@ TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
 // Nobody acted on the report: the stream is reported again after as long, not at every frame.
 TEST(StreamStallWatch, AReportStartsTheCountAgain)
 {
-    const unsigned past = unsigned(XoqStreamStallWatch::kBrokenAfterMs) + 100;
-    XoqStreamStallWatch watch;
+    SteppedClock now;
+    XoqStreamStallWatch watch(now.clock());
     for (int i = 0; i < 7; ++i) {
         ASSERT_FALSE(watch.refused());
     }
-    QThread::msleep(past);
+    now.ms += XoqStreamStallWatch::kBrokenAfterMs;
     ASSERT_TRUE(watch.refused());
     EXPECT_EQ(watch.refusedInARow(), 0u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(watch.refused()) << i;
     }
-    QThread::msleep(past);
+    now.ms += XoqStreamStallWatch::kBrokenAfterMs;
     EXPECT_TRUE(watch.refused());
 }

@@ -1,9 +1,10 @@
 #ifndef XOQ_STREAM_STALL_WATCH_H
 #define XOQ_STREAM_STALL_WATCH_H
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 
 // Tells a stream that still brings frames but delivers none of them: every frame refused (not
 // decrypted, not sound, taken for a copy) since the last one delivered. Keep-alive answers go on
@@ -16,6 +17,11 @@ class XoqStreamStallWatch {
     static constexpr uint32_t kBrokenAfterFrames = 8;
     static constexpr qint64 kBrokenAfterMs = 2000;
 
+    // Milliseconds of a steady clock: the program's own, or in a test one that moves only when
+    // the test moves it.
+    using Clock = std::function<qint64()>;
+    explicit XoqStreamStallWatch(Clock now = steadyMs);
+
     // A frame reached a channel, or a new connection starts: nothing is refused in a row.
     void reset();
     // A frame was refused. True when that makes the stream broken; the count then starts
@@ -25,8 +31,11 @@ class XoqStreamStallWatch {
     uint32_t refusedInARow() const { return m_refused; }
 
   private:
+    static qint64 steadyMs();
+
+    Clock m_now;
     uint32_t m_refused = 0;
-    QElapsedTimer m_since; // from the first refusal of the run
+    qint64 m_firstMs = 0; // when the first refusal of the run came
 };
 
 #endif
