@@ -6,6 +6,7 @@
 // Talk with the driver: lines "gui-e2e: <event> ..." on stdout; the driver answers by writing
 // files into $XOQ_GUI_E2E_DIR ("traffic" holds the bytes it sent through the tunnel, "restored"
 // says it has checked the machine after the disconnect).
+#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "app_startup.h"
 #include "hang_bound.h"
@@ -96,10 +97,24 @@ QString shotPrefix()
     return prefix.isEmpty() ? QStringLiteral("gui_e2e") : prefix;
 }
 
-// a_settle lets a state's entry actions and the style settle before the picture is taken.
+// No slide between screens is under way in the window.
+bool slidesEnded(QWidget *a_window)
+{
+    for (auto *slide : a_window->findChildren<AnimationChangingWidget *>()) {
+        if (slide->animation()->state() == QAbstractAnimation::Running) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// a_settle lets a state's entry actions, the slide to its screen and the style settle before the
+// picture is taken, so that it shows what the user is left looking at.
 void shoot(QWidget *a_window, const char *a_name, bool a_settle = true)
 {
     if (a_settle) {
+        settleQueued();
+        EXPECT_TRUE(waitUntil([&] { return slidesEnded(a_window); })) << a_name;
         settleQueued();
     }
     EXPECT_FALSE(
