@@ -6,7 +6,6 @@
 // moves on to sign-in and the layers as it does for a user.
 
 #include "active_window.h"
-#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "app_style_sheet_handler.h"
 #include "fake_service_process.h"
@@ -15,6 +14,7 @@
 #include "multi_screen_abstract.h"
 #include "offline_controller.h"
 #include "screen_initializers.h"
+#include "slides_ended.h"
 #include "service_ctl.h"
 #include "test_client_core.h"
 #include "xoq_servers_data.h"
@@ -44,15 +44,7 @@ class ProgramWindow : public ::testing::Test {
         ScreenInitializers::clear();
     }
     // No slide of the window is under way.
-    bool settled() const
-    {
-        for (auto *slide : m_window->findChildren<AnimationChangingWidget *>()) {
-            if (slide->animation()->state() == QAbstractAnimation::Running) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool settled() const { return xoq_test::slidesEnded(m_window); }
     // Shows the screen and waits for the slide to end, as the user would.
     void show(void (MainWindow::*a_activate)())
     {

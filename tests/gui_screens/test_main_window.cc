@@ -21,6 +21,7 @@
 #include "settings_screen.h"
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
+#include "slides_ended.h"
 #include "news_feed_widget.h"
 #include "program_window_fixture.h"
 #include "screen_initializers.h"
@@ -171,12 +172,7 @@ TEST_F(MainWindowAlone, RefreshReplacesTheLanguageDependentScreens)
     window.refreshScreens();
     // The password-recovery screen is the login layout's current page: it goes after that
     // layout's slide, though the layout is not in view.
-    EXPECT_TRUE(waitUntil([&] {
-        const auto changing = window.findChildren<AnimationChangingWidget *>();
-        return std::none_of(changing.cbegin(), changing.cend(), [](auto *w) {
-            return w->animation()->state() == QAbstractAnimation::Running;
-        });
-    }));
+    EXPECT_TRUE(waitUntil([&] { return xoq_test::slidesEnded(&window); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const Watched &w : replaced) {
         EXPECT_TRUE(w.before.isNull()) << w.name.toStdString();

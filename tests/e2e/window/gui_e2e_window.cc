@@ -6,7 +6,6 @@
 // Talk with the driver: lines "gui-e2e: <event> ..." on stdout; the driver answers by writing
 // files into $XOQ_GUI_E2E_DIR ("traffic" holds the bytes it sent through the tunnel, "restored"
 // says it has checked the machine after the disconnect).
-#include "animation_changing_widget.h"
 #include "app_controller.h"
 #include "app_startup.h"
 #include "hang_bound.h"
@@ -15,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "screenshot.h"
+#include "slides_ended.h"
 #include "utils.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
@@ -97,24 +97,13 @@ QString shotPrefix()
     return prefix.isEmpty() ? QStringLiteral("gui_e2e") : prefix;
 }
 
-// No slide between screens is under way in the window.
-bool slidesEnded(QWidget *a_window)
-{
-    for (auto *slide : a_window->findChildren<AnimationChangingWidget *>()) {
-        if (slide->animation()->state() == QAbstractAnimation::Running) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // a_settle lets a state's entry actions, the slide to its screen and the style settle before the
 // picture is taken, so that it shows what the user is left looking at.
 void shoot(QWidget *a_window, const char *a_name, bool a_settle = true)
 {
     if (a_settle) {
         settleQueued();
-        EXPECT_TRUE(waitUntil([&] { return slidesEnded(a_window); })) << a_name;
+        EXPECT_TRUE(waitUntil([&] { return xoq_test::slidesEnded(a_window); })) << a_name;
         settleQueued();
     }
     EXPECT_FALSE(
