@@ -135,10 +135,11 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         {"connection",
          xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
-        // A login the control server did not answer: nothing to report, something to do.
+        // A login the control server did not answer, or answered with an error page: the
+        // service's one text for both is shown as it is.
         {"connection",
          xoq_test::errorAnswer(-31000, "Authorization error, please report"),
-         {"The server did not answer the sign-in. Press Connect to try again."}},
+         {"Authorization error, please report"}},
         {"connection", xoq_test::errorAnswer(-31000, "Incorrect password"), {"Incorrect password"}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
