@@ -16,7 +16,9 @@ using enc_test::KeyPtr;
 namespace {
 
 constexpr size_t kRecordSize = 34856;
-constexpr size_t kPrivAt = 36, kPubAt = 16420, kInheritorAt = 32804;
+// The public part's place is part of the layout even where a Blowfish record leaves it empty.
+constexpr size_t kPrivAt = 36, kInheritorAt = 32804;
+[[maybe_unused]] constexpr size_t kPubAt = 16420;
 
 uint64_t u64At(const uint8_t *p, size_t at)
 {

@@ -24,7 +24,9 @@ void XoqTunLinux::tunDeviceCreate()
     if (m_tunSocket <= 0) {
         m_tunSocket = m_link->createDevice(m_deviceName);
         m_deviceCreated = m_tunSocket > 0;
-        m_link->deleteStaleAddresses();
+        if (!m_link->deleteStaleAddresses() && m_deviceCreated) {
+            qWarning() << "Could not remove the addresses a former tunnel left on" << m_deviceName;
+        }
         return;
     }
     // A device held through a standby keeps its address until the worker has given it the new
@@ -61,13 +63,17 @@ void XoqTunLinux::onWorkerStarted()
 
 void XoqTunLinux::addUpstreamRoute(const QString &address)
 {
-    m_link->addUpstreamRoute(m_state, address);
+    if (!m_link->addUpstreamRoute(m_state, address)) {
+        qWarning() << "Could not add the host route to the upstream outside the tunnel";
+    }
     keepState();
 }
 
 void XoqTunLinux::restoreUpstreamRoute()
 {
-    m_link->restoreUpstreamRoute(m_state);
+    if (!m_link->restoreUpstreamRoute(m_state)) {
+        qWarning() << "Could not restore the host route to the upstream outside the tunnel";
+    }
     keepState();
 }
 

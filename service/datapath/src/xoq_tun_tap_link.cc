@@ -1,5 +1,7 @@
 #include "xoq_tun_tap_link.h"
 
+#include <QDebug>
+
 #include "xoq_network_monitor.h"
 #include "xoq_tuntap.h"
 
@@ -75,7 +77,9 @@ bool XoqTunTapLink::isOnOtherLink(quint32 address)
 
 void XoqTunTapLink::monitoringStart()
 {
-    m_monitor->monitoringStart();
+    if (!m_monitor->monitoringStart()) {
+        qWarning() << "The network monitor did not start: link and route changes go unseen";
+    }
 }
 
 void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,
