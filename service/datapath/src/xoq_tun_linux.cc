@@ -71,6 +71,11 @@ void XoqTunLinux::restoreUpstreamRoute()
     keepState();
 }
 
+QList<XoqRoute> XoqTunLinux::otherLinksRoutes()
+{
+    return m_link->otherLinksRoutes();
+}
+
 bool XoqTunLinux::isOnOtherLink(quint32 address)
 {
     return m_link->isOnOtherLink(address);

@@ -68,6 +68,11 @@ bool XoqTunTapLink::restoreUpstreamRoute(XoqTunLinkState &state)
     return TunTap::getInstance().restoreUpstreamRoute(state);
 }
 
+QList<XoqRoute> XoqTunTapLink::otherLinksRoutes()
+{
+    return TunTap::getInstance().otherLinksRoutes();
+}
+
 bool XoqTunTapLink::isOnOtherLink(quint32 address)
 {
     return TunTap::getInstance().isOnOtherLink(address);
