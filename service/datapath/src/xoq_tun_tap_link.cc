@@ -80,7 +80,8 @@ bool XoqTunTapLink::isOnOtherLink(quint32 address)
 
 void XoqTunTapLink::monitoringStart()
 {
-    m_monitor->monitoringStart();
+    // The Linux monitor always starts; one that cannot read the table has logged why.
+    (void)m_monitor->monitoringStart();
 }
 
 void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,
