@@ -1,7 +1,5 @@
 #include "xoq_tun_tap_link.h"
 
-#include <QDebug>
-
 #include "xoq_network_monitor.h"
 #include "xoq_tuntap.h"
 
@@ -70,6 +68,11 @@ bool XoqTunTapLink::restoreUpstreamRoute(XoqTunLinkState &state)
     return TunTap::getInstance().restoreUpstreamRoute(state);
 }
 
+QList<XoqRoute> XoqTunTapLink::otherLinksRoutes()
+{
+    return TunTap::getInstance().otherLinksRoutes();
+}
+
 bool XoqTunTapLink::isOnOtherLink(quint32 address)
 {
     return TunTap::getInstance().isOnOtherLink(address);
@@ -77,9 +80,8 @@ bool XoqTunTapLink::isOnOtherLink(quint32 address)
 
 void XoqTunTapLink::monitoringStart()
 {
-    if (!m_monitor->monitoringStart()) {
-        qWarning() << "The network monitor did not start: link and route changes go unseen";
-    }
+    // The Linux monitor always starts; one that cannot read the table has logged why.
+    (void)m_monitor->monitoringStart();
 }
 
 void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,
