@@ -144,6 +144,13 @@ QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway, const QLis
     if (node != 0 && (address == node || gateway == node)) {
         return QStringLiteral("the node's own address");
     }
+    // An address inside a routed network goes in alone, without its network route; the gateway,
+    // which is also the name server, would need a route of its own into the tunnel.
+    if (m_tun->isOnOtherLink(gateway)) {
+        return QStringLiteral("its gateway and name server %1 lie inside a network this "
+                              "machine reaches outside the tunnel")
+            .arg(QHostAddress(gateway).toString());
+    }
     // A host of a connected network is reached by its own hardware address on that link: as the
     // tunnel's address, the machine would answer that link's address resolution for it, and its
     // own traffic to that host would stay on the machine.
@@ -152,13 +159,6 @@ QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway, const QLis
                               "connected to")
             .arg(QHostAddress(address).toString(), XoqNet::toText(lan->destination))
             .arg(lan->prefixLength);
-    }
-    // An address inside a routed network goes in alone, without its network route; the gateway,
-    // which is also the name server, would need a route of its own into the tunnel.
-    if (m_tun->isOnOtherLink(gateway)) {
-        return QStringLiteral("its gateway and name server %1 lie inside a network this "
-                              "machine reaches outside the tunnel")
-            .arg(QHostAddress(gateway).toString());
     }
     return QString();
 }
