@@ -75,6 +75,7 @@ class Scenario(unittest.TestCase):
         self.net.write_settings()
         self.before_routes = self.net.routes()
         self.before_links = self.net.links()
+        self.before_rules = self.net.rules()
         if self.start_service:
             self.net.start_service()
             self.ch = self.channel()
@@ -123,6 +124,7 @@ class Scenario(unittest.TestCase):
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
+        self.assertEqual(self.net.rules(), self.before_rules)
 
     def echo(self, size, timeout=CONNECT_TIMEOUT):
         """A TCP transfer to the echo service behind the node; the source address it saw."""
