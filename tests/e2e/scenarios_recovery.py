@@ -367,12 +367,14 @@ class OnlyNodeAway(Recovery):
 
 class ServiceRestart(Recovery):
     def test_how_the_service_ended_decides_whether_it_connects_again(self):
-        """Only an exit the service did not choose, while the user's request was Connect, makes
-        the next start connect by itself."""
+        """Only the user's Disconnect ends the user's Connect: after a kill or a stop (a restart,
+        an upgrade, a shutdown) while it stood, the next start connects by itself."""
         cases = [
             # (how it ends, connects again by itself)
             ("SIGKILL while connected", signal.SIGKILL, False, True),
-            ("SIGTERM while connected", signal.SIGTERM, False, False),
+            ("SIGTERM while connected", signal.SIGTERM, False, True),
+            ("SIGINT while connected", signal.SIGINT, False, True),
+            ("SIGTERM after the user's Disconnect", signal.SIGTERM, True, False),
             ("SIGKILL after the user's Disconnect", signal.SIGKILL, True, False),
         ]
         for kind, sig, disconnect_first, again in cases:
@@ -399,20 +401,29 @@ class ServiceRestart(Recovery):
                                       "user_request_state": "Disconnect"})
                 self.assert_restored()
 
-    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+    def restart_with_flow(self, sig, kind):
+        """The service ends by sig while connected and starts again, with no command of ours:
+        nothing leaves in clear in between, from the signal until the tunnel is back."""
         self.connect_with_flow()
         seen_from = len(self.ch.seen)
-        killed = time.monotonic()
-        self.net.stop_service(signal.SIGKILL)
+        ended = time.monotonic()
+        self.net.stop_service(sig)
         self.ch.close()
         self.net.start_service()
         restarted = time.monotonic()
         self.ch = self.channel()
         self.expect_connected_by_itself(RECOVERY_BOUND)
-        # From the kill until the tunnel is up again nothing holds the traffic back.
-        self.unprotected.append((killed, time.monotonic()))
         self.wait_traffic(restarted, ONE_CONNECT)
-        self.finish_and_check("service killed and started again", restarted, seen_from)
+        sys.stderr.write("%s: %.1f s from the signal to the new start\n"
+                         % (kind, restarted - ended))
+        self.finish_and_check(kind, restarted, seen_from)
+
+    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+        self.restart_with_flow(signal.SIGKILL, "service killed and started again")
+
+    def test_restarted_while_connected_traffic_flows_again_without_a_command(self):
+        # A restart of the unit, as a package upgrade or `systemctl restart` does it.
+        self.restart_with_flow(signal.SIGTERM, "service stopped and started again")
 
 
 if __name__ == "__main__":

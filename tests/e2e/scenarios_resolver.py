@@ -119,12 +119,12 @@ class ResolverForms(scenarios.Scenario):
     def snapshot(self, names):
         return {name: self.seen(name) for name in names}
 
-    def wait_restored(self, names, before, what):
+    def wait_restored(self, names, before, what, guard_kept=False):
         deadline = time.monotonic() + RESTORE_TIMEOUT
         while self.snapshot(names) != before and time.monotonic() < deadline:
             time.sleep(0.2)
         self.assertEqual(self.snapshot(names), before, "not as before after " + what)
-        self.assert_restored()
+        self.assert_restored(guard_kept)
 
     def start(self):
         self.net.start_service()
@@ -142,13 +142,15 @@ class ResolverForms(scenarios.Scenario):
         self.disconnect()
         self.wait_restored(names, before, "disconnect")
 
+        # A stop is not the user's Disconnect: the name servers go back, the guard stays until
+        # the next start resumes the connection.
         self.connect()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "stop")
+        self.wait_restored(names, before, "stop", guard_kept=True)
 
         self.ch.close()
         self.start()
-        self.connect()
+        self.expect_connected_by_itself()
         check_connected(before)
         self.net.stop_service(signal.SIGKILL)
         self.assertNotEqual(self.snapshot(names), before, "the killed run left nothing to undo")
@@ -158,7 +160,7 @@ class ResolverForms(scenarios.Scenario):
         self.expect_connected_by_itself()
         check_connected(before)
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "kill, restart and stop")
+        self.wait_restored(names, before, "kill, restart and stop", guard_kept=True)
 
     # --- the scenarios --------------------------------------------------------------------------
     def test_plain_file(self):

@@ -180,17 +180,40 @@ TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
     EXPECT_TRUE(m_table->exempted.contains(net4("198.18.1.10", 32)));
 }
 
-// A guard an earlier run left goes with the rest of its leftovers.
-TEST_F(TunTapFixture, StartLowersAGuardLeftBehind)
+// A guard an earlier run left goes with the rest of its leftovers, unless the start resumes the
+// user's Connect: then it stays until a Disconnect, and the other leftovers go all the same.
+TEST_F(TunTapFixture, StartLowersAGuardLeftBehindUnlessItResumes)
 {
-    auto routes = std::make_unique<XoqRouteTableCapture>();
-    routes->guard = true;
-    routes->exempted = {net4("198.18.1.10", 32)};
-    XoqRouteTableCapture *table = routes.get();
-    TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
-                 std::make_unique<XoqResolverCapture>());
-    EXPECT_FALSE(table->guard);
-    EXPECT_TRUE(table->exempted.isEmpty());
+    for (bool resumes : {false, true}) {
+        SCOPED_TRACE(resumes ? "resumes" : "starts afresh");
+        auto routes = std::make_unique<XoqRouteTableCapture>();
+        routes->guard = true;
+        routes->exempted = {net4("198.18.1.10", 32)};
+        routes->table = {route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
+        XoqRouteTableCapture *table = routes.get();
+        TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
+                     std::make_unique<XoqResolverCapture>(), resumes);
+        EXPECT_EQ(table->guard, resumes);
+        EXPECT_EQ(table->exempted.isEmpty(), !resumes);
+        EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
+        EXPECT_EQ(other.guardUp(), resumes);
+        other.lowerGuard();
+        EXPECT_FALSE(table->guard) << "a Disconnect of the new run lowers it";
+    }
+}
+
+// A stop the user did not ask for tears the connection down but leaves the guard blocking.
+TEST_F(TunTapFixture, KeptGuardOutlivesTheTeardown)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    tt().keepGuard(true);
+    tt().disconnectSequence(c);
+    EXPECT_TRUE(tt().createdRoutes().isEmpty());
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_TRUE(tt().removeLeftovers());
+    EXPECT_TRUE(m_table->guard) << "the entry's last clean-up lowered it";
 }
 
 // After a standby the same device is set up again: no route is listed twice, teardown still

@@ -70,12 +70,13 @@ class TunTap {
     static constexpr quint32 kIpv6BlockMetric = 1;
 
     // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
-    // which keeps what it must undo in the service's data folder. Removes the leftovers.
-    TunTap();
+    // which keeps what it must undo in the service's data folder. Removes the leftovers, but for
+    // the guard with keepGuard: a start that resumes the user's Connect takes it over.
+    explicit TunTap(bool keepGuard = false);
     // Over other implementations (tests use the capture ones, so the real system is never
     // touched); removes the leftovers on them.
     TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-           std::unique_ptr<XoqResolverConfig> resolver);
+           std::unique_ptr<XoqResolverConfig> resolver, bool keepGuard = false);
     ~TunTap();
     TunTap(const TunTap &) = delete;
     TunTap &operator=(const TunTap &) = delete;
@@ -176,6 +177,9 @@ class TunTap {
     [[nodiscard]] bool raiseGuard(const TunTapConnection &c);
     void lowerGuard();
     bool guardUp() const;
+    // While kept, nothing lowers the guard (a teardown, the leftovers' removal): a stop the user
+    // did not ask for leaves it blocking until the next start takes it over.
+    void keepGuard(bool keep);
 
     // --- The sequences ---
     // connectSequence sets routes, name servers and metrics for the device just configured.
@@ -233,6 +237,7 @@ class TunTap {
     QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
     bool m_guardUp = false;
+    bool m_keepGuard = false;
 };
 
 #endif

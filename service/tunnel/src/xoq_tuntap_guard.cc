@@ -106,8 +106,23 @@ bool TunTap::raiseGuard(const TunTapConnection &c)
     return all;
 }
 
+void TunTap::keepGuard(bool keep)
+{
+    QMutexLocker lock(&m_lock);
+    m_keepGuard = keep;
+}
+
 void TunTap::lowerGuard()
 {
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_keepGuard) {
+            if (m_guardUp) {
+                qInfo() << "[TunTap] The guard stays until the next start";
+            }
+            return;
+        }
+    }
     const int left = m_routes->lowerGuard();
     if (left > 0) {
         qCritical() << "[TunTap] Couldn't remove" << left << "parts of the guard";
