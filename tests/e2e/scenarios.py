@@ -75,6 +75,7 @@ class Scenario(unittest.TestCase):
         self.net.write_settings()
         self.before_routes = self.net.routes()
         self.before_links = self.net.links()
+        self.before_rules = self.net.rules()
         if self.start_service:
             self.net.start_service()
             self.ch = self.channel()
@@ -119,10 +120,18 @@ class Scenario(unittest.TestCase):
             time.sleep(0.3)
         self.fail("indicators not all false after %d s: %r" % (timeout, got))
 
-    def assert_restored(self):
+    def assert_restored(self, guard_kept=False):
+        """Routes, name servers and links as before; the policy rules too, unless the service
+        stopped while the user's Connect stood, which keeps the tunnel's guard (its unreachable
+        rules among them) for the next start."""
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
+        if guard_kept:
+            self.assertEqual(sum(" unreachable" in r for r in self.net.rules()), 2,
+                             "the guard went with the stop")
+        else:
+            self.assertEqual(self.net.rules(), self.before_rules)
 
     def echo(self, size, timeout=CONNECT_TIMEOUT):
         """A TCP transfer to the echo service behind the node; the source address it saw."""
@@ -427,7 +436,11 @@ class Scenario(unittest.TestCase):
         cases = [(signal.SIGTERM, False), (signal.SIGINT, True)]
         for n, (sig, node_away) in enumerate(cases, 1):
             with self.subTest(signal=sig.name, node_away=node_away):
-                self.connect()
+                # A stop is not the user's Disconnect: the start after it connects by itself.
+                if n == 1:
+                    self.connect()
+                else:
+                    self.expect_connected_by_itself()
                 self.assertNotEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
                 if node_away:
                     self.ch.taken = len(self.ch.seen)

@@ -121,11 +121,13 @@ class Ipv6(scenarios.Scenario):
         self.assert_blocked()
         self.assertEqual(self.net.stop_service(), 0)
         self.assertEqual(self.net.routes_text(), self.before_text, "after an orderly stop")
-        self.assert_ipv6_in_clear()
+        # The user's Connect outlives the stop, and IPv6 stays blocked until the next start has
+        # the tunnel up again.
+        self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))
 
         self.net.start_service()
         self.ch = self.channel()
-        self.connect()
+        self.expect_connected_by_itself()
         self.net.stop_service(sig=signal.SIGKILL)
         # What a crash leaves keeps IPv6 blocked until the next start clears it.
         self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 namespace {
 
 XoqRoute r(quint32 dst, int prefix, quint32 gw, int ifIndex, quint32 metric, int protocol)
@@ -199,6 +201,45 @@ TEST(NetTypes, AddressTextsAreStrict)
     EXPECT_EQ(XoqNet::prefixOfMask(0), 0);
     EXPECT_EQ(XoqNet::prefixOfMask(0xFFFFFFFF), 32);
     EXPECT_EQ(XoqNet::prefixOfMask(0xFF00FF00), -1);
+}
+
+// A network is kept as its first address: the host bits of any address in it cleared. The
+// expected networks are those Python's ipaddress module gives for the same texts.
+TEST(NetTypes, PrefixesKeepTheirNetworksFirstAddress)
+{
+    struct Case {
+        const char *address;
+        int length;
+        const char *network;
+    } cases[] = {
+        {"2001:db8:1:2:3::9", 64, "2001:db8:1:2::/64"},
+        {"fe80::1:2", 10, "fe80::/10"},
+        {"ffff:ffff::1", 3, "e000::/3"},
+        {"2001:db8::ff", 0, "::/0"},
+        {"2001:db8::ff", 128, "2001:db8::ff/128"},
+        {"2001:db8:abcd:12ff::1", 60, "2001:db8:abcd:12f0::/60"},
+        {"2001:db8:abcd:12ff::1", 57, "2001:db8:abcd:1280::/57"},
+        {"198.18.0.77", 24, "198.18.0.0/24"},
+        {"10.1.2.3", 8, "10.0.0.0/8"},
+        {"255.255.255.255", 1, "128.0.0.0/1"},
+        {"172.31.255.1", 12, "172.16.0.0/12"},
+        {"1.2.3.4", 0, "0.0.0.0/0"},
+        {"1.2.3.4", 32, "1.2.3.4/32"},
+        {"192.168.77.130", 25, "192.168.77.128/25"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.address);
+        quint32 v4 = 0;
+        std::array<quint8, 16> v6{};
+        XoqPrefix p;
+        if (XoqNet::fromText(QString::fromLatin1(k.address), &v4)) {
+            p = XoqPrefix::of4(v4, k.length);
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, k.address, v6.data()), 1);
+            p = XoqPrefix::of6(v6, k.length);
+        }
+        EXPECT_EQ(XoqNet::describe(p).toStdString(), k.network);
+    }
 }
 
 } // namespace
