@@ -78,6 +78,15 @@ Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
         qInfo() << "Initial connect failed, disconnecting...";
         return {Step::GiveUp};
     }
+    if (m_networkChanged && networkUp) {
+        // The node is not to blame: the way to it changed under the stream.
+        m_networkChanged = false;
+        qInfo("The network changed, reconnecting at once, attempt %u", unsigned(m_attempt));
+        resetPause();
+        waitFor(0);
+        m_attemptOnNetworkBack = true;
+        return {};
+    }
     if (m_attempt <= kAttemptsPerNode) {
         if (networkUp) {
             qInfo("Reconnecting, attempt %u", unsigned(m_attempt));
@@ -148,13 +157,53 @@ Decision XoqReconnectPolicy::networkBack(bool betweenAttempts)
     }
     m_attemptOnNetworkBack = false;
     resetPause();
+    if (m_retryLogin) {
+        return retryLogin();
+    }
     return betweenAttempts ? nextAttempt() : Decision{};
+}
+
+Decision XoqReconnectPolicy::networkChanged(bool betweenAttempts)
+{
+    if (m_retryLogin) {
+        resetPause();
+        return retryLogin();
+    }
+    if (!betweenAttempts) {
+        m_networkChanged = true;
+        return {};
+    }
+    m_networkChanged = false;
+    m_attemptOnNetworkBack = false;
+    resetPause();
+    return nextAttempt();
+}
+
+Decision XoqReconnectPolicy::loginUnreachable()
+{
+    qWarning() << "The renewal reached no control server: it is tried again after the pause";
+    m_retryLogin = true;
+    pauseThenAttempt();
+    m_attemptOnNetworkBack = true;
+    return {};
+}
+
+Decision XoqReconnectPolicy::retryLogin()
+{
+    m_retryLogin = false;
+    m_attemptDue = -1;
+    return {Step::RetryLogin};
 }
 
 // The user's Connect while the service waits between attempts is a new start, not something to
 // queue behind the pause.
 Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
 {
+    if (m_retryLogin) {
+        qInfo() << "Connect requested while the renewal waits, logging in at once";
+        resetPause();
+        return retryLogin();
+    }
     if (!betweenAttempts) {
         return {};
     }
@@ -169,6 +218,11 @@ Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
 Decision XoqReconnectPolicy::userDisconnect()
 {
     m_refused = false;
+    m_networkChanged = false;
+    if (m_retryLogin) {
+        m_retryLogin = false;
+        m_attemptDue = -1;
+    }
     if (!m_renewing) {
         return {};
     }
@@ -190,6 +244,9 @@ Decision XoqReconnectPolicy::wake(bool betweenAttempts)
         return {};
     }
     m_attemptDue = -1;
+    if (m_retryLogin) {
+        return retryLogin();
+    }
     return betweenAttempts ? nextAttempt() : Decision{};
 }
 
