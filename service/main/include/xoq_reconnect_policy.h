@@ -16,8 +16,11 @@
 // carries, the stream is down, the network is back or the user's Connect comes between attempts.
 // A stream lost to a change of the network is tried again at once, uncounted.
 //
-// A renewal of the login that finds no control server is a failed attempt: it is tried again
-// after the pause, the user's Connect kept.
+// Renewals of the login: a node that refuses the stream for the login gets a renewed one, the
+// first at once; a node that goes on refusing every renewed login gets the next renewal only
+// after a pause of its own, twice the last one up to its own cap, and meanwhile the attempts go
+// to it with the login there is. A renewal that finds no control server is a failed attempt:
+// it is tried again after the pause, the user's Connect kept.
 
 #include <QString>
 #include <QtGlobal>
@@ -37,6 +40,7 @@ class XoqReconnectPolicy {
         int pauseMs = 1000;
         int pauseMaxMs = 30000;
         int stopTimeoutMs = 10000;
+        int renewPauseMaxMs = 600000;
     };
 
     enum class Step {
@@ -160,6 +164,9 @@ class XoqReconnectPolicy {
     // A renewal went without its pause since the tunnel last carried.
     bool m_renewedAtOnce = false;
     bool m_renewing = false;
+    // The pause before the next renewal, and when it may come (-1: at once).
+    int m_renewPauseMs;
+    qint64 m_renewDue = -1;
     // The renewal's login waits for its pause (or the network) to be tried again.
     bool m_retryLogin = false;
     // The network changed since the stream last went down: the next loss is tried again at once.

@@ -10,7 +10,7 @@ using Step = XoqReconnectPolicy::Step;
 
 XoqReconnectPolicy::XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle)
     : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
-      m_pauseMs(settings.pauseMs)
+      m_pauseMs(settings.pauseMs), m_renewPauseMs(settings.pauseMs)
 {
 }
 
@@ -59,6 +59,8 @@ Decision XoqReconnectPolicy::tunnelUp()
     resetPause();
     m_carried = true;
     m_renewedAtOnce = false;
+    m_renewPauseMs = m_settings.pauseMs;
+    m_renewDue = -1;
     return {};
 }
 
@@ -317,13 +319,20 @@ void XoqReconnectPolicy::renewSoonIfWaiting()
     waitFor(0);
 }
 
+// A login the node refuses as soon as it is renewed is not cured by renewing it every pause:
+// each renewal waits twice as long as the one before, and the attempts between go to the node
+// with the login there is, as any attempt does.
 Decision XoqReconnectPolicy::nextAttempt()
 {
-    if (!m_refused) {
+    const qint64 now = m_clock();
+    if (!m_refused || (m_renewDue >= 0 && now < m_renewDue)) {
         return {Step::Attempt};
     }
     qInfo() << "The node refused the login, logging in again";
     m_refused = false;
     m_renewing = true;
+    m_renewDue = now + m_renewPauseMs;
+    m_renewPauseMs = qMin(qMax(m_renewPauseMs, 1) * 2, qMax(m_settings.renewPauseMaxMs, 1));
+    qDebug("Next renewal no sooner than in %lld ms", static_cast<long long>(m_renewDue - now));
     return {Step::RenewLogin};
 }
