@@ -119,6 +119,56 @@ TEST(RouteTable, OverlappingRouteOfAnotherLink)
     }
 }
 
+// A point-to-point uplink (PPP, LTE) has a default route without a gateway: no network, so it
+// holds no address, connected or overlapping; the link's far end, a connected host route, does.
+// The shared address space of carriers is a network only where a route names it.
+TEST(RouteTable, ConnectedAndOverlappingOnAPointToPointUplink)
+{
+    const int own = XoqRouteTable::ownProtocol();
+    XoqRouteTableCapture t;
+    t.table = {r(0, 0, 0, 3, 0, 3),                    // default dev ppp0
+               r(0x0A404040, 32, 0, 3, 0, 2),          // the far end, 10.64.64.64 dev ppp0
+               r(0xC6120000, 24, 0, 2, 0, 2),          // connected LAN 198.18.0.0/24
+               r(0xC6124000, 18, 0xC6120001, 2, 0, 3), // routed 198.18.64.0/18
+               r(0, 1, 0, 40, 0, own)};                // the tunnel's half, ours
+    struct Case {
+        const char *name;
+        quint32 address;
+        int connected;   // index of the connected route that holds it, -1 for none
+        int overlapping; // index of the route that holds it, -1 for none
+    } cases[] = {
+        {"the node's tunnel address", 0xC6130002, -1, -1},
+        {"a far host", 0xCB007101, -1, -1},
+        {"the shared address space", 0x64400002, -1, -1},
+        {"the uplink's far end", 0x0A404040, 1, 1},
+        {"beside the far end", 0x0A404041, -1, -1},
+        {"the LAN's router", 0xC6120001, 2, 2},
+        {"a host of the LAN", 0xC612004D, 2, 2},
+        {"a host behind the LAN's router", 0xC6124D01, -1, 3},
+    };
+    for (const Case &k : cases) {
+        XoqRoute out;
+        const bool connected = t.connectedRoute(k.address, 40, &out);
+        EXPECT_EQ(connected, k.connected >= 0) << k.name;
+        if (connected && k.connected >= 0) {
+            EXPECT_EQ(out, t.table[k.connected]) << k.name;
+        }
+        const bool overlapping = t.overlappingRoute(k.address, 32, 40, &out);
+        EXPECT_EQ(overlapping, k.overlapping >= 0) << k.name;
+        if (overlapping && k.overlapping >= 0) {
+            EXPECT_EQ(out, t.table[k.overlapping]) << k.name;
+        }
+    }
+    EXPECT_EQ(t.otherLinksRoutes(40), (QList<XoqRoute>{t.table[1], t.table[2], t.table[3]}));
+
+    // A carrier's link that routes the shared space: an address in it is on that link.
+    t.table.append(r(0x64400000, 10, 0xC6120001, 2, 0, 3));
+    XoqRoute out;
+    EXPECT_TRUE(t.overlappingRoute(0x64400002, 32, 40, &out));
+    EXPECT_EQ(out, t.table.last());
+    EXPECT_FALSE(t.connectedRoute(0x64400002, 40, &out)) << "routed, not connected";
+}
+
 TEST(NetTypes, AddressTextsAreStrict)
 {
     struct Case {

@@ -264,9 +264,9 @@ TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
         {"10.8.1.1", false},
         {"10.9.1.1", false},
         {"198.19.0.1", false},
-        // The carrier's shared address space, with or without a route of its own.
-        {"100.64.0.1", true},
-        {"100.127.255.254", true},
+        // The carrier's shared address space is a network as any other: no route has it here.
+        {"100.64.0.1", false},
+        {"100.127.255.254", false},
         {"100.63.255.255", false},
         {"100.128.0.1", false},
     };
@@ -333,18 +333,28 @@ TEST_F(TunTapFixture, TunnelNetworkOverlappingAnotherLinkGoesInAsAHostAddress)
          {route("198.19.0.0", 16, nullptr, kPhysIf, 0, kOwn)},
          "addr 198.19.0.2/24 metric 101"},
     };
-    // The carrier's shared address space is another link's network with no route of its own.
+    // The carrier's shared address space is a network as any other: the address goes in alone
+    // only where a route of the machine covers it, as a carrier's link has.
     struct Shared {
         const char *address;
+        QList<XoqRoute> extra;
         const char *operation;
     } shared[] = {
-        {"100.64.0.2", "addr 100.64.0.2/32 metric 101"},
-        {"100.127.255.2", "addr 100.127.255.2/32 metric 101"},
-        {"100.63.255.2", "addr 100.63.255.2/24 metric 101"},
-        {"100.128.0.2", "addr 100.128.0.2/24 metric 101"},
+        {"100.64.0.2", {}, "addr 100.64.0.2/24 metric 101"},
+        {"100.127.255.2", {}, "addr 100.127.255.2/24 metric 101"},
+        {"100.64.0.2",
+         {route("100.64.0.0", 10, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 100.64.0.2/32 metric 101"},
+        {"100.127.255.2",
+         {route("100.64.0.0", 10, nullptr, 7, 0, kKernel)},
+         "addr 100.127.255.2/32 metric 101"},
+        {"100.63.255.2",
+         {route("100.64.0.0", 10, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 100.63.255.2/24 metric 101"},
     };
     for (const Shared &k : shared) {
         SCOPED_TRACE(k.address);
+        install(k.extra);
         QString name;
         ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
         ASSERT_EQ(tt().assignParams(k.address, "198.19.0.1", "255.255.255.0"), 0);

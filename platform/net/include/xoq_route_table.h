@@ -40,23 +40,24 @@ class XoqRouteTable {
     // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
     // interface come from that one row. False when there is none.
     [[nodiscard]] bool defaultRoute(int excludeIfIndex, XoqRoute *out);
+    // otherLinksRoutes lists the routes that carry a network of a link other than
+    // excludeIfIndex: connected or through a gateway, not ours and not a default route (a
+    // default route without a gateway, as on a point-to-point uplink, is none either).
+    QList<XoqRoute> otherLinksRoutes(int excludeIfIndex);
     // connectedRoute finds a network directly connected on a link other than excludeIfIndex
     // (an on-link route with a prefix, not one of ours) that holds address. False when none does.
     [[nodiscard]] bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
-    // overlappingRoute finds a route of a link other than excludeIfIndex, connected or through
-    // a gateway, not one of ours and not a default route, that shares an address with
-    // destination/prefixLength. The shared address space 100.64.0.0/10 counts as such a route
-    // (found as that network, on no interface) even where the table has none. False when none
-    // does.
+    // overlappingRoute finds one of otherLinksRoutes(excludeIfIndex) that shares an address
+    // with destination/prefixLength. False when none does.
     [[nodiscard]] bool overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
                                         XoqRoute *out);
+    // The first of routes that shares an address with destination/prefixLength, connected
+    // ones only where onLinkOnly; nullptr when none does.
+    static const XoqRoute *overlapping(const QList<XoqRoute> &routes, quint32 destination,
+                                       int prefixLength, bool onLinkOnly = false);
     // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
     // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
     quint32 metricAbove(int excludeIfIndex);
-
-    // The shared address space of carriers' address translation, 100.64.0.0/10.
-    static constexpr quint32 kSharedSpace = 0x64400000u;
-    static constexpr int kSharedPrefixLength = 10;
 };
 
 #endif

@@ -149,6 +149,9 @@ class TunTap {
     // tunnel's, connected or through a gateway, the default route aside; a route of the tunnel's
     // to it (the gateway's, the name server's) would take over that network's traffic.
     bool isOnOtherLink(quint32 address);
+    // The routes of links other than the tunnel's that carry a network, the default routes
+    // aside (XoqRouteTable::otherLinksRoutes).
+    QList<XoqRoute> otherLinksRoutes();
     // blockIpv6 makes ::/1 and 8000::/1 unreachable; true when both are in place. unblockIpv6
     // removes what blockIpv6 added.
     bool blockIpv6();

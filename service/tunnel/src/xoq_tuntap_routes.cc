@@ -452,6 +452,11 @@ bool TunTap::isOnOtherLink(quint32 address)
     return true;
 }
 
+QList<XoqRoute> TunTap::otherLinksRoutes()
+{
+    return m_routes->otherLinksRoutes(tapIfIndex());
+}
+
 int TunTap::addressPrefix(quint32 address, int prefixLength)
 {
     XoqRoute r;

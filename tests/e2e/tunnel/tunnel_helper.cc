@@ -123,7 +123,10 @@ static int runMonitor(QCoreApplication &app)
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                      [] { say("undefined"); });
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigNetworkChanged, [] { say("changed"); });
-    m->monitoringStart();
+    if (!m->monitoringStart()) {
+        say("monitor failed");
+        return 1;
+    }
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
         if (m->isRegistered()) {
