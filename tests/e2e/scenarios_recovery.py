@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-from xoqrig import harness  # noqa: E402
+from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 import scenarios_ipv6  # noqa: E402
 from xoqrig.harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
@@ -54,10 +54,22 @@ class Flow:
         return frames, self.net.finish_watch(self.sink)
 
 
+# A control server of its own, apart from the nodes (a service program that knows only it).
+OWN_CDB = "198.18.5.1"
+# Where the client's link roams to: another network with another gateway.
+ROAMED = "198.18.1.2"
+ROAMED_GATEWAY = "198.18.1.1"
+# News of the network is acted on at once: an attempt is a few round trips on the link (well
+# under the 3 s asked for, on an idle machine), far less than the keep-alive (10 s interval and
+# 10 s time-out) or one attempt's time-out (10 s) that each takes without it. The bound leaves a
+# busy machine room and still tells the two apart.
+NEWS_BOUND = 5.0 * waits.time_scale()
+
+
 def to_a_node(frame):
     """The service's own traffic: its TCP to a node's (and control server's) port 80."""
-    return (frame.get("proto") == socket.IPPROTO_TCP and frame.get("src") == CLIENT
-            and frame.get("dst") in (NODE, NODE2) and frame.get("dport") == 80)
+    return (frame.get("proto") == socket.IPPROTO_TCP and frame.get("src") in (CLIENT, ROAMED)
+            and frame.get("dst") in (NODE, NODE2, OWN_CDB) and frame.get("dport") == 80)
 
 
 def link_local(frame):
@@ -68,9 +80,13 @@ class Recovery(scenarios.Scenario):
     start_service = False
     # The nodes the control server lists; one scenario has only one.
     nodes = None
+    # The environment variable naming another service program than the usual one.
+    service_program = None
 
     def setUp(self):
         super().setUp()
+        if self.service_program:
+            self.net.service_exe = os.environ[self.service_program]
         if self.nodes is not None:
             self.net.stop_node()
             self.net.start_node(self.node_extra, nodes=self.nodes)
@@ -150,11 +166,33 @@ class Recovery(scenarios.Scenario):
         # The program's output: its log file is written in blocks.
         return self.net.service_output(1000000).count(ATTEMPT_LINE)
 
-    def finish_and_check(self, kind, fault_end, seen_from, undo=None):
+    def restart_node_while_connected(self, kind):
+        """The node restarts and forgets the login: the service logs in again, at a control
+        server and never at an empty address, and the traffic comes back. Returns when the node
+        went."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        went = time.monotonic()
+        self.net.stop_node()
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       30, "the stream leaving true")
+        time.sleep(10)
+        self.net.start_node(self.node_extra)
+        fault_end = time.monotonic()
+        self.wait_traffic(fault_end, RECOVERY_BOUND)
+        self.assertIn("logging in again", self.net.service_log_text())
+        self.assertNotIn("Bad URL", self.net.service_log_text())
+        self.finish_and_check(kind, fault_end, seen_from)
+        return went
+
+    def finish_and_check(self, kind, fault_end, seen_from, bound=RECOVERY_BOUND, earlier=(),
+                         undo=None):
         """Ends the flow; asserts nothing left in clear while the user asked to be connected and
-        that the datagrams came back within the bound; reports both with the pushes. undo, when
-        given, takes back what the scenario changed once the flow has ended."""
+        that the datagrams came back within the bound, after the fault and after each earlier
+        (kind, end) of the same scenario; reports both with the pushes. undo, when given, takes
+        back what the scenario changed once the flow has ended."""
         frames, arrivals = self.flow.finish()
+        self.flow_frames = frames
         if undo is not None:
             undo(frames, arrivals)
 
@@ -168,13 +206,18 @@ class Recovery(scenarios.Scenario):
         self.assertTrue(arrivals, "nothing came through the tunnel")
         self.assertEqual({a[2] for a in arrivals if not allowed(a[0])}, {TUNNEL_CLIENT},
                          "datagrams reached the far host in clear")
+        for earlier_kind, earlier_end in earlier:
+            back = [a[0] for a in arrivals if a[0] >= earlier_end and a[2] == TUNNEL_CLIENT]
+            sys.stderr.write("%s: first datagram %.1f s after the fault ended\n"
+                             % (earlier_kind, back[0] - earlier_end))
+            self.assertLess(back[0] - earlier_end, bound, earlier_kind + ": traffic back too late")
         after = [a[0] for a in arrivals if a[0] >= fault_end and a[2] == TUNNEL_CLIENT]
         self.assertTrue(after, kind + ": no datagram after the fault's end")
         took = after[0] - fault_end
         self.ch.pump(0.3)
         sys.stderr.write("%s: first datagram %.1f s after the fault ended; %d frames in clear; "
                          "pushes:\n%s\n" % (kind, took, len(stray), self.pushes_since(seen_from)))
-        self.assertLess(took, RECOVERY_BOUND, kind + ": traffic back too late")
+        self.assertLess(took, bound, kind + ": traffic back too late")
         self.assertEqual(self.ch.states()["user_request_state"], "Connect")
         self.disconnect()
         self.assert_restored()
@@ -216,18 +259,7 @@ class FaultRecovery(Recovery):
         self.finish_and_check("link down 10 s", fault_end, seen_from)
 
     def test_node_restarted_forgets_the_login(self):
-        self.connect_with_flow()
-        seen_from = len(self.ch.seen)
-        self.ch.taken = seen_from
-        self.net.stop_node()
-        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
-                       30, "the stream leaving true")
-        time.sleep(10)
-        self.net.start_node(self.node_extra)
-        fault_end = time.monotonic()
-        self.wait_traffic(fault_end, RECOVERY_BOUND)
-        self.assertIn("logging in again", self.net.service_log_text())
-        self.finish_and_check("node restarted", fault_end, seen_from)
+        self.restart_node_while_connected("node restarted")
 
     def test_first_node_blackholed_then_user_switches_to_the_second(self):
         # The first node is the one without the control server, which stays reachable.
@@ -323,7 +355,7 @@ class LanRoutes(Recovery):
             self.install(before + during, "del")
             sys.stderr.write("LAN routes: IPv6 errors %s; longest gap of the flow %.2f s\n"
                              % (sorted(errors), self.longest_gap(arrivals, start, end)))
-        self.finish_and_check("LAN routes", start, seen_from, undo)
+        self.finish_and_check("LAN routes", start, seen_from, undo=undo)
 
     def test_lan_routes_gained_while_connected(self):
         self.run_with_lan_routes([], self.quarters() + self.routes6())
@@ -332,6 +364,95 @@ class LanRoutes(Recovery):
         # The four quarters before the Connect cover the tunnel's gateway, and the service
         # refuses such a network before anything is changed; they come while connected here.
         self.run_with_lan_routes(self.routes6(), self.quarters())
+
+
+class NetworkNews(Recovery):
+    """What the network monitor sees is acted on at once: a loss takes the stream down before any
+    keep-alive could tell, and the network's return (or a new one) starts a fresh attempt."""
+
+    def expect_traffic_soon(self, fault_end, kind):
+        """A fresh transfer through the tunnel: an upper bound of the time the traffic took to
+        come back, whatever datagrams the parked tunnel held meanwhile."""
+        took = self.wait_traffic(fault_end, NEWS_BOUND)
+        sys.stderr.write("%s: a transfer through the tunnel %.1f s after the fault ended\n"
+                         % (kind, took))
+
+    def expect_stream_down_at_once(self, since, kind):
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       ONE_CONNECT + PAUSE_CAP, "the stream leaving true")
+        took = time.monotonic() - since
+        sys.stderr.write("%s: the stream left true %.1f s after the fault\n" % (kind, took))
+        self.assertLess(took, NEWS_BOUND, kind + ": the stream went down only by the keep-alive")
+
+    def test_carrier_lost_30s_then_back_and_again(self):
+        """The far end of the link goes down: the link stays up without its carrier, its routes
+        stay in the table. Once back, a later loss on the same service is met the same way."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        ends = []
+        for kind, seconds in (("carrier lost 30 s", 30), ("carrier lost again, 5 s", 5)):
+            harness.run(["ip", "-n", self.net.peer, "link", "set", "v1", "down"], check=True)
+            self.expect_stream_down_at_once(time.monotonic(), kind)
+            time.sleep(seconds)
+            harness.run(["ip", "-n", self.net.peer, "link", "set", "v1", "up"], check=True)
+            fault_end = time.monotonic()
+            self.expect_traffic_soon(fault_end, kind)
+            self.ch.taken = len(self.ch.seen)
+            ends.append((kind, fault_end))
+        self.finish_and_check(kind, fault_end, seen_from, NEWS_BOUND, earlier=ends[:-1])
+
+    def test_link_down_60s_then_up_and_its_route_a_moment_later(self):
+        """As a DHCP client brings a link back: the link first, its default route after it."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        self.net.in_client(["ip", "link", "set", "v0", "down"], check=True)
+        self.expect_stream_down_at_once(time.monotonic(), "link down")
+        time.sleep(60)
+        self.net.in_client(["ip", "link", "set", "v0", "up"], check=True)
+        # The node is on the link: it is reached as soon as the link is up.
+        fault_end = time.monotonic()
+        time.sleep(1)
+        self.net.in_client(["ip", "route", "replace", "default", "via", NODE], check=True)
+        self.expect_traffic_soon(fault_end, "link down 60 s")
+        self.finish_and_check("link down 60 s", fault_end, seen_from, NEWS_BOUND)
+
+    def test_roam_to_another_network_and_gateway(self):
+        """The link moves to another /24 behind another gateway, as a roam between two access
+        points of different networks; the connections made before it lead nowhere."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev",
+                     "v1"], check=True)
+        roamed = time.monotonic()
+        for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
+                     ["route", "replace", "default", "via", ROAMED_GATEWAY],
+                     ["addr", "del", CLIENT + "/24", "dev", "v0"]):
+            self.net.in_client(["ip"] + step, check=True)
+        fault_end = time.monotonic()
+        self.expect_stream_down_at_once(roamed, "roam")
+        self.expect_traffic_soon(fault_end, "roam")
+        out = self.net.in_client(["ss", "-tn", "state", "established"]).stdout
+        self.assertNotIn(CLIENT + ":", out, "a connection from before the roam is still used")
+        # What the table holds without the service: the network the link roamed to.
+        self.before_routes = ["198.18.1.0/24 dev v0 proto kernel scope link src " + ROAMED,
+                              "default via %s dev v0" % ROAMED_GATEWAY]
+        self.finish_and_check("roam", fault_end, seen_from, NEWS_BOUND)
+
+
+class OwnControlServer(Recovery):
+    """The control server on an address of its own: the node's host route does not cover it."""
+
+    service_program = "XOQ_E2E_SERVICE_OWN_CDB"
+
+    def setUp(self):
+        super().setUp()
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", OWN_CDB + "/32", "dev", "lo"],
+                    check=True)
+
+    def test_node_restarted_while_the_control_server_is_apart(self):
+        fault = self.restart_node_while_connected("node restarted, control server apart")
+        to_cdb = [f for f in self.flow_frames if f.get("dst") == OWN_CDB and f["t"] > fault]
+        self.assertTrue(to_cdb, "the renewal did not reach the control server outside the tunnel")
 
 
 class OnlyNodeAway(Recovery):
@@ -428,4 +549,5 @@ class ServiceRestart(Recovery):
 
 if __name__ == "__main__":
     sys.exit(scenarios.run(sys.modules[__name__],
-                           (FaultRecovery, LanRoutes, OnlyNodeAway, ServiceRestart)))
+                           (FaultRecovery, LanRoutes, NetworkNews, OwnControlServer,
+                            OnlyNodeAway, ServiceRestart)))

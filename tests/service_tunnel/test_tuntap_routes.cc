@@ -257,6 +257,33 @@ TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
     EXPECT_EQ(describeAll(m_table->table), afterFlap);
 }
 
+// The network gets another gateway without a flap (a roam): a control server's host route
+// through the old one would be found present and lead nowhere.
+TEST_F(TunTapFixture, AControlServersHostRouteFollowsANewGateway)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
+    const XoqRoute old = route("198.18.5.5", 32, "198.18.0.1", kPhysIf, 100, kOwn);
+    ASSERT_TRUE(m_table->table.contains(old));
+    for (XoqRoute &r : m_table->table) {
+        if (r.destination == 0 && r.prefixLength == 0) {
+            XoqNet::fromText(QStringLiteral("198.18.0.254"), &r.gateway);
+        }
+    }
+    ASSERT_TRUE(tt().restoreUpstreamRoute(c));
+    ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
+    EXPECT_TRUE(
+        m_table->table.contains(route("198.18.5.5", 32, "198.18.0.254", kPhysIf, 100, kOwn)))
+        << describeAll(m_table->table).join("\n").toStdString();
+    EXPECT_FALSE(m_table->table.contains(old));
+    tt().disconnectSequence(c);
+    for (const XoqRoute &r : m_table->table) {
+        EXPECT_NE(r.protocol, kOwn) << XoqNet::describe(r).toStdString();
+    }
+}
+
 TEST_F(TunTapFixture, UpstreamRouteRefusesWhatIsNoAddress)
 {
     openDevice();

@@ -212,6 +212,20 @@ class XoqChainVpnService : public QObject {
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
+    // The network monitor's news: the stream goes down at once on a loss or a change, and the
+    // next attempt goes on fresh connections as soon as the network is there.
+    void onNetworkGone();
+    // changed: the network is another now; else it is back.
+    void onNetworkNews(bool changed);
+    // The stream's sub-state is one of an attempt under way (key exchange to address).
+    bool attemptUnderway() const;
+    // Fails the attempt under way, or the configured stream, with message.
+    void failStream(const QString &message);
+    // After the network's news: the host routes put back through the gateway there is, and
+    // none of the HTTP connections made before reused.
+    void freshenAfterNetworkNews();
+    // The control servers are reached outside the tunnel while it is there, as the node is.
+    void routeControlServersAround();
     // The stop.
     bool allDown() const;
     void checkStop();
@@ -237,6 +251,8 @@ class XoqChainVpnService : public QObject {
     XoqReconnectPolicy m_policy;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
+    // The monitor told of the network since the last attempt began.
+    bool m_networkNews = false;
     QTimer m_statsTimer;
     QTimer m_serviceTimeoutTimer;
     QTimer m_keepAliveWatchdog;

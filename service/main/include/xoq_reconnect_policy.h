@@ -14,6 +14,13 @@
 // The pauses: the first attempt after a connection that carried traffic goes at once; every
 // other one waits its pause, twice the last one up to the cap, short again once the tunnel
 // carries, the stream is down, the network is back or the user's Connect comes between attempts.
+// A stream lost to a change of the network is tried again at once, uncounted.
+//
+// Renewals of the login: a node that refuses the stream for the login gets a renewed one, the
+// first at once; a node that goes on refusing every renewed login gets the next renewal only
+// after a pause of its own, twice the last one up to its own cap, and meanwhile the attempts go
+// to it with the login there is. A renewal that finds no control server is a failed attempt:
+// it is tried again after the pause, the user's Connect kept.
 
 #include <QString>
 #include <QtGlobal>
@@ -33,6 +40,7 @@ class XoqReconnectPolicy {
         int pauseMs = 1000;
         int pauseMaxMs = 30000;
         int stopTimeoutMs = 10000;
+        int renewPauseMaxMs = 600000;
     };
 
     enum class Step {
@@ -41,6 +49,8 @@ class XoqReconnectPolicy {
         Attempt,
         // The node refused the login: log out and in again, the tunnel kept in standby.
         RenewLogin,
+        // The renewal's login found no control server: its key exchange and login again.
+        RetryLogin,
         // The next attempts go to `node`: the login's data, the upstream and its host route.
         SwitchNode,
         // The user's request is Disconnect: the stream goes down (and the control-server list
@@ -98,6 +108,11 @@ class XoqReconnectPolicy {
     Decision loginRefused();
     // The network's default gateway is back. `betweenAttempts`: the stream waits for its next.
     Decision networkBack(bool betweenAttempts);
+    // The network is another now (or back while an attempt ran): the stream it loses, or the
+    // attempt waiting for its pause, goes again at once.
+    Decision networkChanged(bool betweenAttempts);
+    // The renewal of the login reached no control server.
+    Decision loginUnreachable();
     // The user's Connect.
     Decision userConnect(bool betweenAttempts);
     // The user's request became Disconnect.
@@ -118,6 +133,8 @@ class XoqReconnectPolicy {
     quint16 attempt() const { return m_attempt; }
     // A renewal of the login is under way: the logout keeps the tunnel, the login keeps the count.
     bool renewingLogin() const { return m_renewing; }
+    // The renewal's login waits to be tried again (the session rests between its attempts).
+    bool loginWaits() const { return m_retryLogin; }
 
     // The C library's generator seeded with the time, each position swapped with one at or
     // before it.
@@ -131,6 +148,7 @@ class XoqReconnectPolicy {
     void resetPause();
     void renewSoonIfWaiting();
     Decision nextAttempt();
+    Decision retryLogin();
 
     const Settings m_settings;
     const Clock m_clock;
@@ -151,6 +169,13 @@ class XoqReconnectPolicy {
     // A renewal went without its pause since the tunnel last carried.
     bool m_renewedAtOnce = false;
     bool m_renewing = false;
+    // The pause before the next renewal, and when it may come (-1: at once).
+    int m_renewPauseMs;
+    qint64 m_renewDue = -1;
+    // The renewal's login waits for its pause (or the network) to be tried again.
+    bool m_retryLogin = false;
+    // The network changed since the stream last went down: the next loss is tried again at once.
+    bool m_networkChanged = false;
     // The node gave an address and the tunnel has not come up on it yet.
     bool m_tunnelAwaited = false;
     StopPhase m_stop = StopPhase::None;

@@ -150,10 +150,23 @@ void XoqChainVpnService::connectComponents()
     connect(vpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(vpn, &Vpn::tunCreated, &cmd.lastConnectionData,
             &XoqCmdLastConnectionData::saveConnectionStartTime);
-    connect(vpn, &Vpn::tunCreated, this, [this] { follow(m_policy.tunnelUp()); });
+    connect(vpn, &Vpn::tunCreated, this, [this] {
+        routeControlServersAround();
+        follow(m_policy.tunnelUp());
+    });
     connect(vpn, &Vpn::tunError, this, &XoqChainVpnService::onTunError);
     connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this,
-            [this] { follow(m_policy.networkBack(betweenAttempts())); });
+            [this] { onNetworkNews(false); });
+    // While configured the relay to the streamer tells; an attempt under way is told here.
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined, this, [this] {
+        if (attemptUnderway()) {
+            onNetworkGone();
+        }
+    });
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigNetworkChanged, this,
+            [this] { onNetworkNews(true); });
+    connect(m_streamer.get(), &XoqStreamer::sigNetworkMonitor, this,
+            &XoqChainVpnService::onNetworkGone);
     // A stop under way asks after every move of the machine whether all is down now.
     connect(m_stateMachine, &XoqStateMachine::stateChanged, this, &XoqChainVpnService::checkStop,
             Qt::QueuedConnection);

@@ -518,6 +518,18 @@ bool TunTap::addUpstreamRoute(TunTapConnection &c, const QString &address)
     if (!interfaceMetrics(c.defaultMetric, c.tunMetric)) {
         c.defaultMetric = kFallbackDefaultMetric;
     }
+    // One of ours through a gateway that is no longer the default one leads nowhere and would
+    // be found present. The node's own host route is putHostRoute's to keep.
+    quint32 dst = 0;
+    quint32 gw = 0;
+    if (resolved != c.upstreamResolvedAddress && XoqNet::fromText(resolved, &dst) &&
+        XoqNet::fromText(c.oldGateway, &gw)) {
+        for (const XoqRoute &r : createdRoutes()) {
+            if (r.destination == dst && r.prefixLength == 32 && r.gateway != gw) {
+                (void)removeCreated(r, "route"); // a route that will not go is logged there
+            }
+        }
+    }
     const bool ok = addRoute(0, resolved, c.oldGateway, c.defaultMetric,
                              QStringLiteral("255.255.255.255"), true);
     return (!guardUp() || raiseGuard(c)) && ok;
