@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
+import scenarios_ipv6  # noqa: E402
 from xoqrig.harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
 from scenarios import FAR_HOST, FAR_PORT, is_state  # noqa: E402
 
@@ -149,10 +150,13 @@ class Recovery(scenarios.Scenario):
         # The program's output: its log file is written in blocks.
         return self.net.service_output(1000000).count(ATTEMPT_LINE)
 
-    def finish_and_check(self, kind, fault_end, seen_from):
+    def finish_and_check(self, kind, fault_end, seen_from, undo=None):
         """Ends the flow; asserts nothing left in clear while the user asked to be connected and
-        that the datagrams came back within the bound; reports both with the pushes."""
+        that the datagrams came back within the bound; reports both with the pushes. undo, when
+        given, takes back what the scenario changed once the flow has ended."""
         frames, arrivals = self.flow.finish()
+        if undo is not None:
+            undo(frames, arrivals)
 
         def allowed(t):
             return any(a <= t <= b for a, b in self.unprotected)
@@ -246,6 +250,90 @@ class FaultRecovery(Recovery):
         self.finish_and_check("Connect to the second node", asked, seen_from)
 
 
+# A host of the peer's link outside the client's prefix, and one of a network behind the peer:
+# only routes the LAN installs would take IPv6 to them out on the link.
+ONLINK6 = "2001:db8:5::1"
+ROUTED6 = "2001:db8:100::5"
+
+
+class LanRoutes(Recovery):
+    """Routes that the LAN installs beside the tunnel's, more specific than its halves: a DHCP
+    server's classless static routes through the LAN's router, a router advertisement that puts
+    2000::/3 on the link, a network routed through the router's link-local address."""
+
+    def setUp(self):
+        super().setUp()
+        self.peer_link_local = self.net.enable_ipv6()
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", ONLINK6 + "/64", "dev", "v1",
+                     "nodad"], check=True)
+
+    def quarters(self):
+        """A DHCP server's classless static routes: the address space in four through the
+        router."""
+        return [["-4", "route", "add", "%d.0.0.0/2" % quarter, "via", NODE]
+                for quarter in (0, 64, 128, 192)]
+
+    def routes6(self):
+        """A router advertisement's 2000::/3 on the link; a network behind the router's
+        link-local address."""
+        return [["-6", "route", "add", "2000::/3", "dev", "v0"],
+                ["-6", "route", "add", "2001:db8:100::/48", "via", self.peer_link_local,
+                 "dev", "v0"]]
+
+    def install(self, routes, verb="add"):
+        for route in routes:
+            route = list(route)
+            route[route.index("add")] = verb
+            self.net.in_client(["ip"] + route, check=(verb == "add"))
+
+    def send6(self):
+        """A few datagrams to each IPv6 host; the errors the client's kernel gave."""
+        errors = set()
+        for _ in range(5):
+            for address in (ONLINK6, ROUTED6):
+                sock = scenarios_ipv6.socket_in_netns(self.net.client, socket.AF_INET6,
+                                                      socket.SOCK_DGRAM)
+                with sock:
+                    try:
+                        sock.sendto(FAR_HOST.encode(), (address, FAR_PORT))
+                    except OSError as e:
+                        errors.add(e.errno)
+            time.sleep(0.1)
+        return errors
+
+    def longest_gap(self, arrivals, start, end):
+        times = [a[0] for a in arrivals if start <= a[0] <= end]
+        return max((b - a for a, b in zip(times, times[1:])), default=end - start)
+
+    def run_with_lan_routes(self, before, during):
+        """before: routes the LAN installed before the Connect; during: those it installs while
+        connected."""
+        self.install(before)
+        self.connect_with_flow()
+        seen_from = len(self.ch.seen)
+        self.install(during)
+        start = time.monotonic()
+        errors = self.send6()
+        # The flow goes on under the LAN's routes; only the tunnel may carry it.
+        self.assertEqual(self.echo(20000, timeout=10), TUNNEL_CLIENT)
+        time.sleep(max(0.0, start + 3 - time.monotonic()))
+        end = time.monotonic()
+
+        def undo(_, arrivals):
+            self.install(before + during, "del")
+            sys.stderr.write("LAN routes: IPv6 errors %s; longest gap of the flow %.2f s\n"
+                             % (sorted(errors), self.longest_gap(arrivals, start, end)))
+        self.finish_and_check("LAN routes", start, seen_from, undo)
+
+    def test_lan_routes_gained_while_connected(self):
+        self.run_with_lan_routes([], self.quarters() + self.routes6())
+
+    def test_lan_routes_there_before_the_connect(self):
+        # The four quarters before the Connect cover the tunnel's gateway, and the service
+        # refuses such a network before anything is changed; they come while connected here.
+        self.run_with_lan_routes(self.routes6(), self.quarters())
+
+
 class OnlyNodeAway(Recovery):
     nodes = [harness.Topology.node_record(NODE, "Germany.Frankfurt", "GERMANY")]
 
@@ -279,12 +367,14 @@ class OnlyNodeAway(Recovery):
 
 class ServiceRestart(Recovery):
     def test_how_the_service_ended_decides_whether_it_connects_again(self):
-        """Only an exit the service did not choose, while the user's request was Connect, makes
-        the next start connect by itself."""
+        """Only the user's Disconnect ends the user's Connect: after a kill or a stop (a restart,
+        an upgrade, a shutdown) while it stood, the next start connects by itself."""
         cases = [
             # (how it ends, connects again by itself)
             ("SIGKILL while connected", signal.SIGKILL, False, True),
-            ("SIGTERM while connected", signal.SIGTERM, False, False),
+            ("SIGTERM while connected", signal.SIGTERM, False, True),
+            ("SIGINT while connected", signal.SIGINT, False, True),
+            ("SIGTERM after the user's Disconnect", signal.SIGTERM, True, False),
             ("SIGKILL after the user's Disconnect", signal.SIGKILL, True, False),
         ]
         for kind, sig, disconnect_first, again in cases:
@@ -336,22 +426,31 @@ class ServiceRestart(Recovery):
         self.disconnect()
         self.assert_restored()
 
-    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+    def restart_with_flow(self, sig, kind):
+        """The service ends by sig while connected and starts again, with no command of ours:
+        nothing leaves in clear in between, from the signal until the tunnel is back."""
         self.connect_with_flow()
         seen_from = len(self.ch.seen)
-        killed = time.monotonic()
-        self.net.stop_service(signal.SIGKILL)
+        ended = time.monotonic()
+        self.net.stop_service(sig)
         self.ch.close()
         self.net.start_service()
         restarted = time.monotonic()
         self.ch = self.channel()
         self.expect_connected_by_itself(RECOVERY_BOUND)
-        # From the kill until the tunnel is up again nothing holds the traffic back.
-        self.unprotected.append((killed, time.monotonic()))
         self.wait_traffic(restarted, ONE_CONNECT)
-        self.finish_and_check("service killed and started again", restarted, seen_from)
+        sys.stderr.write("%s: %.1f s from the signal to the new start\n"
+                         % (kind, restarted - ended))
+        self.finish_and_check(kind, restarted, seen_from)
+
+    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+        self.restart_with_flow(signal.SIGKILL, "service killed and started again")
+
+    def test_restarted_while_connected_traffic_flows_again_without_a_command(self):
+        # A restart of the unit, as a package upgrade or `systemctl restart` does it.
+        self.restart_with_flow(signal.SIGTERM, "service stopped and started again")
 
 
 if __name__ == "__main__":
     sys.exit(scenarios.run(sys.modules[__name__],
-                           (FaultRecovery, OnlyNodeAway, ServiceRestart)))
+                           (FaultRecovery, LanRoutes, OnlyNodeAway, ServiceRestart)))

@@ -69,6 +69,37 @@ const std::vector<Case> kCases = {
         {    0, "wake",          "attempt",        -1, 2},
         {    0, "lost",          "",             1000, 3},
     }},
+    // As a relay that spoils one frame of every stream makes it: each tunnel comes up and then
+    // carries nothing. The pauses go on doubling as for attempts that fail; a tunnel that
+    // carries makes them short again.
+    {"AStreamThatCarriedNothingWaitsItsPauseAsAFailedAttempt", kProduct, 1, {
+        {    0, "login",           "",               -1, 0},
+        {    0, "configured",      "",               -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             1000, 2},
+        { 1000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             2000, 2},
+        { 2000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             4000, 2},
+        { 4000, "wake",            "attempt",        -1, 2},
+        // Broken before its tunnel came up: the pause goes on as it was.
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             8000, 2},
+        { 8000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "lost",            "",                0, 2},
+        {    0, "wake",            "attempt",        -1, 2},
+        {    0, "lost",            "",             1000, 3},
+    }},
     {"TheSettingsNameThePauseAndItsCap", {50, 400, 10000}, 1, {
         {    0, "login",         "",               -1, 0},
         {    0, "configured",    "",               -1, 1},
@@ -295,6 +326,11 @@ class Driver {
             {"disconnect", [&] { return m_policy.userDisconnect(); }},
             {"refused", [&] { return m_policy.loginRefused(); }},
             {"tunnel up", [&] { return m_policy.tunnelUp(); }},
+            {"carried nothing",
+             [&] {
+                 m_policy.carriedNothing();
+                 return Policy::Decision();
+             }},
             {"down",
              [&] {
                  m_between = false;

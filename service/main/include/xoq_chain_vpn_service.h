@@ -121,6 +121,9 @@ class XoqChainVpnService : public QObject {
     // back, logout), then emits stopped(); at once when nothing is up. A second call waits for
     // the same stop.
     void stop();
+    // The stop about to come is none the user asked for: the user's Connect outlives it, for the
+    // next start to resume.
+    void keepRequestAcrossStop() { m_keepRequest = true; }
 
   private slots:
     void sendAuthorizeErrorMsgToServer(QString msg);
@@ -226,6 +229,7 @@ class XoqChainVpnService : public QObject {
     States m_states;                            // the machine's
     XoqConnectionData m_connection;
     const XoqLastRequest m_lastRequest;
+    bool m_keepRequest = false;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
     // Wakes the policy when its next attempt or its stop's time-out is due.

@@ -87,6 +87,9 @@ class XoqReconnectPolicy {
     // True when a tunnel error is a failed attempt: the tunnel was awaited, so the stream
     // counts as lost. Else the error is the worker's at a stop.
     [[nodiscard]] bool tunnelFailed();
+    // The stream that is about to be lost brought frames but carried none of them: its tunnel
+    // counts as never having carried, so the loss waits its pause as a failed attempt does.
+    void carriedNothing();
     // The stream broke or an attempt failed.
     Decision streamLost(bool userWantsConnect, bool networkUp);
     // The stream is down (no attempt under way, none to come unless the login is renewed).
@@ -141,6 +144,8 @@ class XoqReconnectPolicy {
     bool m_attemptOnNetworkBack = false;
     // The tunnel carried since the last attempt, so the next one need not wait.
     bool m_carried = false;
+    // The pause due when the tunnel last came up on this connection (0 before it did).
+    int m_pauseBeforeCarrying = 0;
     // The node refused the last stream for the login: the next attempt renews the login.
     bool m_refused = false;
     // A renewal went without its pause since the tunnel last carried.

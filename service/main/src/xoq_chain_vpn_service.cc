@@ -143,6 +143,7 @@ void XoqChainVpnService::connectComponents()
     connect(srv, &Srv::sigSendTxHash, session, &XoqSession::sendTxBackRequest);
     connect(vpn, &Vpn::sigTunNativeCreate, this, [] {});
     connect(vpn, &Vpn::ipBytesCarried, srv, &Srv::countCarried);
+    connect(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed, srv, &Srv::countLost);
     connect(vpn, &Vpn::bytesRead, this, &XoqChainVpnService::onReadBytes);
     // The tunnel counts what it reads from its device once per batch, not once per packet.
     connect(vpn, &Vpn::tunnelReadCounted, this, &XoqChainVpnService::onWriteCounted);

@@ -393,6 +393,9 @@ void XoqChainVpnService::onStreamNetworkError()
 {
     m_serviceTimeoutTimer.stop();
     m_chSrv->forgetRequest();
+    if (m_streamer->brokeDeliveringNothing()) {
+        m_policy.carriedNothing();
+    }
     follow(m_policy.streamLost(!userRequestIsDisconnect(), m_monitor->isTunGatewayDefined()));
 }
 

@@ -39,6 +39,7 @@ bool XoqReconnectPolicy::configured()
     m_attempt = 1;
     m_attemptOnNetworkBack = false;
     m_tunnelAwaited = true;
+    m_pauseBeforeCarrying = 0;
     return afterLoss;
 }
 
@@ -56,6 +57,7 @@ Decision XoqReconnectPolicy::tunnelUp()
         return {};
     }
     m_tunnelAwaited = false;
+    m_pauseBeforeCarrying = m_pauseMs;
     resetPause();
     m_carried = true;
     m_renewedAtOnce = false;
@@ -67,6 +69,15 @@ bool XoqReconnectPolicy::tunnelFailed()
     const bool awaited = m_tunnelAwaited;
     m_tunnelAwaited = false;
     return awaited;
+}
+
+// A relay on the path that changes frames it cannot read can break every stream once its tunnel
+// is up; were each such loss tried again at once with the pauses short again, the client would
+// reconnect in a loop as fast as the stream's stall watch tells.
+void XoqReconnectPolicy::carriedNothing()
+{
+    m_carried = false;
+    m_pauseMs = qMax(m_pauseMs, m_pauseBeforeCarrying);
 }
 
 Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)

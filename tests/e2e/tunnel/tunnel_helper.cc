@@ -122,7 +122,10 @@ static int runMonitor(QCoreApplication &app)
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, [] { say("defined"); });
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                      [] { say("undefined"); });
-    m->monitoringStart();
+    if (!m->monitoringStart()) {
+        say("monitor failed");
+        return 1;
+    }
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
         if (m->isRegistered()) {
