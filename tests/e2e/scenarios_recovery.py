@@ -530,6 +530,31 @@ class ServiceRestart(Recovery):
                                       "user_request_state": "Disconnect"})
                 self.assert_restored()
 
+    def test_killed_after_a_server_change_comes_back_on_the_new_server(self):
+        """The server the user changed to while connected is the one a start after a crash
+        connects to, not the one of the first Connect."""
+        self.ch.send("get servers list")
+        self.ch.expect(scenarios.is_result("get servers list", "servers"), ONE_CONNECT,
+                       "the node list")
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.ch.send("send server data", {"address": NODE2, "port": 80})
+        self.ch.expect(is_state("server_change_state", "ServerChanged"), ONE_CONNECT,
+                       "ServerChanged")
+        self.ch.expect(is_state("tunnel", "true"), ONE_CONNECT, "the tunnel up on the new server")
+        self.net.stop_service(signal.SIGKILL)
+        self.ch.close()
+        self.net.start_service()
+        self.ch = self.channel()
+        self.expect_connected_by_itself(RECOVERY_BOUND)
+        hosts = [r.split()[0] for r in self.net.routes()]
+        self.assertIn(NODE2, hosts, "no host route to the new server: %r" % self.net.routes())
+        self.assertNotIn(NODE, hosts, "connected to the first server: %r" % self.net.routes())
+        self.assertIn("dev v0", self.net.route_get(NODE2))
+        self.assertEqual(self.echo(2000), TUNNEL_CLIENT)
+        self.disconnect()
+        self.assert_restored()
+
     def restart_with_flow(self, sig, kind):
         """The service ends by sig while connected and starts again, with no command of ours:
         nothing leaves in clear in between, from the signal until the tunnel is back."""

@@ -76,6 +76,10 @@ class XoqStreamer : public QObject {
         uint64_t openedHandedOff = 0;
     };
     CryptPaths cryptPaths() const { return m_paths; }
+#ifdef XOQ_TEST_SEAMS
+    // The thread that opens the node's frames, for tests that make it fall behind.
+    XoqStreamCryptThread *openingThread() const;
+#endif
 
   signals:
     void errorNetwork(QString e);

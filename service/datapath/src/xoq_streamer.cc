@@ -68,6 +68,13 @@ XoqStreamer::~XoqStreamer()
     m_socket->disconnect(this);
 }
 
+#ifdef XOQ_TEST_SEAMS
+XoqStreamCryptThread *XoqStreamer::openingThread() const
+{
+    return m_opener.get();
+}
+#endif
+
 void XoqStreamer::rekey(XoqKey *key)
 {
     m_sealBatch.clear();
