@@ -122,14 +122,21 @@ class Scenario(unittest.TestCase):
 
     def assert_restored(self, guard_kept=False):
         """Routes, name servers and links as before; the policy rules too, unless the service
-        stopped while the user's Connect stood, which keeps the tunnel's guard (its unreachable
-        rules among them) for the next start."""
+        stopped while the user's Connect stood, which keeps the tunnel's guard (IPv6's
+        unreachable rule, and the table IPv4 looks up with its unreachable default route) for
+        the next start."""
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
         if guard_kept:
-            self.assertEqual(sum(" unreachable" in r for r in self.net.rules()), 2,
-                             "the guard went with the stop")
+            rules = {family: harness.run(["ip", "-n", self.net.client, family, "rule",
+                                          "show"]).stdout for family in ("-4", "-6")}
+            self.assertEqual(rules["-6"].count(" unreachable"), 1, "the guard went with the stop")
+            blocked = re.findall(r"^unreachable default table (\S+) ", harness.run(
+                ["ip", "-n", self.net.client, "-4", "route", "show", "table", "all"]).stdout,
+                re.MULTILINE)
+            self.assertEqual(len(blocked), 1, "the guard's table went with the stop")
+            self.assertIn(" lookup %s " % blocked[0], rules["-4"], "IPv4 passes the guard by")
         else:
             self.assertEqual(self.net.rules(), self.before_rules)
 

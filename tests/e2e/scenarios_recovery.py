@@ -419,13 +419,21 @@ class NetworkNews(Recovery):
     def test_roam_to_another_network_and_gateway(self):
         """The link moves to another /24 behind another gateway, as a roam between two access
         points of different networks; the connections made before it lead nowhere."""
+        self.roam([])
+
+    def test_roam_as_a_dhcp_client_installs_it(self):
+        """The same roam with the default route named on its link, as DHCP clients put it: the
+        kernel checks its gateway through the policy rules while the tunnel stands."""
+        self.roam(["dev", "v0"])
+
+    def roam(self, route_extra):
         self.connect_with_flow()
         seen_from = self.ch.taken = len(self.ch.seen)
         harness.run(["ip", "-n", self.net.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev",
                      "v1"], check=True)
         roamed = time.monotonic()
         for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
-                     ["route", "replace", "default", "via", ROAMED_GATEWAY],
+                     ["route", "replace", "default", "via", ROAMED_GATEWAY] + route_extra,
                      ["addr", "del", CLIENT + "/24", "dev", "v0"]):
             self.net.in_client(["ip"] + step, check=True)
         fault_end = time.monotonic()
