@@ -124,14 +124,19 @@ class HardenedService(scenarios.Scenario):
         with open(self.net.service_log, errors="replace") as f:
             out = f.read()
         self.assertNotIn("\x1b", out, "colour codes in the journal")
-        logged = [line for line in out.splitlines() if re.search(r"\[(...)\] \[", line)]
+        # Every line, the toolkit's and those before the log file opens too, with its priority
+        # and the module that wrote it.
+        logged = [line for line in out.splitlines() if line.strip()]
         self.assertGreater(len(logged), 10, out[-2000:])
         for line in logged:
-            m = re.match(r"<(\d)>\[(...)\] \[", line)
-            self.assertIsNotNone(m, "not a journal line: %r" % line)
+            m = re.match(r"<(\d)>\[(...)\] \[([^\]]+)\] ", line)
+            self.assertIsNotNone(m, "not a journal line with its module: %r" % line)
             self.assertEqual(int(m.group(1)), LEVEL_PRIORITY[m.group(2)], line)
             self.assertIsNone(re.search(r"\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\]", line),
                               "a time stamp of its own: %r" % line)
+        # A clean run, start to stop, gives `journalctl -p warning` nothing to show.
+        warned = [line for line in logged if int(line[1]) <= 4]
+        self.assertEqual(warned, [], "warnings in a clean run")
         self.assertTrue(any(line.startswith("<6>[INF]") for line in logged), out[-2000:])
         # The service's own file keeps its time stamps.
         self.assertRegex("\n".join(self.net.service_log_file_lines()),

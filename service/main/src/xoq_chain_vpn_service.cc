@@ -153,9 +153,11 @@ void XoqChainVpnService::connectComponents()
     connect(vpn, &Vpn::tunError, this, &XoqChainVpnService::onTunError);
     connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this,
             [this] { follow(m_policy.networkBack(betweenAttempts())); });
-    // A stop under way asks after every move of the machine whether all is down now.
-    connect(m_stateMachine, &XoqStateMachine::stateChanged, this, &XoqChainVpnService::checkStop,
-            Qt::QueuedConnection);
+    // A stop under way asks after every move of the machine whether all is down now, once the
+    // move is over. The indicator is a QObject and cannot be queued itself, so only the call is.
+    connect(m_stateMachine, &XoqStateMachine::stateChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &XoqChainVpnService::checkStop, Qt::QueuedConnection);
+    });
 }
 
 XoqChainVpnService::~XoqChainVpnService()
