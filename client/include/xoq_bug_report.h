@@ -23,6 +23,12 @@ class XoqBugReport {
     // The windowed program's log of the same day as the service's, in the window's log folder.
     static QString guiLogPath(const QString &serviceLogPath, const QString &guiLogFolder);
 
+    // The window's log as the window passed it open (not owned; it must stay open until the
+    // archive is made), read in place of the file in the window's log folder, which a service
+    // without the right to read other users' files cannot open. The same rules hold for it: a
+    // regular file with one name, owned by root, this program or the asker. -1: none passed.
+    void setGuiLogFile(int fd) { m_guiLogFd = fd; }
+
     // Builds the archive in a private folder of its own, which is removed again, and keeps its
     // bytes in zipData. Log files are taken only when they are regular files reached without a
     // symbolic link. workFolder: where that private folder is made; empty means the system's
@@ -35,6 +41,7 @@ class XoqBugReport {
     QString m_logFilePath;
     QString m_guiLogFolder;
     uid_t m_asker;
+    int m_guiLogFd = -1;
 };
 
 #endif

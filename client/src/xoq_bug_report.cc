@@ -25,9 +25,36 @@ namespace {
 
 using Entry = QPair<QString, QByteArray>;
 
-// The file's last maxBytes bytes, read without following a symbolic link; only a regular file
-// with a single name counts (a hard link planted in the shared log folder does not), and only
-// one that root, this program or the asking user owns: anyone may name a file in that folder.
+// The last maxBytes bytes of the open file fd. Only a regular file with a single name counts (a
+// hard link planted in the shared log folder does not), and only one that root, this program or
+// the asking user owns: anyone may name a file in that folder.
+bool readOpenLogTail(int fd, qint64 maxBytes, uid_t asker, QByteArray &out)
+{
+    out.clear();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        (st.st_uid != 0 && st.st_uid != ::geteuid() && st.st_uid != asker)) {
+        return false;
+    }
+    // Read at offsets of its own: a passed file shares its position with the sender's copy.
+    qint64 at = qMax<qint64>(0, qint64(st.st_size) - maxBytes);
+    char buffer[65536];
+    while (out.size() < maxBytes) {
+        const ssize_t n = ::pread(
+            fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - out.size())), off_t(at));
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, int(n));
+        at += n;
+    }
+    return true;
+}
+
+// The same for the file at path, reached without following a symbolic link.
 bool readLogTail(const QString &path, qint64 maxBytes, uid_t asker, QByteArray &out)
 {
     const int fd =
@@ -35,26 +62,7 @@ bool readLogTail(const QString &path, qint64 maxBytes, uid_t asker, QByteArray &
     if (fd < 0) {
         return false;
     }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-              (st.st_uid == 0 || st.st_uid == ::geteuid() || st.st_uid == asker);
-    const qint64 start = ok ? qMax<qint64>(0, qint64(st.st_size) - maxBytes) : 0;
-    if (ok && ::lseek(fd, off_t(start), SEEK_SET) < 0) {
-        ok = false;
-    }
-    out.clear();
-    char buffer[65536];
-    while (ok && out.size() < maxBytes) {
-        const ssize_t n =
-            ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, maxBytes - out.size())));
-        if (n < 0) {
-            ok = false;
-        }
-        if (n <= 0) {
-            break;
-        }
-        out.append(buffer, int(n));
-    }
+    const bool ok = readOpenLogTail(fd, maxBytes, asker, out);
     ::close(fd);
     return ok;
 }
@@ -118,9 +126,14 @@ bool XoqBugReport::createZip(const QString &text, const QString &workFolder)
     const QByteArray dataText =
         (QStringLiteral(" App: YaltoVPN ") + XOQ_APP_VERSION + systemInfo() + text).toUtf8();
     QVector<Entry> entries;
-    for (const QString &path : {logPath, guiLogPath(logPath, m_guiLogFolder)}) {
+    const QString guiPath = guiLogPath(logPath, m_guiLogFolder);
+    for (const QString &path : {logPath, guiPath}) {
         QByteArray content;
-        if (!path.isEmpty() && readLogTail(path, kMaxLogBytes, m_asker, content)) {
+        const bool read =
+            path == guiPath && m_guiLogFd >= 0
+                ? readOpenLogTail(m_guiLogFd, kMaxLogBytes, m_asker, content)
+                : !path.isEmpty() && readLogTail(path, kMaxLogBytes, m_asker, content);
+        if (read) {
             entries.append({QFileInfo(path).fileName(), content});
         }
     }

@@ -3,6 +3,7 @@
 // Base of every command object: one object per command and program builds the messages of its
 // command and handles the ones that arrive.
 
+#include "xoq_cmd_file.h"
 #include "xoq_command.h"
 
 #include <QByteArray>
@@ -49,6 +50,8 @@ class XoqCmdAbstract : public QObject {
     void send(QByteArray ba);
     // A message for one connection only.
     void sendTo(XoqCmdOrigin origin, QByteArray ba);
+    // A message with an open file passed beside it.
+    void sendWithFile(QByteArray ba, XoqCmdFile file);
 
   public slots:
     virtual XoqCommand commandId() const;
@@ -56,6 +59,8 @@ class XoqCmdAbstract : public QObject {
     virtual void handle(const QJsonObject *payload) = 0;
     // Sends one message; a null payload sends the command alone, with no payload member.
     virtual void sendCmd(const QJsonObject *payload = nullptr);
+    // Sends one message with the file beside it; without an open file, as sendCmd does.
+    void sendCmdWithFile(const QJsonObject *payload, const XoqCmdFile &file);
 
   protected:
     bool m_isResult;

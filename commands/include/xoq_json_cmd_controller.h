@@ -25,6 +25,8 @@ class XoqJsonCmdController : public QObject {
     void sendXoqCmd(QByteArray ba);
     // What they send for the one connection named.
     void sendXoqCmdTo(XoqCmdOrigin origin, QByteArray ba);
+    // What they send with an open file beside it.
+    void sendXoqCmdWithFile(QByteArray ba, XoqCmdFile file);
 
   public slots:
     // Parses one cut message and hands its payload ("result" before "params") to its object;

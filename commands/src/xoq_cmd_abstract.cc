@@ -67,3 +67,12 @@ void XoqCmdAbstract::sendCmd(const QJsonObject *payload)
 {
     emit send(buildMessage(m_cmd, m_isResult, payload));
 }
+
+void XoqCmdAbstract::sendCmdWithFile(const QJsonObject *payload, const XoqCmdFile &file)
+{
+    if (!file.isOpen()) {
+        sendCmd(payload);
+        return;
+    }
+    emit sendWithFile(buildMessage(m_cmd, m_isResult, payload), file);
+}

@@ -52,6 +52,8 @@ void XoqJsonCmdController::addNewHandler(XoqCmdAbstract *handler)
     }
     connect(handler, &XoqCmdAbstract::send, this, &XoqJsonCmdController::sendXoqCmd);
     connect(handler, &XoqCmdAbstract::sendTo, this, &XoqJsonCmdController::sendXoqCmdTo);
+    connect(handler, &XoqCmdAbstract::sendWithFile, this,
+            &XoqJsonCmdController::sendXoqCmdWithFile);
     m_handlers.append(handler);
 }
 

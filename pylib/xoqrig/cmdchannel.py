@@ -142,6 +142,17 @@ class Client:
     def send(self, command, params=None):
         self.send_raw(encode(command, params))
 
+    def send_with_file(self, command, params, fd):
+        """One request with the open file fd passed beside it, on the frame's last byte, as the
+        window passes its log."""
+        data = encode(command, params)
+        self.sock.setblocking(True)
+        try:
+            self.sock.sendall(data[:-1])
+            socket.send_fds(self.sock, [data[-1:]], [fd])
+        finally:
+            self.sock.setblocking(False)
+
     def pump(self, wait):
         """Reads what arrives within wait seconds (at least one read attempt)."""
         deadline = time.monotonic() + wait

@@ -17,6 +17,7 @@
 #include "xoq_servers_data.h"
 #include "xoq_signup_data.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +159,64 @@ TEST_F(BugReportTest, WindowLogTakenOnlyFromRootOrTheAskingUser)
         XoqBugReport report(m_serviceLog, m_logs, asker);
         ASSERT_TRUE(report.createZip("text"));
         EXPECT_EQ(unpack(report.zipData).contains("YaltoVPNGUI_13-12-2026.log"), row.taken);
+    }
+}
+
+// A service that may not open the window's log gets it open from the window, which could pass any
+// descriptor: the same rules hold for it, and it stands in for the file in the log folder.
+TEST_F(BugReportTest, WindowLogPassedOpenIsTakenByTheSameRules)
+{
+    const uid_t asker = 4242;
+    const QString passed = m_root.filePath("passed.log");
+    enum class Kind { File, HardLinked, Pipe };
+    const struct {
+        const char *name;
+        Kind kind;
+        uid_t owner;
+        bool taken;
+    } rows[] = {
+        {"this program's file", Kind::File, ::geteuid(), true},
+        {"the asker's file", Kind::File, asker, true},
+        {"another user's file", Kind::File, 65534, false},
+        {"a file with a second name", Kind::HardLinked, ::geteuid(), false},
+        {"a pipe", Kind::Pipe, ::geteuid(), false},
+    };
+    write(m_serviceLog, "service line\n");
+    // The folder's own file differs, so that the entry shows which one was read.
+    write(m_guiLog, "folder line\n");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.owner != ::geteuid() && ::geteuid() != 0) {
+            continue; // only root can hand a file to other users
+        }
+        QFile::remove(passed);
+        QFile::remove(passed + ".2");
+        write(passed, "passed line\n");
+        ASSERT_EQ(::chown(QFile::encodeName(passed).constData(), row.owner, row.owner), 0);
+        if (row.kind == Kind::HardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(passed).constData(),
+                             QFile::encodeName(passed + ".2").constData()),
+                      0);
+        }
+        int fds[2] = {-1, -1};
+        if (row.kind == Kind::Pipe) {
+            ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+            ASSERT_EQ(::write(fds[1], "piped line\n", 11), 11);
+            ::close(fds[1]);
+        } else {
+            fds[0] = ::open(QFile::encodeName(passed).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fds[0], 0);
+        }
+        XoqBugReport report(m_serviceLog, m_logs, asker);
+        report.setGuiLogFile(fds[0]);
+        ASSERT_TRUE(report.createZip("text"));
+        ::close(fds[0]);
+        const QJsonObject entries = unpack(report.zipData);
+        EXPECT_EQ(entry(entries, "YaltoVPNService_13-12-2026.log"), "service line\n");
+        EXPECT_EQ(entries.contains("YaltoVPNGUI_13-12-2026.log"), row.taken);
+        if (row.taken) {
+            EXPECT_EQ(entry(entries, "YaltoVPNGUI_13-12-2026.log"), "passed line\n");
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 as fast as it can, printing how many of the connections were made; `probe.py SOCKET flood S` does
 the same for S seconds; `probe.py SOCKET answers S` connects afresh every tenth of a second for S
 seconds, asks "get states" each time and prints how many were answered, of how many, and the
-longest wait for a connection and its answer in milliseconds."""
+longest wait for a connection and its answer in milliseconds; `probe.py SOCKET report TEXT
+[FILE]` sends a bug report with TEXT, FILE (opened by this user) passed open beside it as the
+window passes its log, and prints the service's answer."""
 import json
 import os
 import sys
@@ -61,6 +63,18 @@ if sys.argv[2:3] == ["answers"]:
         longest = max(longest, time.monotonic() - began)
         time.sleep(0.1)
     print(answered, asked, int(longest * 1000))
+    sys.exit(0)
+if sys.argv[2:3] == ["report"]:
+    params = {"message": sys.argv[3]}
+    with cmdchannel.Client(path) as ch:
+        if len(sys.argv) > 4:
+            fd = os.open(sys.argv[4], os.O_RDONLY | os.O_CLOEXEC)
+            ch.send_with_file("send bug report", params, fd)
+            os.close(fd)
+        else:
+            ch.send("send bug report", params)
+        answer = ch.expect(cmdchannel.Client.is_result("send bug report"), 60)
+        print(answer["result"]["bugreport_answer"])
     sys.exit(0)
 if sys.argv[2:3] == ["fire"]:
     request = json.loads(sys.argv[3])

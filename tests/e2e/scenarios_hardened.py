@@ -1,8 +1,10 @@
 """The service as its systemd unit runs it, where systemd is not there to run it: with exactly the
 capabilities the unit written by "install" leaves it (its bounding set, nothing inheritable or
-ambient, no new privileges), told to report to a service manager's notification socket of the
+ambient, no new privileges) and the unit's file-system limits that hold without systemd as PID 1
+(pylib/xoqrig/sandbox.py), told to report to a service manager's notification socket of the
 test's own, with its standard output going to a file as a journal would take it. It connects,
-carries traffic and disconnects as it does with every capability.
+carries traffic and disconnects as it does with every capability, and a bug report asked by the
+allowed user's window carries that window's log, which the service may not open itself.
 
 usage: scenarios_hardened.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skipped)
        scenarios_hardened.py --list   names the scenarios
@@ -14,7 +16,9 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
@@ -29,9 +33,18 @@ LEVEL_PRIORITY = {"DBG": 7, "INF": 6, " * ": 5, "MSG": 5, "XOQ": 6, "WRN": 4, "A
                   " ! ": 2}
 
 
-def unit_capabilities(service_exe, workdir):
-    """The CapabilityBoundingSet of the unit "install" writes, from a copy of the program in a
-    folder only root can write (install accepts no other) and with /etc below workdir."""
+HERE = os.path.dirname(os.path.abspath(__file__))
+SANDBOX = os.path.join(HERE, "..", "..", "pylib", "xoqrig", "sandbox.py")
+# The window's user, as install would have recorded it.
+WINDOW_UID = 4242
+# The limits sandbox.py applies, as the unit must still name them.
+FILE_SYSTEM_LIMITS = ("ProtectSystem=strict", "ProtectHome=yes", "ProtectKernelTunables=yes",
+                      "ProtectControlGroups=yes")
+
+
+def unit_text(service_exe, workdir):
+    """The unit "install" writes, from a copy of the program in a folder only root can write
+    (install accepts no other), with /etc below workdir and the data root workdir/data."""
     folder = os.path.join(workdir, "bin")
     os.mkdir(folder, 0o755)
     exe = os.path.join(folder, "YaltoVPNService")
@@ -48,10 +61,13 @@ def unit_capabilities(service_exe, workdir):
         raise AssertionError("install failed: " + r.stdout)
     unit = os.path.join(env["XOQ_ETC_ROOT"], "etc/systemd/system/YaltoVPNService.service")
     with open(unit) as f:
-        text = f.read()
-    found = re.search(r"^CapabilityBoundingSet=(.*)$", text, re.M)
+        return f.read()
+
+
+def unit_setting(text, name):
+    found = re.search(r"^%s=(.*)$" % name, text, re.M)
     if not found:
-        raise AssertionError("the unit has no capability bounding set:\n" + text)
+        raise AssertionError("the unit has no %s:\n%s" % (name, text))
     return found.group(1).split()
 
 
@@ -64,20 +80,37 @@ def process_capabilities(pid):
 class HardenedService(scenarios.Scenario):
     start_service = False
 
+    @property
+    def node_extra(self):
+        # Read once the harness is made, before the node starts.
+        return ("--bug-reports", self.net.tmp)
+
     def setUp(self):
         super().setUp()
         # A folder only root can write, as install asks of the program's folders.
         self.work = tempfile.mkdtemp(prefix="xoq-hardened-", dir="/run")
         self.addCleanup(shutil.rmtree, self.work, True)
         os.chmod(self.work, 0o755)
-        self.capabilities = unit_capabilities(self.net.service_exe, self.work)
+        unit = unit_text(self.net.service_exe, self.work)
+        self.capabilities = unit_setting(unit, "CapabilityBoundingSet")
+        for limit in FILE_SYSTEM_LIMITS:
+            self.assertRegex(unit, "(?m)^%s$" % limit)
+        # The unit's data folder is the one of its data root; this service has the harness's.
+        installed = os.path.join(self.work, "data")
+        writable = [p.strip('"').replace(installed, self.net.data_root, 1)
+                    for p in unit_setting(unit, "ReadWritePaths")]
+        self.assertIn(os.path.join(self.net.data_root, "YaltoVPN"), writable)
         self.notices = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         self.addCleanup(self.notices.close)
         notify_path = os.path.join(self.work, "notify.sock")
         self.notices.bind(notify_path)
         bounding = ",".join(["-all"] + ["+" + c[len("CAP_"):].lower()
                                         for c in self.capabilities])
-        self.net.service_launcher = self.net.service_launcher + [
+        sandbox = [sys.executable, SANDBOX]
+        for path in writable:
+            sandbox += ["--rw", path]
+        self.net.write_allowed_uid(WINDOW_UID)
+        self.net.service_launcher = self.net.service_launcher + sandbox + ["--"] + [
             "setpriv", "--bounding-set", bounding, "--inh-caps", "-all", "--ambient-caps", "-all",
             "--no-new-privs", "--"]
         self.net.service_env = {"NOTIFY_SOCKET": notify_path}
@@ -141,6 +174,61 @@ class HardenedService(scenarios.Scenario):
         # The service's own file keeps its time stamps.
         self.assertRegex("\n".join(self.net.service_log_file_lines()),
                          r"\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\] \[INF\] ")
+
+    def as_window(self, *args):
+        """probe.py run as the window's user in the service's namespace; its last line."""
+        r = self.net.in_client(["setpriv", "--reuid", str(WINDOW_UID), "--regid", str(WINDOW_UID),
+                                "--clear-groups", sys.executable, os.path.join(HERE, "probe.py"),
+                                self.net.channel_path] + list(args), timeout=90)
+        lines = r.stdout.strip().splitlines()
+        self.assertTrue(lines, r.stdout + r.stderr)
+        return lines[-1]
+
+    def report_entries(self, answer):
+        """The archive the node kept for the answer "Report N saved successfully": name to bytes."""
+        found = re.match(r"Report (\d+) saved successfully$", answer)
+        self.assertIsNotNone(found, answer)
+        with zipfile.ZipFile(os.path.join(self.net.tmp, "report-%s.zip" % found.group(1))) as z:
+            self.assertIsNone(z.testzip())
+            return {name: z.read(name) for name in z.namelist()}
+
+    def test_a_bug_report_carries_the_log_the_window_passes(self):
+        day = time.strftime("%d-%m-%Y")
+        shared = os.path.join(self.net.data_root, "YaltoVPN", "log")
+        window_log = os.path.join(shared, "YaltoVPNGUI_%s.log" % day)
+        service_log = "YaltoVPNService_%s.log" % day
+        mine = "the window's own line\n"
+        # Made by the window's user, readable by that user alone as the window makes its logs.
+        subprocess.run(["setpriv", "--reuid", str(WINDOW_UID), "--regid", str(WINDOW_UID),
+                        "--clear-groups", sys.executable, "-c",
+                        "import os; os.umask(0o027); "
+                        "f = os.open(%r, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o640); "
+                        "os.write(f, %r.encode()); os.close(f)" % (window_log, mine)],
+                       check=True, timeout=30)
+
+        # Passed open, it is packed with the service's log of the day.
+        entries = self.report_entries(self.as_window("report", "It hangs", window_log))
+        self.assertEqual(entries.get(os.path.basename(window_log)), mine.encode())
+        self.assertIn(service_log, entries)
+        self.assertIn("It hangs", entries["data.txt"].decode())
+        # Not passed, it stays out: the service as installed cannot open another user's file,
+        # which is what made the window pass it.
+        entries = self.report_entries(self.as_window("report", "It hangs"))
+        self.assertNotIn(os.path.basename(window_log), entries)
+        self.assertIn(service_log, entries)
+
+        # Another user's file under the day's name stays out, passed open by the window or not.
+        os.unlink(window_log)
+        subprocess.run(["setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups",
+                        sys.executable, "-c",
+                        "import os; f = os.open(%r, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644);"
+                        " os.write(f, b'planted\\n'); os.close(f)" % window_log],
+                       check=True, timeout=30)
+        for passed in ([window_log], []):
+            entries = self.report_entries(self.as_window("report", "It hangs", *passed))
+            self.assertNotIn(os.path.basename(window_log), entries)
+            self.assertIn(service_log, entries)
+        self.assertEqual(self.net.stop_service(), 0)
 
 
 # The scenarios of the base class run from their own file; this one runs its own alone.

@@ -21,7 +21,12 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <QTemporaryDir>
+
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace XoqGuiCommands;
 
@@ -130,10 +135,11 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         {"connection",
          xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
-        // A login the control server did not answer: nothing to report, something to do.
+        // A login the control server did not answer, or answered with an error page: the
+        // service's one text for both is shown as it is.
         {"connection",
          xoq_test::errorAnswer(-31000, "Authorization error, please report"),
-         {"The server did not answer the sign-in. Press Connect to try again."}},
+         {"Authorization error, please report"}},
         {"connection", xoq_test::errorAnswer(-31000, "Incorrect password"), {"Incorrect password"}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
@@ -206,6 +212,54 @@ TEST_F(Commands, TapDriverAnswersAreCaseSensitive)
     }
     EXPECT_EQ(ok.size(), 1);
     EXPECT_EQ(bad.size(), 1);
+}
+
+// The service, as installed, may not open the window's log: the window passes it open, when it is
+// a regular file of this user's, beside the very request it would send without it.
+TEST_F(Commands, BugReportPassesTheWindowsOwnLogBesideTheRequest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("YaltoVPNGUI_13-12-2026.log");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a line\n");
+    file.close();
+    ASSERT_TRUE(QFile::link(log, dir.filePath("link.log")));
+    struct stat own;
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &own), 0);
+    const struct {
+        const char *name;
+        QString path;
+        bool passed;
+    } rows[] = {
+        {"its own log", log, true},
+        {"no log", QString(), false},
+        {"a missing file", dir.filePath("missing.log"), false},
+        {"a symbolic link to its log", dir.filePath("link.log"), false},
+        {"a folder", dir.path(), false},
+    };
+    QSignalSpy plain(&m_controller, &XoqJsonCmdController::sendXoqCmd);
+    QSignalSpy withFile(&m_controller, &XoqJsonCmdController::sendXoqCmdWithFile);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        plain.clear();
+        withFile.clear();
+        m_bugReport.sendBugReport("it broke", row.path);
+        ASSERT_EQ(plain.size() + withFile.size(), 1);
+        const QByteArray bytes = (row.passed ? withFile : plain)[0][0].toByteArray();
+        EXPECT_EQ(QJsonDocument::fromJson(bytes).object(),
+                  (QJsonObject{{"command", "send bug report"},
+                               {"params", QJsonObject{{"message", "it broke"}}}}));
+        ASSERT_EQ(withFile.size(), row.passed ? 1 : 0);
+        if (row.passed) {
+            const XoqCmdFile passed = withFile[0][1].value<XoqCmdFile>();
+            struct stat got;
+            ASSERT_EQ(::fstat(passed.fd(), &got), 0);
+            EXPECT_EQ(got.st_ino, own.st_ino);
+            EXPECT_EQ(::fcntl(passed.fd(), F_GETFL) & O_ACCMODE, O_RDONLY);
+        }
+    }
 }
 
 TEST_F(Commands, BugReportNumberOnlyWhenSaved)

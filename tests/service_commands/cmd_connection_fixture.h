@@ -1,16 +1,17 @@
 #ifndef XOQ_TESTS_CMD_CONNECTION_FIXTURE_H
 #define XOQ_TESTS_CMD_CONNECTION_FIXTURE_H
 // A Unix-socket listener in a folder of the test's own that hands each accepted socket to a
-// service-side command connection. The folder is open to every user, so a child that took
+// service-side command connection, as the service's own listener does: nothing reads the socket
+// before the connection does. The folder is open to every user, so a child that took
 // another uid can connect too.
 
 #include "hang_bound.h"
+#include "xoq_cmd_channel_path.h"
 #include "xoq_cmd_connection.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -47,8 +49,15 @@ class CmdConnectionFixture : public ::testing::Test {
         ASSERT_TRUE(m_dir.isValid());
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadOther | QFile::ExeOther);
-        m_server.setSocketOptions(QLocalServer::WorldAccessOption);
-        ASSERT_TRUE(m_server.listen(path())) << m_server.errorString().toStdString();
+        QString why;
+        m_listener = XoqCmdChannelPath::listen(path(), &why);
+        ASSERT_GE(m_listener, 0) << why.toStdString();
+    }
+    ~CmdConnectionFixture() override
+    {
+        if (m_listener >= 0) {
+            ::close(m_listener);
+        }
     }
 
     QString path() const { return m_dir.filePath(QStringLiteral("channel.sock")); }
@@ -57,18 +66,24 @@ class CmdConnectionFixture : public ::testing::Test {
     std::unique_ptr<XoqCmdConnection>
     accept(uid_t allowed, XoqCmdConnection::PeerUidLookup lookup = XoqCmdConnection::systemPeerUid)
     {
-        if (!waitUntil([&] { return m_server.hasPendingConnections(); })) {
+        int fd = -1;
+        if (!waitUntil([&] {
+                pollfd pending{m_listener, POLLIN, 0};
+                if (::poll(&pending, 1, 0) == 1) {
+                    fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                }
+                return fd >= 0;
+            })) {
             return nullptr;
         }
-        auto conn = std::make_unique<XoqCmdConnection>(m_server.nextPendingConnection(), allowed,
-                                                       nullptr, std::move(lookup));
+        auto conn = std::make_unique<XoqCmdConnection>(fd, allowed, nullptr, std::move(lookup));
         m_received = std::make_unique<QSignalSpy>(conn.get(), &XoqCmdConnection::cmdReady);
         m_closed = std::make_unique<QSignalSpy>(conn.get(), &XoqCmdConnection::closed);
         return conn;
     }
 
     QTemporaryDir m_dir;
-    QLocalServer m_server;
+    int m_listener = -1;
     std::unique_ptr<QSignalSpy> m_received;
     std::unique_ptr<QSignalSpy> m_closed;
 };

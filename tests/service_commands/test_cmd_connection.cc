@@ -5,9 +5,14 @@
 #include "hang_bound.h"
 #include "log_capture.h"
 #include "messages.h"
+#include "xoq_cmd_frame.h"
 
 #include <QCoreApplication>
+#include <QVector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +31,7 @@ class Connection : public CmdConnectionFixture {
     }
     static XoqCmdConnection::PeerUidLookup fixedUid(bool found, uid_t uid)
     {
-        return [found, uid](const QLocalSocket &, uid_t *out) {
+        return [found, uid](int, uid_t *out) {
             *out = uid;
             return found;
         };
@@ -44,11 +49,11 @@ TEST_F(Connection, PeerOfTheClientSocketIsKnownFromTheKernel)
     EXPECT_EQ(conn->peerUid(), ::getuid());
     // The other way round the kernel names the listener, which this process is too.
     uid_t uid = 12345;
-    ASSERT_TRUE(XoqCmdConnection::systemPeerUid(m_client, &uid));
+    ASSERT_TRUE(XoqCmdConnection::systemPeerUid(int(m_client.socketDescriptor()), &uid));
     EXPECT_EQ(uid, ::getuid());
     // A socket that never connected has no peer to name.
     QLocalSocket unconnected;
-    EXPECT_FALSE(XoqCmdConnection::systemPeerUid(unconnected, &uid));
+    EXPECT_FALSE(XoqCmdConnection::systemPeerUid(int(unconnected.socketDescriptor()), &uid));
 }
 
 struct AccessRow {
@@ -214,6 +219,75 @@ TEST_F(Connection, PeerThatNeverReadsIsClosedAtTheCap)
     while ((got = ::read(peer, buf, sizeof buf)) > 0) {
     }
     EXPECT_EQ(got, 0);
+    ::close(peer);
+}
+
+// Whether every write end of the pipe whose read end this is has been closed.
+bool writersGone(int readEnd)
+{
+    pollfd hangUp{readEnd, POLLIN, 0};
+    return ::poll(&hangUp, 1, 0) == 1 && (hangUp.revents & POLLHUP);
+}
+
+// The window passes its own log beside a bug-report request: the file reaches the handler of
+// that message and no other, and none of its descriptors outlives the handling.
+TEST_F(Connection, AFilePassedBesideAMessageGoesWithThatMessageAlone)
+{
+    connectClient();
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    QVector<XoqCmdFile> files;
+    QObject::connect(conn.get(), &XoqCmdConnection::cmdReady, conn.get(),
+                     [&](QByteArray, XoqCmdOrigin origin) {
+                         files.append(XoqCmdConnection::messageFileOf(origin));
+                     });
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    struct stat passed;
+    ASSERT_EQ(::fstat(pipeFds[1], &passed), 0);
+    // A message ahead of the one that brings the file, most likely in the same read.
+    m_client.write(msgs::wire(msgs::kStates));
+    ASSERT_TRUE(XoqCmdFrame::writeWithFile(&m_client, msgs::kStats, XoqCmdFile(pipeFds[1])));
+    m_client.write(msgs::wire(msgs::kStates));
+    m_client.flush();
+    ASSERT_TRUE(waitUntil([&] { return m_received->size() == 3; }));
+    EXPECT_EQ(m_received->at(1).at(0).toByteArray(), msgs::kStats);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_FALSE(files[0].isOpen());
+    ASSERT_TRUE(files[1].isOpen());
+    struct stat got;
+    ASSERT_EQ(::fstat(files[1].fd(), &got), 0);
+    EXPECT_EQ(got.st_ino, passed.st_ino);
+    EXPECT_EQ(got.st_dev, passed.st_dev);
+    EXPECT_FALSE(files[2].isOpen());
+    EXPECT_FALSE(conn->messageFile().isOpen());
+    files.clear();
+    EXPECT_TRUE(waitUntil([&] { return writersGone(pipeFds[0]); }));
+    ::close(pipeFds[0]);
+}
+
+TEST_F(Connection, AFileThatCompletesNoMessageIsClosed)
+{
+    const int peer = connectUnix(QFile::encodeName(path()));
+    ASSERT_GE(peer, 0);
+    auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
+    ASSERT_TRUE(conn->open());
+    const QByteArray first = msgs::wire(msgs::kStates);
+    ASSERT_EQ(::write(peer, first.constData(), size_t(first.size())), first.size());
+    ASSERT_TRUE(m_received->wait(5000));
+    // A byte of no message, with a file beside it, then a message that brings none.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    ASSERT_TRUE(XoqCmdFrame::sendByteWithFile(peer, '\n', pipeFds[1]));
+    ::close(pipeFds[1]);
+    EXPECT_TRUE(waitUntil([&] { return writersGone(pipeFds[0]); }));
+    QVector<bool> withFile;
+    QObject::connect(conn.get(), &XoqCmdConnection::cmdReady, conn.get(),
+                     [&] { withFile.append(conn->messageFile().isOpen()); });
+    ASSERT_EQ(::write(peer, first.constData(), size_t(first.size())), first.size());
+    ASSERT_TRUE(waitUntil([&] { return m_received->size() == 2; }));
+    EXPECT_EQ(withFile, QVector<bool>{false});
+    ::close(pipeFds[0]);
     ::close(peer);
 }
 

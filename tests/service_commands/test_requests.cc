@@ -93,10 +93,10 @@ const Row kRows[] = {
     {"send server data", R"({"address": "198.18.0.7"})", "", nullptr},
     {"send server data", R"({"port": 8443})", "", nullptr},
 
-    // "send bug report": a text, the empty one included.
+    // "send bug report": a text, the empty one included; no window log was passed beside it.
     {"send bug report", R"({"message": "It hangs"})",
-     "XoqCmdSendBugReport::sigBugReportSendRequest(It hangs)", nullptr},
-    {"send bug report", R"({"message": ""})", "XoqCmdSendBugReport::sigBugReportSendRequest()",
+     "XoqCmdSendBugReport::sigBugReportSendRequest(It hangs,)", nullptr},
+    {"send bug report", R"({"message": ""})", "XoqCmdSendBugReport::sigBugReportSendRequest(,)",
      nullptr},
     {"send bug report", R"({"message": 5})", "", "Bad value"},
     {"send bug report", R"({})", "", "Bad value"},

@@ -1,6 +1,7 @@
 // The encrypted half of the control server: the key exchange and everything sent over its key.
 #include "control_server.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -130,6 +131,13 @@ PeerReply ControlServer::bugReport(const Target &target, RecordedRequest &record
     }
     m_state.bugReports.append(record.plainBody);
     const int number = m_state.nextReport++;
+    if (!m_config.bugReportFolder.isEmpty()) {
+        QFile file(m_config.bugReportFolder + QStringLiteral("/report-%1.zip").arg(number));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(record.plainBody) != record.plainBody.size()) {
+            return textReply(200, "Error: the report could not be kept");
+        }
+    }
     return textReply(200, "Report " + QByteArray::number(number) + " saved successfully");
 }
 

@@ -71,6 +71,8 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
                                     "Send IP packets of this size to every addressed client, as "
                                     "fast as its connection takes them.",
                                     "bytes", "0");
+    const QCommandLineOption bugReports(
+        "bug-reports", "Also write each bug-report archive to this folder.", "folder");
     const QCommandLineOption commands(
         "commands",
         "Take commands on standard input (stream-fault KIND[:ARG], fault ROUTE=KIND[:ARG], "
@@ -78,7 +80,7 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     parser.addOptions({address,   port,     siteAddress, sitePort,     cert,        key,
                        account,   accounts, news,        nodes,        fault,       clientIp,
                        gatewayIp, txHash,   nodeKey,     receiptEvery, streamFault, tun,
-                       tunPrefix, sink,     source,      commands});
+                       tunPrefix, sink,     source,      bugReports,   commands});
     parser.process(app);
 
     testnode::PeerConfig &c = options.config;
@@ -94,6 +96,7 @@ bool parseOptions(const QCoreApplication &app, Options &options, QString *error)
     c.gateway = QHostAddress(parser.value(gatewayIp));
     c.txHash = parser.value(txHash).toLatin1();
     c.tunName = parser.value(tun);
+    c.bugReportFolder = parser.value(bugReports);
     bool numbersOk = false;
     bool prefixOk = false;
     c.receiptIntervalMs = parser.value(receiptEvery).toInt(&numbersOk);

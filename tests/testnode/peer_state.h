@@ -61,6 +61,8 @@ struct PeerConfig {
     // connection takes them.
     bool sink = false;
     int sourceSize = 0;
+    // Where each bug-report archive is also written, as report-N.zip; none when empty.
+    QString bugReportFolder;
 };
 
 // What the node half saw on its streams, for tests and the program's output.

@@ -15,7 +15,9 @@
 #include "xoq_cmd_stats.h"
 #include "xoq_cmd_tun_tap.h"
 #include "xoq_cmd_user_data.h"
+#include "xoq_data_local.h"
 #include "xoq_json_cmd_controller.h"
+#include "xoq_shared.h"
 
 ConnectionController::ConnectionController(QObject *parent)
     : QObject(parent), m_connectionInfo(this)
@@ -112,7 +114,8 @@ void ConnectionController::disconnectionRequest()
 
 void ConnectionController::sendingBugReportRequest(QString a_message)
 {
-    m_sendBugReportCmd->sendBugReport(a_message);
+    const XoqDataLocal *data = XoqShared<XoqDataLocal>::current();
+    m_sendBugReportCmd->sendBugReport(a_message, data ? data->logFilePath : QString());
 }
 
 void ConnectionController::sendingGetNewsRequest()

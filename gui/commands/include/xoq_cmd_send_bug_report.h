@@ -12,7 +12,9 @@ class XoqCmdSendBugReport : public XoqCmdClientAbstract {
   public:
     explicit XoqCmdSendBugReport(QObject *parent = nullptr);
 
-    void sendBugReport(const QString &message);
+    // ownLogPath: this program's log, passed open to the service, which as the unit runs it may
+    // not open the file itself; empty or not this user's file: the report goes without it.
+    void sendBugReport(const QString &message, const QString &ownLogPath = QString());
 
   signals:
     // The report's number; empty when the report was not saved, an error reply included.

@@ -6,6 +6,7 @@
 // socket held by root (or by this very user, who can read this window anyway); any other is
 // dropped at once and the user is told why.
 
+#include "xoq_cmd_file.h"
 #include "xoq_cmd_parser.h"
 #include "xoq_service_native.h"
 
@@ -45,6 +46,8 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
     // Writes one message (a document ending in "}\n") and the newline that ends it on the wire;
     // dropped with a critical line unless a checked service is connected.
     void sendCmd(QString a_cmd);
+    // The same with an open file passed beside the message.
+    void sendCmdWithFile(const QByteArray &cmd, const XoqCmdFile &file);
     void init() override;
     // Drops whatever the socket is doing and makes one connection attempt.
     void connectToService();

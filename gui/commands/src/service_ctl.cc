@@ -26,6 +26,8 @@ ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
 {
     connect(m_cmdController, &XoqJsonCmdController::sendXoqCmd, this,
             [this](const QByteArray &ba) { sendCmd(QString::fromUtf8(ba)); });
+    connect(m_cmdController, &XoqJsonCmdController::sendXoqCmdWithFile, this,
+            &XoqServiceClient::sendCmdWithFile);
     connect(this, &XoqServiceClient::ctlConnected, this,
             [] { qInfo() << "[ServiceCtl] Connected to ctl socket,request for status"; });
     connect(this, &XoqServiceClient::ctlDisconnected, this, &ServiceCtl::onDisconnected);

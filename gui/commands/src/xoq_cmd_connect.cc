@@ -14,9 +14,6 @@ constexpr int kNodeUnavailable = 6543;
 constexpr int kNoConditionOut = -1025;
 // A connection that failed on the network for a reason the service did not tell apart.
 constexpr int kUnknownNetwork = 3244;
-// What the service reports when the control server's answer to the login did not come (in
-// time), came broken or was an error page: nothing to report, a moment to wait and try again.
-const char kLoginUnanswered[] = "Authorization error, please report";
 } // namespace
 
 XoqCmdConnect::XoqCmdConnect(QObject *parent) : XoqCmdClientAbstract(CmdConnection, parent) {}
@@ -57,9 +54,9 @@ void XoqCmdConnect::handleError(int code, const QString &message)
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
     } else if (code == kUnknownNetwork) {
         emit errorMessage(XoqNetworkErrorText::sentence(QNetworkReply::UnknownNetworkError));
-    } else if (message == QLatin1String(kLoginUnanswered)) {
-        emit errorMessage(tr("The server did not answer the sign-in. Press Connect to try again."));
     } else {
+        // The service's own words, as the control server's login failures among them: one text
+        // stands for no answer, a broken one and an error page alike, so no gloss fits them all.
         emit errorMessage(message);
     }
 }

@@ -3,19 +3,45 @@
 #include "xoq_cmd_log.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace XoqGuiCommands {
+
+namespace {
+
+// Only a regular file of this user's goes: the log folder is shared, so the name could be
+// anything someone else planted there.
+XoqCmdFile openOwnLog(const QString &path)
+{
+    if (path.isEmpty()) {
+        return XoqCmdFile();
+    }
+    XoqCmdFile file(::open(QFile::encodeName(path).constData(),
+                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (!file.isOpen() || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+        return XoqCmdFile();
+    }
+    return file;
+}
+
+} // namespace
 
 XoqCmdSendBugReport::XoqCmdSendBugReport(QObject *parent)
     : XoqCmdClientAbstract(CmdSendBugReport, parent)
 {
 }
 
-void XoqCmdSendBugReport::sendBugReport(const QString &message)
+void XoqCmdSendBugReport::sendBugReport(const QString &message, const QString &ownLogPath)
 {
     const QJsonObject params{{QStringLiteral("message"), message}};
-    sendCmd(&params);
+    sendCmdWithFile(&params, openOwnLog(ownLogPath));
 }
 
 void XoqCmdSendBugReport::handleResult(const QJsonObject &result)

@@ -32,11 +32,16 @@ QString XoqServiceClient::untrustedPeerText()
 
 void XoqServiceClient::sendCmd(QString a_cmd)
 {
+    sendCmdWithFile(a_cmd.toUtf8(), XoqCmdFile());
+}
+
+void XoqServiceClient::sendCmdWithFile(const QByteArray &cmd, const XoqCmdFile &file)
+{
     if (!m_trusted || !m_sockCtl->isWritable()) {
         qCritical() << "Can't send command. Socket is not writable";
         return;
     }
-    if (!XoqCmdFrame::write(m_sockCtl, a_cmd.toUtf8())) {
+    if (!XoqCmdFrame::writeWithFile(m_sockCtl, cmd, file)) {
         // Some of a frame may be out: the service would read the next command as its rest.
         // Drop the link; the window shows it broken and connects again.
         qCritical() << "Command not sent whole, link dropped:" << m_sockCtl->errorString();

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "xoq_cmd_file.h"
+
 #include <sys/types.h>
 
 class XoqSession;
@@ -25,8 +27,9 @@ class XoqBugReportSender : public QObject {
                        const QString &logFilePath = QString(), uid_t asker = uid_t(-1));
 
   public slots:
-    // Builds the archive and sends it; nothing is sent when it cannot be built.
-    void send(QString message);
+    // Builds the archive and sends it; nothing is sent when it cannot be built. guiLog: the
+    // window's log as the window passed it; when empty, the file in the shared log folder.
+    void send(QString message, XoqCmdFile guiLog = XoqCmdFile());
 
   private:
     XoqSession *const m_session;

@@ -3,6 +3,7 @@
 // "send bug report": the user's report with the logs, sent on by the session; the servers'
 // answer (the report's number) is relayed as this command's result.
 
+#include "xoq_cmd_file.h"
 #include "xoq_cmd_service_abstract.h"
 
 #include <QString>
@@ -17,7 +18,8 @@ class XoqCmdSendBugReport : public XoqCmdServiceAbstract {
     void handle(const QJsonObject *payload) override;
 
   signals:
-    void sigBugReportSendRequest(QString message);
+    // guiLog: the window's log, when the window passed it open with the request.
+    void sigBugReportSendRequest(QString message, XoqCmdFile guiLog);
     // The servers' answer; fed by the service object.
     void sigSendCmdBugReportAnswer(QString number);
 

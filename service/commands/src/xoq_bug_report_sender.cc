@@ -24,9 +24,10 @@ XoqBugReportSender::XoqBugReportSender(XoqSession *session, QObject *parent,
 {
 }
 
-void XoqBugReportSender::send(QString message)
+void XoqBugReportSender::send(QString message, XoqCmdFile guiLog)
 {
     XoqBugReport report(m_logFilePath, QString(), m_asker);
+    report.setGuiLogFile(guiLog.fd());
     if (m_workFolder.isEmpty() || !report.createZip(message, m_workFolder)) {
         qDebug() << "Bug-report sending canceled";
         return;

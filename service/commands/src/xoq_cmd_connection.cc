@@ -5,25 +5,47 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QTimer>
+#include <QPointer>
+#include <QVector>
 
-bool XoqCmdConnection::systemPeerUid(const QLocalSocket &socket, uid_t *uid)
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// What one read takes at most; the notifier comes back for the rest.
+constexpr size_t kReadChunk = 65536;
+// Files one read takes beside its bytes; the kernel closes any further ones itself.
+constexpr int kMaxFilesPerRead = 4;
+
+} // namespace
+
+bool XoqCmdConnection::systemPeerUid(int fd, uid_t *uid)
 {
-    return XoqPeerUid::ofConnection(int(socket.socketDescriptor()), uid);
+    return XoqPeerUid::ofConnection(fd, uid);
 }
 
-XoqCmdConnection::XoqCmdConnection(QLocalSocket *socket, uid_t allowedUid, QObject *parent,
-                                   PeerUidLookup peerUid)
-    : QObject(parent), m_socket(socket), m_allowedUid(allowedUid), m_lookup(std::move(peerUid)),
-      m_parser(new XoqCmdParser(socket, this))
+XoqCmdConnection::XoqCmdConnection(int fd, uid_t allowedUid, QObject *parent, PeerUidLookup peerUid)
+    : QObject(parent), m_fd(fd), m_allowedUid(allowedUid), m_lookup(std::move(peerUid)),
+      m_readable(fd, QSocketNotifier::Read), m_writable(fd, QSocketNotifier::Write)
 {
     xoqRegisterCmdOrigin();
-    m_socket->setParent(this);
-    // The parser reads only what onReadyRead lets through.
-    disconnect(m_socket, &QIODevice::readyRead, m_parser, nullptr);
-    connect(m_parser, &XoqCmdParser::cmdReady, this,
-            [this](const QByteArray &message) { emit cmdReady(message, this); });
-    connect(m_socket, &QLocalSocket::disconnected, this, &XoqCmdConnection::onDisconnected);
+    // Nothing is read before open() has checked the peer.
+    m_readable.setEnabled(false);
+    m_writable.setEnabled(false);
+    connect(&m_readable, &QSocketNotifier::activated, this, &XoqCmdConnection::onReadable);
+    connect(&m_writable, &QSocketNotifier::activated, this, &XoqCmdConnection::onWritable);
+}
+
+XoqCmdConnection::~XoqCmdConnection()
+{
+    m_readable.setEnabled(false);
+    m_writable.setEnabled(false);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
 }
 
 namespace {
@@ -73,42 +95,96 @@ void XoqCmdConnection::forgetRefusals()
 bool XoqCmdConnection::open()
 {
     uid_t uid = kNoUser;
-    const bool found = m_lookup && m_lookup(*m_socket, &uid);
+    const bool found = m_lookup && m_lookup(m_fd, &uid);
     const QString why = refusal(found, uid, m_allowedUid);
     if (!why.isEmpty()) {
         noteRefusal(why);
-    } else {
-        m_peerUid = uid;
-        m_open = true;
-        connect(m_socket, &QIODevice::readyRead, this, &XoqCmdConnection::onReadyRead);
-        // Bytes that came before the check are read as any others, once the caller is back.
-        if (m_socket->bytesAvailable() > 0) {
-            QTimer::singleShot(0, this, &XoqCmdConnection::onReadyRead);
-        }
-        return true;
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
     }
-    m_socket->abort();
-    return false;
+    m_peerUid = uid;
+    m_open = true;
+    // Bytes that came before the check are read as any others, once the caller is back.
+    m_readable.setEnabled(true);
+    return true;
 }
 
-void XoqCmdConnection::onReadyRead()
+XoqCmdFile XoqCmdConnection::messageFileOf(XoqCmdOrigin origin)
+{
+    const auto *connection = qobject_cast<const XoqCmdConnection *>(origin);
+    return connection ? connection->messageFile() : XoqCmdFile();
+}
+
+void XoqCmdConnection::onReadable()
 {
     if (!m_open) {
         return;
     }
-    if (!m_firstByteSeen) {
-        char first = 0;
-        if (m_socket->peek(&first, 1) != 1) {
-            return;
+    QByteArray bytes(int(kReadChunk), Qt::Uninitialized);
+    iovec data{bytes.data(), kReadChunk};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFilesPerRead)];
+    msghdr msg{};
+    msg.msg_iov = &data;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(m_fd, &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return;
+    }
+    // Every file that came is owned at once, so none stays open whatever happens below.
+    XoqCmdFile passed;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); got > 0 && c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) {
+            continue;
         }
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            passed = XoqCmdFile(fd);
+        }
+    }
+    if (got <= 0) {
+        close();
+        return;
+    }
+    bytes.truncate(int(got));
+    if (!m_firstByteSeen) {
         m_firstByteSeen = true;
-        if (first != '{') {
+        if (bytes.at(0) != '{') {
             qWarning() << "Command connection closed: it does not begin with a command";
             close();
             return;
         }
     }
-    m_parser->onCtlReadReady();
+    m_cutter.append(bytes);
+    deliver(passed);
+}
+
+bool XoqCmdConnection::deliver(XoqCmdFile passed)
+{
+    QVector<QByteArray> messages;
+    QByteArray message;
+    while (m_cutter.next(&message)) {
+        messages.append(message);
+    }
+    m_cutter.settle();
+    const QPointer<XoqCmdConnection> self(this);
+    for (int i = 0; i < messages.size(); ++i) {
+        m_messageFile = i == messages.size() - 1 ? passed : XoqCmdFile();
+        emit cmdReady(messages[i], this);
+        // The receiver may have closed the connection or dropped this object.
+        if (!self) {
+            return false;
+        }
+        m_messageFile = XoqCmdFile();
+        if (!m_open) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool XoqCmdConnection::sendMessage(const QByteArray &message)
@@ -116,25 +192,57 @@ bool XoqCmdConnection::sendMessage(const QByteArray &message)
     if (!m_open || !XoqCmdFrame::checkEnd(message)) {
         return false;
     }
-    if (m_socket->bytesToWrite() + message.size() + 1 > m_maxQueued) {
-        qWarning() << "Command connection closed: its peer leaves" << m_socket->bytesToWrite()
+    if (m_queued.size() + message.size() + 1 > m_maxQueued) {
+        qWarning() << "Command connection closed: its peer leaves" << m_queued.size()
                    << "bytes unread";
         close();
         return false;
     }
-    const bool written = XoqCmdFrame::write(m_socket, message);
-    m_socket->flush();
-    return written;
+    m_queued += message;
+    m_queued += '\n';
+    if (!writeQueued()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool XoqCmdConnection::writeQueued()
+{
+    while (!m_queued.isEmpty()) {
+        const ssize_t sent = ::send(m_fd, m_queued.constData(), size_t(m_queued.size()),
+                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            m_queued.remove(0, int(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_writable.setEnabled(true);
+            return true;
+        } else {
+            return false;
+        }
+    }
+    m_writable.setEnabled(false);
+    return true;
+}
+
+void XoqCmdConnection::onWritable()
+{
+    if (m_open && !writeQueued()) {
+        close();
+    }
 }
 
 void XoqCmdConnection::close()
 {
-    m_socket->abort();
-    onDisconnected();
-}
-
-void XoqCmdConnection::onDisconnected()
-{
+    m_readable.setEnabled(false);
+    m_writable.setEnabled(false);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_queued.clear();
     if (!m_open) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "xoq_cmd_send_bug_report.h"
 
+#include "xoq_cmd_connection.h"
 #include "xoq_cmd_payload.h"
 #include "xoq_json_params.h"
 
@@ -26,7 +27,7 @@ void XoqCmdSendBugReport::handle(const QJsonObject *payload)
         XoqCmdPayload::warnBadValue(*payload);
         return;
     }
-    emit sigBugReportSendRequest(message);
+    emit sigBugReportSendRequest(message, XoqCmdConnection::messageFileOf(origin()));
 }
 
 void XoqCmdSendBugReport::relay(const QString &number)

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -132,14 +131,7 @@ void XoqCmdChannelServer::onListenerReady()
 
 bool XoqCmdChannelServer::admit(int fd)
 {
-    auto *socket = new QLocalSocket;
-    if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-        qWarning() << "Command connection dropped: its socket cannot be taken";
-        delete socket;
-        ::close(fd);
-        return false;
-    }
-    auto *connection = new XoqCmdConnection(socket, m_allowedUid, this);
+    auto *connection = new XoqCmdConnection(fd, m_allowedUid, this);
     connection->setMaxQueued(m_maxQueued);
     // The connection holds the rule too, and asks the kernel once more.
     if (!connection->open()) {
