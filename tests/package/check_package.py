@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package as debian/rules makes it, packed from an existing build (XOQ_DEB_PREBUILT,
 so no compile) in a scratch copy of debian/, unpacked into a scratch root with dpkg-deb -x: the
-programs where Debian keeps them, the service's unit, rule and tmpfiles entry with their modes,
-the unit running the packaged program, and systemd's exposure score of that unit.
+programs where Debian keeps them, the service's unit, rule and tmpfiles entry with their modes and
+root as their owner, the postinst that enables and starts the unit, the unit running the packaged
+program, and systemd's exposure score of that unit.
 
 usage: check_package.py SOURCE_DIR BUILD_DIR   (exit 0 passed, 1 failed, 77 skipped)
 """
@@ -45,9 +46,10 @@ def check(source, build, work):
                     ignore=shutil.ignore_patterns(".debhelper", "yaltovpn", "files", "*.substvars",
                                                   "*.debhelper", "*.debhelper.log",
                                                   "debhelper-build-stamp"))
-    # Stripping and the debug symbols package are the slow part, and not what is checked here.
+    # Stripping, the debug symbols package and compressing the sanitized programs are the slow
+    # part, and not what is checked here.
     env = dict(os.environ, XOQ_DEB_PREBUILT=os.path.abspath(build), XOQ_DEB_OUT=out,
-               DEB_BUILD_OPTIONS="nostrip noddebs")
+               DEB_BUILD_OPTIONS="nostrip noddebs", DPKG_DEB_COMPRESSOR_TYPE="none")
     code, log = run(["dpkg-buildpackage", "-b", "-uc", "-us", "-d", "--no-check-builddeps",
                      "--buildinfo-option=-u" + out, "--changes-option=-u" + out,
                      "--buildinfo-file=" + os.path.join(out, "p.buildinfo"),
@@ -55,11 +57,29 @@ def check(source, build, work):
     debs = [f for f in os.listdir(out) if re.match(r"yaltovpn_.*\.deb$", f)]
     if code != 0 or len(debs) != 1:
         return ["dpkg-buildpackage failed:\n" + log[-4000:]]
+    deb = os.path.join(out, debs[0])
     root = os.path.join(work, "root")
-    code, log = run(["dpkg-deb", "-x", os.path.join(out, debs[0]), root])
+    code, log = run(["dpkg-deb", "-x", deb, root])
     if code != 0:
         return ["dpkg-deb -x failed:\n" + log]
     failures = []
+    # The unit runs its program as root only where root owns it and its folders.
+    code, listing = run(["dpkg-deb", "--contents", deb])
+    owners = {line.split()[1] for line in listing.splitlines() if line.strip()}
+    if code != 0 or owners != {"root/root"}:
+        failures.append("files of the package owned by %s:\n%s" % (owners, listing[-2000:]))
+    # A static unit the package enables and starts, as a package's services are.
+    control = os.path.join(work, "control")
+    code, log = run(["dpkg-deb", "--control", deb, control])
+    postinst = ""
+    if code == 0 and os.path.isfile(os.path.join(control, "postinst")):
+        with open(os.path.join(control, "postinst")) as f:
+            postinst = f.read()
+    for step in ("deb-systemd-helper enable 'YaltoVPNService.service'",
+                 "deb-systemd-invoke $_dh_action 'YaltoVPNService.service'",
+                 "systemd-tmpfiles ${DPKG_ROOT:+--root=\"$DPKG_ROOT\"} --create yaltovpn.conf"):
+        if step not in postinst:
+            failures.append("the postinst does not run %r:\n%s" % (step, postinst or log))
     for path, mode in EXPECTED.items():
         full = os.path.join(root, path)
         if not os.path.isfile(full):
