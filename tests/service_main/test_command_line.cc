@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
+
 namespace {
 
 struct Outcome {
@@ -33,7 +35,8 @@ Outcome runProgram(const QString &program, const QStringList &args, bool display
     p.setProcessEnvironment(env);
     p.start(program, args);
     Outcome o;
-    if (!p.waitForFinished(60000)) {
+    // A window that starts in spite of a wrong command line runs until it is killed here.
+    if (!p.waitForFinished(hangBoundMs(60000))) {
         p.kill();
         p.waitForFinished();
         return o;
