@@ -1,8 +1,8 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench bench-tunnel demo fuzz release deb cross-arm64 clean format \
-  format-check tidy
+.PHONY: all setup test tsan bench bench-tunnel demo fuzz fuzz-check release deb cross-arm64 clean \
+	format format-check tidy
 
 all: release
 
@@ -78,6 +78,10 @@ fuzz:
 	scripts/setup fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# The fuzz targets built with clang, none of them run (not part of `make test`).
+fuzz-check:
+	JOBS=$(JOBS) scripts/check-fuzz-build
 
 clean:
 	rm -rf build

@@ -51,20 +51,28 @@ def compile_seconds(build):
     return seconds
 
 
-def without_gcc_pch(args):
-    """The compiler arguments less -Winvalid-pch and the -include of CMake's cmake_pch.hxx."""
+def is_pch_file(path):
+    return path.endswith(("/cmake_pch.hxx", "/cmake_pch.hxx.pch"))
+
+
+def without_pch(args):
+    """The compiler arguments less -Winvalid-pch and CMake's precompiled header: GCC's -include of
+    cmake_pch.hxx, or clang's -Xclang -include-pch and -Xclang -include pairs."""
     kept = []
-    skip = False
-    for i, arg in enumerate(args):
-        if skip:
-            skip = False
-            continue
+    i = 0
+    while i < len(args):
+        arg = args[i]
         if arg == "-Winvalid-pch":
-            continue
-        if arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("/cmake_pch.hxx"):
-            skip = True
-            continue
-        kept.append(arg)
+            i += 1
+        elif arg == "-include" and i + 1 < len(args) and is_pch_file(args[i + 1]):
+            i += 2
+        elif (arg == "-Xclang" and args[i + 1:i + 2] in (["-include-pch"], ["-include"])
+              and args[i + 2:i + 3] == ["-Xclang"] and i + 3 < len(args)
+              and is_pch_file(args[i + 3])):
+            i += 4
+        else:
+            kept.append(arg)
+            i += 1
     return kept
 
 
@@ -119,7 +127,7 @@ def main():
             continue
         if wanted and rel not in wanted:
             continue
-        args = without_gcc_pch(shlex.split(entry["command"]))
+        args = without_pch(shlex.split(entry["command"]))
         entry["command"] = shlex.join(args)
         chosen[path] = (seconds.get(object_of(args), 0.0), entry, args)
 

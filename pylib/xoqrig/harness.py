@@ -167,6 +167,12 @@ class Topology:
         out = run(["ip", "-n", self.client, "-4", "route", "show", "table", "main"]).stdout
         return sorted(line.strip() for line in out.splitlines() if line.strip())
 
+    def rules(self):
+        """Both families' policy rules, as `ip` lists them."""
+        return [line.strip() for family in ("-4", "-6")
+                for line in run(["ip", "-n", self.client, family, "rule", "show"]).stdout
+                .splitlines() if line.strip()]
+
     def links(self):
         out = run(["ip", "-n", self.client, "-o", "link", "show"]).stdout
         # ip warns on its own lines ("Peer netns reference is invalid.") while another test's

@@ -4,6 +4,9 @@ usage: wire_watch.py capture IFACE SECONDS          every IP frame IFACE sends, 
                                                     (with its time, "t")
        wire_watch.py send ADDR PORT RATE SECONDS    numbered UDP datagrams at RATE a second
        wire_watch.py sink ADDR PORT SECONDS         arrival time, number and source of each one
+       wire_watch.py dns ADDR ANSWER SECONDS        a name server on ADDR's port 53 that answers
+                                                    every A query with ANSWER; the time and
+                                                    source of each query
 
 Each mode prints "ready" once it runs and its findings when SIGTERM or its SECONDS end it, so it
 stops by itself. The datagrams carry a readable marker, so a copy seen on the link is plainly one
@@ -122,17 +125,44 @@ def send(addr, port, rate, seconds):
     print(json.dumps({"numbered": seq, "sent": sent}))
 
 
-def sink(addr, port, seconds):
+def datagrams(addr, port, seconds):
+    """The socket bound to addr's port and each datagram with its sender, until stopped."""
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     stop = listening(sock, (addr, port), seconds)
-    got = []
     while not stop:
         try:
             data, peer = sock.recvfrom(2048)
         except (socket.timeout, InterruptedError):
             continue
+        yield sock, data, peer
+
+
+def sink(addr, port, seconds):
+    got = []
+    for _, data, peer in datagrams(addr, port, seconds):
         if data.startswith(MARKER):
             got.append([time.monotonic(), int(data.split()[-1]), peer[0]])
+    for item in got:
+        print(json.dumps(item))
+
+
+def dns(addr, answer, seconds):
+    got = []
+    for sock, query, peer in datagrams(addr, 53, seconds):
+        if len(query) < 12:
+            continue
+        # The question is the query's first after its 12-byte header: a name, a type, a class.
+        end = 12
+        while end < len(query) and query[end] != 0:
+            end += query[end] + 1
+        question = query[12:end + 5]
+        qtype = struct.unpack("!H", query[end + 1:end + 3])[0] if end + 3 <= len(query) else 0
+        got.append([time.monotonic(), peer[0]])
+        answers = 1 if qtype == 1 else 0
+        reply = query[:2] + struct.pack("!HHHHH", 0x8180, 1, answers, 0, 0) + question
+        if answers:
+            reply += (struct.pack("!HHHIH", 0xC00C, 1, 1, 60, 4) + socket.inet_aton(answer))
+        sock.sendto(reply, peer)
     for item in got:
         print(json.dumps(item))
 
@@ -148,6 +178,8 @@ def main():
         send(args[0], int(args[1]), float(args[2]), float(args[3]))
     elif mode == "sink":
         sink(args[0], int(args[1]), float(args[2]))
+    elif mode == "dns":
+        dns(args[0], args[1], float(args[2]))
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -60,7 +60,12 @@ void setModified(const QString &path, const QDateTime &when)
 class LoggerTest : public ::testing::Test {
   protected:
     TestClientCore m_clientCore;
-    void SetUp() override { ASSERT_EQ(XoqLogger::defaultLogPath(), logFolder()); }
+    void SetUp() override
+    {
+        // The folder first: making it sets the data root that the default path is read from.
+        const QString folder = logFolder();
+        ASSERT_EQ(XoqLogger::defaultLogPath(), folder);
+    }
     void TearDown() override
     {
         m_logger.reset();

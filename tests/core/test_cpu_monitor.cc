@@ -83,7 +83,7 @@ TEST_F(CpuMonitor, RealCountersGiveLoadsInRange)
     ASSERT_EQ(xoq_cpu_monitor_init(), 0);
     volatile uint64_t spin = 0;
     for (int i = 0; i < 5000000; ++i) {
-        spin += static_cast<uint64_t>(i);
+        spin = spin + static_cast<uint64_t>(i);
     }
     xoq_cpu_stats_t s = xoq_cpu_get_stats();
     ASSERT_GT(s.cpu_cores_count, 0u);

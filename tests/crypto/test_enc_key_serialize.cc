@@ -1,6 +1,7 @@
 // The whole-key record and the per-part forms of keys and signatures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,7 +17,9 @@ using enc_test::KeyPtr;
 namespace {
 
 constexpr size_t kRecordSize = 34856;
-constexpr size_t kPrivAt = 36, kPubAt = 16420, kInheritorAt = 32804;
+// The public part's place is part of the layout even where a Blowfish record leaves it empty.
+constexpr size_t kPrivAt = 36, kInheritorAt = 32804;
+[[maybe_unused]] constexpr size_t kPubAt = 16420;
 
 uint64_t u64At(const uint8_t *p, size_t at)
 {
@@ -177,6 +180,30 @@ TEST(KeyRecord, KeysThatDoNotFitAreNotSerialised)
     odd->pub = calloc(1, 8);
     odd->pub_size = 8;
     EXPECT_EQ(xoq_enc_key_serialize(odd.get()), nullptr);
+}
+
+// A record may give a key of any type without fixed sizes an inheritor buffer, whether or not
+// its type uses one; deleting the key frees it. The sanitizer's leak check at the program's end
+// is what sees one that stays.
+TEST(KeyRecord, EveryInheritorARecordGivesGoesWithItsKey)
+{
+    std::vector<int32_t> taken;
+    for (int32_t type = 0; type < XOQ_ENC_KEY_TYPE_COUNT; ++type) {
+        for (uint64_t size : {uint64_t{1}, uint64_t{16}, uint64_t{328}, uint64_t{2048}}) {
+            std::vector<uint8_t> rec(kRecordSize, 0);
+            putU64(rec, 16, size);
+            putI32(rec, 32, type);
+            rec[kInheritorAt] = 0x5a;
+            xoq_enc_key_t *key = xoq_enc_key_deserialize(rec.data(), rec.size());
+            if (key) {
+                EXPECT_EQ(key->inheritor_size, size) << "type " << type;
+                taken.push_back(type);
+            }
+            xoq_enc_key_delete(key);
+        }
+    }
+    // The type whose inheritor stayed behind, found by fuzzing 36-byte records.
+    EXPECT_NE(std::find(taken.begin(), taken.end(), XOQ_ENC_KEY_TYPE_DEFEO), taken.end());
 }
 
 TEST(KeyParts, ByteTypesCopyTheirHalves)

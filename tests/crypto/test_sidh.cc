@@ -157,10 +157,11 @@ TEST(SidhP751, SplittingTablesAreThePublishedOnes)
 {
     const auto alice = strategyOf("strat_Alice");
     REQUIRE_REFDATA(!alice.empty(), "p751_strategies.txt");
+    // The tables' ends in brackets: "+ STEPS - 1" would first point past the end plus one.
     EXPECT_EQ(alice, std::vector<uint32_t>(xoq_sidh_strat_alice,
-                                           xoq_sidh_strat_alice + SIDH_ALICE_STEPS - 1));
+                                           xoq_sidh_strat_alice + (SIDH_ALICE_STEPS - 1)));
     EXPECT_EQ(strategyOf("strat_Bob"),
-              std::vector<uint32_t>(xoq_sidh_strat_bob, xoq_sidh_strat_bob + SIDH_BOB_STEPS - 1));
+              std::vector<uint32_t>(xoq_sidh_strat_bob, xoq_sidh_strat_bob + (SIDH_BOB_STEPS - 1)));
 }
 
 // Field identities over random elements, reduced only at the end, with values near 2p among

@@ -75,6 +75,7 @@ class Scenario(unittest.TestCase):
         self.net.write_settings()
         self.before_routes = self.net.routes()
         self.before_links = self.net.links()
+        self.before_rules = self.net.rules()
         if self.start_service:
             self.net.start_service()
             self.ch = self.channel()
@@ -119,10 +120,18 @@ class Scenario(unittest.TestCase):
             time.sleep(0.3)
         self.fail("indicators not all false after %d s: %r" % (timeout, got))
 
-    def assert_restored(self):
+    def assert_restored(self, guard_kept=False):
+        """Routes, name servers and links as before; the policy rules too, unless the service
+        stopped while the user's Connect stood, which keeps the tunnel's guard (its unreachable
+        rules among them) for the next start."""
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
+        if guard_kept:
+            self.assertEqual(sum(" unreachable" in r for r in self.net.rules()), 2,
+                             "the guard went with the stop")
+        else:
+            self.assertEqual(self.net.rules(), self.before_rules)
 
     def echo(self, size, timeout=CONNECT_TIMEOUT):
         """A TCP transfer to the echo service behind the node; the source address it saw."""
@@ -427,7 +436,11 @@ class Scenario(unittest.TestCase):
         cases = [(signal.SIGTERM, False), (signal.SIGINT, True)]
         for n, (sig, node_away) in enumerate(cases, 1):
             with self.subTest(signal=sig.name, node_away=node_away):
-                self.connect()
+                # A stop is not the user's Disconnect: the start after it connects by itself.
+                if n == 1:
+                    self.connect()
+                else:
+                    self.expect_connected_by_itself()
                 self.assertNotEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
                 if node_away:
                     self.ch.taken = len(self.ch.seen)
@@ -655,11 +668,11 @@ class Scenario(unittest.TestCase):
 
     def test_hostile_address_replies_refused(self):
         # Each would route the stream into the tunnel, or send the name server's queries (the
-        # gateway) out of it in the clear; 0/8 and 240/4 are no host addresses. An address alone
-        # in the LAN is taken without its network route (scenarios_ipv6.py).
-        for which in ("node", "gateway-lan", "gateway-node", "this-network", "reserved",
-                      "link-local", "gateway-link-local", "tunnel-network", "tunnel-broadcast",
-                      "gateway-shared"):
+        # gateway) out of it in the clear, or have the machine answer for a host of its LAN (the
+        # client's own address there); 0/8 and 240/4 are no host addresses. An address alone in
+        # a routed network is taken without its network route (scenarios_ipv6.py).
+        for which in ("node", "lan", "gateway-lan", "gateway-node", "this-network", "reserved",
+                      "link-local", "gateway-link-local", "tunnel-network", "tunnel-broadcast"):
             with self.subTest(which):
                 self.net.node_command("clear-faults")
                 self.net.node_command("stream-fault bad-address:" + which)
@@ -680,19 +693,42 @@ class Scenario(unittest.TestCase):
         self.disconnect()
         self.assert_restored()
 
-    def test_shared_address_goes_in_alone(self):
-        # The carrier's shared space is reached outside the tunnel: an address in it goes in
-        # without its network route, and the name server, outside the tunnel's network then,
-        # gets a host route that loses every tie with the links' routes.
+    def test_shared_address_space_as_any_network(self):
+        # The carriers' shared space is a network as any other. Where no route of the machine
+        # covers it, a node's address and gateway there are used as any others.
+        self.net.node_command("stream-fault bad-address:shared")
+        self.connect()
+        shown = self.net.in_client(["ip", "-4", "-o", "addr", "show", "dev", TUN]).stdout
+        self.assertIn(" 100.64.0.2/24 ", shown)
+        self.disconnect()
+        self.assert_restored()
+        self.net.node_command("clear-faults")
+        self.net.node_command("stream-fault bad-address:gateway-shared")
+        self.connect()
+        self.disconnect()
+        self.assert_restored()
+        # Behind a carrier's address translation the link routes the space: an address there
+        # goes in without its network route, and the name server, outside the tunnel's network
+        # then, gets a host route that loses every tie with the links' routes; a gateway there
+        # is refused.
+        self.net.in_client(["ip", "route", "add", "100.64.0.0/10", "via", NODE], check=True)
+        self.before_routes = self.net.routes()
+        self.net.node_command("clear-faults")
         self.net.node_command("stream-fault bad-address:shared")
         self.connect()
         shown = self.net.in_client(["ip", "-4", "-o", "addr", "show", "dev", TUN]).stdout
         self.assertIn(" 100.64.0.2/32 ", shown)
-        self.assertFalse([r for r in self.net.routes() if r.startswith("100.64.")],
-                         self.net.routes())
         host = [r for r in self.net.routes() if r.startswith(TUNNEL_GATEWAY + " dev " + TUN)]
         self.assertEqual(len(host), 1, self.net.routes())
         self.assertRegex(host[0], r" metric [1-9]\d*$")
+        self.disconnect()
+        self.assert_restored()
+        self.net.node_command("clear-faults")
+        self.net.node_command("stream-fault bad-address:gateway-shared")
+        seen = self.net.service_log_text().count("Address reply refused")
+        self.ch.send("connection", connect_params())
+        self.wait_logged("Address reply refused", seen, 10)
+        self.assertNotEqual(self.ch.states()["tunnel"], "true")
         self.disconnect()
         self.assert_restored()
 

@@ -121,11 +121,13 @@ class Ipv6(scenarios.Scenario):
         self.assert_blocked()
         self.assertEqual(self.net.stop_service(), 0)
         self.assertEqual(self.net.routes_text(), self.before_text, "after an orderly stop")
-        self.assert_ipv6_in_clear()
+        # The user's Connect outlives the stop, and IPv6 stays blocked until the next start has
+        # the tunnel up again.
+        self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))
 
         self.net.start_service()
         self.ch = self.channel()
-        self.connect()
+        self.expect_connected_by_itself()
         self.net.stop_service(sig=signal.SIGKILL)
         # What a crash leaves keeps IPv6 blocked until the next start clears it.
         self.assertIn(self.attempt(socket.SOCK_STREAM), (errno.ENETUNREACH, errno.EHOSTUNREACH))
@@ -199,11 +201,40 @@ class PoolInOwnNetworks(OwnNetworks):
         harness.run(["ip", "-n", self.net.peer, "route", "add", POOL_ADDRESS + "/32", "dev",
                      "ytn0"], check=True)
         self.run_cases([
-            ("connected LAN", lambda: self.add_lan("198.18.64.1/18"), "dev lan0"),
             ("routed network", lambda: self.add_route("198.18.64.0/18"), "via %s dev v0" % NODE),
             ("host route beside the address", lambda: self.add_route(POOL_NEIGHBOUR + "/32"),
              "via %s dev v0" % NODE),
         ], self.expect_connected)
+
+
+class AddressInConnectedNetworks(OwnNetworks):
+    """The node's address a host's of a network the client is connected to (its LAN's router,
+    a printer on a second link): the machine would answer that link's address resolution for
+    it. Refused, and the user is told why."""
+    node_extra = ("--client-ip", POOL_ADDRESS)
+
+    def expect_refused(self, address):
+        start = len(self.ch.seen)
+        self.ch.taken = start
+        self.ch.send("connection", scenarios.connect_params())
+        err = self.ch.expect(lambda m: m.get("command") == "connection"
+                             and "error" in (m.get("result") or {}),
+                             scenarios.CONNECT_TIMEOUT, "the refusal")
+        message = err["result"]["error"]["message"]
+        self.assertTrue(message.startswith(REFUSED), message)
+        self.assertIn("its address %s is one of the network" % address, message)
+        self.wait_all_false(self.ch)
+        self.assertFalse(any(is_state("tunnel", "true")(m) for m in self.ch.seen[start:]))
+        self.assertNotIn(scenarios.TUN, self.net.links())
+
+    def test_address_of_a_connected_host(self):
+        self.run_cases([
+            ("a second link's LAN", lambda: self.add_lan("198.18.64.1/18"), POOL_ADDRESS),
+        ], self.expect_refused)
+        # A host of the link the node is reached on: 198.18.0.77 in 198.18.0.0/24.
+        self.net.stop_node()
+        self.net.start_node(["--client-ip", "198.18.0.77"])
+        self.expect_refused("198.18.0.77")
 
 
 class GatewayInOwnNetworks(OwnNetworks):
@@ -235,4 +266,6 @@ class GatewayInOwnNetworks(OwnNetworks):
 
 
 if __name__ == "__main__":
-    sys.exit(scenarios.run(sys.modules[__name__], (Ipv6, PoolInOwnNetworks, GatewayInOwnNetworks)))
+    sys.exit(scenarios.run(sys.modules[__name__], (Ipv6, PoolInOwnNetworks,
+                                                   AddressInConnectedNetworks,
+                                                   GatewayInOwnNetworks)))

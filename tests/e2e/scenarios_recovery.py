@@ -14,8 +14,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-from xoqrig import harness  # noqa: E402
+from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
+import scenarios_ipv6  # noqa: E402
 from xoqrig.harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
 from scenarios import FAR_HOST, FAR_PORT, is_state  # noqa: E402
 
@@ -53,10 +54,22 @@ class Flow:
         return frames, self.net.finish_watch(self.sink)
 
 
+# A control server of its own, apart from the nodes (a service program that knows only it).
+OWN_CDB = "198.18.5.1"
+# Where the client's link roams to: another network with another gateway.
+ROAMED = "198.18.1.2"
+ROAMED_GATEWAY = "198.18.1.1"
+# News of the network is acted on at once: an attempt is a few round trips on the link (well
+# under the 3 s asked for, on an idle machine), far less than the keep-alive (10 s interval and
+# 10 s time-out) or one attempt's time-out (10 s) that each takes without it. The bound leaves a
+# busy machine room and still tells the two apart.
+NEWS_BOUND = 5.0 * waits.time_scale()
+
+
 def to_a_node(frame):
     """The service's own traffic: its TCP to a node's (and control server's) port 80."""
-    return (frame.get("proto") == socket.IPPROTO_TCP and frame.get("src") == CLIENT
-            and frame.get("dst") in (NODE, NODE2) and frame.get("dport") == 80)
+    return (frame.get("proto") == socket.IPPROTO_TCP and frame.get("src") in (CLIENT, ROAMED)
+            and frame.get("dst") in (NODE, NODE2, OWN_CDB) and frame.get("dport") == 80)
 
 
 def link_local(frame):
@@ -67,9 +80,13 @@ class Recovery(scenarios.Scenario):
     start_service = False
     # The nodes the control server lists; one scenario has only one.
     nodes = None
+    # The environment variable naming another service program than the usual one.
+    service_program = None
 
     def setUp(self):
         super().setUp()
+        if self.service_program:
+            self.net.service_exe = os.environ[self.service_program]
         if self.nodes is not None:
             self.net.stop_node()
             self.net.start_node(self.node_extra, nodes=self.nodes)
@@ -149,10 +166,35 @@ class Recovery(scenarios.Scenario):
         # The program's output: its log file is written in blocks.
         return self.net.service_output(1000000).count(ATTEMPT_LINE)
 
-    def finish_and_check(self, kind, fault_end, seen_from):
+    def restart_node_while_connected(self, kind):
+        """The node restarts and forgets the login: the service logs in again, at a control
+        server and never at an empty address, and the traffic comes back. Returns when the node
+        went."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        went = time.monotonic()
+        self.net.stop_node()
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       30, "the stream leaving true")
+        time.sleep(10)
+        self.net.start_node(self.node_extra)
+        fault_end = time.monotonic()
+        self.wait_traffic(fault_end, RECOVERY_BOUND)
+        self.assertIn("logging in again", self.net.service_log_text())
+        self.assertNotIn("Bad URL", self.net.service_log_text())
+        self.finish_and_check(kind, fault_end, seen_from)
+        return went
+
+    def finish_and_check(self, kind, fault_end, seen_from, bound=RECOVERY_BOUND, earlier=(),
+                         undo=None):
         """Ends the flow; asserts nothing left in clear while the user asked to be connected and
-        that the datagrams came back within the bound; reports both with the pushes."""
+        that the datagrams came back within the bound, after the fault and after each earlier
+        (kind, end) of the same scenario; reports both with the pushes. undo, when given, takes
+        back what the scenario changed once the flow has ended."""
         frames, arrivals = self.flow.finish()
+        self.flow_frames = frames
+        if undo is not None:
+            undo(frames, arrivals)
 
         def allowed(t):
             return any(a <= t <= b for a, b in self.unprotected)
@@ -164,13 +206,18 @@ class Recovery(scenarios.Scenario):
         self.assertTrue(arrivals, "nothing came through the tunnel")
         self.assertEqual({a[2] for a in arrivals if not allowed(a[0])}, {TUNNEL_CLIENT},
                          "datagrams reached the far host in clear")
+        for earlier_kind, earlier_end in earlier:
+            back = [a[0] for a in arrivals if a[0] >= earlier_end and a[2] == TUNNEL_CLIENT]
+            sys.stderr.write("%s: first datagram %.1f s after the fault ended\n"
+                             % (earlier_kind, back[0] - earlier_end))
+            self.assertLess(back[0] - earlier_end, bound, earlier_kind + ": traffic back too late")
         after = [a[0] for a in arrivals if a[0] >= fault_end and a[2] == TUNNEL_CLIENT]
         self.assertTrue(after, kind + ": no datagram after the fault's end")
         took = after[0] - fault_end
         self.ch.pump(0.3)
         sys.stderr.write("%s: first datagram %.1f s after the fault ended; %d frames in clear; "
                          "pushes:\n%s\n" % (kind, took, len(stray), self.pushes_since(seen_from)))
-        self.assertLess(took, RECOVERY_BOUND, kind + ": traffic back too late")
+        self.assertLess(took, bound, kind + ": traffic back too late")
         self.assertEqual(self.ch.states()["user_request_state"], "Connect")
         self.disconnect()
         self.assert_restored()
@@ -212,18 +259,7 @@ class FaultRecovery(Recovery):
         self.finish_and_check("link down 10 s", fault_end, seen_from)
 
     def test_node_restarted_forgets_the_login(self):
-        self.connect_with_flow()
-        seen_from = len(self.ch.seen)
-        self.ch.taken = seen_from
-        self.net.stop_node()
-        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
-                       30, "the stream leaving true")
-        time.sleep(10)
-        self.net.start_node(self.node_extra)
-        fault_end = time.monotonic()
-        self.wait_traffic(fault_end, RECOVERY_BOUND)
-        self.assertIn("logging in again", self.net.service_log_text())
-        self.finish_and_check("node restarted", fault_end, seen_from)
+        self.restart_node_while_connected("node restarted")
 
     def test_first_node_blackholed_then_user_switches_to_the_second(self):
         # The first node is the one without the control server, which stays reachable.
@@ -244,6 +280,179 @@ class FaultRecovery(Recovery):
         # The new Connect is a new start: a fresh stream at once, no pause of the old one.
         self.wait_traffic(asked, ONE_CONNECT)
         self.finish_and_check("Connect to the second node", asked, seen_from)
+
+
+# A host of the peer's link outside the client's prefix, and one of a network behind the peer:
+# only routes the LAN installs would take IPv6 to them out on the link.
+ONLINK6 = "2001:db8:5::1"
+ROUTED6 = "2001:db8:100::5"
+
+
+class LanRoutes(Recovery):
+    """Routes that the LAN installs beside the tunnel's, more specific than its halves: a DHCP
+    server's classless static routes through the LAN's router, a router advertisement that puts
+    2000::/3 on the link, a network routed through the router's link-local address."""
+
+    def setUp(self):
+        super().setUp()
+        self.peer_link_local = self.net.enable_ipv6()
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", ONLINK6 + "/64", "dev", "v1",
+                     "nodad"], check=True)
+
+    def quarters(self):
+        """A DHCP server's classless static routes: the address space in four through the
+        router."""
+        return [["-4", "route", "add", "%d.0.0.0/2" % quarter, "via", NODE]
+                for quarter in (0, 64, 128, 192)]
+
+    def routes6(self):
+        """A router advertisement's 2000::/3 on the link; a network behind the router's
+        link-local address."""
+        return [["-6", "route", "add", "2000::/3", "dev", "v0"],
+                ["-6", "route", "add", "2001:db8:100::/48", "via", self.peer_link_local,
+                 "dev", "v0"]]
+
+    def install(self, routes, verb="add"):
+        for route in routes:
+            route = list(route)
+            route[route.index("add")] = verb
+            self.net.in_client(["ip"] + route, check=(verb == "add"))
+
+    def send6(self):
+        """A few datagrams to each IPv6 host; the errors the client's kernel gave."""
+        errors = set()
+        for _ in range(5):
+            for address in (ONLINK6, ROUTED6):
+                sock = scenarios_ipv6.socket_in_netns(self.net.client, socket.AF_INET6,
+                                                      socket.SOCK_DGRAM)
+                with sock:
+                    try:
+                        sock.sendto(FAR_HOST.encode(), (address, FAR_PORT))
+                    except OSError as e:
+                        errors.add(e.errno)
+            time.sleep(0.1)
+        return errors
+
+    def longest_gap(self, arrivals, start, end):
+        times = [a[0] for a in arrivals if start <= a[0] <= end]
+        return max((b - a for a, b in zip(times, times[1:])), default=end - start)
+
+    def run_with_lan_routes(self, before, during):
+        """before: routes the LAN installed before the Connect; during: those it installs while
+        connected."""
+        self.install(before)
+        self.connect_with_flow()
+        seen_from = len(self.ch.seen)
+        self.install(during)
+        start = time.monotonic()
+        errors = self.send6()
+        # The flow goes on under the LAN's routes; only the tunnel may carry it.
+        self.assertEqual(self.echo(20000, timeout=10), TUNNEL_CLIENT)
+        time.sleep(max(0.0, start + 3 - time.monotonic()))
+        end = time.monotonic()
+
+        def undo(_, arrivals):
+            self.install(before + during, "del")
+            sys.stderr.write("LAN routes: IPv6 errors %s; longest gap of the flow %.2f s\n"
+                             % (sorted(errors), self.longest_gap(arrivals, start, end)))
+        self.finish_and_check("LAN routes", start, seen_from, undo=undo)
+
+    def test_lan_routes_gained_while_connected(self):
+        self.run_with_lan_routes([], self.quarters() + self.routes6())
+
+    def test_lan_routes_there_before_the_connect(self):
+        # The four quarters before the Connect cover the tunnel's gateway, and the service
+        # refuses such a network before anything is changed; they come while connected here.
+        self.run_with_lan_routes(self.routes6(), self.quarters())
+
+
+class NetworkNews(Recovery):
+    """What the network monitor sees is acted on at once: a loss takes the stream down before any
+    keep-alive could tell, and the network's return (or a new one) starts a fresh attempt."""
+
+    def expect_traffic_soon(self, fault_end, kind):
+        """A fresh transfer through the tunnel: an upper bound of the time the traffic took to
+        come back, whatever datagrams the parked tunnel held meanwhile."""
+        took = self.wait_traffic(fault_end, NEWS_BOUND)
+        sys.stderr.write("%s: a transfer through the tunnel %.1f s after the fault ended\n"
+                         % (kind, took))
+
+    def expect_stream_down_at_once(self, since, kind):
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       ONE_CONNECT + PAUSE_CAP, "the stream leaving true")
+        took = time.monotonic() - since
+        sys.stderr.write("%s: the stream left true %.1f s after the fault\n" % (kind, took))
+        self.assertLess(took, NEWS_BOUND, kind + ": the stream went down only by the keep-alive")
+
+    def test_carrier_lost_30s_then_back_and_again(self):
+        """The far end of the link goes down: the link stays up without its carrier, its routes
+        stay in the table. Once back, a later loss on the same service is met the same way."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        ends = []
+        for kind, seconds in (("carrier lost 30 s", 30), ("carrier lost again, 5 s", 5)):
+            harness.run(["ip", "-n", self.net.peer, "link", "set", "v1", "down"], check=True)
+            self.expect_stream_down_at_once(time.monotonic(), kind)
+            time.sleep(seconds)
+            harness.run(["ip", "-n", self.net.peer, "link", "set", "v1", "up"], check=True)
+            fault_end = time.monotonic()
+            self.expect_traffic_soon(fault_end, kind)
+            self.ch.taken = len(self.ch.seen)
+            ends.append((kind, fault_end))
+        self.finish_and_check(kind, fault_end, seen_from, NEWS_BOUND, earlier=ends[:-1])
+
+    def test_link_down_60s_then_up_and_its_route_a_moment_later(self):
+        """As a DHCP client brings a link back: the link first, its default route after it."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        self.net.in_client(["ip", "link", "set", "v0", "down"], check=True)
+        self.expect_stream_down_at_once(time.monotonic(), "link down")
+        time.sleep(60)
+        self.net.in_client(["ip", "link", "set", "v0", "up"], check=True)
+        # The node is on the link: it is reached as soon as the link is up.
+        fault_end = time.monotonic()
+        time.sleep(1)
+        self.net.in_client(["ip", "route", "replace", "default", "via", NODE], check=True)
+        self.expect_traffic_soon(fault_end, "link down 60 s")
+        self.finish_and_check("link down 60 s", fault_end, seen_from, NEWS_BOUND)
+
+    def test_roam_to_another_network_and_gateway(self):
+        """The link moves to another /24 behind another gateway, as a roam between two access
+        points of different networks; the connections made before it lead nowhere."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev",
+                     "v1"], check=True)
+        roamed = time.monotonic()
+        for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
+                     ["route", "replace", "default", "via", ROAMED_GATEWAY],
+                     ["addr", "del", CLIENT + "/24", "dev", "v0"]):
+            self.net.in_client(["ip"] + step, check=True)
+        fault_end = time.monotonic()
+        self.expect_stream_down_at_once(roamed, "roam")
+        self.expect_traffic_soon(fault_end, "roam")
+        out = self.net.in_client(["ss", "-tn", "state", "established"]).stdout
+        self.assertNotIn(CLIENT + ":", out, "a connection from before the roam is still used")
+        # What the table holds without the service: the network the link roamed to.
+        self.before_routes = ["198.18.1.0/24 dev v0 proto kernel scope link src " + ROAMED,
+                              "default via %s dev v0" % ROAMED_GATEWAY]
+        self.finish_and_check("roam", fault_end, seen_from, NEWS_BOUND)
+
+
+class OwnControlServer(Recovery):
+    """The control server on an address of its own: the node's host route does not cover it."""
+
+    service_program = "XOQ_E2E_SERVICE_OWN_CDB"
+
+    def setUp(self):
+        super().setUp()
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", OWN_CDB + "/32", "dev", "lo"],
+                    check=True)
+
+    def test_node_restarted_while_the_control_server_is_apart(self):
+        fault = self.restart_node_while_connected("node restarted, control server apart")
+        to_cdb = [f for f in self.flow_frames if f.get("dst") == OWN_CDB and f["t"] > fault]
+        self.assertTrue(to_cdb, "the renewal did not reach the control server outside the tunnel")
 
 
 class OnlyNodeAway(Recovery):
@@ -279,12 +488,14 @@ class OnlyNodeAway(Recovery):
 
 class ServiceRestart(Recovery):
     def test_how_the_service_ended_decides_whether_it_connects_again(self):
-        """Only an exit the service did not choose, while the user's request was Connect, makes
-        the next start connect by itself."""
+        """Only the user's Disconnect ends the user's Connect: after a kill or a stop (a restart,
+        an upgrade, a shutdown) while it stood, the next start connects by itself."""
         cases = [
             # (how it ends, connects again by itself)
             ("SIGKILL while connected", signal.SIGKILL, False, True),
-            ("SIGTERM while connected", signal.SIGTERM, False, False),
+            ("SIGTERM while connected", signal.SIGTERM, False, True),
+            ("SIGINT while connected", signal.SIGINT, False, True),
+            ("SIGTERM after the user's Disconnect", signal.SIGTERM, True, False),
             ("SIGKILL after the user's Disconnect", signal.SIGKILL, True, False),
         ]
         for kind, sig, disconnect_first, again in cases:
@@ -311,22 +522,32 @@ class ServiceRestart(Recovery):
                                       "user_request_state": "Disconnect"})
                 self.assert_restored()
 
-    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+    def restart_with_flow(self, sig, kind):
+        """The service ends by sig while connected and starts again, with no command of ours:
+        nothing leaves in clear in between, from the signal until the tunnel is back."""
         self.connect_with_flow()
         seen_from = len(self.ch.seen)
-        killed = time.monotonic()
-        self.net.stop_service(signal.SIGKILL)
+        ended = time.monotonic()
+        self.net.stop_service(sig)
         self.ch.close()
         self.net.start_service()
         restarted = time.monotonic()
         self.ch = self.channel()
         self.expect_connected_by_itself(RECOVERY_BOUND)
-        # From the kill until the tunnel is up again nothing holds the traffic back.
-        self.unprotected.append((killed, time.monotonic()))
         self.wait_traffic(restarted, ONE_CONNECT)
-        self.finish_and_check("service killed and started again", restarted, seen_from)
+        sys.stderr.write("%s: %.1f s from the signal to the new start\n"
+                         % (kind, restarted - ended))
+        self.finish_and_check(kind, restarted, seen_from)
+
+    def test_killed_while_connected_traffic_flows_again_without_a_command(self):
+        self.restart_with_flow(signal.SIGKILL, "service killed and started again")
+
+    def test_restarted_while_connected_traffic_flows_again_without_a_command(self):
+        # A restart of the unit, as a package upgrade or `systemctl restart` does it.
+        self.restart_with_flow(signal.SIGTERM, "service stopped and started again")
 
 
 if __name__ == "__main__":
     sys.exit(scenarios.run(sys.modules[__name__],
-                           (FaultRecovery, OnlyNodeAway, ServiceRestart)))
+                           (FaultRecovery, LanRoutes, NetworkNews, OwnControlServer,
+                            OnlyNodeAway, ServiceRestart)))

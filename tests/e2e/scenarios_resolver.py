@@ -23,6 +23,8 @@ import scenarios  # noqa: E402
 from xoqrig.harness import TUNNEL_GATEWAY  # noqa: E402
 
 TUN = scenarios.TUN
+# The tunnel's record: named so that Debian's interface-order ("tun*") lists it first.
+RECORD = "tun." + TUN
 STAND_IN = os.path.join(HERE, "..", "support", "resolvconf_stand_in.sh")
 # The stand-in's folder under /etc, where it looks by default, and what a DHCP client had put in.
 RECORDS = "resolvconf/run"
@@ -117,12 +119,12 @@ class ResolverForms(scenarios.Scenario):
     def snapshot(self, names):
         return {name: self.seen(name) for name in names}
 
-    def wait_restored(self, names, before, what):
+    def wait_restored(self, names, before, what, guard_kept=False):
         deadline = time.monotonic() + RESTORE_TIMEOUT
         while self.snapshot(names) != before and time.monotonic() < deadline:
             time.sleep(0.2)
         self.assertEqual(self.snapshot(names), before, "not as before after " + what)
-        self.assert_restored()
+        self.assert_restored(guard_kept)
 
     def start(self):
         self.net.start_service()
@@ -140,13 +142,15 @@ class ResolverForms(scenarios.Scenario):
         self.disconnect()
         self.wait_restored(names, before, "disconnect")
 
+        # A stop is not the user's Disconnect: the name servers go back, the guard stays until
+        # the next start resumes the connection.
         self.connect()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "stop")
+        self.wait_restored(names, before, "stop", guard_kept=True)
 
         self.ch.close()
         self.start()
-        self.connect()
+        self.expect_connected_by_itself()
         check_connected(before)
         self.net.stop_service(signal.SIGKILL)
         self.assertNotEqual(self.snapshot(names), before, "the killed run left nothing to undo")
@@ -156,7 +160,7 @@ class ResolverForms(scenarios.Scenario):
         self.expect_connected_by_itself()
         check_connected(before)
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "kill, restart and stop")
+        self.wait_restored(names, before, "kill, restart and stop", guard_kept=True)
 
     # --- the scenarios --------------------------------------------------------------------------
     def test_plain_file(self):
@@ -171,13 +175,13 @@ class ResolverForms(scenarios.Scenario):
 
         def connected(before):
             self.assertEqual(self.seen("resolv.conf"), before["resolv.conf"])
-            self.assertEqual(self.seen(RECORDS + "/interface/" + TUN),
+            self.assertEqual(self.seen(RECORDS + "/interface/" + RECORD),
                              "nameserver %s\n" % TUNNEL_GATEWAY)
             self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen(RECORDS + "/resolv.conf"))
             self.assertIn(LAN_RECORD, self.seen(RECORDS + "/resolv.conf"))
-            self.assertEqual(self.resolvconf_calls()[-1], "-a " + TUN)
+            self.assertEqual(self.resolvconf_calls()[-1], "-a " + RECORD)
         self.check_each_teardown(names, connected)
-        self.assertEqual(self.resolvconf_calls()[-1], "-d " + TUN)
+        self.assertEqual(self.resolvconf_calls()[-1], "-d " + RECORD)
         self.assertEqual(os.listdir(self.root + "/etc/" + RECORDS + "/interface"), ["v0"])
 
     def test_link_to_another_resolvers_file(self):
@@ -190,5 +194,87 @@ class ResolverForms(scenarios.Scenario):
         self.check_each_teardown(names, connected)
 
 
+# The LAN's name server, a host of the link, and what each server answers for any name.
+LAN_SERVER = "198.18.0.53"
+LAN_ANSWER = "198.18.0.99"
+TUNNEL_ANSWER = "198.19.0.7"
+LOOKUPS = 5
+WATCH_SECONDS = 150
+
+
+class ResolverRewrites(ResolverForms):
+    """Lookups on the product's defaults (no settings file) while something else writes the
+    resolver's file: name servers on the tunnel's gateway and on the LAN, a capture of the
+    client's link."""
+
+    def setUp(self):
+        super().setUp()
+        os.unlink(os.path.join(self.net.data_root, "YaltoVPN", "settings",
+                               "YaltoVPNService.conf"))
+        harness.run(["ip", "-n", self.net.peer, "addr", "add", LAN_SERVER + "/24", "dev", "v1"],
+                    check=True)
+        self.servers = [self.net.start_watch(self.net.peer, ["dns", address, answer,
+                                                             WATCH_SECONDS])
+                        for address, answer in ((TUNNEL_GATEWAY, TUNNEL_ANSWER),
+                                                (LAN_SERVER, LAN_ANSWER))]
+        self.wire = self.net.start_watch(self.net.client, ["capture", "v0", WATCH_SECONDS])
+
+    def lookup(self):
+        """One lookup through the service's resolver file; the address it gave, or None."""
+        r = harness.run(self.net.service_launcher + ["getent", "ahostsv4", "probe.example"],
+                        timeout=60)
+        words = r.stdout.split()
+        return words[0] if r.returncode == 0 and words else None
+
+    def finish(self):
+        """The link's DNS frames, each with its time, and the queries each server saw."""
+        frames = self.net.finish_watch(self.wire)
+        self.assertTrue(frames, "the capture saw nothing at all")
+        dns = [f for f in frames if f.get("family") == 4 and 53 in (f.get("dport"), f.get("sport"))]
+        return dns, [self.net.finish_watch(server) for server in self.servers]
+
+    def test_debian_resolvconf_asks_the_tunnel_first(self):
+        self.prepare_resolvconf()
+        self.start()
+        self.connect()
+        got = [self.lookup() for _ in range(LOOKUPS)]
+        self.disconnect()
+        self.assertEqual(self.seen(RECORDS + "/resolv.conf").count("nameserver"), 1)
+        in_clear, (tunnel, lan) = self.finish()
+        self.assertEqual(got, [TUNNEL_ANSWER] * LOOKUPS, "lookups answered by the LAN")
+        self.assertEqual(in_clear, [], "lookups on the link")
+        self.assertEqual(lan, [])
+        self.assertEqual({source for _, source in tunnel}, {harness.TUNNEL_CLIENT})
+
+    def test_dhcp_renewal_while_connected(self):
+        self.prepare_plain_file()
+        self.start()
+        self.connect()
+        self.assertEqual(self.lookup(), TUNNEL_ANSWER)
+        renewal = "# renewed by the DHCP client\nnameserver %s\noptions ndots:1\n" % LAN_SERVER
+        path = self.root + "/etc/resolv.conf"
+        with open(path + ".dhcp-new", "w") as f:
+            f.write(renewal)
+        rewritten = time.monotonic()
+        os.rename(path + ".dhcp-new", path)
+        deadline = rewritten + waits.hang_bound()
+        while ("nameserver %s\n" % TUNNEL_GATEWAY) not in self.seen("resolv.conf"):
+            self.assertLess(time.monotonic(), deadline, "the renewal's file stayed in force")
+            time.sleep(0.05)
+        back = time.monotonic()
+        got = [self.lookup() for _ in range(LOOKUPS)]
+        self.disconnect()
+        self.assertEqual(self.seen("resolv.conf"), renewal, "the renewal's file after Disconnect")
+        in_clear, (tunnel, lan) = self.finish()
+        sys.stderr.write("the tunnel's name server back %.2f s after the renewal; %d DNS frames "
+                         "on the link before, %d after\n"
+                         % (back - rewritten, sum(f["t"] < back for f in in_clear),
+                            sum(f["t"] >= back for f in in_clear)))
+        self.assertEqual(got, [TUNNEL_ANSWER] * LOOKUPS, "lookups answered by the LAN")
+        self.assertEqual([f for f in in_clear if f["t"] >= back], [], "lookups on the link")
+        self.assertEqual(self.net.routes(), self.before_routes)
+        self.assertEqual(self.net.rules(), self.before_rules)
+
+
 if __name__ == "__main__":
-    sys.exit(scenarios.run(sys.modules[__name__], (ResolverForms,)))
+    sys.exit(scenarios.run(sys.modules[__name__], (ResolverForms, ResolverRewrites)))

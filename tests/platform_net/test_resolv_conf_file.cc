@@ -1,18 +1,25 @@
 // The resolv.conf resolver: exact restore, nothing restored over someone else's file, leftovers.
 #include "../client/message_capture.h"
+#include "hang_bound.h"
 #include "temp_dir.h"
 #include "xoq_resolv_conf_file.h"
+#include "xoq_resolvconf.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -104,6 +111,83 @@ TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
         EXPECT_TRUE(log.contains(QtWarningMsg, "changed by someone else"));
         EXPECT_FALSE(QFile::exists(r.backupPath())) << "the file is theirs from now on";
     }
+}
+
+// A DHCP renewal that rewrites the file while connected, in place or as a new file renamed over
+// it: the tunnel's servers go back in (the renewal's options with them), and the renewal's file
+// is the one that returns at the end.
+TEST_F(ResolvConfFile, RenewalWhileConnectedIsSetAsideUntilTheEnd)
+{
+    struct Case {
+        const char *name;
+        bool renamed;
+    } cases[] = {{"in place", false}, {"renamed over", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        m_dir.write("resolv.conf", kUsers);
+        XoqResolvConfFile r = make();
+        QString error;
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
+        std::string renewal;
+        // Twice: the watch outlives its own rewrite and the renewal's rename.
+        for (const char *server : {"198.18.7.1", "198.18.7.2"}) {
+            renewal = std::string("# renewed\nnameserver ") + server + "\noptions rotate\n";
+            if (k.renamed) {
+                const std::string fresh = m_dir.write("resolv.conf.dhcp-new", renewal);
+                ASSERT_EQ(rename(fresh.c_str(), m_conf.c_str()), 0);
+            } else {
+                std::ofstream(m_conf, std::ios::binary | std::ios::trunc) << renewal;
+            }
+            EXPECT_TRUE(waitUntil([&] {
+                const std::string now = slurp(m_conf);
+                return now.find("nameserver 198.19.0.1\n") != std::string::npos &&
+                       now.find(server) == std::string::npos;
+            })) << slurp(m_conf);
+            EXPECT_NE(slurp(m_conf).find("options rotate\n"), std::string::npos);
+        }
+        ASSERT_TRUE(r.revert(&error)) << error.toStdString();
+        EXPECT_EQ(slurp(m_conf), renewal);
+    }
+}
+
+// A resolv.conf that is a link to a FIFO another user planted: refused at once, never waited
+// on, nothing written through the link. Should a read wait on it, a writer that comes after the
+// hang bound ends the wait, so the test fails instead of hanging.
+TEST_F(ResolvConfFile, LinkToAFifoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = m_dir / "planted";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(unlink(m_conf.c_str()), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), m_conf.c_str()), 0);
+    std::atomic<bool> done{false};
+    std::atomic<bool> waited{false};
+    std::thread watchdog([&] {
+        const auto bound =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(hangBoundMs());
+        while (!done) {
+            if (std::chrono::steady_clock::now() > bound) {
+                waited = true;
+                close(open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    XoqResolvConfFile r = make();
+    QString error;
+    const bool set = r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error);
+    const bool kept = XoqResolvconf::managesFile(QString::fromStdString(m_conf));
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(waited) << "a read waited on the FIFO";
+    EXPECT_FALSE(set);
+    EXPECT_NE(error.indexOf("not a regular file"), -1) << error.toStdString();
+    EXPECT_FALSE(kept);
+    struct stat st;
+    ASSERT_EQ(lstat(m_conf.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFile::exists(r.backupPath()));
 }
 
 TEST_F(ResolvConfFile, NextStartRestoresWhatADeadRunLeft)

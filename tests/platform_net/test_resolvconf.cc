@@ -57,18 +57,38 @@ TEST_F(Resolvconf, TunnelRecordInThenTheSameFileBack)
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns, 0xC6130002}, &error))
         << error.toStdString();
-    EXPECT_EQ(calls(), "-a xoqtun0\n");
-    EXPECT_EQ(readFile(m_run + "/interface/xoqtun0"),
+    EXPECT_EQ(calls(), "-a tun.xoqtun0\n");
+    EXPECT_EQ(readFile(m_run + "/interface/tun.xoqtun0"),
               "nameserver 198.19.0.1\nnameserver 198.19.0.2\n");
     EXPECT_NE(generated().find("nameserver 198.19.0.1\n"), std::string::npos);
     EXPECT_TRUE(QFile::exists(r.recordPath())) << "on disk while the record is in";
 
     ASSERT_TRUE(r.revert(&error)) << error.toStdString();
-    EXPECT_EQ(calls(), "-a xoqtun0\n-d xoqtun0\n");
+    EXPECT_EQ(calls(), "-a tun.xoqtun0\n-d tun.xoqtun0\n");
     EXPECT_EQ(generated(), m_before);
     EXPECT_FALSE(QFile::exists(r.recordPath()));
     ASSERT_TRUE(r.revert(&error));
-    EXPECT_EQ(calls(), "-a xoqtun0\n-d xoqtun0\n") << "nothing left to delete";
+    EXPECT_EQ(calls(), "-a tun.xoqtun0\n-d tun.xoqtun0\n") << "nothing left to delete";
+}
+
+// Debian's resolvconf lists every record's servers; the tunnel's come first whatever the links'
+// records are named, so a lookup asks them first.
+TEST_F(Resolvconf, TunnelServersComeBeforeEveryLinksRecord)
+{
+    for (const char *link : {"eth0.dhclient", "v0", "wlan0.dhcpcd", "enp3s0"}) {
+        SCOPED_TRACE(link);
+        m_dir.write(std::string("run/interface/") + link, "nameserver 198.18.7.1\n");
+        XoqResolvconf r = make();
+        QString error;
+        ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
+        const std::string file = generated();
+        const size_t first = file.find("nameserver ");
+        ASSERT_NE(first, std::string::npos) << file;
+        const std::string tunnels = "nameserver 198.19.0.1\n";
+        EXPECT_EQ(file.compare(first, tunnels.size(), tunnels), 0) << file;
+        ASSERT_TRUE(r.revert(&error)) << error.toStdString();
+        unlink((m_run + "/interface/" + link).c_str());
+    }
 }
 
 // openresolv can set the other records aside while the tunnel's is in: none of the LAN's servers
@@ -79,7 +99,7 @@ TEST_F(Resolvconf, OpenresolvUsesTheTunnelRecordAlone)
     XoqResolvconf r = make();
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
-    EXPECT_EQ(calls(), "-x -a xoqtun0\n");
+    EXPECT_EQ(calls(), "-x -a tun.xoqtun0\n");
     EXPECT_NE(generated().find("nameserver 198.19.0.1\n"), std::string::npos);
     EXPECT_EQ(generated().find("198.18.0.53"), std::string::npos) << generated();
     ASSERT_TRUE(r.revert(&error)) << error.toStdString();
@@ -95,10 +115,10 @@ TEST_F(Resolvconf, NextStartDeletesWhatADeadRunLeft)
     } // the run dies: no revert
     clearCalls();
     ASSERT_TRUE(make().restoreLeftover(&error)) << error.toStdString();
-    EXPECT_EQ(calls(), "-d xoqtun0\n");
+    EXPECT_EQ(calls(), "-d tun.xoqtun0\n");
     EXPECT_EQ(generated(), m_before);
     ASSERT_TRUE(make().restoreLeftover(&error));
-    EXPECT_EQ(calls(), "-d xoqtun0\n") << "a clean start runs nothing";
+    EXPECT_EQ(calls(), "-d tun.xoqtun0\n") << "a clean start runs nothing";
 }
 
 TEST_F(Resolvconf, AnotherInterfaceReplacesTheFirstRecord)
@@ -107,7 +127,7 @@ TEST_F(Resolvconf, AnotherInterfaceReplacesTheFirstRecord)
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     ASSERT_TRUE(r.setTunnelDns(41, "xoqtun1", {kTunDns}, &error));
-    EXPECT_EQ(calls(), "-a xoqtun0\n-d xoqtun0\n-a xoqtun1\n");
+    EXPECT_EQ(calls(), "-a tun.xoqtun0\n-d tun.xoqtun0\n-a tun.xoqtun1\n");
     ASSERT_TRUE(r.revert(&error));
     EXPECT_EQ(generated(), m_before);
 }
@@ -120,8 +140,8 @@ TEST_F(Resolvconf, NameReachesTheProgramAsOneArgument)
         XoqResolvconf r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, name, {kTunDns}, &error)) << error.toStdString();
-        EXPECT_EQ(readFile(m_run + "/interface/" + name), "nameserver 198.19.0.1\n");
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(m_run + "/interface/tun0")));
+        EXPECT_EQ(readFile(m_run + "/interface/tun." + name), "nameserver 198.19.0.1\n");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(m_run + "/interface/tun.tun0")));
         ASSERT_TRUE(r.revert(&error));
         EXPECT_EQ(generated(), m_before);
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 namespace {
 
 XoqRoute r(quint32 dst, int prefix, quint32 gw, int ifIndex, quint32 metric, int protocol)
@@ -119,6 +121,56 @@ TEST(RouteTable, OverlappingRouteOfAnotherLink)
     }
 }
 
+// A point-to-point uplink (PPP, LTE) has a default route without a gateway: no network, so it
+// holds no address, connected or overlapping; the link's far end, a connected host route, does.
+// The shared address space of carriers is a network only where a route names it.
+TEST(RouteTable, ConnectedAndOverlappingOnAPointToPointUplink)
+{
+    const int own = XoqRouteTable::ownProtocol();
+    XoqRouteTableCapture t;
+    t.table = {r(0, 0, 0, 3, 0, 3),                    // default dev ppp0
+               r(0x0A404040, 32, 0, 3, 0, 2),          // the far end, 10.64.64.64 dev ppp0
+               r(0xC6120000, 24, 0, 2, 0, 2),          // connected LAN 198.18.0.0/24
+               r(0xC6124000, 18, 0xC6120001, 2, 0, 3), // routed 198.18.64.0/18
+               r(0, 1, 0, 40, 0, own)};                // the tunnel's half, ours
+    struct Case {
+        const char *name;
+        quint32 address;
+        int connected;   // index of the connected route that holds it, -1 for none
+        int overlapping; // index of the route that holds it, -1 for none
+    } cases[] = {
+        {"the node's tunnel address", 0xC6130002, -1, -1},
+        {"a far host", 0xCB007101, -1, -1},
+        {"the shared address space", 0x64400002, -1, -1},
+        {"the uplink's far end", 0x0A404040, 1, 1},
+        {"beside the far end", 0x0A404041, -1, -1},
+        {"the LAN's router", 0xC6120001, 2, 2},
+        {"a host of the LAN", 0xC612004D, 2, 2},
+        {"a host behind the LAN's router", 0xC6124D01, -1, 3},
+    };
+    for (const Case &k : cases) {
+        XoqRoute out;
+        const bool connected = t.connectedRoute(k.address, 40, &out);
+        EXPECT_EQ(connected, k.connected >= 0) << k.name;
+        if (connected && k.connected >= 0) {
+            EXPECT_EQ(out, t.table[k.connected]) << k.name;
+        }
+        const bool overlapping = t.overlappingRoute(k.address, 32, 40, &out);
+        EXPECT_EQ(overlapping, k.overlapping >= 0) << k.name;
+        if (overlapping && k.overlapping >= 0) {
+            EXPECT_EQ(out, t.table[k.overlapping]) << k.name;
+        }
+    }
+    EXPECT_EQ(t.otherLinksRoutes(40), (QList<XoqRoute>{t.table[1], t.table[2], t.table[3]}));
+
+    // A carrier's link that routes the shared space: an address in it is on that link.
+    t.table.append(r(0x64400000, 10, 0xC6120001, 2, 0, 3));
+    XoqRoute out;
+    EXPECT_TRUE(t.overlappingRoute(0x64400002, 32, 40, &out));
+    EXPECT_EQ(out, t.table.last());
+    EXPECT_FALSE(t.connectedRoute(0x64400002, 40, &out)) << "routed, not connected";
+}
+
 TEST(NetTypes, AddressTextsAreStrict)
 {
     struct Case {
@@ -149,6 +201,45 @@ TEST(NetTypes, AddressTextsAreStrict)
     EXPECT_EQ(XoqNet::prefixOfMask(0), 0);
     EXPECT_EQ(XoqNet::prefixOfMask(0xFFFFFFFF), 32);
     EXPECT_EQ(XoqNet::prefixOfMask(0xFF00FF00), -1);
+}
+
+// A network is kept as its first address: the host bits of any address in it cleared. The
+// expected networks are those Python's ipaddress module gives for the same texts.
+TEST(NetTypes, PrefixesKeepTheirNetworksFirstAddress)
+{
+    struct Case {
+        const char *address;
+        int length;
+        const char *network;
+    } cases[] = {
+        {"2001:db8:1:2:3::9", 64, "2001:db8:1:2::/64"},
+        {"fe80::1:2", 10, "fe80::/10"},
+        {"ffff:ffff::1", 3, "e000::/3"},
+        {"2001:db8::ff", 0, "::/0"},
+        {"2001:db8::ff", 128, "2001:db8::ff/128"},
+        {"2001:db8:abcd:12ff::1", 60, "2001:db8:abcd:12f0::/60"},
+        {"2001:db8:abcd:12ff::1", 57, "2001:db8:abcd:1280::/57"},
+        {"198.18.0.77", 24, "198.18.0.0/24"},
+        {"10.1.2.3", 8, "10.0.0.0/8"},
+        {"255.255.255.255", 1, "128.0.0.0/1"},
+        {"172.31.255.1", 12, "172.16.0.0/12"},
+        {"1.2.3.4", 0, "0.0.0.0/0"},
+        {"1.2.3.4", 32, "1.2.3.4/32"},
+        {"192.168.77.130", 25, "192.168.77.128/25"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.address);
+        quint32 v4 = 0;
+        std::array<quint8, 16> v6{};
+        XoqPrefix p;
+        if (XoqNet::fromText(QString::fromLatin1(k.address), &v4)) {
+            p = XoqPrefix::of4(v4, k.length);
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, k.address, v6.data()), 1);
+            p = XoqPrefix::of6(v6, k.length);
+        }
+        EXPECT_EQ(XoqNet::describe(p).toStdString(), k.network);
+    }
 }
 
 } // namespace

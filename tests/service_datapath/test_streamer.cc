@@ -254,8 +254,9 @@ TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
     }
 }
 
-// Ids are 32-bit serial numbers: ahead by less than 2^31 is new (the gap is lost), anything
-// else is an old one and dropped; the counter wraps, zero-extended or counted on in 64 bits.
+// Ids are 32-bit serial numbers: ahead by at most 2^16 is new (the gap is lost), ahead by more
+// is refused and changes nothing, anything else is an old one and dropped; the counter wraps,
+// zero-extended or counted on in 64 bits.
 TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
 {
     open();
@@ -264,17 +265,13 @@ TEST_F(StreamerTest, LossCountAcrossGapsRepeatsAndTheWordWrap)
     struct Row {
         std::vector<uint64_t> seqs;
         std::vector<qulonglong> losses;
-        size_t copies = 0; // packets not ahead of the last one taken, dropped
+        size_t copies = 0; // packets refused: not ahead of the last one taken, or too far
     };
     // Each row continues the numbering of the one before, and ends with a packet taken.
     const std::vector<Row> rows = {
-        {{0, 1, 4}, {2}},
-        {{4, 5}, {}, 1},
-        {{0x7ffffffdULL, 0x7fffffffULL}, {0x7ffffff7ULL, 1}},
-        {{0x5, 0xfffffffeULL, 0xffffffffULL, 0, 1}, {0x7ffffffeULL}, 1},
-        {{0xfffffffeULL, 0x100000002ULL}, {}, 1},
-        {{0x100000003ULL, 0x100000006ULL}, {2}},
-        {{0x80000006ULL, 7}, {}, 1},
+        {{0xfffffffeULL, 0xffffffffULL, 0, 0x100000003ULL}, {2}}, {{0x100000003ULL, 4}, {}, 1},
+        {{0x7ffffffdULL, 0x10004ULL, 0x10005ULL}, {0xffff}, 1},   {{0x20006ULL, 0x10006ULL}, {}, 1},
+        {{0x10006ULL, 0x80010006ULL, 0x10009ULL}, {2}, 2},
     };
     for (const Row &row : rows) {
         lost.clear();

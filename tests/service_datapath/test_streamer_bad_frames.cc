@@ -97,36 +97,40 @@ struct SpoiledRow {
 // Packets 0 to 2, the spoiled one, then 4 to 6: every good packet reaches the tunnel.
 TEST_F(StreamerBadFramesTest, ASpoiledFrameDoesNotStopTheGoodOnesAfterIt)
 {
-    const uint64_t ahead30 = 3 + 0x40000000ull;
+    const uint64_t ahead15 = 3 + 0x8000ull;
     const std::vector<SpoiledRow> rows = {
         {"IV bit 63: the sequence id 2^31 ahead",
          [this] { return withIvBitFlipped(ipFrame(3, 3), 63); }},
+        {"IV bit 62: the sequence id 2^30 ahead",
+         [this] { return withIvBitFlipped(ipFrame(3, 3), 62); }},
+        {"IV bit 49: the sequence id 2^17 ahead",
+         [this] { return withIvBitFlipped(ipFrame(3, 3), 49); }},
         {"IV bit 32: the sequence id becomes the one before",
          [this] { return withIvBitFlipped(ipFrame(3, 3), 32); }},
         {"IV bit 1: a channel id nobody registered",
          [this] { return withIvBitFlipped(ipFrame(3, 3), 1); }},
-        {"an id 2^30 ahead on a packet that is no IP packet",
+        {"an id 2^15 ahead on a packet that is no IP packet",
          [&] {
              QByteArray ip = numbered(3);
              ip[0] = char(0x55);
              return nodeFrame(
-                 wire::chPacket('S', 0, ahead30, wire::vpnPacket(kOpIpToTunnel, ip).qba()));
+                 wire::chPacket('S', 0, ahead15, wire::vpnPacket(kOpIpToTunnel, ip).qba()));
          }},
-        {"an id 2^30 ahead on an IP packet whose length lies",
+        {"an id 2^15 ahead on an IP packet whose length lies",
          [&] {
              QByteArray ip = numbered(3);
              ip[3] = char(ip[3] + 1);
              return nodeFrame(
-                 wire::chPacket('S', 0, ahead30, wire::vpnPacket(kOpIpToTunnel, ip).qba()));
+                 wire::chPacket('S', 0, ahead15, wire::vpnPacket(kOpIpToTunnel, ip).qba()));
          }},
-        {"an id 2^30 ahead on an unknown op code",
+        {"an id 2^15 ahead on an unknown op code",
          [&] {
              return nodeFrame(
-                 wire::chPacket('S', 0, ahead30, wire::vpnPacket(0x7BD, numbered(3)).qba()));
+                 wire::chPacket('S', 0, ahead15, wire::vpnPacket(0x7BD, numbered(3)).qba()));
          }},
-        {"an id 2^30 ahead on an unknown channel",
+        {"an id 2^15 ahead on an unknown channel",
          [&] {
-             return nodeFrame(wire::chPacket('Q', 0, ahead30,
+             return nodeFrame(wire::chPacket('Q', 0, ahead15,
                                              wire::vpnPacket(kOpIpToTunnel, numbered(3)).qba()));
          }},
     };
@@ -157,7 +161,7 @@ TEST_F(StreamerBadFramesTest, AStreamThatDeliversNothingIsBroken)
     reopen();
     ASSERT_FALSE(HasFatalFailure());
     QSignalSpy errors(m_streamer.get(), &XoqStreamer::errorNetwork);
-    nodeWrite(ipFrame(0, 0) + ipFrame(1, 1) + withIvBitFlipped(ipFrame(2, 2), 62));
+    nodeWrite(ipFrame(0, 0) + ipFrame(1, 1) + withIvBitFlipped(ipFrame(2, 2), 47));
     EXPECT_EQ(written(3), (std::vector<int>{0, 1, 2}));
     QElapsedTimer since;
     since.start();

@@ -123,7 +123,8 @@ namespace {
 
 constexpr int kLanIf = 2;
 
-// The in-memory tunnel on a machine whose LAN is 192.0.2.0/24 on its own link, asking that
+// The in-memory tunnel on a machine whose LAN is 192.0.2.0/24 on its own link and whose uplink is
+// a point-to-point one with a default route but no gateway (as PPP and LTE have), asking that
 // machine's route table what a network on another link is.
 class LanTun : public XoqTunQueue {
   public:
@@ -139,13 +140,20 @@ class LanTun : public XoqTunQueue {
         viaRouter.prefixLength = 24;
         viaRouter.gateway = 0xC0000201u;
         viaRouter.ifIndex = kLanIf;
-        m_table.table = {lan, viaRouter};
+        XoqRoute uplink; // default dev ppp0
+        uplink.ifIndex = kLanIf + 1;
+        uplink.protocol = 3;
+        XoqRoute uplinkPeer = uplink; // its far end, connected
+        uplinkPeer.destination = 0x0A404040u;
+        uplinkPeer.prefixLength = 32;
+        m_table.table = {uplink, lan, viaRouter, uplinkPeer};
     }
     bool isOnOtherLink(quint32 address) override
     {
         XoqRoute r;
         return m_table.overlappingRoute(address, 32, -1, &r);
     }
+    QList<XoqRoute> otherLinksRoutes() override { return m_table.otherLinksRoutes(-1); }
 
   private:
     XoqRouteTableCapture m_table;
@@ -156,8 +164,10 @@ class LanTun : public XoqTunQueue {
 // A node may not put its gateway, which is also the name server, inside a network the machine
 // reaches on another link, nor use the node's own address: either would take traffic (that
 // network's, or the stream itself) into the tunnel, or send the name server's queries out in the
-// clear. An address alone inside such a network is taken: the tunnel installs it without its
-// network route. A refusal tells the user why.
+// clear. Nor may the address be a host's of a network the machine is connected to: the machine
+// would answer for that host on its link. An address alone inside a routed network is taken:
+// the tunnel installs it without its network route. A default route is no network, with a
+// gateway or without. A refusal tells the user why.
 TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
 {
     XoqSession session(nullptr, 1000);
@@ -171,7 +181,14 @@ TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
         const char *gateway;
         const char *refusal; // nullptr: taken
     } rows[] = {
-        {"address in the LAN", "c0000207", "c6120001", nullptr},
+        {"address of a host of the LAN", "c0000207", "c6120001",
+         "its address 192.0.2.7 is one of the network 192.0.2.0/24"},
+        {"address of the LAN's router", "c0000201", "c6120001",
+         "its address 192.0.2.1 is one of the network 192.0.2.0/24"},
+        {"address of the point-to-point link's far end", "0a404040", "c6120001",
+         "its address 10.64.64.64 is one of the network 10.64.64.64/32 this machine is "
+         "connected to"},
+        {"address just past the LAN", "c0000302", "c6120001", nullptr},
         {"gateway in the LAN", "c6120002", "c00002fe", "name server 192.0.2.254 lie inside"},
         {"address is the node's", "cb007107", "c6120001", "the node's own address"},
         {"gateway is the node's", "c6120002", "cb007107", "the node's own address"},
@@ -191,9 +208,9 @@ TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
         {"gateway is the tunnel network's broadcast", "c6130002", "c61300ff",
          "198.19.0.255 is the broadcast address"},
         {"a gateway ending in 0 outside the tunnel's network", "c6130002", "c6140000", nullptr},
-        {"gateway in the shared address space", "c6130002", "64400001",
-         "name server 100.64.0.1 lie inside"},
-        {"address alone in the shared address space", "64400002", "c6130001", nullptr},
+        // The shared address space is a network as any other: here no route has it.
+        {"gateway in the shared address space", "c6130002", "64400001", nullptr},
+        {"address in the shared address space", "64400002", "c6130001", nullptr},
     };
     for (const Row &row : rows) {
         got.clear();
@@ -211,6 +228,42 @@ TEST(VpnChannelNodeTest, GatewaysInOtherLinksNetworksAndTheNodeAreRefused)
     }
 }
 
+// Where reverse-path filtering is loose the kernel takes a packet from the tunnel whatever its
+// source: one claiming to come from a network of another link (the LAN's router, a host behind
+// it) is dropped before the device, and the first of them is logged.
+TEST(VpnChannelNodeTest, PacketsFromTheNodeWithASourceOfAnotherLinkAreDropped)
+{
+    MessageCapture log;
+    ChChainNetSrvVpn ch(nullptr, nullptr, std::make_unique<LanTun>());
+    auto *tun = static_cast<XoqTunQueue *>(ch.tun());
+    auto in = [&](const Bytes &data) {
+        auto pkt = incoming('S', 0, data);
+        ch.onPktIn(pkt.get());
+    };
+    in(addrReply("c6130002", "c6130001"));
+    struct Row {
+        const char *name;
+        const char *source;
+        bool written;
+    } rows[] = {
+        {"the tunnel's gateway", "c6130001", true},
+        {"a far host", "cb007109", true},
+        {"a host of the LAN", "c0000207", false},
+        {"the LAN's router", "c0000201", false},
+        {"a host of a network behind the LAN's router", "c6336409", false},
+        {"the point-to-point link's far end", "0a404040", false},
+        {"just past the LAN", "c0000301", true},
+    };
+    for (const Row &row : rows) {
+        QByteArray ip = xoq_test::ipv4Packet(60, 'p');
+        ip.replace(12, 4, QByteArray::fromHex(row.source));
+        ip.replace(16, 4, QByteArray::fromHex("c6130002"));
+        in(wire::vpnPacket(0xBD, xoq_test::withHeaderChecksum(ip)));
+        EXPECT_EQ(tun->takeWritten().size(), row.written ? 1 : 0) << row.name;
+    }
+    EXPECT_EQ(log.count("Packet from the node dropped: its source"), 1);
+}
+
 // Bytes from the node are traffic only once the device took them, and only when they are an
 // IPv4 packet the kernel would take (its own header checksum holds); what the device gave is
 // traffic as it leaves on the stream.
@@ -221,12 +274,18 @@ TEST_F(VpnChannelTest, OnlyIpPacketsTheDeviceTookOrGaveAreTraffic)
     QByteArray badSum = sound;
     badSum[11] = char(badSum[11] ^ 1);
     const QByteArray ipv6 = QByteArray::fromHex("6000000000283a40") + QByteArray(72, 'v');
+    QByteArray elsewhere = sound;
+    elsewhere[19] = 'j';
+    elsewhere = xoq_test::withHeaderChecksum(elsewhere);
+    // The packets are to 105.105.105.105.
+    in('S', addrReply("69696969", "69696901"));
     struct Row {
         const char *name;
         QByteArray ip;
         bool counted;
     } rows[] = {
         {"a sound IPv4 packet", sound, true},
+        {"a sound IPv4 packet to another address than the tunnel's", elsewhere, false},
         {"its header checksum spoiled", badSum, false},
         {"a whole IPv6 packet: the tunnel has no IPv6 address", ipv6, false},
     };

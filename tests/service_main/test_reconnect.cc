@@ -109,6 +109,37 @@ TEST_F(ReconnectTest, NoReconnectUntilTheNetworkIsBack)
     EXPECT_GT(m_tun->upstreamRestores(), restores);
 }
 
+// The monitor's news of a loss went nowhere: the stream stood until the keep-alive gave up.
+TEST_F(ReconnectTest, TheMonitorsLossTakesTheStreamDownAtOnceAndItsReturnBringsItBack)
+{
+    LogCapture log;
+    m_monitor.setOnline(false);
+    ASSERT_TRUE(client().waitFor([&] {
+        return client().states("tunnel").last() == "true_to_false";
+    })) << log.all().toStdString();
+    EXPECT_NE(client().states("stream").last(), "true");
+    EXPECT_FALSE(log.contains("Not Alive"));
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    m_monitor.setOnline(true);
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; })) << log.all().toStdString();
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    EXPECT_TRUE(log.contains("Fresh connections after the network's news"));
+}
+
+// Another gateway or address: the stream from before leads nowhere and is made again at once,
+// not counted against the node.
+TEST_F(ReconnectTest, AChangeOfNetworkMakesTheStreamAgainAtOnce)
+{
+    LogCapture log;
+    emit m_monitor.sigNetworkChanged();
+    ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; })) << log.all().toStdString();
+    ASSERT_TRUE(client().waitState("tunnel", "true"));
+    EXPECT_TRUE(client().states("tunnel").contains("true_to_false"));
+    EXPECT_TRUE(log.contains("Fresh connections after the network's news"));
+    EXPECT_FALSE(log.contains("Not Alive"));
+    EXPECT_EQ(m_service->reconnectCounter(), 1);
+}
+
 TEST_F(ReconnectTest, AfterFiveFailedAttemptsWithSeveralNodesAnotherIsTried)
 {
     const QString node = m_node->address();
@@ -247,6 +278,50 @@ TEST_F(ReconnectPauseTest, ATunnelWithoutItsDefaultRouteIsTriedAgainUntilTheRout
     ASSERT_TRUE(stepClockUntil([&] { return client().inState("tunnel", "true"); }))
         << log.all().toStdString();
     EXPECT_LT(m_clock->nowMs() - routeAt, 4000);
+}
+
+// The node forgets the login while no control server can be reached: the renewal that found
+// none ended the user's Connect ("No CDBs available!", request Disconnect). It is a failed
+// attempt now, tried again after its pause until a control server answers; the user's
+// Disconnect while it waits ends all of it, with no login left to log out, and the next Connect
+// logs in as any does.
+TEST_F(ReconnectPauseTest, ARenewalThatReachesNoControlServerKeepsTheUsersConnect)
+{
+    XoqServiceConfig config = shortConfig(m_node->port());
+    config.reconnectPauseMs = 50;
+    config.reconnectPauseMaxMs = 1600;
+    startService(config);
+    for (const bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect ? "then the user's Disconnect" : "then a control server answers");
+        connectVpn(client());
+        ASSERT_TRUE(waitConnected(client()));
+        LogCapture log;
+        routeFault("stream_ctl", "status:403");
+        streamFault("drop:1");
+        ASSERT_TRUE(log.waitFor("Logout on CDB...")) << log.all().toStdString();
+        routeFault("enc_init", "close");
+        m_node->state().streamFaults.clearAll();
+        ASSERT_TRUE(log.waitFor("The renewal reached no control server"))
+            << log.all().toStdString();
+        EXPECT_TRUE(m_machine.userRequestConnect()->active());
+        EXPECT_FALSE(log.contains("Bad URL"));
+        EXPECT_GT(m_clock->dueMs(), m_clock->nowMs()) << "the renewal is not to go again at once";
+        if (disconnect) {
+            client().send("connection", QJsonObject{{"action", "Disconnect"}});
+            ASSERT_TRUE(client().waitState("tunnel", "false")) << log.all().toStdString();
+            EXPECT_FALSE(m_tun->isCreated());
+            m_node->state().faults.clearAll();
+            connectVpn(client());
+            ASSERT_TRUE(waitConnected(client())) << log.all().toStdString();
+            break;
+        }
+        m_node->state().faults.clearAll();
+        const int changes = serverChanges();
+        ASSERT_TRUE(stepClockUntil([&] { return serverChanges() > changes; }))
+            << log.all().toStdString();
+        ASSERT_TRUE(client().waitState("tunnel", "true"));
+        EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    }
 }
 
 // With the only node, the counted attempts once spent left the stream down for good while the

@@ -69,6 +69,37 @@ const std::vector<Case> kCases = {
         {    0, "wake",          "attempt",        -1, 2},
         {    0, "lost",          "",             1000, 3},
     }},
+    // As a relay that spoils one frame of every stream makes it: each tunnel comes up and then
+    // carries nothing. The pauses go on doubling as for attempts that fail; a tunnel that
+    // carries makes them short again.
+    {"AStreamThatCarriedNothingWaitsItsPauseAsAFailedAttempt", kProduct, 1, {
+        {    0, "login",           "",               -1, 0},
+        {    0, "configured",      "",               -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             1000, 2},
+        { 1000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             2000, 2},
+        { 2000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             4000, 2},
+        { 4000, "wake",            "attempt",        -1, 2},
+        // Broken before its tunnel came up: the pause goes on as it was.
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "carried nothing", "",               -1, 1},
+        {    0, "lost",            "",             8000, 2},
+        { 8000, "wake",            "attempt",        -1, 2},
+        {    0, "configured",      "server changed", -1, 1},
+        {    0, "tunnel up",       "",               -1, 1},
+        {    0, "lost",            "",                0, 2},
+        {    0, "wake",            "attempt",        -1, 2},
+        {    0, "lost",            "",             1000, 3},
+    }},
     {"TheSettingsNameThePauseAndItsCap", {50, 400, 10000}, 1, {
         {    0, "login",         "",               -1, 0},
         {    0, "configured",    "",               -1, 1},
@@ -186,6 +217,109 @@ const std::vector<Case> kCases = {
         {    0, "down",          "",               -1, 3},
         {    0, "login",         "",               -1, 0},
     }},
+    // A node that refuses every renewed login: the renewals wait twice as long each time, up to
+    // their own cap, while the attempts between them go on at the attempts' pauses.
+    {"ALoginRefusedAgainAndAgainIsRenewedLessAndLessOften", {100, 400, 10000, 1600}, 1, {
+        {    0, "login",         "",               -1, 0},
+        {    0, "configured",    "",               -1, 1},
+        {    0, "tunnel up",     "",               -1, 1},
+        {    0, "lost",          "",                0, 2},
+        {    0, "wake",          "attempt",        -1, 2},
+        {    0, "refused",       "",               -1, 2},
+        {    0, "lost",          "",                0, 3},
+        {    0, "wake",          "renew login",    -1, 3},
+        {    0, "down",          "",               -1, 3},
+        {    0, "login",         "",               -1, 3},
+        {    0, "refused",       "",               -1, 3},
+        {    0, "lost",          "",              200, 4},
+        {  200, "wake",          "renew login",    -1, 4},
+        {    0, "down",          "",               -1, 4},
+        {    0, "login",         "",               -1, 4},
+        {    0, "refused",       "",               -1, 4},
+        {    0, "lost",          "",              400, 5},
+        {  400, "wake",          "renew login",    -1, 5},
+        {    0, "down",          "",               -1, 5},
+        {    0, "login",         "",               -1, 5},
+        {    0, "refused",       "",               -1, 5},
+        {    0, "lost",          "",              400, 6},
+        {  400, "wake",          "renew login",    -1, 6},
+        {    0, "down",          "",               -1, 6},
+        {    0, "login",         "",               -1, 6},
+        {    0, "refused",       "",               -1, 6},
+        // The counted attempts are spent: the only node is tried on at the cap.
+        {    0, "lost",          "",              400, 7},
+        {  400, "wake",          "attempt",        -1, 7},
+        {    0, "refused",       "",               -1, 7},
+        {    0, "lost",          "",              400, 8},
+        {  400, "wake",          "renew login",    -1, 8},
+        {    0, "down",          "",               -1, 8},
+        {    0, "login",         "",               -1, 8},
+        {    0, "refused",       "",               -1, 8},
+        {    0, "lost",          "",              400, 9},
+        {  400, "wake",          "attempt",        -1, 9},
+        {    0, "refused",       "",               -1, 9},
+        {    0, "lost",          "",              400, 10},
+        {  400, "wake",          "attempt",        -1, 10},
+        {    0, "refused",       "",               -1, 10},
+        {    0, "lost",          "",              400, 11},
+        {  400, "wake",          "attempt",        -1, 11},
+        {    0, "refused",       "",               -1, 11},
+        {    0, "lost",          "",              400, 12},
+        {  400, "wake",          "renew login",    -1, 12},
+        // A tunnel that carries again starts the renewals' pauses short again.
+        {    0, "down",          "",               -1, 12},
+        {    0, "login",         "",               -1, 12},
+        {    0, "configured",    "server changed", -1, 1},
+        {    0, "tunnel up",     "",               -1, 1},
+        {    0, "lost",          "",                0, 2},
+        {    0, "wake",          "attempt",        -1, 2},
+        {    0, "refused",       "",               -1, 2},
+        {    0, "lost",          "",                0, 3},
+        {    0, "wake",          "renew login",    -1, 3},
+    }},
+    // The renewal's logout is out, its login reaches no control server: an attempt that failed,
+    // with its pause, the user's Connect kept.
+    {"ARenewalThatReachesNoControlServerIsTriedAgainAfterThePause", kProduct, 1, {
+        {    0, "login",         "",               -1, 0},
+        {    0, "configured",    "",               -1, 1},
+        {    0, "tunnel up",     "",               -1, 1},
+        {    0, "lost",          "",                0, 2},
+        {    0, "wake",          "attempt",        -1, 2},
+        {    0, "refused",       "",               -1, 2},
+        {    0, "lost",          "",                0, 3},
+        {    0, "wake",          "renew login",    -1, 3},
+        {    0, "down",          "",               -1, 3},
+        {    0, "login unreachable", "",         2000, 3},
+        { 1999, "wake",          "",                1, 3},
+        {    1, "wake",          "retry login",    -1, 3},
+        {    0, "login unreachable", "",         4000, 3},
+        // The network back, or the user's Connect, tries at once.
+        {  100, "network back",  "retry login",    -1, 3},
+        {    0, "login unreachable", "",         1000, 3},
+        {    0, "connect",       "retry login",    -1, 3},
+        {    0, "login unreachable", "",         1000, 3},
+        {    0, "disconnect",    "tunnel down",    -1, 3},
+        {    0, "wake",          "",               -1, 3},
+        {    0, "login",         "",               -1, 0},
+    }},
+    {"AStreamLostToAChangeOfTheNetworkGoesAgainAtOnceUncounted", kProduct, 1, {
+        {    0, "login",         "",               -1, 0},
+        {    0, "configured",    "",               -1, 1},
+        {    0, "network changed", "",             -1, 1},
+        {    0, "lost",          "",                0, 1},
+        {    0, "wake",          "attempt",        -1, 1},
+        // Changed while the attempt ran: its failure goes again at once.
+        {    0, "network changed", "",             -1, 1},
+        {    0, "lost",          "",                0, 1},
+        {    0, "wake",          "attempt",        -1, 1},
+        {    0, "lost",          "",             1000, 2},
+        // Changed between attempts: the next one goes now.
+        {  100, "network changed", "attempt",      -1, 2},
+        // No network to go on: counted, and awaited.
+        {    0, "network changed", "",             -1, 2},
+        {    0, "lost offline",  "",               -1, 3},
+        {    0, "network back",  "attempt",        -1, 3},
+    }},
     // The device may come up only after its stream broke: the attempt already due stays due.
     {"ATunnelUpAfterItsStreamWasLostKeepsTheAttemptDue", kProduct, 1, {
         {    0, "login",         "",               -1, 0},
@@ -242,6 +376,8 @@ std::string answerText(const Policy::Decision &d)
         return d.onUsersNode ? "attempt on the user's node" : "attempt";
     case Step::RenewLogin:
         return d.onUsersNode ? "renew login on the user's node" : "renew login";
+    case Step::RetryLogin:
+        return "retry login";
     case Step::SwitchNode:
         return "switch to " + d.node.name.toStdString();
     case Step::EndOnRequest:
@@ -291,10 +427,17 @@ class Driver {
             {"lost after disconnect", [&] { return lost(m_policy.streamLost(false, true)); }},
             {"wake", [&] { return m_policy.wake(m_between); }},
             {"network back", [&] { return m_policy.networkBack(m_between); }},
+            {"network changed", [&] { return m_policy.networkChanged(m_between); }},
+            {"login unreachable", [&] { return m_policy.loginUnreachable(); }},
             {"connect", [&] { return m_policy.userConnect(m_between); }},
             {"disconnect", [&] { return m_policy.userDisconnect(); }},
             {"refused", [&] { return m_policy.loginRefused(); }},
             {"tunnel up", [&] { return m_policy.tunnelUp(); }},
+            {"carried nothing",
+             [&] {
+                 m_policy.carriedNothing();
+                 return Policy::Decision();
+             }},
             {"down",
              [&] {
                  m_between = false;

@@ -12,6 +12,8 @@
 
 #include <net/if.h>
 
+#include <functional>
+
 namespace {
 
 constexpr unsigned kUsable = IFF_UP | IFF_RUNNING;
@@ -184,6 +186,147 @@ TEST(NetworkMonitorStart, ReadsTheGatewayFromTheTable)
         EXPECT_EQ(monitor.isTunGatewayDefined(), k.defined);
         // Knowing is not a change: nothing may start a reconnect from here.
         EXPECT_EQ(defined.count(), 0);
+    }
+}
+
+// With the kernel's table beside the announcements, as the service runs it: the news a stream
+// must act on, and what is no news.
+class NetworkMonitorNews : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        auto source = std::make_unique<XoqNetEventSourceCapture>();
+        auto table = std::make_unique<XoqRouteTableCapture>();
+        m_source = source.get();
+        m_table = table.get();
+        m_table->table = {onLink(2), defaultVia(0xC6120001, 2)};
+        m_monitor = std::make_unique<XoqNetworkMonitorLinux>(std::move(source), std::move(table));
+        ASSERT_TRUE(waitUntil([this] { return m_monitor->isRegistered(); }));
+        m_monitor->sltSetTapIfIndex(40);
+        m_source->seed(2, kUsable);
+        m_source->seed(3, kUsable);
+        ASSERT_TRUE(m_monitor->monitoringStart());
+        ASSERT_TRUE(m_monitor->isTunGatewayDefined());
+    }
+
+    static XoqRoute defaultVia(quint32 gateway, int ifIndex)
+    {
+        XoqRoute r;
+        r.gateway = gateway;
+        r.ifIndex = ifIndex;
+        return r;
+    }
+
+    struct Counts {
+        int defined;
+        int undefined;
+        int changed;
+    };
+
+    // Runs what, then the signals it caused.
+    Counts during(const std::function<void()> &what)
+    {
+        QSignalSpy defined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayDefined);
+        QSignalSpy undefined(m_monitor.get(), &XoqNetworkMonitorAbstract::sigTunGatewayUndefined);
+        QSignalSpy changed(m_monitor.get(), &XoqNetworkMonitorAbstract::sigNetworkChanged);
+        what();
+        return {int(defined.count()), int(undefined.count()), int(changed.count())};
+    }
+
+    XoqNetEventSourceCapture *m_source = nullptr;
+    XoqRouteTableCapture *m_table = nullptr; // the monitor's
+    std::unique_ptr<XoqNetworkMonitorLinux> m_monitor;
+};
+
+// The far end of the link goes down: the routes stay in the table, the carrier alone tells.
+TEST_F(NetworkMonitorNews, ACarrierThatComesBackIsTheGatewayBack)
+{
+    Counts lost = during([this] { m_source->link(2, "veth0", IFF_UP); });
+    EXPECT_EQ(lost.undefined, 1);
+    EXPECT_FALSE(m_monitor->isTunGatewayDefined());
+    Counts back = during([this] { m_source->link(2, "veth0", kUsable); });
+    EXPECT_EQ(back.defined, 1);
+    EXPECT_EQ(back.changed, 0);
+    EXPECT_TRUE(m_monitor->isTunGatewayDefined());
+}
+
+TEST_F(NetworkMonitorNews, AnotherWayOutIsAChangeOfNetwork)
+{
+    const XoqRoute same = defaultVia(0xC6120001, 2);
+    const XoqRoute otherGateway = defaultVia(0xC6120101, 2);
+    const XoqRoute otherLink = defaultVia(0xC6120101, 3);
+    XoqRoute network = onLink(2);
+    network.destination = 0xC6120100;
+    struct Case {
+        const char *name;
+        QList<XoqRoute> table; // after the change
+        XoqNetEventSource::RouteChange change;
+        XoqRoute route;
+        Counts want;
+    } cases[] = {
+        {"a DHCP renewal of the same route",
+         {onLink(2), same},
+         XoqNetEventSource::RouteReplaced,
+         same,
+         {1, 0, 0}},
+        {"a route to another network",
+         {onLink(2), same, network},
+         XoqNetEventSource::RouteAdded,
+         network,
+         {1, 0, 0}},
+        {"the default route through another gateway",
+         {network, otherGateway},
+         XoqNetEventSource::RouteReplaced,
+         otherGateway,
+         {1, 0, 1}},
+        // An address moved: its network went, the way out stays.
+        {"the old network gone",
+         {network, otherGateway},
+         XoqNetEventSource::RouteRemoved,
+         onLink(2),
+         {0, 0, 0}},
+        {"a default route on another link, beside",
+         {network, otherGateway, otherLink},
+         XoqNetEventSource::RouteAdded,
+         otherLink,
+         {1, 0, 0}},
+        {"the one in use gone, the other left",
+         {network, otherLink},
+         XoqNetEventSource::RouteRemoved,
+         otherGateway,
+         {0, 0, 1}},
+        {"the last one gone", {network}, XoqNetEventSource::RouteRemoved, otherLink, {0, 1, 0}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        m_table->table = k.table;
+        Counts got = during([&] { m_source->route(k.change, k.route); });
+        EXPECT_EQ(got.defined, k.want.defined);
+        EXPECT_EQ(got.undefined, k.want.undefined);
+        EXPECT_EQ(got.changed, k.want.changed);
+    }
+}
+
+// The connections made from an address are dead once the link no longer holds it.
+TEST_F(NetworkMonitorNews, AnAddressTheLinkInUseLosesIsAChange)
+{
+    struct Case {
+        const char *name;
+        int ifIndex;
+        bool added;
+        int changed;
+    } cases[] = {
+        {"an address added", 2, true, 0},
+        {"an address of another link gone", 3, false, 0},
+        {"the tunnel's address gone", 40, false, 0},
+        {"an address of the link in use gone", 2, false, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Counts got =
+            during([&] { emit m_source->addressChanged(k.ifIndex, k.added, 0xC6120002, 24); });
+        EXPECT_EQ(got.changed, k.changed);
+        EXPECT_EQ(got.undefined, 0);
     }
 }
 

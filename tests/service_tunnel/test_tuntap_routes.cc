@@ -112,6 +112,110 @@ TEST_F(TunTapFixture, StartRemovesOnlyOurLeftovers)
     EXPECT_EQ(m_table->table6, QList<XoqRoute6>{linkPrefix});
 }
 
+QStringList describeAll(const QList<XoqPrefix> &networks)
+{
+    return describeSorted(networks);
+}
+
+XoqPrefix net4(const char *address, int prefixLength)
+{
+    quint32 a = 0;
+    EXPECT_TRUE(XoqNet::fromText(QString::fromLatin1(address), &a)) << address;
+    return XoqPrefix::of4(a, prefixLength);
+}
+
+XoqPrefix net6(const char *address, int prefixLength)
+{
+    std::array<quint8, 16> a{};
+    EXPECT_EQ(inet_pton(AF_INET6, address, a.data()), 1) << address;
+    return XoqPrefix::of6(a, prefixLength);
+}
+
+// What the guard leaves to the other links: the node, their own networks and their routes into
+// address space no Internet host holds; never the routes a LAN adds towards the Internet.
+TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
+{
+    install({route("0.0.0.0", 2, "198.18.0.1", kPhysIf, 0, kBoot),
+             route("64.0.0.0", 2, "198.18.0.1", kPhysIf, 0, kBoot),
+             route("203.0.113.0", 24, nullptr, kPhysIf, 0, kBoot),
+             route("10.20.0.0", 16, "198.18.0.1", kPhysIf, 0, kBoot),
+             route("172.31.4.0", 24, nullptr, kPhysIf, 0, kBoot),
+             route("8.8.8.8", 32, "198.18.0.1", kPhysIf, 0, kBoot)});
+    m_table->networks = {net4("198.18.0.0", 24), net6("2001:db8:1::", 64), net6("fe80::", 64)};
+    openDevice();
+    EXPECT_FALSE(m_table->guard);
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_EQ(m_table->guardTunIf, kTunIf);
+    EXPECT_EQ(describeAll(m_table->exempted),
+              describeAll(QList<XoqPrefix>{net4("198.18.1.10", 32), net4("198.18.0.0", 24),
+                                           net6("2001:db8:1::", 64), net6("fe80::", 64),
+                                           net4("10.20.0.0", 16), net4("172.31.4.0", 24)}));
+
+    tt().disconnectSequence(c);
+    EXPECT_FALSE(m_table->guard);
+    EXPECT_TRUE(m_table->exempted.isEmpty());
+}
+
+// The exemptions follow the connection: a server change adds its node, a network that left
+// the links (a roam) goes; the guard stays up throughout.
+TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
+{
+    m_table->networks = {net4("198.18.0.0", 24)};
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.2.20"));
+    EXPECT_TRUE(m_table->exempted.contains(net4("198.18.2.20", 32)));
+
+    m_table->dropInterface(kPhysIf);
+    m_table->networks = {net4("198.18.7.0", 24)};
+    m_table->table << route("198.18.7.0", 24, nullptr, kPhysIf, 0, kKernel)
+                   << route("0.0.0.0", 0, "198.18.7.1", kPhysIf, 100, kBoot);
+    ASSERT_TRUE(tt().restoreUpstreamRoute(c));
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_TRUE(m_table->exempted.contains(net4("198.18.7.0", 24)));
+    EXPECT_FALSE(m_table->exempted.contains(net4("198.18.0.0", 24)));
+    EXPECT_TRUE(m_table->exempted.contains(net4("198.18.1.10", 32)));
+}
+
+// A guard an earlier run left goes with the rest of its leftovers, unless the start resumes the
+// user's Connect: then it stays until a Disconnect, and the other leftovers go all the same.
+TEST_F(TunTapFixture, StartLowersAGuardLeftBehindUnlessItResumes)
+{
+    for (bool resumes : {false, true}) {
+        SCOPED_TRACE(resumes ? "resumes" : "starts afresh");
+        auto routes = std::make_unique<XoqRouteTableCapture>();
+        routes->guard = true;
+        routes->exempted = {net4("198.18.1.10", 32)};
+        routes->table = {route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
+        XoqRouteTableCapture *table = routes.get();
+        TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
+                     std::make_unique<XoqResolverCapture>(), resumes);
+        EXPECT_EQ(table->guard, resumes);
+        EXPECT_EQ(table->exempted.isEmpty(), !resumes);
+        EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
+        EXPECT_EQ(other.guardUp(), resumes);
+        other.lowerGuard();
+        EXPECT_FALSE(table->guard) << "a Disconnect of the new run lowers it";
+    }
+}
+
+// A stop the user did not ask for tears the connection down but leaves the guard blocking.
+TEST_F(TunTapFixture, KeptGuardOutlivesTheTeardown)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    tt().keepGuard(true);
+    tt().disconnectSequence(c);
+    EXPECT_TRUE(tt().createdRoutes().isEmpty());
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_TRUE(tt().removeLeftovers());
+    EXPECT_TRUE(m_table->guard) << "the entry's last clean-up lowered it";
+}
+
 // After a standby the same device is set up again: no route is listed twice, teardown still
 // leaves the table as it was.
 TEST_F(TunTapFixture, SecondSetupOnTheSameDeviceKeepsOneRecordPerRoute)
@@ -151,6 +255,33 @@ TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
 
     tt().disconnectSequence(c);
     EXPECT_EQ(describeAll(m_table->table), afterFlap);
+}
+
+// The network gets another gateway without a flap (a roam): a control server's host route
+// through the old one would be found present and lead nowhere.
+TEST_F(TunTapFixture, AControlServersHostRouteFollowsANewGateway)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
+    const XoqRoute old = route("198.18.5.5", 32, "198.18.0.1", kPhysIf, 100, kOwn);
+    ASSERT_TRUE(m_table->table.contains(old));
+    for (XoqRoute &r : m_table->table) {
+        if (r.destination == 0 && r.prefixLength == 0) {
+            XoqNet::fromText(QStringLiteral("198.18.0.254"), &r.gateway);
+        }
+    }
+    ASSERT_TRUE(tt().restoreUpstreamRoute(c));
+    ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.5.5"));
+    EXPECT_TRUE(
+        m_table->table.contains(route("198.18.5.5", 32, "198.18.0.254", kPhysIf, 100, kOwn)))
+        << describeAll(m_table->table).join("\n").toStdString();
+    EXPECT_FALSE(m_table->table.contains(old));
+    tt().disconnectSequence(c);
+    for (const XoqRoute &r : m_table->table) {
+        EXPECT_NE(r.protocol, kOwn) << XoqNet::describe(r).toStdString();
+    }
 }
 
 TEST_F(TunTapFixture, UpstreamRouteRefusesWhatIsNoAddress)
@@ -237,9 +368,9 @@ TEST_F(TunTapFixture, OtherLinksNetworksAreTold)
         {"10.8.1.1", false},
         {"10.9.1.1", false},
         {"198.19.0.1", false},
-        // The carrier's shared address space, with or without a route of its own.
-        {"100.64.0.1", true},
-        {"100.127.255.254", true},
+        // The carrier's shared address space is a network as any other: no route has it here.
+        {"100.64.0.1", false},
+        {"100.127.255.254", false},
         {"100.63.255.255", false},
         {"100.128.0.1", false},
     };
@@ -306,18 +437,28 @@ TEST_F(TunTapFixture, TunnelNetworkOverlappingAnotherLinkGoesInAsAHostAddress)
          {route("198.19.0.0", 16, nullptr, kPhysIf, 0, kOwn)},
          "addr 198.19.0.2/24 metric 101"},
     };
-    // The carrier's shared address space is another link's network with no route of its own.
+    // The carrier's shared address space is a network as any other: the address goes in alone
+    // only where a route of the machine covers it, as a carrier's link has.
     struct Shared {
         const char *address;
+        QList<XoqRoute> extra;
         const char *operation;
     } shared[] = {
-        {"100.64.0.2", "addr 100.64.0.2/32 metric 101"},
-        {"100.127.255.2", "addr 100.127.255.2/32 metric 101"},
-        {"100.63.255.2", "addr 100.63.255.2/24 metric 101"},
-        {"100.128.0.2", "addr 100.128.0.2/24 metric 101"},
+        {"100.64.0.2", {}, "addr 100.64.0.2/24 metric 101"},
+        {"100.127.255.2", {}, "addr 100.127.255.2/24 metric 101"},
+        {"100.64.0.2",
+         {route("100.64.0.0", 10, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 100.64.0.2/32 metric 101"},
+        {"100.127.255.2",
+         {route("100.64.0.0", 10, nullptr, 7, 0, kKernel)},
+         "addr 100.127.255.2/32 metric 101"},
+        {"100.63.255.2",
+         {route("100.64.0.0", 10, "198.18.0.1", kPhysIf, 0, kBoot)},
+         "addr 100.63.255.2/24 metric 101"},
     };
     for (const Shared &k : shared) {
         SCOPED_TRACE(k.address);
+        install(k.extra);
         QString name;
         ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
         ASSERT_EQ(tt().assignParams(k.address, "198.19.0.1", "255.255.255.0"), 0);

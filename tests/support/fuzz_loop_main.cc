@@ -16,11 +16,19 @@
 
 namespace {
 
+// The seed folder, which the test names in XOQ_FUZZ_CORPUS; a loop without it would pass having
+// tried none of the seeds.
 std::vector<std::vector<uint8_t>> loadCorpus()
 {
     std::vector<std::vector<uint8_t>> out;
+    const char *folder = std::getenv("XOQ_FUZZ_CORPUS");
+    if (!folder || !std::filesystem::is_directory(folder)) {
+        ADD_FAILURE() << "XOQ_FUZZ_CORPUS names no folder of seeds: "
+                      << (folder ? folder : "(not set)");
+        return out;
+    }
     std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(XOQ_FUZZ_CORPUS, ec)) {
+    for (const auto &e : std::filesystem::directory_iterator(folder, ec)) {
         std::ifstream f(e.path(), std::ios::binary);
         out.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # A stand-in for resolvconf(8) as tests need it: "-a NAME" stores the record on standard input,
 # "-d NAME" deletes it (a missing one is no error), "-u" regenerates; after each the generated
-# file is written anew from its head, the records' nameserver lines in name order, then its tail.
+# file is written anew from its head, the records' nameserver lines, then its tail. The records
+# come in the order of Debian's interface-order as far as tests need it: lo*, then tun*, then
+# tap*, then every other one; within each in name order.
 # Its folder is RESOLVCONF_STAND_IN_DIR (default /etc/resolvconf/run); every change is logged to
 # "calls" there, one line a call. RESOLVCONF_STAND_IN_FAIL=1 makes each change fail as the real
 # program does when it cannot write. RESOLVCONF_STAND_IN_FLAVOUR=openresolv answers --version as
@@ -25,7 +27,12 @@ if [ "${RESOLVCONF_STAND_IN_FAIL:-}" = 1 ]; then
 fi
 
 regenerate() {
-    records="$dir"/interface/*
+    records=""
+    for pattern in 'lo*' 'tun*' 'tap*' '*'; do
+        for record in "$dir"/interface/$pattern; do
+            case " $records " in *" $record "*) ;; *) records="$records $record" ;; esac
+        done
+    done
     if [ -f "$dir/exclusive" ] && [ -f "$dir/interface/$(cat "$dir/exclusive")" ]; then
         records="$dir/interface/$(cat "$dir/exclusive")"
     fi

@@ -18,6 +18,9 @@ import sys
 
 PREFIX = {'c': re.compile(r'^(xoq_|XOQ_)'), 'cxx': re.compile(r'^(xoq_|XOQ_|xoq|Xoq)')}
 WEAK = set('VWuv')
+# "<archive>:<object>:<address> <kind> <name>"; LLVM's nm puts a space before the address, and a
+# demangled name may hold colons of its own.
+NM_ROW = re.compile(r'^(.+?):\s?[0-9a-fA-F]{8,16} (\S) (.+)$')
 
 
 def read_fixed(path):
@@ -32,13 +35,13 @@ def read_fixed(path):
 
 def nm_rows(nm, library, *flags):
     """(object file, kind, name) of every defined global symbol, in nm's order."""
-    out = subprocess.run([nm, '-A', '-g', '--defined-only', *flags, library],
+    out = subprocess.run([nm, '-A', '-g', '-p', '--defined-only', *flags, library],
                          capture_output=True, text=True, check=True).stdout
     rows = []
     for line in out.splitlines():
-        parts = line.split(None, 2)  # "<archive>:<object>:<address>" <kind> <name>
-        if len(parts) == 3:
-            rows.append((parts[0].split(':')[-2], parts[1], parts[2]))
+        row = NM_ROW.match(line)
+        if row:
+            rows.append((row.group(1).split(':')[-1], row.group(2), row.group(3)))
     return rows
 
 

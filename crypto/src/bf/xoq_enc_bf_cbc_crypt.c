@@ -104,8 +104,10 @@ size_t xoq_bf_cbc_stage(const uint8_t *in, size_t length, uint8_t *body)
     if (whole) {
         memcpy(body, in, whole);
     }
-    return whole + build_trailer(body + whole, in + whole, length % XOQ_ENC_BF_BLOCK_SIZE,
-                                 (uint32_t)length);
+    /* An empty input may come as a null pointer, which takes no offset, not even zero. */
+    const uint8_t *tail = whole ? in + whole : in;
+    return whole +
+           build_trailer(body + whole, tail, length % XOQ_ENC_BF_BLOCK_SIZE, (uint32_t)length);
 }
 
 size_t xoq_bf_cbc_trailer_read(const uint8_t *body, size_t body_size)
@@ -138,9 +140,11 @@ void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct 
     if (enc) {
         encrypt_blocks(src, dst, blocks, schedule, chain);
         uint8_t trailer[TRAILER_MAX_SIZE];
-        size_t trailer_size = build_trailer(
-            trailer, src + whole, (size_t)length % XOQ_ENC_BF_BLOCK_SIZE, (uint32_t)length);
-        encrypt_blocks(trailer, dst + whole, trailer_size / XOQ_ENC_BF_BLOCK_SIZE, schedule, chain);
+        const uint8_t *tail = whole ? src + whole : src;
+        uint8_t *tail_out = whole ? dst + whole : dst;
+        size_t trailer_size =
+            build_trailer(trailer, tail, (size_t)length % XOQ_ENC_BF_BLOCK_SIZE, (uint32_t)length);
+        encrypt_blocks(trailer, tail_out, trailer_size / XOQ_ENC_BF_BLOCK_SIZE, schedule, chain);
         explicit_bzero(trailer, sizeof(trailer));
     } else {
         decrypt_blocks(src, dst, blocks, schedule, chain);

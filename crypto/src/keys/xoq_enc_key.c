@@ -34,7 +34,9 @@ static const xoq_enc_key_type_row_t *row_of(int32_t type)
     return &xoq_enc_key_type_table[type];
 }
 
-/* Frees what the key owns through the type's delete and the generic buffers, not the block. */
+/* Frees what the key owns through the type's delete and the generic buffers, not the block. A
+ * record gives any type an inheritor buffer its delete may not know of, so whatever is left of
+ * it goes with the others. */
 static void release_material(xoq_enc_key_t *key)
 {
     const xoq_enc_key_type_row_t *row = row_of(key->type);
@@ -45,8 +47,10 @@ static void release_material(xoq_enc_key_t *key)
     }
     xoq_enc_wipe_free(key->pub, key->pub_size);
     xoq_enc_wipe_free(key->priv, key->priv_size);
+    xoq_enc_wipe_free(key->inheritor, key->inheritor_size);
     key->pub = key->priv = NULL;
-    key->pub_size = key->priv_size = 0;
+    key->inheritor = NULL;
+    key->pub_size = key->priv_size = key->inheritor_size = 0;
 }
 
 xoq_enc_key_t *xoq_enc_key_new(int32_t type)

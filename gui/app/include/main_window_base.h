@@ -23,7 +23,9 @@ class MainWindowBase : public MultiScreenWindow {
     Q_OBJECT
   public:
     // The screen the user is on; the navigation panel follows it.
-    enum GuiState {
+    // Fixed to int: states arrive as plain numbers (the settings, signals), and a number no
+    // screen has must still be a value the panels can compare and ignore.
+    enum GuiState : int {
         GuiInitial = 0,
         GuiSignIn = 1,
         GuiSettings = 2,

@@ -58,6 +58,26 @@ struct XoqRoute6 {
     bool operator!=(const XoqRoute6 &o) const { return !(*this == o); }
 };
 
+// A network of either family, kept as its first address: a destination the tunnel's guard leaves
+// to the machine's own routes.
+struct XoqPrefix {
+    int family = 4;                    // 4 or 6
+    quint32 address = 0;               // IPv4, host order
+    std::array<quint8, 16> address6{}; // IPv6
+    int prefixLength = 0;
+
+    // The network that holds address/prefixLength, its host bits cleared.
+    static XoqPrefix of4(quint32 address, int prefixLength);
+    static XoqPrefix of6(const std::array<quint8, 16> &address, int prefixLength);
+
+    bool operator==(const XoqPrefix &o) const
+    {
+        return family == o.family && prefixLength == o.prefixLength &&
+               (family == 4 ? address == o.address : address6 == o.address6);
+    }
+    bool operator!=(const XoqPrefix &o) const { return !(*this == o); }
+};
+
 Q_DECLARE_METATYPE(XoqRoute)
 
 // The outcome of a change to the kernel's tables; Exists is the "already present" answer.
@@ -79,6 +99,8 @@ QString describe(const XoqRoute &route);
 // "unreachable dst/len metric M proto P" (or "dst/len dev N ..." for a unicast route), the
 // address in its shortest text form.
 QString describe(const XoqRoute6 &route);
+// "a.b.c.d/len" or the shortest IPv6 text with "/len".
+QString describe(const XoqPrefix &prefix);
 } // namespace XoqNet
 
 #endif

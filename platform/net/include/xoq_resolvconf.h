@@ -8,8 +8,10 @@
 
 // Name servers through resolvconf(8) (or openresolv), where that program keeps resolv.conf: the
 // tunnel's servers go in as a record of their own named after the tunnel interface
-// ("resolvconf -a IFNAME", the nameserver lines on its input), and revert deletes that record
-// again ("resolvconf -d IFNAME"), so the program rebuilds the file the user had. The record's
+// ("resolvconf -a tun.IFNAME", the nameserver lines on its input), and revert deletes that record
+// again ("resolvconf -d tun.IFNAME"), so the program rebuilds the file the user had. Debian's
+// resolvconf lists every record's servers in the order of its interface-order, where "tun*"
+// comes before every link's record: the tunnel's servers come first. The record's
 // name is kept in "resolvconf.interface" in stateDir, on disk before the record is added, so the
 // next start deletes what a run that died left.
 class XoqResolvconf : public XoqResolverConfig {
@@ -30,6 +32,8 @@ class XoqResolvconf : public XoqResolverConfig {
     QString kind() const override { return QStringLiteral("resolvconf"); }
 
     QString recordPath() const;
+    // The record of the tunnel interface tunName.
+    static QString recordName(const QString &tunName);
     // The record given to "resolvconf -a": one "nameserver" line a server.
     static QByteArray recordFor(const QList<quint32> &servers);
 

@@ -33,6 +33,27 @@ class XoqRouteTable {
     virtual XoqNetResult add6(const XoqRoute6 &route, QString *error) = 0;
     [[nodiscard]] virtual bool remove6(const XoqRoute6 &route, QString *error) = 0;
 
+    // --- The guard: policy rules ahead of the main table, so that while it stands only the
+    // tunnel and the exempted networks are reached, whatever routes other links gain. ---
+    // raiseGuard puts the guard's last rules in place (idempotent): IPv4 looks up the tunnel's own
+    // table, whose one route is the default through tunIfIndex (none while that is 0 or less),
+    // and then both families meet an unreachable rule. What a lookup of an exempted network finds
+    // in the main table wins over both. False with *error when a part is missing afterwards.
+    [[nodiscard]] virtual bool raiseGuard(int tunIfIndex, QString *error) = 0;
+    // Whether the guard's unreachable rules are there, from this run or an earlier one.
+    virtual bool guardRaised() = 0;
+    // exempt lets the main table route the network (Exists when it already does); unexempt
+    // takes that back; exemptions lists what the guard exempts now.
+    virtual XoqNetResult exempt(const XoqPrefix &network, QString *error) = 0;
+    [[nodiscard]] virtual bool unexempt(const XoqPrefix &network, QString *error) = 0;
+    virtual QList<XoqPrefix> exemptions(QString *error = nullptr) = 0;
+    // lowerGuard removes every rule of ours and every route of the tunnel's own table, of this
+    // run or an earlier one; the number it could not remove.
+    virtual int lowerGuard() = 0;
+    // The networks of the addresses held by links other than excludeIfIndex, both families,
+    // link-local ones included and the loopback's left out.
+    virtual QList<XoqPrefix> linkNetworks(int excludeIfIndex, QString *error = nullptr) = 0;
+
     // removeOwn deletes every route of ownProtocol(), IPv4 and IPv6, on ifIndex only when it
     // is not 0. Returns how many it deleted; *failures (when given) counts those it could not.
     int removeOwn(int ifIndex = 0, int *failures = nullptr);
@@ -40,23 +61,24 @@ class XoqRouteTable {
     // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
     // interface come from that one row. False when there is none.
     [[nodiscard]] bool defaultRoute(int excludeIfIndex, XoqRoute *out);
+    // otherLinksRoutes lists the routes that carry a network of a link other than
+    // excludeIfIndex: connected or through a gateway, not ours and not a default route (a
+    // default route without a gateway, as on a point-to-point uplink, is none either).
+    QList<XoqRoute> otherLinksRoutes(int excludeIfIndex);
     // connectedRoute finds a network directly connected on a link other than excludeIfIndex
     // (an on-link route with a prefix, not one of ours) that holds address. False when none does.
     [[nodiscard]] bool connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out);
-    // overlappingRoute finds a route of a link other than excludeIfIndex, connected or through
-    // a gateway, not one of ours and not a default route, that shares an address with
-    // destination/prefixLength. The shared address space 100.64.0.0/10 counts as such a route
-    // (found as that network, on no interface) even where the table has none. False when none
-    // does.
+    // overlappingRoute finds one of otherLinksRoutes(excludeIfIndex) that shares an address
+    // with destination/prefixLength. False when none does.
     [[nodiscard]] bool overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
                                         XoqRoute *out);
+    // The first of routes that shares an address with destination/prefixLength, connected
+    // ones only where onLinkOnly; nullptr when none does.
+    static const XoqRoute *overlapping(const QList<XoqRoute> &routes, quint32 destination,
+                                       int prefixLength, bool onLinkOnly = false);
     // metricAbove is a metric higher than that of every route not on excludeIfIndex and not
     // ours, so a route of that metric on excludeIfIndex never wins a tie against the others.
     quint32 metricAbove(int excludeIfIndex);
-
-    // The shared address space of carriers' address translation, 100.64.0.0/10.
-    static constexpr quint32 kSharedSpace = 0x64400000u;
-    static constexpr int kSharedPrefixLength = 10;
 };
 
 #endif

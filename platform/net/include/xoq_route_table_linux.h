@@ -13,6 +13,13 @@ class XoqRouteTableLinux : public XoqRouteTable {
     QList<XoqRoute6> routes6(QString *error = nullptr) override;
     XoqNetResult add6(const XoqRoute6 &route, QString *error) override;
     [[nodiscard]] bool remove6(const XoqRoute6 &route, QString *error) override;
+    [[nodiscard]] bool raiseGuard(int tunIfIndex, QString *error) override;
+    bool guardRaised() override;
+    XoqNetResult exempt(const XoqPrefix &network, QString *error) override;
+    [[nodiscard]] bool unexempt(const XoqPrefix &network, QString *error) override;
+    QList<XoqPrefix> exemptions(QString *error = nullptr) override;
+    int lowerGuard() override;
+    QList<XoqPrefix> linkNetworks(int excludeIfIndex, QString *error = nullptr) override;
 };
 
 #endif

@@ -2,6 +2,26 @@
 
 #include <arpa/inet.h>
 
+XoqPrefix XoqPrefix::of4(quint32 address, int prefixLength)
+{
+    XoqPrefix p;
+    p.prefixLength = qBound(0, prefixLength, 32);
+    p.address = address & XoqNet::maskOfPrefix(p.prefixLength);
+    return p;
+}
+
+XoqPrefix XoqPrefix::of6(const std::array<quint8, 16> &address, int prefixLength)
+{
+    XoqPrefix p;
+    p.family = 6;
+    p.prefixLength = qBound(0, prefixLength, 128);
+    for (int i = 0; i < 16; ++i) {
+        const int bits = qBound(0, p.prefixLength - 8 * i, 8);
+        p.address6[size_t(i)] = quint8(address[size_t(i)] & (0xFF00u >> bits));
+    }
+    return p;
+}
+
 namespace XoqNet {
 
 QString toText(quint32 address)
@@ -70,6 +90,17 @@ QString describe(const XoqRoute6 &r)
                        ? QStringLiteral("unreachable %1/%2").arg(dst).arg(r.prefixLength)
                        : QStringLiteral("%1/%2 dev %3").arg(dst).arg(r.prefixLength).arg(r.ifIndex);
     return text + QStringLiteral(" metric %1 proto %2").arg(r.metric).arg(r.protocol);
+}
+
+QString describe(const XoqPrefix &p)
+{
+    if (p.family == 4) {
+        return QStringLiteral("%1/%2").arg(toText(p.address)).arg(p.prefixLength);
+    }
+    char buf[INET6_ADDRSTRLEN] = {0};
+    return QStringLiteral("%1/%2")
+        .arg(QString::fromLatin1(inet_ntop(AF_INET6, p.address6.data(), buf, sizeof buf)))
+        .arg(p.prefixLength);
 }
 
 } // namespace XoqNet

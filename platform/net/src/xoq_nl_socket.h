@@ -32,6 +32,22 @@ class XoqNlSocket {
     // What an add request's libnl result means: Exists for an object already there, Failed
     // (libnl's reason in *error) for any other error.
     static XoqNetResult addOutcome(int err, QString *error);
+    // Sends a built object (a route, a rule) with send (libnl's add or delete, given flags) and
+    // puts it; nullptr is an object that could not be built. The add's outcome, or for a delete
+    // Ok and Failed alone.
+    template <typename T>
+    XoqNetResult send(T *object, int (*sendFn)(nl_sock *, T *, int), void (*putFn)(T *), int flags,
+                      QString *error) const
+    {
+        if (object == nullptr) {
+            fail(error, setUpError());
+            return XoqNetResult::Failed;
+        }
+        const int err = sendFn(m_sock, object, flags);
+        putFn(object);
+        return addOutcome(err, error);
+    }
+
     // A new IPv4 nl_addr of a host-order address with the prefix length; the caller puts it.
     static nl_addr *ipv4(quint32 address, int prefixLength);
     // The host-order address of an IPv4 nl_addr; 0 for anything else or NULL.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <errno.h>
 #include <limits.h>
@@ -15,9 +17,71 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+static bool isSymLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+namespace {
+
+// How long a change to the file rests before it is read: a DHCP client's truncate and write.
+constexpr int kSettleMs = 100;
+
+} // namespace
+
 XoqResolvConfFile::XoqResolvConfFile(const QString &path, const QString &stateDir)
     : m_path(path), m_stateDir(stateDir)
 {
+}
+
+XoqResolvConfFile::~XoqResolvConfFile() = default;
+
+void XoqResolvConfFile::watch()
+{
+    if (!m_watcher) {
+        m_settle = std::make_unique<QTimer>();
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(kSettleMs);
+        QObject::connect(m_settle.get(), &QTimer::timeout, m_settle.get(), [this] { reassert(); });
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        const auto changed = [this] { m_settle->start(); };
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
+                         changed);
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(),
+                         changed);
+    }
+    // A file replaced by a rename is a new one to watch; the folder sees the rename itself.
+    for (const QString &p : {m_path, QFileInfo(m_path).absolutePath()}) {
+        if (!m_watcher->files().contains(p) && !m_watcher->directories().contains(p) &&
+            QFileInfo::exists(p)) {
+            (void)m_watcher->addPath(p); // one not watched leaves the other, or today's way
+        }
+    }
+}
+
+void XoqResolvConfFile::reassert()
+{
+    if (!m_watcher) {
+        return;
+    }
+    QByteArray current;
+    QByteArray written;
+    QString error;
+    if (!XoqStateFile::readRegular(m_path, XoqStateFile::kResolverFileMaxBytes, &current, &error)) {
+        qWarning().noquote() << "[TunTap] Not watching a name server file that is none:" << error;
+        return;
+    }
+    if (isSymLink(m_path) || !XoqStateFile::read(writtenPath(), &written) || written != current) {
+        qInfo().noquote() << "[TunTap]" << m_path
+                          << "was rewritten while connected: the tunnel's name servers go back "
+                             "in, the new file returns at disconnect";
+        if (!setTunnelDns(0, QString(), m_servers, &error)) {
+            qCritical().noquote() << "[TunTap] Couldn't put the tunnel's name servers back:"
+                                  << error;
+        }
+        return;
+    }
+    watch();
 }
 
 QString XoqResolvConfFile::backupPath() const
@@ -73,11 +137,6 @@ static bool writeInPlace(const QString &path, const QByteArray &content, QString
         ::close(fd);
     }
     return ok;
-}
-
-static bool isSymLink(const QString &path)
-{
-    return QFileInfo(path).isSymLink();
 }
 
 // The text of the link at path, as the link holds it (relative or not).
@@ -160,8 +219,11 @@ bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> 
                                      QString *error)
 {
     QByteArray current;
-    // A file that is missing or unreadable counts as empty: that is what it gives a lookup.
-    (void)XoqStateFile::read(m_path, &current);
+    // A missing file counts as empty: that is what it gives a lookup. A FIFO or a device in its
+    // place (a link into a folder another user writes) is no file of the user's to keep.
+    if (!XoqStateFile::readRegular(m_path, XoqStateFile::kResolverFileMaxBytes, &current, error)) {
+        return false;
+    }
     QByteArray written;
     QByteArray backup;
     bool ours = !isSymLink(m_path) && XoqStateFile::read(writtenPath(), &written) &&
@@ -175,11 +237,18 @@ bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> 
         }
     }
     QByteArray content = contentFor(servers, backup);
-    return XoqStateFile::save(writtenPath(), content, error) && replace(content, error);
+    if (!XoqStateFile::save(writtenPath(), content, error) || !replace(content, error)) {
+        return false;
+    }
+    m_servers = servers;
+    watch();
+    return true;
 }
 
 bool XoqResolvConfFile::revert(QString *error)
 {
+    m_watcher.reset();
+    m_settle.reset();
     QByteArray backup;
     QByteArray written;
     if (!XoqStateFile::read(backupPath(), &backup)) {
@@ -188,9 +257,12 @@ bool XoqResolvConfFile::revert(QString *error)
     // Either missing reads as empty, which then differs from the other unless both are.
     (void)XoqStateFile::read(writtenPath(), &written);
     QByteArray current;
-    (void)XoqStateFile::read(m_path, &current);
+    QString unread;
+    // One that cannot be read as a file is no longer ours: it is left as it is.
+    const bool readable =
+        XoqStateFile::readRegular(m_path, XoqStateFile::kResolverFileMaxBytes, &current, &unread);
     bool ok = true;
-    if (!isSymLink(m_path) && current == written) {
+    if (readable && !isSymLink(m_path) && current == written) {
         ok = putBack(backup, error);
     } else {
         qWarning() << "[TunTap]" << m_path

@@ -37,11 +37,12 @@ bool isRecordName(const QString &name)
 
 bool openingCommentNamesResolvconf(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString ignored;
+    if (!XoqStateFile::readRegular(path, XoqStateFile::kResolverFileMaxBytes, &bytes, &ignored)) {
         return false;
     }
-    for (const QByteArray &line : f.read(kHeaderBytes).split('\n')) {
+    for (const QByteArray &line : bytes.left(kHeaderBytes).split('\n')) {
         if (!line.startsWith('#')) {
             return false;
         }
@@ -151,12 +152,18 @@ bool XoqResolvconf::deleteRecord(const QString &ifName, QString *error)
     return true;
 }
 
-bool XoqResolvconf::setTunnelDns(int, const QString &ifName, const QList<quint32> &servers,
+QString XoqResolvconf::recordName(const QString &ifName)
+{
+    return QStringLiteral("tun.") + ifName;
+}
+
+bool XoqResolvconf::setTunnelDns(int, const QString &tunName, const QList<quint32> &servers,
                                  QString *error)
 {
-    if (!isRecordName(ifName)) {
+    const QString ifName = recordName(tunName);
+    if (!isRecordName(tunName)) {
         if (error != nullptr) {
-            *error = QStringLiteral("not an interface name for resolvconf: ") + ifName;
+            *error = QStringLiteral("not an interface name for resolvconf: ") + tunName;
         }
         return false;
     }

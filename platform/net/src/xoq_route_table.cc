@@ -50,46 +50,52 @@ bool XoqRouteTable::defaultRoute(int excludeIfIndex, XoqRoute *out)
     return found;
 }
 
-bool XoqRouteTable::connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out)
+QList<XoqRoute> XoqRouteTable::otherLinksRoutes(int excludeIfIndex)
 {
+    QList<XoqRoute> out;
     for (const XoqRoute &r : routes()) {
-        if (r.gateway != 0 || r.prefixLength <= 0 || r.prefixLength > 32 ||
-            r.ifIndex == excludeIfIndex || r.protocol == ownProtocol()) {
-            continue;
-        }
-        if (XoqNet::contains(r.destination, r.prefixLength, address)) {
-            *out = r;
-            return true;
+        if (r.prefixLength > 0 && r.prefixLength <= 32 && r.ifIndex != excludeIfIndex &&
+            r.protocol != ownProtocol()) {
+            out.append(r);
         }
     }
-    return false;
+    return out;
+}
+
+const XoqRoute *XoqRouteTable::overlapping(const QList<XoqRoute> &routes, quint32 destination,
+                                           int prefixLength, bool onLinkOnly)
+{
+    for (const XoqRoute &r : routes) {
+        if (onLinkOnly && r.gateway != 0) {
+            continue;
+        }
+        // Two networks share an address exactly when the shorter prefix holds the other.
+        if (XoqNet::contains(r.destination, qMin(r.prefixLength, prefixLength), destination)) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool XoqRouteTable::connectedRoute(quint32 address, int excludeIfIndex, XoqRoute *out)
+{
+    const QList<XoqRoute> others = otherLinksRoutes(excludeIfIndex);
+    const XoqRoute *r = overlapping(others, address, 32, true);
+    if (r) {
+        *out = *r;
+    }
+    return r != nullptr;
 }
 
 bool XoqRouteTable::overlappingRoute(quint32 destination, int prefixLength, int excludeIfIndex,
                                      XoqRoute *out)
 {
-    // The carrier's side of a shared-address (CGNAT) link holds that space whether a route
-    // of ours names it or not: the default route reaches it outside the tunnel.
-    const int sharedShorter = qMin(kSharedPrefixLength, prefixLength);
-    if (XoqNet::contains(kSharedSpace, sharedShorter, destination)) {
-        *out = XoqRoute();
-        out->destination = kSharedSpace;
-        out->prefixLength = kSharedPrefixLength;
-        return true;
+    const QList<XoqRoute> others = otherLinksRoutes(excludeIfIndex);
+    const XoqRoute *r = overlapping(others, destination, prefixLength);
+    if (r) {
+        *out = *r;
     }
-    for (const XoqRoute &r : routes()) {
-        if (r.prefixLength <= 0 || r.prefixLength > 32 || r.ifIndex == excludeIfIndex ||
-            r.protocol == ownProtocol()) {
-            continue;
-        }
-        // Two networks share an address exactly when the shorter prefix holds the other.
-        const int shorter = qMin(r.prefixLength, prefixLength);
-        if (XoqNet::contains(r.destination, shorter, destination)) {
-            *out = r;
-            return true;
-        }
-    }
-    return false;
+    return r != nullptr;
 }
 
 quint32 XoqRouteTable::metricAbove(int excludeIfIndex)

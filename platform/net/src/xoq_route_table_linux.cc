@@ -114,24 +114,13 @@ QList<XoqRoute> XoqRouteTableLinux::routes(QString *error)
 // Sends the add of a built route and puts it; nullptr is a route that could not be built.
 static XoqNetResult sendAdd(const XoqNlSocket &sk, rtnl_route *route, QString *error)
 {
-    if (route == nullptr) {
-        XoqNlSocket::fail(error, sk.setUpError());
-        return XoqNetResult::Failed;
-    }
-    int err = rtnl_route_add(sk.get(), route, NLM_F_EXCL);
-    rtnl_route_put(route);
-    return XoqNlSocket::addOutcome(err, error);
+    return sk.send(route, rtnl_route_add, rtnl_route_put, NLM_F_EXCL, error);
 }
 
 // The same for a delete; the kernel matches the route's key, its next hop aside.
 static bool sendDelete(const XoqNlSocket &sk, rtnl_route *route, QString *error)
 {
-    if (route == nullptr) {
-        return XoqNlSocket::fail(error, sk.setUpError());
-    }
-    int err = rtnl_route_delete(sk.get(), route, 0);
-    rtnl_route_put(route);
-    return XoqNlSocket::succeeded(err, error);
+    return sk.send(route, rtnl_route_delete, rtnl_route_put, 0, error) == XoqNetResult::Ok;
 }
 
 XoqNetResult XoqRouteTableLinux::add(const XoqRoute &r, QString *error)

@@ -3,6 +3,12 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 bool XoqStateFile::read(const QString &path, QByteArray *out)
 {
     QFile f(path);
@@ -23,4 +29,48 @@ bool XoqStateFile::save(const QString &path, const QByteArray &bytes, QString *e
         return false;
     }
     return true;
+}
+
+bool XoqStateFile::readRegular(const QString &path, qint64 maxBytes, QByteArray *out,
+                               QString *error)
+{
+    out->clear();
+    const auto fail = [&](const QString &why) {
+        if (error != nullptr) {
+            *error = path + QStringLiteral(": ") + why;
+        }
+        return false;
+    };
+    // O_NONBLOCK: the open of a FIFO with no writer returns at once instead of waiting for one.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT || fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return fail(!ok                    ? QString::fromLocal8Bit(strerror(errno))
+                    : !S_ISREG(st.st_mode) ? QStringLiteral("not a regular file")
+                                           : QStringLiteral("larger than a resolver file is"));
+    }
+    char buf[4096];
+    ssize_t n;
+    int readError = 0;
+    while (out->size() <= maxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            readError = errno;
+            ok = false;
+            break;
+        }
+        out->append(buf, int(n));
+    }
+    ::close(fd);
+    return (ok && out->size() <= maxBytes) ||
+           fail(ok ? QStringLiteral("larger than a resolver file is")
+                   : QString::fromLocal8Bit(strerror(readError)));
 }

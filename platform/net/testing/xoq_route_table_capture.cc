@@ -91,3 +91,59 @@ void XoqRouteTableCapture::dropInterface(int ifIndex)
         }
     }
 }
+
+bool XoqRouteTableCapture::raiseGuard(int tunIfIndex, QString *error)
+{
+    if (failsWith(failAdd, "refused", error)) {
+        return false;
+    }
+    guard = true;
+    guardTunIf = tunIfIndex > 0 ? tunIfIndex : guardTunIf;
+    return true;
+}
+
+bool XoqRouteTableCapture::guardRaised()
+{
+    return guard;
+}
+
+XoqNetResult XoqRouteTableCapture::exempt(const XoqPrefix &network, QString *error)
+{
+    if (failsWith(failAdd, "refused", error)) {
+        return XoqNetResult::Failed;
+    }
+    if (exempted.contains(network)) {
+        return XoqNetResult::Exists;
+    }
+    exempted.append(network);
+    return XoqNetResult::Ok;
+}
+
+bool XoqRouteTableCapture::unexempt(const XoqPrefix &network, QString *error)
+{
+    return exempted.removeAll(network) > 0 || !failsWith(true, "No such file or directory", error);
+}
+
+QList<XoqPrefix> XoqRouteTableCapture::exemptions(QString *error)
+{
+    if (failsWith(failListing, "table unreadable", error)) {
+        return {};
+    }
+    return exempted;
+}
+
+int XoqRouteTableCapture::lowerGuard()
+{
+    guard = false;
+    guardTunIf = 0;
+    exempted.clear();
+    return 0;
+}
+
+QList<XoqPrefix> XoqRouteTableCapture::linkNetworks(int, QString *error)
+{
+    if (failsWith(failListing, "table unreadable", error)) {
+        return {};
+    }
+    return networks;
+}

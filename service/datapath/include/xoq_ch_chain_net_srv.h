@@ -98,6 +98,8 @@ class ChChainNetSrv : public XoqChBase {
     void forgetRequest();
     // IP bytes the tunnel device carried, either way: what byte receipts are held to.
     void countCarried(qulonglong bytes) { m_meter.countBytes(bytes); }
+    // Frames of the node the stream lost on the way: they widen what byte receipts may claim.
+    void countLost(qulonglong frames) { m_meter.countLostFrames(frames); }
 
   private:
     void onReceipt(const uint8_t *data, size_t size);

@@ -97,10 +97,15 @@ class ChChainNetSrvVpn : public XoqChBase {
     void onAddressReply(const Packet &pkt);
     // Why the node's address reply cannot be used (empty when it can): besides what no tunnel
     // may use, the network and broadcast addresses of the tunnel's network, the node's own
-    // address (the stream would be routed into the tunnel), one address for both, and a gateway
-    // inside a network the machine reaches on another link (its route into the tunnel would
-    // take that network's traffic, or the name server's queries would leave in the clear).
-    QString refusalOf(quint32 address, quint32 gateway);
+    // address (the stream would be routed into the tunnel), one address for both, an address
+    // of a host of a network directly connected on another link (others), and a gateway inside
+    // a network the machine reaches on another link (its route into the tunnel would take that
+    // network's traffic, or the name server's queries would leave in the clear).
+    QString refusalOf(quint32 address, quint32 gateway, const QList<XoqRoute> &others);
+    // True when an IP packet from the node claims a source in a network of another link: the
+    // kernel takes it wherever reverse-path filtering is loose, as if that link's host had sent
+    // it.
+    bool spoofsOtherLink(const Packet &ip);
     // The node's IPv4 address (host order): the stream's peer, else the session's upstream; 0
     // when neither is one.
     quint32 nodeAddress() const;
@@ -114,6 +119,12 @@ class ChChainNetSrvVpn : public XoqChBase {
     std::unique_ptr<XoqTunAbstract> m_tun;
     QString m_address;
     QString m_gateway;
+    // The address reply in force, host order (0 before the first): only packets to it count
+    // as traffic from the node.
+    quint32 m_tunnelAddress = 0;
+    // The other links' networks when the address reply in force came.
+    QList<XoqRoute> m_otherNetworks;
+    uint64_t m_spoofedDropped = 0;
     XoqServerInfo m_currentServer;
 };
 

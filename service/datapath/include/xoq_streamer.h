@@ -48,8 +48,12 @@ class XoqStreamer : public QObject {
     QTcpSocket *socket() const { return m_socket; }
     QString streamId() const { return m_streamId; }
     XoqStreamFrameReader::State readerState() const { return m_reader.state(); }
-    // The node's packets dropped as copies of ones taken before on their connection.
+    // The node's packets the replay guard dropped: copies of ones taken before on their
+    // connection, or ids too far ahead.
     uint64_t replayedDropped() const { return m_seqGuard.dropped(); }
+    // The connection was found broken because it delivered none of the frames it brought: what
+    // a relay that changes frames causes at will.
+    bool brokeDeliveringNothing() const { return m_brokeDeliveringNothing; }
     void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
     // The bytes written to the stream that still wait for the kernel: in the socket's buffer
     // and, not yet encrypted, for the sending thread or on it.
@@ -126,7 +130,7 @@ class XoqStreamer : public QObject {
     // A frame that reached no channel; the stream is broken when such frames go on.
     void refuseFrame();
     void deliver(XoqChannelPacket *pkt);
-    // Counts the packets lost before seqId; false for a copy of one taken already.
+    // Counts the packets lost before seqId; false for a frame the replay guard refuses.
     bool checkSeqId(uint64_t seqId);
     void writeToSocket(const uint8_t *bytes, size_t size);
     bool sealsInline() const;
@@ -154,6 +158,7 @@ class XoqStreamer : public QObject {
     std::vector<uint8_t> m_readChunk;
     XoqStreamSeqGuard m_seqGuard;
     XoqStreamStallWatch m_stallWatch;
+    bool m_brokeDeliveringNothing = false;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
     XoqStreamJobPool m_jobPool;

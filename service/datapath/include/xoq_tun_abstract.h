@@ -1,6 +1,7 @@
 #ifndef XOQ_TUN_ABSTRACT_H
 #define XOQ_TUN_ABSTRACT_H
 
+#include <QList>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "xoq_net_types.h"
 #include "xoq_tun_handoff.h"
 #include "xoq_vpn_packet.h"
 
@@ -67,6 +69,9 @@ class XoqTunAbstract : public QObject {
         Q_UNUSED(address)
         return false;
     }
+    // The networks the machine reaches on links other than the tunnel's, by their routes
+    // (connected or through a gateway; the default routes aside).
+    virtual QList<XoqRoute> otherLinksRoutes() { return {}; }
 
     // The worker's packets on their way to this thread, with the gate that bounds them.
     XoqTunHandoff &handoff() { return m_handoff; }

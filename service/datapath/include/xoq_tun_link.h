@@ -69,6 +69,9 @@ class XoqTunLink {
         Q_UNUSED(address)
         return false;
     }
+    // The networks of links other than the device's: their routes, connected or through a
+    // gateway, the default routes aside.
+    virtual QList<XoqRoute> otherLinksRoutes() { return {}; }
 
     // The network monitor: started once when the tunnel is made, and told the tunnel's
     // addresses each time its thread starts.

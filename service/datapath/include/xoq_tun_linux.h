@@ -23,6 +23,7 @@ class XoqTunLinux : public XoqTunAbstract {
     void addUpstreamRoute(const QString &address) override;
     void restoreUpstreamRoute() override;
     bool isOnOtherLink(quint32 address) override;
+    QList<XoqRoute> otherLinksRoutes() override;
     QString upstreamResolvedAddress() const { return m_upstreamResolvedAddress; }
 
   public slots:

@@ -27,6 +27,7 @@ class XoqTunTapLink : public XoqTunLink {
     [[nodiscard]] bool addUpstreamRoute(XoqTunLinkState &state, const QString &address) override;
     [[nodiscard]] bool restoreUpstreamRoute(XoqTunLinkState &state) override;
     bool isOnOtherLink(quint32 address) override;
+    QList<XoqRoute> otherLinksRoutes() override;
     void monitoringStart() override;
     void setMonitorAddresses(const QString &serverAddress, const QString &tunnelDestination,
                              const QString &tunnelGateway) override;

@@ -7,6 +7,7 @@
 
 #include "xoq_lendian.h"
 #include "xoq_receipt_meter.h"
+#include "xoq_route_table.h"
 #include "xoq_session.h"
 #include "xoq_streamer.h"
 
@@ -61,7 +62,8 @@ ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
     connect(
         t, &XoqTunAbstract::ipWritten, this,
         [this](const Packet *ip) {
-            if (XoqReceiptMeter::isCountedFromNode(ip->opData(), ip->opDataSize())) {
+            if (XoqReceiptMeter::isCountedFromNode(ip->opData(), ip->opDataSize(),
+                                                   m_tunnelAddress)) {
                 emit ipBytesCarried(ip->opDataSize());
             }
         },
@@ -113,7 +115,7 @@ quint32 ChChainNetSrvVpn::nodeAddress() const
     return ok ? v4 : 0;
 }
 
-QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
+QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway, const QList<XoqRoute> &others)
 {
     for (quint32 each : {address, gateway}) {
         const QString why = unassignableBecause(each);
@@ -142,14 +144,44 @@ QString ChChainNetSrvVpn::refusalOf(quint32 address, quint32 gateway)
     if (node != 0 && (address == node || gateway == node)) {
         return QStringLiteral("the node's own address");
     }
-    // An address inside such a network goes in alone, without its network route; the gateway,
+    // An address inside a routed network goes in alone, without its network route; the gateway,
     // which is also the name server, would need a route of its own into the tunnel.
     if (m_tun->isOnOtherLink(gateway)) {
         return QStringLiteral("its gateway and name server %1 lie inside a network this "
                               "machine reaches outside the tunnel")
             .arg(QHostAddress(gateway).toString());
     }
+    // A host of a connected network is reached by its own hardware address on that link: as the
+    // tunnel's address, the machine would answer that link's address resolution for it, and its
+    // own traffic to that host would stay on the machine.
+    if (const XoqRoute *lan = XoqRouteTable::overlapping(others, address, 32, true)) {
+        return QStringLiteral("its address %1 is one of the network %2/%3 this machine is "
+                              "connected to")
+            .arg(QHostAddress(address).toString(), XoqNet::toText(lan->destination))
+            .arg(lan->prefixLength);
+    }
     return QString();
+}
+
+bool ChChainNetSrvVpn::spoofsOtherLink(const Packet &ip)
+{
+    constexpr size_t kSourceOffset = 12;
+    const uint8_t *bytes = ip.opData();
+    if (m_otherNetworks.isEmpty() || ip.opDataSize() < kSourceOffset + 4 || bytes[0] >> 4 != 4) {
+        return false;
+    }
+    const quint32 source = networkOrderAt(bytes + kSourceOffset);
+    const XoqRoute *network = XoqRouteTable::overlapping(m_otherNetworks, source, 32);
+    if (!network) {
+        return false;
+    }
+    // Logged for the first of a connection's only: the node chooses how many it sends.
+    if (m_spoofedDropped++ == 0) {
+        qWarning().noquote() << "Packet from the node dropped: its source"
+                             << QHostAddress(source).toString() << "lies in the network"
+                             << XoqNet::describe(*network) << "of another link";
+    }
+    return true;
 }
 
 bool ChChainNetSrvVpn::accepts(const XoqChannelPacket &pkt) const
@@ -193,6 +225,9 @@ void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
         break;
     case OpIpToTunnel:
         if (auto ip = Packet::fromBlock(std::move(pkt->data), size)) {
+            if (spoofsOtherLink(*ip)) {
+                break;
+            }
             m_tun->queueWrite(std::move(ip));
             m_tun->tunWriteData();
         }
@@ -212,7 +247,8 @@ void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
     const quint32 gw = networkOrderAt(pkt.opData() + 4);
     const QString address = QHostAddress(addr).toString();
     const QString gateway = QHostAddress(gw).toString();
-    const QString refusal = refusalOf(addr, gw);
+    const QList<XoqRoute> others = m_tun->otherLinksRoutes();
+    const QString refusal = refusalOf(addr, gw, others);
     if (!refusal.isEmpty()) {
         qWarning().noquote() << "Address reply refused, address" << address << "gateway" << gateway
                              << ":" << refusal;
@@ -222,6 +258,9 @@ void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
                 .arg(refusal));
         return;
     }
+    m_otherNetworks = others;
+    m_tunnelAddress = addr;
+    m_spoofedDropped = 0;
     if (address == m_address && gateway == m_gateway) {
         qDebug() << "Net config is the same, we don't touch Tun";
         emit netConfigReceivedSame();

@@ -39,6 +39,13 @@ void XoqReceiptMeter::countBytes(uint64_t bytes)
     measured += bytes < room ? bytes : room;
 }
 
+void XoqReceiptMeter::countLostFrames(uint64_t frames)
+{
+    uint64_t &lost = m_uses[m_use].lostFrames;
+    const uint64_t room = std::numeric_limits<uint64_t>::max() - lost;
+    lost += frames < room ? frames : room;
+}
+
 QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t value)
 {
     if (unitCode != kUnitBytes) {
@@ -55,16 +62,24 @@ QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t val
     // In 128 bits: neither the measure, the sum nor the allowance may wrap.
     const unsigned __int128 limit = (unsigned __int128)use.measured +
                                     (unsigned __int128)use.measured * kAllowancePerCent / 100 +
-                                    kAllowanceBytes;
+                                    kAllowanceBytes +
+                                    (unsigned __int128)use.lostFrames * kMostBytesPerLostFrame;
     if ((unsigned __int128)use.signedBefore + units > limit) {
+        const QString lost = use.lostFrames == 0
+                                 ? QString()
+                                 : QStringLiteral(", %1 frames lost").arg(use.lostFrames);
         if (use.signedBefore == 0) {
-            return QStringLiteral("%1 bytes claimed, %2 carried").arg(units).arg(use.measured);
+            return QStringLiteral("%1 bytes claimed, %2 carried%3")
+                .arg(units)
+                .arg(use.measured)
+                .arg(lost);
         }
         return QStringLiteral("%1 bytes claimed beside the %2 signed on earlier connections to "
-                              "this server, %3 carried")
+                              "this server, %3 carried%4")
             .arg(units)
             .arg(use.signedBefore)
-            .arg(use.measured);
+            .arg(use.measured)
+            .arg(lost);
     }
     if (value > units) {
         return QStringLiteral("value %1 is above its %2 units").arg(value).arg(units);
@@ -74,9 +89,15 @@ QString XoqReceiptMeter::refusal(uint32_t unitCode, uint64_t units, uint64_t val
     return QString();
 }
 
-bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size)
+bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size, quint32 tunnelAddress)
 {
+    constexpr size_t kDestinationOffset = 16;
     if (!ip || !Xoq::Stream::isWholeIpPacket(ip, size) || ip[0] >> 4 != 4) {
+        return false;
+    }
+    const uint32_t destination =
+        bigEndian16At(ip + kDestinationOffset) << 16 | bigEndian16At(ip + kDestinationOffset + 2);
+    if (tunnelAddress == 0 || destination != tunnelAddress) {
         return false;
     }
     const size_t header = size_t(ip[0] & 0x0f) * 4;

@@ -11,28 +11,39 @@ constexpr uint32_t kHalfSpace = 0x80000000u;
 void XoqStreamSeqGuard::restart()
 {
     m_last = -1;
+    m_lostBeforeLast = 0;
 }
 
-bool XoqStreamSeqGuard::isNew(uint64_t seqId) const
+XoqStreamSeqGuard::Verdict XoqStreamSeqGuard::judge(uint64_t seqId) const
 {
     if (m_last < 0) {
-        return true;
+        return Verdict::New;
     }
     const uint32_t ahead = uint32_t(seqId) - uint32_t(m_last);
-    return ahead != 0 && ahead < kHalfSpace;
+    if (ahead == 0 || ahead >= kHalfSpace) {
+        return Verdict::Copy;
+    }
+    return ahead <= kMostAhead ? Verdict::New : Verdict::TooFarAhead;
 }
 
 bool XoqStreamSeqGuard::admit(uint64_t seqId)
 {
-    if (isNew(seqId)) {
-        m_last = int64_t(uint32_t(seqId));
-        return true;
+    const Verdict verdict = judge(seqId);
+    if (verdict != Verdict::New) {
+        noteRefused(seqId, verdict);
+        return false;
     }
-    noteCopy(seqId);
-    return false;
+    const uint32_t id = uint32_t(seqId);
+    if (m_last >= 0) {
+        m_lostBeforeLast = id - uint32_t(m_last) - 1u;
+    } else {
+        m_lostBeforeLast = id <= kMostAhead ? id : 0;
+    }
+    m_last = int64_t(id);
+    return true;
 }
 
-void XoqStreamSeqGuard::noteCopy(uint64_t seqId)
+void XoqStreamSeqGuard::noteRefused(uint64_t seqId, Verdict verdict)
 {
     ++m_dropped;
     const bool burstGoesOn = m_lastDrop.isValid() && m_lastDrop.elapsed() < kBurstGapMs;
@@ -41,8 +52,15 @@ void XoqStreamSeqGuard::noteCopy(uint64_t seqId)
         ++m_unreported;
         return;
     }
-    qWarning().nospace() << "Replayed stream packet dropped: sequence id " << seqId
-                         << " is not ahead of " << m_last << " (" << m_unreported
-                         << " more dropped in the burst before, " << m_dropped << " in all)";
+    if (verdict == Verdict::Copy) {
+        qWarning().nospace() << "Replayed stream packet dropped: sequence id " << seqId
+                             << " is not ahead of " << m_last << " (" << m_unreported
+                             << " more dropped in the burst before, " << m_dropped << " in all)";
+    } else {
+        qWarning().nospace() << "Stream packet dropped: sequence id " << seqId << " is "
+                             << (uint32_t(seqId) - uint32_t(m_last)) << " ahead of " << m_last
+                             << ", more than " << kMostAhead << " (" << m_unreported
+                             << " more dropped in the burst before, " << m_dropped << " in all)";
+    }
     m_unreported = 0;
 }

@@ -228,6 +228,7 @@ void XoqStreamer::sltStreamConnected()
     rekey(streamKey());
     m_seqGuard.restart();
     m_stallWatch.reset();
+    m_brokeDeliveringNothing = false;
     // Socket options take effect only on a connected socket.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -619,6 +620,7 @@ bool XoqStreamer::isSound(const XoqChannelPacket &pkt) const
 void XoqStreamer::refuseFrame()
 {
     if (m_stallWatch.refused()) {
+        m_brokeDeliveringNothing = true;
         qCritical() << "Stream broken: frames arrive but none is delivered";
         emit errorNetwork(QStringLiteral("Stream broken: frames arrive but none is delivered"));
     }
@@ -639,15 +641,14 @@ void XoqStreamer::readChPacket(XoqChannelPacketHdr *pkt, void *data)
     deliver(&packet);
 }
 
-// The guard compares ids as 32-bit serial numbers, so a wrap of the counter is no loss, and an id
-// it takes is ahead of the last one by less than 2^31.
+// The guard compares ids as 32-bit serial numbers, so a wrap of the counter is no loss; the
+// gap it lets through is bounded, so a loss count is never a garbled id's.
 bool XoqStreamer::checkSeqId(uint64_t seqId)
 {
-    const int64_t last = m_seqGuard.last();
     if (!m_seqGuard.admit(seqId)) {
         return false;
     }
-    const uint32_t lost = uint32_t(seqId) - uint32_t(last) - 1u;
+    const uint32_t lost = m_seqGuard.lostBeforeLast();
     if (lost > 0) {
         qWarning() << "Packet Loosed count:" << lost;
         emit sigStreamPacketLoosed(qulonglong(lost));

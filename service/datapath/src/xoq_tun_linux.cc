@@ -24,7 +24,9 @@ void XoqTunLinux::tunDeviceCreate()
     if (m_tunSocket <= 0) {
         m_tunSocket = m_link->createDevice(m_deviceName);
         m_deviceCreated = m_tunSocket > 0;
-        m_link->deleteStaleAddresses();
+        // An address left by a run that died and will not go is logged there; the new one the
+        // worker gives serves beside it.
+        (void)m_link->deleteStaleAddresses();
         return;
     }
     // A device held through a standby keeps its address until the worker has given it the new
@@ -61,14 +63,22 @@ void XoqTunLinux::onWorkerStarted()
 
 void XoqTunLinux::addUpstreamRoute(const QString &address)
 {
-    m_link->addUpstreamRoute(m_state, address);
+    // A host route that cannot be added is logged where it fails; the stream then goes by the
+    // routes there are, and its stall or keep-alive tells whether that is no way.
+    (void)m_link->addUpstreamRoute(m_state, address);
     keepState();
 }
 
 void XoqTunLinux::restoreUpstreamRoute()
 {
-    m_link->restoreUpstreamRoute(m_state);
+    // As for addUpstreamRoute: the attempt that follows finds out whether the node is reached.
+    (void)m_link->restoreUpstreamRoute(m_state);
     keepState();
+}
+
+QList<XoqRoute> XoqTunLinux::otherLinksRoutes()
+{
+    return m_link->otherLinksRoutes();
 }
 
 bool XoqTunLinux::isOnOtherLink(quint32 address)

@@ -68,6 +68,11 @@ bool XoqTunTapLink::restoreUpstreamRoute(XoqTunLinkState &state)
     return TunTap::getInstance().restoreUpstreamRoute(state);
 }
 
+QList<XoqRoute> XoqTunTapLink::otherLinksRoutes()
+{
+    return TunTap::getInstance().otherLinksRoutes();
+}
+
 bool XoqTunTapLink::isOnOtherLink(quint32 address)
 {
     return TunTap::getInstance().isOnOtherLink(address);
@@ -75,7 +80,8 @@ bool XoqTunTapLink::isOnOtherLink(quint32 address)
 
 void XoqTunTapLink::monitoringStart()
 {
-    m_monitor->monitoringStart();
+    // The Linux monitor always starts; one that cannot read the table has logged why.
+    (void)m_monitor->monitoringStart();
 }
 
 void XoqTunTapLink::setMonitorAddresses(const QString &serverAddress,

@@ -121,6 +121,9 @@ class XoqChainVpnService : public QObject {
     // back, logout), then emits stopped(); at once when nothing is up. A second call waits for
     // the same stop.
     void stop();
+    // The stop about to come is none the user asked for: the user's Connect outlives it, for the
+    // next start to resume.
+    void keepRequestAcrossStop() { m_keepRequest = true; }
 
   private slots:
     void sendAuthorizeErrorMsgToServer(QString msg);
@@ -209,6 +212,20 @@ class XoqChainVpnService : public QObject {
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
+    // The network monitor's news: the stream goes down at once on a loss or a change, and the
+    // next attempt goes on fresh connections as soon as the network is there.
+    void onNetworkGone();
+    // changed: the network is another now; else it is back.
+    void onNetworkNews(bool changed);
+    // The stream's sub-state is one of an attempt under way (key exchange to address).
+    bool attemptUnderway() const;
+    // Fails the attempt under way, or the configured stream, with message.
+    void failStream(const QString &message);
+    // After the network's news: the host routes put back through the gateway there is, and
+    // none of the HTTP connections made before reused.
+    void freshenAfterNetworkNews();
+    // The control servers are reached outside the tunnel while it is there, as the node is.
+    void routeControlServersAround();
     // The stop.
     bool allDown() const;
     void checkStop();
@@ -226,6 +243,7 @@ class XoqChainVpnService : public QObject {
     States m_states;                            // the machine's
     XoqConnectionData m_connection;
     const XoqLastRequest m_lastRequest;
+    bool m_keepRequest = false;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
     // Wakes the policy when its next attempt or its stop's time-out is due.
@@ -233,6 +251,8 @@ class XoqChainVpnService : public QObject {
     XoqReconnectPolicy m_policy;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
+    // The monitor told of the network since the last attempt began.
+    bool m_networkNews = false;
     QTimer m_statsTimer;
     QTimer m_serviceTimeoutTimer;
     QTimer m_keepAliveWatchdog;

@@ -14,6 +14,13 @@
 // The pauses: the first attempt after a connection that carried traffic goes at once; every
 // other one waits its pause, twice the last one up to the cap, short again once the tunnel
 // carries, the stream is down, the network is back or the user's Connect comes between attempts.
+// A stream lost to a change of the network is tried again at once, uncounted.
+//
+// Renewals of the login: a node that refuses the stream for the login gets a renewed one, the
+// first at once; a node that goes on refusing every renewed login gets the next renewal only
+// after a pause of its own, twice the last one up to its own cap, and meanwhile the attempts go
+// to it with the login there is. A renewal that finds no control server is a failed attempt:
+// it is tried again after the pause, the user's Connect kept.
 
 #include <QString>
 #include <QtGlobal>
@@ -33,6 +40,7 @@ class XoqReconnectPolicy {
         int pauseMs = 1000;
         int pauseMaxMs = 30000;
         int stopTimeoutMs = 10000;
+        int renewPauseMaxMs = 600000;
     };
 
     enum class Step {
@@ -41,6 +49,8 @@ class XoqReconnectPolicy {
         Attempt,
         // The node refused the login: log out and in again, the tunnel kept in standby.
         RenewLogin,
+        // The renewal's login found no control server: its key exchange and login again.
+        RetryLogin,
         // The next attempts go to `node`: the login's data, the upstream and its host route.
         SwitchNode,
         // The user's request is Disconnect: the stream goes down (and the control-server list
@@ -87,6 +97,9 @@ class XoqReconnectPolicy {
     // True when a tunnel error is a failed attempt: the tunnel was awaited, so the stream
     // counts as lost. Else the error is the worker's at a stop.
     [[nodiscard]] bool tunnelFailed();
+    // The stream that is about to be lost brought frames but carried none of them: its tunnel
+    // counts as never having carried, so the loss waits its pause as a failed attempt does.
+    void carriedNothing();
     // The stream broke or an attempt failed.
     Decision streamLost(bool userWantsConnect, bool networkUp);
     // The stream is down (no attempt under way, none to come unless the login is renewed).
@@ -95,6 +108,11 @@ class XoqReconnectPolicy {
     Decision loginRefused();
     // The network's default gateway is back. `betweenAttempts`: the stream waits for its next.
     Decision networkBack(bool betweenAttempts);
+    // The network is another now (or back while an attempt ran): the stream it loses, or the
+    // attempt waiting for its pause, goes again at once.
+    Decision networkChanged(bool betweenAttempts);
+    // The renewal of the login reached no control server.
+    Decision loginUnreachable();
     // The user's Connect.
     Decision userConnect(bool betweenAttempts);
     // The user's request became Disconnect.
@@ -115,6 +133,8 @@ class XoqReconnectPolicy {
     quint16 attempt() const { return m_attempt; }
     // A renewal of the login is under way: the logout keeps the tunnel, the login keeps the count.
     bool renewingLogin() const { return m_renewing; }
+    // The renewal's login waits to be tried again (the session rests between its attempts).
+    bool loginWaits() const { return m_retryLogin; }
 
     // The C library's generator seeded with the time, each position swapped with one at or
     // before it.
@@ -128,6 +148,7 @@ class XoqReconnectPolicy {
     void resetPause();
     void renewSoonIfWaiting();
     Decision nextAttempt();
+    Decision retryLogin();
 
     const Settings m_settings;
     const Clock m_clock;
@@ -141,11 +162,20 @@ class XoqReconnectPolicy {
     bool m_attemptOnNetworkBack = false;
     // The tunnel carried since the last attempt, so the next one need not wait.
     bool m_carried = false;
+    // The pause due when the tunnel last came up on this connection (0 before it did).
+    int m_pauseBeforeCarrying = 0;
     // The node refused the last stream for the login: the next attempt renews the login.
     bool m_refused = false;
     // A renewal went without its pause since the tunnel last carried.
     bool m_renewedAtOnce = false;
     bool m_renewing = false;
+    // The pause before the next renewal, and when it may come (-1: at once).
+    int m_renewPauseMs;
+    qint64 m_renewDue = -1;
+    // The renewal's login waits for its pause (or the network) to be tried again.
+    bool m_retryLogin = false;
+    // The network changed since the stream last went down: the next loss is tried again at once.
+    bool m_networkChanged = false;
     // The node gave an address and the tunnel has not come up on it yet.
     bool m_tunnelAwaited = false;
     StopPhase m_stop = StopPhase::None;

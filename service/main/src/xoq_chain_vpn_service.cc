@@ -143,16 +143,30 @@ void XoqChainVpnService::connectComponents()
     connect(srv, &Srv::sigSendTxHash, session, &XoqSession::sendTxBackRequest);
     connect(vpn, &Vpn::sigTunNativeCreate, this, [] {});
     connect(vpn, &Vpn::ipBytesCarried, srv, &Srv::countCarried);
+    connect(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed, srv, &Srv::countLost);
     connect(vpn, &Vpn::bytesRead, this, &XoqChainVpnService::onReadBytes);
     // The tunnel counts what it reads from its device once per batch, not once per packet.
     connect(vpn, &Vpn::tunnelReadCounted, this, &XoqChainVpnService::onWriteCounted);
     connect(vpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(vpn, &Vpn::tunCreated, &cmd.lastConnectionData,
             &XoqCmdLastConnectionData::saveConnectionStartTime);
-    connect(vpn, &Vpn::tunCreated, this, [this] { follow(m_policy.tunnelUp()); });
+    connect(vpn, &Vpn::tunCreated, this, [this] {
+        routeControlServersAround();
+        follow(m_policy.tunnelUp());
+    });
     connect(vpn, &Vpn::tunError, this, &XoqChainVpnService::onTunError);
     connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, this,
-            [this] { follow(m_policy.networkBack(betweenAttempts())); });
+            [this] { onNetworkNews(false); });
+    // While configured the relay to the streamer tells; an attempt under way is told here.
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined, this, [this] {
+        if (attemptUnderway()) {
+            onNetworkGone();
+        }
+    });
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigNetworkChanged, this,
+            [this] { onNetworkNews(true); });
+    connect(m_streamer.get(), &XoqStreamer::sigNetworkMonitor, this,
+            &XoqChainVpnService::onNetworkGone);
     // A stop under way asks after every move of the machine whether all is down now, once the
     // move is over. The indicator is a QObject and cannot be queued itself, so only the call is.
     connect(m_stateMachine, &XoqStateMachine::stateChanged, this, [this] {

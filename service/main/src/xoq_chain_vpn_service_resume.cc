@@ -1,6 +1,7 @@
 // The user's last request outlives the process: while it is Connect it is kept, and a start that
-// finds it kept (the last run ended without a stop or a Disconnect: killed, crashed) connects
-// again by itself, as the user asked, after the entry has put the machine back.
+// finds it kept (the last run ended without the user's Disconnect: killed, crashed, stopped or
+// restarted by the system) connects again by itself, as the user asked, after the entry has put
+// the machine back, the tunnel's guard aside.
 #include "xoq_chain_vpn_service.h"
 
 #include <QDebug>
@@ -12,9 +13,13 @@
 
 void XoqChainVpnService::wireLastRequest()
 {
-    // Every way to Disconnect (the user's, a stop, a failure the service gave up on) ends it.
-    connect(m_stateMachine->userRequestDisconnect(), &QState::entered, this,
-            [this] { m_lastRequest.clear(); });
+    // Every way to Disconnect (the user's, a failure the service gave up on) ends it, and so
+    // does a stop, unless the user's Connect is to outlive it.
+    connect(m_stateMachine->userRequestDisconnect(), &QState::entered, this, [this] {
+        if (!m_keepRequest) {
+            m_lastRequest.clear();
+        }
+    });
 }
 
 void XoqChainVpnService::keepLastRequest()

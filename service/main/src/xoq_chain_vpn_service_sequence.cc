@@ -185,6 +185,10 @@ void XoqChainVpnService::onUpdateNodesList(XoqServerInfoList nodes)
 void XoqChainVpnService::onCdbHsRequested()
 {
     qInfo() << "Handshake with CDB...";
+    // A logout clears the upstream: a renewal's login goes to a control server all the same.
+    if (m_session->upstreamAddress().isEmpty()) {
+        m_session->setUpstream(firstCdb(), m_config.cdbPort);
+    }
     m_session->requestServerPublicKey();
 }
 
@@ -241,8 +245,13 @@ void XoqChainVpnService::onNetworkErr()
     XoqDataLocal *local = XoqDataLocal::instance();
     if (local->cdbIndex == -1) {
         qCritical() << "No CDBs available!";
-        emit sigServiceError();
         local->cdbIndex = 0;
+        // A renewal serves the user's Connect, which a failed attempt does not end.
+        if (m_policy.renewingLogin()) {
+            follow(m_policy.loginUnreachable());
+            return;
+        }
+        emit sigServiceError();
         return;
     }
     qInfo() << "Trying out next CDB...";
@@ -393,6 +402,9 @@ void XoqChainVpnService::onStreamNetworkError()
 {
     m_serviceTimeoutTimer.stop();
     m_chSrv->forgetRequest();
+    if (m_streamer->brokeDeliveringNothing()) {
+        m_policy.carriedNothing();
+    }
     follow(m_policy.streamLost(!userRequestIsDisconnect(), m_monitor->isTunGatewayDefined()));
 }
 
@@ -499,7 +511,14 @@ void XoqChainVpnService::initStateMachine()
     connect(st->networkError(), &QState::entered, this, &Svc::onStreamNetworkError);
     connect(m_streamer.get(), &XoqStreamer::sigStreamOpenNetworkError, this,
             &Svc::onStreamOpenRefused);
-    connect(disconnectReq, &QState::entered, this, [this] { follow(m_policy.userDisconnect()); });
+    connect(disconnectReq, &QState::entered, this, [this] {
+        const bool loginWaits = m_policy.loginWaits();
+        follow(m_policy.userDisconnect());
+        // A renewal waiting to be tried again has no logout to go through.
+        if (loginWaits && m_states.networkErr->active()) {
+            emit sigServiceError();
+        }
+    });
 
     XoqIndicatorTunnel *t = m_stateMachine->tunnel();
     m_states.tunDisabled = t->tunDisabled();

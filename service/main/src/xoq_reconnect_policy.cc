@@ -10,7 +10,7 @@ using Step = XoqReconnectPolicy::Step;
 
 XoqReconnectPolicy::XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle)
     : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
-      m_pauseMs(settings.pauseMs)
+      m_pauseMs(settings.pauseMs), m_renewPauseMs(settings.pauseMs)
 {
 }
 
@@ -39,6 +39,7 @@ bool XoqReconnectPolicy::configured()
     m_attempt = 1;
     m_attemptOnNetworkBack = false;
     m_tunnelAwaited = true;
+    m_pauseBeforeCarrying = 0;
     return afterLoss;
 }
 
@@ -56,9 +57,12 @@ Decision XoqReconnectPolicy::tunnelUp()
         return {};
     }
     m_tunnelAwaited = false;
+    m_pauseBeforeCarrying = m_pauseMs;
     resetPause();
     m_carried = true;
     m_renewedAtOnce = false;
+    m_renewPauseMs = m_settings.pauseMs;
+    m_renewDue = -1;
     return {};
 }
 
@@ -69,6 +73,15 @@ bool XoqReconnectPolicy::tunnelFailed()
     return awaited;
 }
 
+// A relay on the path that changes frames it cannot read can break every stream once its tunnel
+// is up; were each such loss tried again at once with the pauses short again, the client would
+// reconnect in a loop as fast as the stream's stall watch tells.
+void XoqReconnectPolicy::carriedNothing()
+{
+    m_carried = false;
+    m_pauseMs = qMax(m_pauseMs, m_pauseBeforeCarrying);
+}
+
 Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
 {
     if (!userWantsConnect) {
@@ -77,6 +90,15 @@ Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
     if (m_attempt == 0) {
         qInfo() << "Initial connect failed, disconnecting...";
         return {Step::GiveUp};
+    }
+    if (m_networkChanged && networkUp) {
+        // The node is not to blame: the way to it changed under the stream.
+        m_networkChanged = false;
+        qInfo("The network changed, reconnecting at once, attempt %u", unsigned(m_attempt));
+        resetPause();
+        waitFor(0);
+        m_attemptOnNetworkBack = true;
+        return {};
     }
     if (m_attempt <= kAttemptsPerNode) {
         if (networkUp) {
@@ -148,13 +170,53 @@ Decision XoqReconnectPolicy::networkBack(bool betweenAttempts)
     }
     m_attemptOnNetworkBack = false;
     resetPause();
+    if (m_retryLogin) {
+        return retryLogin();
+    }
     return betweenAttempts ? nextAttempt() : Decision{};
+}
+
+Decision XoqReconnectPolicy::networkChanged(bool betweenAttempts)
+{
+    if (m_retryLogin) {
+        resetPause();
+        return retryLogin();
+    }
+    if (!betweenAttempts) {
+        m_networkChanged = true;
+        return {};
+    }
+    m_networkChanged = false;
+    m_attemptOnNetworkBack = false;
+    resetPause();
+    return nextAttempt();
+}
+
+Decision XoqReconnectPolicy::loginUnreachable()
+{
+    qWarning() << "The renewal reached no control server: it is tried again after the pause";
+    m_retryLogin = true;
+    pauseThenAttempt();
+    m_attemptOnNetworkBack = true;
+    return {};
+}
+
+Decision XoqReconnectPolicy::retryLogin()
+{
+    m_retryLogin = false;
+    m_attemptDue = -1;
+    return {Step::RetryLogin};
 }
 
 // The user's Connect while the service waits between attempts is a new start, not something to
 // queue behind the pause.
 Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
 {
+    if (m_retryLogin) {
+        qInfo() << "Connect requested while the renewal waits, logging in at once";
+        resetPause();
+        return retryLogin();
+    }
     if (!betweenAttempts) {
         return {};
     }
@@ -169,6 +231,11 @@ Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
 Decision XoqReconnectPolicy::userDisconnect()
 {
     m_refused = false;
+    m_networkChanged = false;
+    if (m_retryLogin) {
+        m_retryLogin = false;
+        m_attemptDue = -1;
+    }
     if (!m_renewing) {
         return {};
     }
@@ -190,6 +257,9 @@ Decision XoqReconnectPolicy::wake(bool betweenAttempts)
         return {};
     }
     m_attemptDue = -1;
+    if (m_retryLogin) {
+        return retryLogin();
+    }
     return betweenAttempts ? nextAttempt() : Decision{};
 }
 
@@ -260,13 +330,20 @@ void XoqReconnectPolicy::renewSoonIfWaiting()
     waitFor(0);
 }
 
+// A login the node refuses as soon as it is renewed is not cured by renewing it every pause:
+// each renewal waits twice as long as the one before, and the attempts between go to the node
+// with the login there is, as any attempt does.
 Decision XoqReconnectPolicy::nextAttempt()
 {
-    if (!m_refused) {
+    const qint64 now = m_clock();
+    if (!m_refused || (m_renewDue >= 0 && now < m_renewDue)) {
         return {Step::Attempt};
     }
     qInfo() << "The node refused the login, logging in again";
     m_refused = false;
     m_renewing = true;
+    m_renewDue = now + m_renewPauseMs;
+    m_renewPauseMs = qMin(qMax(m_renewPauseMs, 1) * 2, qMax(m_settings.renewPauseMaxMs, 1));
+    qDebug("Next renewal no sooner than in %lld ms", static_cast<long long>(m_renewDue - now));
     return {Step::RenewLogin};
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
+#include <QState>
 
 #include <cstdio>
 #include <memory>
@@ -96,9 +97,24 @@ int XoqServiceEntry::run(int argc, char **argv)
             qInfo() << "Command channel allowed for root only";
         }
         // A run that died (SIGKILL, power loss) left its routes and name servers behind; making
-        // the tunnel's owner puts the machine back before anything listens.
-        TunTap tunTap;
+        // the tunnel's owner puts the machine back before anything listens. Where the user's
+        // Connect outlived that run, its guard stays: nothing leaves in clear until the
+        // connection this start resumes takes it over.
+        const XoqLastRequest lastRequest(config.lastRequestPath);
+        XoqLastRequest::Connect request;
+        TunTap tunTap(lastRequest.load(&request));
         XoqSharedScope<TunTap> tunTapScope(&tunTap);
+        // Only a Disconnect after a Connect of this run lowers a guard kept from the last one:
+        // the machine's first state is a Disconnect too.
+        bool connectAsked = false;
+        QObject::connect(machine.userRequestConnect(), &QState::entered, &app,
+                         [&connectAsked] { connectAsked = true; });
+        QObject::connect(machine.userRequestDisconnect(), &QState::entered, &app,
+                         [&connectAsked, &tunTap] {
+                             if (connectAsked) {
+                                 tunTap.lowerGuard();
+                             }
+                         });
         XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceLinux>(),
                                        std::make_unique<XoqRouteTableLinux>());
         auto service = std::make_unique<XoqChainVpnService>(config, nullptr, &monitor);
@@ -107,9 +123,19 @@ int XoqServiceEntry::run(int argc, char **argv)
             rc = kInitFailed;
         } else {
             // A stop disconnects first, as the user's Disconnect does; the event loop ends
-            // once the machine is put back.
-            QObject::connect(&proc, &ServiceProcClass::stopService, service.get(),
-                             &XoqChainVpnService::stop);
+            // once the machine is put back. A stop is never the user's Disconnect: while the
+            // user's request is Connect it outlives the stop (a restart, an upgrade), and so
+            // does the guard, so that nothing leaves in clear until the next start.
+            XoqChainVpnService *running = service.get();
+            QObject::connect(&proc, &ServiceProcClass::stopService, running,
+                             [running, &tunTap, &lastRequest] {
+                                 XoqLastRequest::Connect asked;
+                                 if (lastRequest.load(&asked)) {
+                                     tunTap.keepGuard(true);
+                                     running->keepRequestAcrossStop();
+                                 }
+                                 running->stop();
+                             });
             QObject::connect(service.get(), &XoqChainVpnService::stopped, &app,
                              &QCoreApplication::quit);
             ServiceProcClass::notifyReady();
@@ -161,9 +187,16 @@ int XoqServiceEntry::install(int argc, char **argv)
 int XoqServiceEntry::uninstall(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The program goes: the user's Connect goes with it, so its stop puts everything back, and
+    // a guard that a killed run left goes too.
+    XoqLastRequest(XoqLastRequest::defaultPath()).clear();
     QString error;
     if (xoqServiceUninstall(&error) != 0) {
         fprintf(stderr, "YaltoVPNService uninstall: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (XoqRouteTableLinux().lowerGuard() != 0) {
+        fprintf(stderr, "YaltoVPNService uninstall: the tunnel's guard could not be removed\n");
         return 1;
     }
     return 0;

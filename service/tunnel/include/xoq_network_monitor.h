@@ -34,6 +34,10 @@ class XoqNetworkMonitorAbstract : public QObject {
     void sigMonitoringFinished();
     void sigMonitoringStarted();
     void sigMonitoringStartError();
+    // The network the machine reaches the world through is another now: its default route went
+    // to another gateway or link, or the link lost an address. Connections made before the
+    // change lead nowhere.
+    void sigNetworkChanged();
 
   public slots:
     void sltSetDefaultGateway(QString gw);

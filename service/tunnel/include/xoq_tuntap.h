@@ -70,12 +70,13 @@ class TunTap {
     static constexpr quint32 kIpv6BlockMetric = 1;
 
     // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
-    // which keeps what it must undo in the service's data folder. Removes the leftovers.
-    TunTap();
+    // which keeps what it must undo in the service's data folder. Removes the leftovers, but for
+    // the guard with keepGuard: a start that resumes the user's Connect takes it over.
+    explicit TunTap(bool keepGuard = false);
     // Over other implementations (tests use the capture ones, so the real system is never
     // touched); removes the leftovers on them.
     TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-           std::unique_ptr<XoqResolverConfig> resolver);
+           std::unique_ptr<XoqResolverConfig> resolver, bool keepGuard = false);
     ~TunTap();
     TunTap(const TunTap &) = delete;
     TunTap &operator=(const TunTap &) = delete;
@@ -149,6 +150,9 @@ class TunTap {
     // tunnel's, connected or through a gateway, the default route aside; a route of the tunnel's
     // to it (the gateway's, the name server's) would take over that network's traffic.
     bool isOnOtherLink(quint32 address);
+    // The routes of links other than the tunnel's that carry a network, the default routes
+    // aside (XoqRouteTable::otherLinksRoutes).
+    QList<XoqRoute> otherLinksRoutes();
     // blockIpv6 makes ::/1 and 8000::/1 unreachable; true when both are in place. unblockIpv6
     // removes what blockIpv6 added.
     bool blockIpv6();
@@ -166,6 +170,19 @@ class TunTap {
     QMap<int, AdapterRecord> adapters() const;
     // Removes our routes and name servers left by an earlier run; true when nothing is left.
     [[nodiscard]] bool removeLeftovers();
+
+    // --- The guard ---
+    // While the user's request is Connect, nothing but the tunnel, the node and the networks of
+    // the machine's own links is reached, whatever routes other links gain: policy rules ahead
+    // of the main table send everything else to the tunnel, or nowhere while it is down.
+    // raiseGuard puts it up for c (idempotent: the exemptions follow what c and the links need
+    // now); false (logged) when a part is missing. lowerGuard takes it down.
+    [[nodiscard]] bool raiseGuard(const TunTapConnection &c);
+    void lowerGuard();
+    bool guardUp() const;
+    // While kept, nothing lowers the guard (a teardown, the leftovers' removal): a stop the user
+    // did not ask for leaves it blocking until the next start takes it over.
+    void keepGuard(bool keep);
 
     // --- The sequences ---
     // connectSequence sets routes, name servers and metrics for the device just configured.
@@ -199,6 +216,10 @@ class TunTap {
     // The host route to c's node through c.oldGateway in place, and none through another.
     [[nodiscard]] bool putHostRoute(TunTapConnection &c);
     void flushWithLog();
+    // The networks the guard leaves to the main table: the node's and every other host route of
+    // ours outside the tunnel, the networks of the other links' addresses, and the networks of
+    // their routes that lie in address space no Internet host holds.
+    QList<XoqPrefix> guardExemptions(const TunTapConnection &c);
     void routeNameServerIntoTunnel(const TunTapConnection &c);
 
     mutable QMutex m_lock; // guards the records below against the tunnel thread
@@ -218,6 +239,8 @@ class TunTap {
     QList<XoqRoute6> m_createdRoutes6;
     QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
+    bool m_guardUp = false;
+    bool m_keepGuard = false;
 };
 
 #endif

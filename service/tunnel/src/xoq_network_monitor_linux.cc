@@ -17,6 +17,8 @@ XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource
             &XoqNetworkMonitorLinux::onRoute, Qt::DirectConnection);
     connect(m_source.get(), &XoqNetEventSource::linkChanged, this, &XoqNetworkMonitorLinux::onLink,
             Qt::DirectConnection);
+    connect(m_source.get(), &XoqNetEventSource::addressChanged, this,
+            &XoqNetworkMonitorLinux::onAddress, Qt::DirectConnection);
     qInfo() << "Xoq Network Monitor started";
     QThreadPool::globalInstance()->start([this] {
         QString error;
@@ -45,8 +47,49 @@ bool XoqNetworkMonitorLinux::monitoringStart()
 {
     QMutexLocker lock(&m_mutex);
     readGatewayFromTable();
+    XoqRoute best;
+    (void)takeUplink(bestDefaultRoute(nullptr, &best) ? &best : nullptr); // knowing is no change
     m_running = true;
     return true;
+}
+
+bool XoqNetworkMonitorLinux::bestDefaultRoute(const XoqRoute *fallback, XoqRoute *out)
+{
+    if (!m_table) {
+        if (fallback != nullptr) {
+            *out = *fallback;
+        }
+        return fallback != nullptr;
+    }
+    QHash<int, bool> down;
+    {
+        QMutexLocker lock(&m_uplinkLock);
+        down = m_linkDown;
+    }
+    bool found = false;
+    for (const XoqRoute &r : m_table->routes()) {
+        if (r.destination != 0 || r.prefixLength != 0 || down.value(r.ifIndex, false) ||
+            isTunnelInterface(r.ifIndex, QString())) {
+            continue;
+        }
+        if (!found || r.metric < out->metric) {
+            *out = r;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool XoqNetworkMonitorLinux::takeUplink(const XoqRoute *route)
+{
+    QMutexLocker lock(&m_uplinkLock);
+    const bool changed = m_hasUplink && route != nullptr &&
+                         (route->gateway != m_uplink.gateway || route->ifIndex != m_uplink.ifIndex);
+    m_hasUplink = route != nullptr;
+    if (route != nullptr) {
+        m_uplink = *route;
+    }
+    return changed;
 }
 
 void XoqNetworkMonitorLinux::readGatewayFromTable()
@@ -112,6 +155,29 @@ void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, cons
     // A link can come back seconds before its default route (a DHCP client adds it once it has a
     // lease): the tunnel needs that route, so its return, added or replaced, counts as well.
     const bool defaultRoute = route.destination == 0 && route.prefixLength == 0;
+    if (defaultRoute && !tunnel) {
+        XoqRoute best;
+        bool any;
+        if (change != XoqNetEventSource::RouteRemoved || m_table) {
+            any = bestDefaultRoute(change == XoqNetEventSource::RouteRemoved ? nullptr : &route,
+                                   &best);
+        } else {
+            // Without a table only the route in use going is known to leave none.
+            QMutexLocker lock(&m_uplinkLock);
+            best = m_uplink;
+            any = m_hasUplink &&
+                  (route.gateway != m_uplink.gateway || route.ifIndex != m_uplink.ifIndex);
+        }
+        if (takeUplink(any ? &best : nullptr)) {
+            qWarning().noquote() << "The default route changed:" << XoqNet::describe(best);
+            emit sigNetworkChanged();
+        }
+        if (change == XoqNetEventSource::RouteRemoved && !any) {
+            emit sigTunGatewayUndefined();
+            qWarning() << "Default gateway is removed from route table";
+            return;
+        }
+    }
     if (defaultRoute && route.gateway != 0 && !tunnel &&
         change != XoqNetEventSource::RouteRemoved) {
         emit sigTunGatewayDefined();
@@ -125,9 +191,13 @@ void XoqNetworkMonitorLinux::onRoute(XoqNetEventSource::RouteChange change, cons
     if (route.gateway != 0 || tunnel) {
         return;
     }
+    XoqRoute best;
     if (change == XoqNetEventSource::RouteAdded) {
         emit sigTunGatewayDefined();
         qWarning() << "Default gateway is set";
+    } else if (m_table && bestDefaultRoute(nullptr, &best)) {
+        // A network of the link went (an address moved), not the way out.
+        qWarning() << "Some changes touched the route table";
     } else {
         emit sigTunGatewayUndefined();
         qWarning() << "Default gateway is removed from route table";
@@ -160,10 +230,59 @@ void XoqNetworkMonitorLinux::onLink(int index, const QString &name, bool usable,
             emit usable ? sigInterfaceDefined() : sigInterfaceUndefined();
         }
     }
-    bool lost = wasUsable && (removed || !usable);
-    if (lost && name != QLatin1String("lo") && !isTunnelInterface(index, name)) {
+    if (name == QLatin1String("lo") || isTunnelInterface(index, name)) {
+        return;
+    }
+    const bool lost = wasUsable && (removed || !usable);
+    const bool back = !wasUsable && usable && !removed;
+    {
+        QMutexLocker lock(&m_uplinkLock);
+        if (lost) {
+            m_linkDown.insert(index, true);
+        } else if (back || removed) {
+            m_linkDown.remove(index);
+        }
+    }
+    XoqRoute best;
+    if (lost) {
         // Its routes went with it, unannounced.
         emit sigTunGatewayUndefined();
         qWarning() << "Default gateway is removed from route table";
+        const bool other = m_table && bestDefaultRoute(nullptr, &best);
+        (void)takeUplink(other ? &best : nullptr);
+        if (other) {
+            // Another link still leads out.
+            emit sigTunGatewayDefined();
+            qWarning() << "Default gateway is set";
+        }
+    } else if (back) {
+        // A carrier that comes back brings back the routes it kept, unannounced as well.
+        const bool any = bestDefaultRoute(nullptr, &best);
+        if (takeUplink(any ? &best : nullptr)) {
+            emit sigNetworkChanged();
+        }
+        if (any || !m_table) {
+            emit sigTunGatewayDefined();
+            qWarning() << "Default gateway is set";
+        }
+    }
+}
+
+void XoqNetworkMonitorLinux::onAddress(int index, bool added, quint32 address, int prefixLength)
+{
+    if (!m_running.load() || added) {
+        return;
+    }
+    bool onUplink;
+    {
+        QMutexLocker lock(&m_uplinkLock);
+        onUplink = m_hasUplink && m_uplink.ifIndex == index;
+    }
+    // The connections from that address are dead, whatever the routes say.
+    if (onUplink) {
+        qWarning().noquote() << QStringLiteral("The link in use lost its address %1/%2")
+                                    .arg(XoqNet::toText(address))
+                                    .arg(prefixLength);
+        emit sigNetworkChanged();
     }
 }

@@ -178,6 +178,12 @@ bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &ho
     }
     // A route already there is ours to remove only when it carries our protocol number.
     bool ours = r == XoqNetResult::Ok || m_routes->routes().contains(route);
+    // A host route of ours outside the tunnel (the node's, a server's) is wanted past the guard.
+    if (route.ifIndex != tapIfIndex() && guardUp() &&
+        m_routes->exempt(XoqPrefix::of4(route.destination, route.prefixLength), &error) ==
+            XoqNetResult::Failed) {
+        qCritical().noquote() << "[TunTap] Couldn't let" << dst << "past the guard:" << error;
+    }
     QMutexLocker lock(&m_lock);
     if (keep && ours && !m_createdRoutes.contains(route)) {
         m_createdRoutes.append(route);
@@ -352,6 +358,7 @@ bool TunTap::removeLeftovers()
 {
     int failures = 0;
     int removed = m_routes->removeOwn(0, &failures);
+    lowerGuard();
     if (removed > 0 || failures > 0) {
         qWarning() << "[TunTap] Removed" << removed << "routes left by an earlier run," << failures
                    << "could not be removed";
@@ -409,11 +416,14 @@ bool TunTap::connectSequence(TunTapConnection &c)
     // goes only once the wanted ones are in, so no packet meets a table without them.
     // IPv6 is blocked first, so that no moment has IPv4 in the tunnel and IPv6 outside it; a
     // block that cannot be set is logged there, and IPv4 goes into the tunnel all the same.
+    (void)raiseGuard(c);
     (void)blockIpv6();
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
     routeNameServerIntoTunnel(c);
     (void)putHostRoute(c);
     removeCreatedExcept(tunnelRoutes(c));
+    // The node's host route may have changed with the gateway: the exemptions follow.
+    (void)raiseGuard(c);
     (void)setSplitTunneling(defaultIfIndex(), false);
     flushWithLog();
     return true;
@@ -452,6 +462,11 @@ bool TunTap::isOnOtherLink(quint32 address)
     return true;
 }
 
+QList<XoqRoute> TunTap::otherLinksRoutes()
+{
+    return m_routes->otherLinksRoutes(tapIfIndex());
+}
+
 int TunTap::addressPrefix(quint32 address, int prefixLength)
 {
     XoqRoute r;
@@ -476,6 +491,7 @@ void TunTap::disconnectSequence(TunTapConnection &c)
     restoreSplitTunneling();
     (void)deleteCreatedRoutes();
     unblockIpv6();
+    lowerGuard();
     (void)interfaceMetrics(c.defaultMetric, c.tunMetric);
     // The default route was never taken away, so there is nothing to put back; it is only
     // looked for, as the network may have lost it meanwhile.
@@ -502,8 +518,21 @@ bool TunTap::addUpstreamRoute(TunTapConnection &c, const QString &address)
     if (!interfaceMetrics(c.defaultMetric, c.tunMetric)) {
         c.defaultMetric = kFallbackDefaultMetric;
     }
-    return addRoute(0, resolved, c.oldGateway, c.defaultMetric, QStringLiteral("255.255.255.255"),
-                    true);
+    // One of ours through a gateway that is no longer the default one leads nowhere and would
+    // be found present. The node's own host route is putHostRoute's to keep.
+    quint32 dst = 0;
+    quint32 gw = 0;
+    if (resolved != c.upstreamResolvedAddress && XoqNet::fromText(resolved, &dst) &&
+        XoqNet::fromText(c.oldGateway, &gw)) {
+        for (const XoqRoute &r : createdRoutes()) {
+            if (r.destination == dst && r.prefixLength == 32 && r.gateway != gw) {
+                (void)removeCreated(r, "route"); // a route that will not go is logged there
+            }
+        }
+    }
+    const bool ok = addRoute(0, resolved, c.oldGateway, c.defaultMetric,
+                             QStringLiteral("255.255.255.255"), true);
+    return (!guardUp() || raiseGuard(c)) && ok;
 }
 
 bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
@@ -516,7 +545,9 @@ bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
     if (!interfaceMetrics(c.defaultMetric, c.tunMetric)) {
         c.defaultMetric = kFallbackDefaultMetric;
     }
-    return putHostRoute(c);
+    const bool ok = putHostRoute(c);
+    // A link that came back may bring networks of its own; one that changed leaves old ones.
+    return (!guardUp() || raiseGuard(c)) && ok;
 }
 
 bool TunTap::putHostRoute(TunTapConnection &c)

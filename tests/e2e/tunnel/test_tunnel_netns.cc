@@ -130,6 +130,25 @@ TEST_F(TunnelNetns, LinkFlapIsSeenByTheMonitor)
     EXPECT_TRUE(m->waitForFinished(netnsBoundMs()));
 }
 
+// The far end going down leaves the link up without its carrier and every route in place: only
+// the link's news tells, both ways. Another gateway, and an address the link loses, are changes.
+TEST_F(TunnelNetns, CarrierAndAnotherGatewayAreSeenByTheMonitor)
+{
+    QProcess *m = startHelper({"monitor"});
+    ASSERT_EQ(waitLine(m, "ready"), "ready");
+    ASSERT_EQ(ip({"-n", m_peer, "link", "set", "v1", "down"}).exitCode, 0);
+    EXPECT_EQ(waitLine(m, "undefined"), "undefined");
+    ASSERT_EQ(ip({"-n", m_peer, "link", "set", "v1", "up"}).exitCode, 0);
+    EXPECT_EQ(waitLine(m, "defined"), "defined");
+    ASSERT_EQ(ip({"-n", m_client, "route", "replace", "default", "via", "198.18.0.3"}).exitCode, 0);
+    EXPECT_EQ(waitLine(m, "changed"), "changed");
+    ASSERT_EQ(ip({"-n", m_client, "addr", "add", "198.18.0.9/24", "dev", "v0"}).exitCode, 0);
+    ASSERT_EQ(ip({"-n", m_client, "addr", "del", "198.18.0.2/24", "dev", "v0"}).exitCode, 0);
+    EXPECT_EQ(waitLine(m, "changed"), "changed");
+    m->closeWriteChannel();
+    EXPECT_TRUE(m->waitForFinished(netnsBoundMs()));
+}
+
 TEST_F(TunnelNetns, HostRouteComesBackAfterALinkFlap)
 {
     QStringList before = routes();

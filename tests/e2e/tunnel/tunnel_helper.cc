@@ -4,7 +4,7 @@
 //                 "down" runs the disconnect sequence and exits
 //   cycles N      N open, connect, disconnect and close rounds; prints "cycle K" after each,
 //                 then descriptor and thread counts before and after
-//   monitor       prints "defined" / "undefined" as the network monitor signals them
+//   monitor       prints "defined" / "undefined" / "changed" as the network monitor signals them
 //   cleanup       only the start-up clean-up of a new process
 #include "xoq_network_monitor_linux.h"
 #include "xoq_net_event_source_linux.h"
@@ -122,7 +122,11 @@ static int runMonitor(QCoreApplication &app)
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayDefined, [] { say("defined"); });
     QObject::connect(m, &XoqNetworkMonitorAbstract::sigTunGatewayUndefined,
                      [] { say("undefined"); });
-    m->monitoringStart();
+    QObject::connect(m, &XoqNetworkMonitorAbstract::sigNetworkChanged, [] { say("changed"); });
+    if (!m->monitoringStart()) {
+        say("monitor failed");
+        return 1;
+    }
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
         if (m->isRegistered()) {
