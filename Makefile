@@ -1,8 +1,8 @@
 # Thin wrapper over CMake presets. Each target installs what it needs first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup test tsan bench bench-tunnel demo fuzz fuzz-check release clean format \
-	format-check tidy
+.PHONY: all setup test tsan bench bench-tunnel demo fuzz fuzz-check release deb cross-arm64 clean \
+	format format-check tidy
 
 all: release
 
@@ -26,6 +26,30 @@ release:
 	scripts/setup release
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# A Debian package of both programs (dpkg-buildpackage from debian/, no network) in build/deb,
+# checked by lintian.
+DEB_OUT = $(CURDIR)/build/deb
+deb:
+	scripts/setup release deb
+	rm -rf $(DEB_OUT)
+	mkdir -p $(DEB_OUT)
+	XOQ_DEB_OUT=$(DEB_OUT) dpkg-buildpackage -b -uc -us -j$(JOBS) \
+	  --buildinfo-option=-u$(DEB_OUT) --changes-option=-u$(DEB_OUT) \
+	  --buildinfo-file=$(DEB_OUT)/yaltovpn.buildinfo --changes-file=$(DEB_OUT)/yaltovpn.changes
+	lintian --info $(DEB_OUT)/*.deb
+
+# The release build configured for 64-bit ARM with Debian's cross compilers, and one C and one
+# C++ unit of it compiled: what a build for another architecture meets first.
+cross-arm64:
+	scripts/setup cross-arm64
+	cmake --preset release -B build/release-arm64 \
+	  --toolchain $(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake
+	cmake --build build/release-arm64 -j $(JOBS) --target \
+	  core/CMakeFiles/xoq_core.dir/src/xoq_log_record.c.o \
+	  service/install/CMakeFiles/xoq_service_install.dir/src/xoq_program_trust.cc.o
+	file build/release-arm64/core/CMakeFiles/xoq_core.dir/src/xoq_log_record.c.o \
+	  build/release-arm64/service/install/CMakeFiles/xoq_service_install.dir/src/xoq_program_trust.cc.o
 
 bench:
 	scripts/setup bench

@@ -34,7 +34,8 @@ class XoqLogger : public QObject {
     static qint64 msecsToNextMidnight(const QDateTime &now);
     static void messageHandler(QtMsgType type, const QMessageLogContext &context,
                                const QString &text);
-    // The module tag of a message context: "file:line" of the source file's base name.
+    // The module tag of a message context: "file:line" of the source file's base name; without
+    // a source file, the message's logging category, or "qt" for the toolkit's default one.
     static QByteArray moduleTag(const QMessageLogContext &context);
 
 #ifdef XOQ_TEST_SEAMS

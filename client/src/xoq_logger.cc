@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -178,8 +179,13 @@ void XoqLogger::clearOldLogs()
 
 QByteArray XoqLogger::moduleTag(const QMessageLogContext &context)
 {
+    // The toolkit's own libraries are built without the source context: their lines name the
+    // category they were logged in, so that no journal line is without its writer.
     if (!context.file) {
-        return QByteArray();
+        if (context.category && *context.category && strcmp(context.category, "default") != 0) {
+            return QByteArray(context.category);
+        }
+        return QByteArrayLiteral("qt");
     }
     QByteArray name(context.file);
     name = name.mid(qMax(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);

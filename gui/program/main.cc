@@ -12,19 +12,70 @@
 
 namespace {
 
+// A failure to use the program as it is meant is no failure of the window: exit 2, as the
+// service and getopt-based tools do.
+constexpr int kUsageError = 2;
+
+const char kUsage[] = "Usage: YaltoVPN [--help | --version] [Qt options]\n";
+
+// The toolkit's own options, which it reads and takes away itself (QGuiApplication and
+// QApplication), with whether a value follows; "-name=value" and the "--" forms are taken too.
+const struct {
+    const char *name;
+    bool value;
+} kToolkitOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"reverse", false},
+    {"session", true},         {"display", true},
+    {"geometry", true},        {"style", true},
+    {"stylesheet", true},      {"widgetcount", false},
+    {"qmljsdebugger", true},   {"name", true},
+    {"title", true},           {"visual", true},
+    {"ncols", true},           {"cmap", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},           {"testability", false},
+};
+
+// How many words the toolkit option at argv[i] takes (1 or 2), or 0 when it is none.
+int toolkitOptionWords(int argc, char **argv, int i)
+{
+    const char *arg = argv[i];
+    if (arg[0] != '-') {
+        return 0;
+    }
+    arg += arg[1] == '-' ? 2 : 1;
+    const char *eq = strchr(arg, '=');
+    const size_t len = eq ? size_t(eq - arg) : strlen(arg);
+    for (const auto &option : kToolkitOptions) {
+        if (strlen(option.name) != len || strncmp(arg, option.name, len) != 0) {
+            continue;
+        }
+        if (!option.value || eq) {
+            return eq && !option.value ? 0 : 1;
+        }
+        return i + 1 < argc ? 2 : 0;
+    }
+    return 0;
+}
+
 // Answered before the toolkit starts, so they work without a display (and without a second
-// instance's lock in the way). Every other argument is the toolkit's to read.
-bool answerInformationRequest(int argc, char **argv, int *exitCode)
+// instance's lock in the way). The toolkit's options are left to it; any other word is refused.
+bool answerCommandLine(int argc, char **argv, int *exitCode)
 {
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-            printf("Usage: YaltoVPN [--help | --version] [Qt options]\n"
+            printf("%s"
                    "\n"
                    "The YaltoVPN window: signs in, chooses a server and connects through the\n"
                    "YaltoVPN service, which must be installed (YaltoVPNService install).\n"
                    "\n"
                    "  --help       show this help and exit\n"
-                   "  --version    show the version and exit\n");
+                   "  --version    show the version and exit\n"
+                   "\n"
+                   "Exit status: 0 on success, 2 for a wrong command line.\n",
+                   kUsage);
             *exitCode = 0;
             return true;
         }
@@ -34,6 +85,15 @@ bool answerInformationRequest(int argc, char **argv, int *exitCode)
             return true;
         }
     }
+    for (int i = 1; i < argc;) {
+        const int words = toolkitOptionWords(argc, argv, i);
+        if (words == 0) {
+            fprintf(stderr, "YaltoVPN: unknown argument '%s'\n%s", argv[i], kUsage);
+            *exitCode = kUsageError;
+            return true;
+        }
+        i += words;
+    }
     return false;
 }
 
@@ -42,7 +102,7 @@ bool answerInformationRequest(int argc, char **argv, int *exitCode)
 int main(int argc, char **argv)
 {
     int exitCode = 0;
-    if (answerInformationRequest(argc, argv, &exitCode)) {
+    if (answerCommandLine(argc, argv, &exitCode)) {
         return exitCode;
     }
     QString lockProblem;

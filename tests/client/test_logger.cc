@@ -123,9 +123,9 @@ TEST_F(LoggerTest, MessagesGoToTheFileAsData)
     qDebug() << "debug text";
     ASSERT_EQ(xoq_log_flush(), 0);
     const QByteArray content = readFile(path);
-    // The tag is empty in release builds and "file:line" where the build passes the source.
+    // The tag is "file:line" where the build passes the source, the category where it does not.
     const auto logged = [&](const char *level, const char *text) {
-        return QRegularExpression(QStringLiteral(" \\[%1\\] \\[[^\\]]*\\] %2\n")
+        return QRegularExpression(QStringLiteral(" \\[%1\\] \\[[^\\]]+\\] %2\n")
                                       .arg(level, QRegularExpression::escape(text)))
             .match(QString::fromUtf8(content))
             .hasMatch();
@@ -140,16 +140,21 @@ TEST_F(LoggerTest, ModuleTagsFromSourceFiles)
     const struct {
         const char *file;
         int line;
+        const char *category;
         const char *tag;
     } cases[] = {
-        {"..\\src\\reader.src", 120, "reader:120"},
-        {"Makefile", 3, "Makefile:3"},
-        {"/work/client/src/xoq.data.cc", 7, "xoq.data:7"},
-        {nullptr, 5, ""},
+        {"..\\src\\reader.src", 120, "default", "reader:120"},
+        {"Makefile", 3, nullptr, "Makefile:3"},
+        {"/work/client/src/xoq.data.cc", 7, "qt.network.ssl", "xoq.data:7"},
+        // The toolkit's own lines come without a source file.
+        {nullptr, 0, "default", "qt"},
+        {nullptr, 0, nullptr, "qt"},
+        {nullptr, 0, "", "qt"},
+        {nullptr, 0, "qt.network.ssl", "qt.network.ssl"},
     };
     for (const auto &c : cases) {
-        const QMessageLogContext context(c.file, c.line, nullptr, nullptr);
-        EXPECT_EQ(XoqLogger::moduleTag(context), c.tag);
+        const QMessageLogContext context(c.file, c.line, nullptr, c.category);
+        EXPECT_EQ(XoqLogger::moduleTag(context), c.tag) << (c.file ? c.file : "no file");
     }
 }
 

@@ -3,8 +3,9 @@ capabilities the unit written by "install" leaves it (its bounding set, nothing 
 ambient, no new privileges) and the unit's file-system limits that hold without systemd as PID 1
 (pylib/xoqrig/sandbox.py), told to report to a service manager's notification socket of the
 test's own, with its standard output going to a file as a journal would take it. It connects,
-carries traffic and disconnects as it does with every capability, and a bug report asked by the
-allowed user's window carries that window's log, which the service may not open itself.
+carries traffic and disconnects as it does with every capability, a start and a stop with nothing
+in between log no warning, and a bug report asked by the allowed user's window carries that
+window's log, which the service may not open itself.
 
 usage: scenarios_hardened.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skipped)
        scenarios_hardened.py --list   names the scenarios
@@ -158,15 +159,29 @@ class HardenedService(scenarios.Scenario):
         self.notice_until("STOPPING=1")
         self.assert_output_reads_as_a_journal_does()
 
+    # What `journalctl -u YaltoVPNService` shows of a start and a stop with nothing in between.
+    def test_a_clean_start_and_stop_log_no_warning(self):
+        self.notice_until("READY=1")
+        self.assertEqual(self.net.stop_service(), 0)
+        self.notice_until("STOPPING=1")
+        logged = self.assert_output_reads_as_a_journal_does()
+        warned = [line for line in logged if int(line[1]) <= 4]
+        self.assertEqual(warned, [], "`journalctl -p warning` shows a clean start")
+        print("---- the journal of a clean start and stop ----")
+        print("\n".join(logged))
+
     def assert_output_reads_as_a_journal_does(self):
+        """The lines the service wrote to its standard output, each as the journal reads it."""
         with open(self.net.service_log, errors="replace") as f:
             out = f.read()
         self.assertNotIn("\x1b", out, "colour codes in the journal")
-        logged = [line for line in out.splitlines() if re.search(r"\[(...)\] \[", line)]
+        # Every line, the toolkit's and those before the log file opens too, with its priority
+        # and the module that wrote it.
+        logged = [line for line in out.splitlines() if line.strip()]
         self.assertGreater(len(logged), 10, out[-2000:])
         for line in logged:
-            m = re.match(r"<(\d)>\[(...)\] \[", line)
-            self.assertIsNotNone(m, "not a journal line: %r" % line)
+            m = re.match(r"<(\d)>\[(...)\] \[([^\]]+)\] ", line)
+            self.assertIsNotNone(m, "not a journal line with its module: %r" % line)
             self.assertEqual(int(m.group(1)), LEVEL_PRIORITY[m.group(2)], line)
             self.assertIsNone(re.search(r"\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\]", line),
                               "a time stamp of its own: %r" % line)
@@ -174,6 +189,7 @@ class HardenedService(scenarios.Scenario):
         # The service's own file keeps its time stamps.
         self.assertRegex("\n".join(self.net.service_log_file_lines()),
                          r"\[\d\d/\d\d/\d\d-\d\d:\d\d:\d\d\] \[INF\] ")
+        return logged
 
     def as_window(self, *args):
         """probe.py run as the window's user in the service's namespace; its last line."""

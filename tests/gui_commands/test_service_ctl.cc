@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -262,6 +264,29 @@ TEST(ServiceStart, DefaultCommand)
     QString why;
     EXPECT_FALSE(XoqServiceStart::run(notRoot, &why));
     EXPECT_TRUE(why.contains("only as root")) << why.toStdString();
+}
+
+// The window finds the service beside itself in a build tree, and where the install put it in an
+// installed one: the window in bin, the service in sbin.
+TEST(ServiceStart, ServiceFolderOfABuildTreeAndOfAnInstall)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString build = root.path() + "/build";
+    const QString bin = root.path() + "/usr/bin";
+    for (const QString &dir : {build, bin, root.path() + "/usr/sbin"}) {
+        ASSERT_TRUE(QDir().mkpath(dir));
+    }
+    for (const QString &program :
+         {build + "/YaltoVPNService", root.path() + "/usr/sbin/YaltoVPNService"}) {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(XoqServiceStart::serviceFolder(build, "YaltoVPNService", "../sbin"), build);
+    EXPECT_EQ(XoqServiceStart::serviceFolder(bin, "YaltoVPNService", "../sbin"),
+              root.path() + "/usr/sbin");
+    // Where both are installed in one folder, the relative folder is ".".
+    EXPECT_EQ(XoqServiceStart::serviceFolder(bin, "YaltoVPNService", "."), bin);
 }
 
 TEST(ServiceClient, InitRunsThePlatformHook)

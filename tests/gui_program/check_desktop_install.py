@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""What `cmake --install` puts in a prefix for a desktop: both programs, a desktop entry and an
-AppStream description that their validators accept, and the program's own picture as the hicolor
-icon the entry names.
+"""What `cmake --install` puts in a prefix for a desktop: the window in bin and the service in sbin,
+their manual pages, a desktop entry and an AppStream description that their validators accept, and
+the program's own picture as the hicolor icon the entry names.
 
 usage: check_desktop_install.py BUILD_DIR PICTURE   (exit 0 passed, 1 failed, 77 skipped)
 """
@@ -33,10 +33,13 @@ def check(build_dir, picture, prefix):
     desktop = os.path.join(share, "applications", DESKTOP_ID + ".desktop")
     metainfo = os.path.join(share, "metainfo", DESKTOP_ID + ".metainfo.xml")
     icon = os.path.join(share, "icons", "hicolor", "scalable", "apps", DESKTOP_ID + ".svg")
-    for program in ("YaltoVPN", "YaltoVPNService"):
-        if not os.access(os.path.join(prefix, "bin", program), os.X_OK):
-            failures.append("no program bin/" + program)
-    for path in (desktop, metainfo, icon):
+    # The window where users' programs go, the service, which only root runs, where root's go.
+    for program in ("bin/YaltoVPN", "sbin/YaltoVPNService"):
+        if not os.access(os.path.join(prefix, program), os.X_OK):
+            failures.append("no program " + program)
+    manuals = [os.path.join(share, "man", page) for page in ("man1/YaltoVPN.1",
+                                                             "man8/YaltoVPNService.8")]
+    for path in [desktop, metainfo, icon] + manuals:
         if not os.path.isfile(path):
             failures.append("not installed: " + os.path.relpath(path, prefix))
     if failures:

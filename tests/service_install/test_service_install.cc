@@ -295,6 +295,77 @@ TEST(ServiceProgramTrusted, OnlyAProgramNoOtherUserCanReplace)
     }
 }
 
+// What the unit lets the service write: the resolver's file, not the rest of /etc. A path is
+// writable when an entry of ReadWritePaths is the path or a folder above it.
+TEST_F(ServiceInstall, UnitWritesTheResolversFileAndNoOtherPartOfEtc)
+{
+    QString error;
+    const QString unit = xoqServiceUnitText(trustedExe(), &error);
+    ASSERT_FALSE(unit.isEmpty()) << error.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("\nReadWritePaths=([^\n]*)\n").match(unit);
+    ASSERT_TRUE(m.hasMatch()) << unit.toStdString();
+    QStringList entries;
+    for (QString entry : m.captured(1).split(' ', Qt::SkipEmptyParts)) {
+        // "-": no failure where the path is missing; quotes around a path that needs them.
+        entry.remove(QRegularExpression("^[-+]+")).remove('"');
+        entries << entry;
+    }
+    const auto writable = [&entries](const QString &path) {
+        for (const QString &e : entries) {
+            if (path == e || path.startsWith(e.endsWith('/') ? e : e + '/')) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char *path;
+        bool writable;
+    } cases[] = {
+        {"/etc/resolv.conf", true},
+        {"/run/resolvconf/resolv.conf", true},
+        {"/etc/passwd", false},
+        {"/etc/shadow", false},
+        {"/etc/systemd/system/evil.service", false},
+        {"/etc/polkit-1/rules.d/00-evil.rules", false},
+        {"/etc/resolvconf/resolv.conf.d/head", false},
+        {"/etc/sudoers.d/evil", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(writable(QString::fromLatin1(c.path)), c.writable)
+            << c.path << " in " << m.captured(1).toStdString();
+    }
+    EXPECT_TRUE(writable(processDataRoot() + "/YaltoVPN/settings.ini"));
+}
+
+// With the package's unit there, install records the user alone (the package's rule reads the
+// record) and uninstall takes only that record away: the unit and the rule are the package's.
+TEST_F(ServiceInstall, APackagedUnitLeavesInstallTheRecordAlone)
+{
+    const QString packaged = m_etc.path() + "/lib/systemd/system/" XOQ_SERVICE_UNIT_NAME;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(packaged).path()));
+    QFile f(packaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Service]\nExecStart=/usr/sbin/YaltoVPNService\n");
+    f.close();
+    EXPECT_EQ(xoqServicePackagedUnitPath(), packaged);
+
+    QString error;
+    ASSERT_EQ(xoqServiceInstall(trustedExe(), getuid(), &error), 0) << error.toStdString();
+    EXPECT_EQ(readAll(m_record), QString::number(getuid()) + "\n");
+    EXPECT_FALSE(QFileInfo::exists(xoqServiceUnitPath()));
+    EXPECT_FALSE(QFileInfo::exists(xoqServicePolkitRulePath()));
+    ASSERT_EQ(xoqServiceUninstall(&error), 0) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_record));
+    EXPECT_TRUE(QFileInfo::exists(packaged));
+
+    // The package's rule names the record; the rule install writes names the uid itself.
+    const QString rule = xoqServicePackagedPolkitText();
+    EXPECT_TRUE(rule.contains("[\"/usr/bin/cat\", \"--\", \"" + m_record + "\"]"))
+        << rule.toStdString();
+    EXPECT_FALSE(rule.contains(QRegularExpression("== \"\\d+\"")));
+}
+
 // systemd's own reading of the unit, with a program path that needs quoting and escaping.
 TEST_F(ServiceInstall, SystemdAcceptsTheUnit)
 {

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "hang_bound.h"
+
 namespace {
 
 struct Outcome {
@@ -14,13 +16,17 @@ struct Outcome {
     QString err;
 };
 
-Outcome runProgram(const QString &program, const QStringList &args)
+Outcome runProgram(const QString &program, const QStringList &args, bool display)
 {
     QTemporaryDir root;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No display of any kind: the answers must come before the toolkit looks for one.
+    // No display of any kind: the answers must come before the toolkit looks for one. With one,
+    // the offscreen one, a wrong command line must not start the window either.
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(name);
+    }
+    if (display) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     }
     env.insert("XOQ_DATA_ROOT", root.path());
     env.insert("HOME", root.path());
@@ -29,7 +35,8 @@ Outcome runProgram(const QString &program, const QStringList &args)
     p.setProcessEnvironment(env);
     p.start(program, args);
     Outcome o;
-    if (!p.waitForFinished(60000)) {
+    // A window that starts in spite of a wrong command line runs until it is killed here.
+    if (!p.waitForFinished(hangBoundMs(60000))) {
         p.kill();
         p.waitForFinished();
         return o;
@@ -48,6 +55,7 @@ struct Case {
     int exitCode;
     const char *outStart; // standard output starts with it; "" for none at all
     const char *errHolds; // standard error holds it; "" for none at all
+    bool display = false;
 };
 
 const QString kService = QStringLiteral(YALTO_SERVICE_PATH);
@@ -65,11 +73,18 @@ TEST(CommandLineTest, AnswersAndRefusalsCarryTheirStatusAndStream)
         {"service", {""}, 2, "", "Usage: YaltoVPNService"},
         {"window", {"--help"}, 0, "Usage: YaltoVPN ", ""},
         {"window", {"--version"}, 0, "YaltoVPN " XOQ_PROGRAM_VERSION "\n", ""},
+        {"window", {"--bogus"}, 2, "", "unknown argument '--bogus'"},
+        {"window", {"--bogus"}, 2, "", "Usage: YaltoVPN ", true},
+        {"window", {"connect"}, 2, "", "Usage: YaltoVPN ", true},
+        {"window", {"-platform"}, 2, "", "unknown argument '-platform'"},
+        {"window", {"-reverse=yes"}, 2, "", "unknown argument '-reverse=yes'", true},
+        {"window", {"-platform", "offscreen", "--version"}, 0, "YaltoVPN ", ""},
+        {"window", {"--style=Fusion", "-reverse", "--bogus"}, 2, "", "'--bogus'", true},
     };
     for (const Case &c : cases) {
         const QString program = QString(c.program) == "service" ? kService : kWindow;
         SCOPED_TRACE(QString("%1 %2").arg(c.program, c.args.join(' ')).toStdString());
-        const Outcome o = runProgram(program, c.args);
+        const Outcome o = runProgram(program, c.args, c.display);
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
         if (*c.outStart) {
             EXPECT_TRUE(o.out.startsWith(c.outStart)) << o.out.toStdString();

@@ -6,8 +6,18 @@
 #include <QDebug>
 #include <QDir>
 
+#ifndef XOQ_SERVICE_FROM_WINDOW_DIR
+#error "XOQ_SERVICE_FROM_WINDOW_DIR must name the installed service's folder from the window's"
+#endif
+
 namespace {
 const QString kServiceName = QStringLiteral("YaltoVPNService");
+
+QString serviceFolder()
+{
+    return XoqServiceStart::serviceFolder(QCoreApplication::applicationDirPath(), kServiceName,
+                                          QStringLiteral(XOQ_SERVICE_FROM_WINDOW_DIR));
+}
 } // namespace
 
 ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
@@ -27,13 +37,13 @@ ServiceCtl::ServiceCtl(XoqJsonCmdController *controller, QObject *parent)
 
 XoqServiceStartCommand ServiceCtl::defaultStartCommand()
 {
-    return XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath());
+    return XoqServiceStart::defaultCommand(kServiceName, serviceFolder());
 }
 
 QString ServiceCtl::installCommandLine()
 {
-    // The unit it writes runs the very binary that installs it: the one beside this program.
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(kServiceName);
+    // The unit it writes runs the very binary that installs it: the one this program starts.
+    const QString program = QDir(serviceFolder()).filePath(kServiceName);
     return QStringLiteral("sudo %1 install").arg(program);
 }
 

@@ -32,6 +32,12 @@ bool systemdRunning();
 // Whether this process runs as root.
 bool runningAsRoot();
 
+// The folder of the service program for a window in windowDir: windowDir itself where the
+// program is there (a build tree), else installedDir taken from windowDir (the service's folder
+// as the install put it, "../sbin" from bin).
+QString serviceFolder(const QString &windowDir, const QString &serviceName,
+                      const QString &installedDir);
+
 // "systemctl start <name>" where systemd runs, otherwise <siblingDir>/<name> launched detached,
 // which only root may do.
 XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,

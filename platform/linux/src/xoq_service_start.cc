@@ -68,6 +68,16 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
+QString serviceFolder(const QString &windowDir, const QString &serviceName,
+                      const QString &installedDir)
+{
+    const QDir own(windowDir);
+    if (QFileInfo::exists(own.filePath(serviceName))) {
+        return windowDir;
+    }
+    return QDir::cleanPath(own.filePath(installedDir));
+}
+
 XoqServiceStartCommand defaultCommand(const QString &serviceName, const QString &siblingDir,
                                       bool systemd, bool root)
 {

@@ -75,4 +75,11 @@ void xoqServiceSetStopCheckedHook(std::function<void(pid_t)> hook);
 QString xoqServiceUnitPath();
 QString xoqServicePolkitRulePath();
 
+// The unit a package installed (below XOQ_ETC_ROOT when set in a test build), empty when there
+// is none. Where there is one, install only records the user, and uninstall only removes that
+// record: the unit, which the package enables, and its rule are the package's.
+QString xoqServicePackagedUnitPath();
+// The polkit rule a package installs: the rule install writes, for the uid the record names.
+QString xoqServicePackagedPolkitText();
+
 #endif

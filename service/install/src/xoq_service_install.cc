@@ -200,8 +200,10 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
     }
     // The service runs as root and has to manage a TUN device, addresses and routes (all of it
     // CAP_NET_ADMIN), talk rtnetlink, reach systemd-resolved over D-Bus, and write its data
-    // folder and the resolver: /etc/resolv.conf is replaced by a file beside it (a link there
-    // too), and resolvconf, where it keeps the file, records servers under /run/resolvconf.
+    // folder and the resolver's file: /etc/resolv.conf alone is writable, so the file is
+    // rewritten in place (a link there to a file that no resolver keeps cannot be replaced),
+    // and resolvconf, where it keeps the file, records servers under /run/resolvconf. The rest
+    // of /etc (the password database, the units, the polkit rules) stays read-only.
     // Everything else that systemd can take away from it is taken away. Opening /dev/net/tun
     // loads the tun module by itself, so no module capability is needed. Its command channel
     // lives in the runtime folder systemd makes for it, root's and 0755.
@@ -227,7 +229,7 @@ QString xoqServiceUnitText(const QString &exe, QString *error)
                           "AmbientCapabilities=\n"
                           "NoNewPrivileges=yes\n"
                           "ProtectSystem=strict\n"
-                          "ReadWritePaths=%4 /etc -/run/resolvconf\n"
+                          "ReadWritePaths=%4 -/etc/resolv.conf -/run/resolvconf\n"
                           "ProtectHome=yes\n"
                           "PrivateTmp=yes\n"
                           "PrivateMounts=yes\n"
@@ -259,11 +261,12 @@ namespace {
 // Keyed on the uid, as the command channel is: polkit names the subject's user by name only, so
 // the rule asks the password database for that name's uid. A later account that takes the name
 // of a removed one does not inherit the grant, and only a session at this machine that is in the
-// foreground may use it (not that user's SSH login, not a locked-away session).
-QString polkitText(uid_t uid)
+// foreground may use it (not that user's SSH login, not a locked-away session). allowed is the
+// JavaScript expression of the allowed uid's text.
+QString polkitText(const QString &writer, const QString &allowed)
 {
     return QStringLiteral(
-               "// Written by \"YaltoVPNService install\": the user who installed the service may\n"
+               "// Written by %1: the user who installed the service may\n"
                "// start, stop and restart it from an active local session, and nothing else.\n"
                "polkit.addRule(function(action, subject) {\n"
                "    if (action.id != \"org.freedesktop.systemd1.manage-units\" ||\n"
@@ -277,14 +280,20 @@ QString polkitText(uid_t uid)
                "    }\n"
                "    try {\n"
                "        var uid = polkit.spawn([\"/usr/bin/id\", \"-u\", \"--\", subject.user]);\n"
-               "        if (uid.trim() == \"%1\") {\n"
+               "        if (uid.trim() == %2) {\n"
                "            return polkit.Result.YES;\n"
                "        }\n"
                "    } catch (e) {\n"
                "        // an unknown user is granted nothing\n"
                "    }\n"
                "});\n")
-        .arg(uint(uid));
+        .arg(writer, allowed);
+}
+
+QString polkitText(uid_t uid)
+{
+    return polkitText(QStringLiteral("\"YaltoVPNService install\""),
+                      QStringLiteral("\"%1\"").arg(uint(uid)));
 }
 
 bool userName(uid_t uid, QString *name)
@@ -322,6 +331,19 @@ bool parseUid(const char *text, uid_t *uid)
 
 } // namespace
 
+QString xoqServicePackagedPolkitText()
+{
+    // The package knows no user: the record that "install" writes names the one, read anew at
+    // each request; a missing record grants nothing, and no uid reads as an empty one.
+    QString quotedRecord;
+    if (!unitQuoted(recordPath(), &quotedRecord)) {
+        return QString();
+    }
+    return polkitText(
+        QStringLiteral("the package"),
+        QStringLiteral("polkit.spawn([\"/usr/bin/cat\", \"--\", %1]).trim()").arg(quotedRecord));
+}
+
 QString xoqServiceRunningRecordPath()
 {
     const QString folder = dataFolder();
@@ -351,8 +373,32 @@ uid_t xoqServiceInstallingUid()
     return getuid();
 }
 
+QString xoqServicePackagedUnitPath()
+{
+    for (const char *folder : {"/lib/systemd/system", "/usr/lib/systemd/system"}) {
+        const QString path = etcRoot() + QLatin1String(folder) + "/" XOQ_SERVICE_UNIT_NAME;
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return QString();
+}
+
 int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
 {
+    // The package brings the unit and a rule that reads the record: only the user is missing.
+    if (!xoqServicePackagedUnitPath().isEmpty()) {
+        QString user;
+        if (!userName(uid, &user)) {
+            setError(error, QStringLiteral("uid %1 has no user name").arg(uid));
+            return -1;
+        }
+        if (xoq_data_folders_create() != 0) {
+            setError(error, QStringLiteral("cannot make the data folder: %1").arg(strerror(errno)));
+            return -1;
+        }
+        return writeFileAtomic(recordPath(), QByteArray::number(uint(uid)) + '\n', 0644, error);
+    }
     struct stat st;
     if (lstat(QFile::encodeName(xoqServiceUnitPath()).constData(), &st) == 0) {
         setError(error, QStringLiteral("the service is installed already (%1); run uninstall "
@@ -398,6 +444,10 @@ int xoqServiceUninstall(QString *error)
 {
     QString why;
     int rc = 0;
+    // The package's unit and rule go with the package; only the user's record is install's.
+    if (!xoqServicePackagedUnitPath().isEmpty()) {
+        return recordPath().isEmpty() ? 0 : removeFile(recordPath(), error);
+    }
     // A unit that was never enabled or is gone already is no reason to keep its files.
     if (manageSystemd() && QFileInfo::exists(xoqServiceUnitPath()) &&
         systemctl({"disable", "--now", XOQ_SERVICE_UNIT_NAME}, &why) != 0) {

@@ -167,9 +167,11 @@ void XoqChainVpnService::connectComponents()
             [this] { onNetworkNews(true); });
     connect(m_streamer.get(), &XoqStreamer::sigNetworkMonitor, this,
             &XoqChainVpnService::onNetworkGone);
-    // A stop under way asks after every move of the machine whether all is down now.
-    connect(m_stateMachine, &XoqStateMachine::stateChanged, this, &XoqChainVpnService::checkStop,
-            Qt::QueuedConnection);
+    // A stop under way asks after every move of the machine whether all is down now, once the
+    // move is over. The indicator is a QObject and cannot be queued itself, so only the call is.
+    connect(m_stateMachine, &XoqStateMachine::stateChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &XoqChainVpnService::checkStop, Qt::QueuedConnection);
+    });
 }
 
 XoqChainVpnService::~XoqChainVpnService()

@@ -13,8 +13,10 @@
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
 #include "xoq_service_install.h"
+#include "xoq_service_start.h"
 #include "xoq_last_request.h"
 #include "xoq_service_status.h"
+#include "xoq_log.h"
 #include "xoq_logger.h"
 #include "xoq_net_event_source_linux.h"
 #include "xoq_route_table_linux.h"
@@ -27,9 +29,33 @@ namespace {
 
 const char kServiceName[] = "YaltoVPNService";
 
-void setUpLogging(QCoreApplication *app)
+// Polling is off on purpose (QT_BEARER_POLL_TIMEOUT is -1), and the toolkit says so each start
+// with a warning of its own: that notice is logged as the debug line it is.
+const char kPollingOffNotice[] = "QObject::startTimer: Timers cannot have negative intervals";
+QtMessageHandler g_loggerHandler = nullptr;
+
+void serviceMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text == QLatin1String(kPollingOffNotice)) {
+        type = QtDebugMsg;
+    }
+    g_loggerHandler(type, context, text);
+}
+
+// Made before anything logs, so that every line reaches the journal with its priority; until
+// the data folder is known the lines go to the console alone.
+XoqLogger *startLogging(QCoreApplication *app)
 {
     auto *logger = new XoqLogger(app, QStringLiteral("Service"), 10);
+    g_loggerHandler = qInstallMessageHandler(serviceMessageHandler);
+    if (xoq_log_init(kServiceName, nullptr, nullptr) != 0) {
+        std::fprintf(stderr, "Can't start logging\n");
+    }
+    return logger;
+}
+
+void setUpLogging(XoqLogger *logger)
+{
     logger->updateCurrentLogName();
     logger->logDir = XoqLogger::serviceLogPath();
     logger->setLogFile(QString("%1/%2").arg(logger->logDir, logger->currentLogName()));
@@ -44,6 +70,7 @@ int XoqServiceEntry::run(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "qt.network.ssl.warning=false");
     QCoreApplication app(argc, argv);
     app.setApplicationName(QString::fromLatin1(kServiceName));
+    XoqLogger *logger = startLogging(&app);
     ServiceProcClass proc;
     // The settings file and the log folder live in the data folder, made with its modes here.
     const QString settingsPath = XoqSettingsStore::serviceFilePath();
@@ -54,7 +81,7 @@ int XoqServiceEntry::run(int argc, char **argv)
     int rc = 0;
     {
         XoqClientCore core(settingsPath);
-        setUpLogging(&app);
+        setUpLogging(logger);
         qInfo() << QString::fromLatin1(kServiceName) + " started";
         XoqStateMachine machine;
         XoqSharedScope<XoqStateMachine> machineScope(&machine);
@@ -132,12 +159,28 @@ int XoqServiceEntry::install(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qInfo() << "Installing service...";
     QString error;
-    if (xoqServiceInstall(QCoreApplication::applicationFilePath(), xoqServiceInstallingUid(),
-                          &error) != 0) {
+    const uid_t uid = xoqServiceInstallingUid();
+    const QString packaged = xoqServicePackagedUnitPath();
+    if (xoqServiceInstall(QCoreApplication::applicationFilePath(), uid, &error) != 0) {
         fprintf(stderr, "YaltoVPNService install: %s\n", qPrintable(error));
         return 1;
     }
     qInfo() << "Successful set rights for service";
+    // The person at the terminal is told what changed and what to do next, in words.
+    const bool systemd = XoqServiceStart::systemdRunning();
+    if (packaged.isEmpty()) {
+        printf("Wrote the unit %s%s and the polkit rule %s.\n", qPrintable(xoqServiceUnitPath()),
+               systemd ? " (enabled: the service starts at every boot)" : "",
+               qPrintable(xoqServicePolkitRulePath()));
+    } else {
+        printf("The package's unit %s runs the service.\n", qPrintable(packaged));
+    }
+    printf("The user with uid %u may now use the service from the YaltoVPN window%s.\n",
+           unsigned(uid), systemd ? " and start, stop and restart it" : "");
+    const XoqServiceStartCommand start = XoqServiceStart::defaultCommand(
+        QString::fromLatin1(kServiceName), QCoreApplication::applicationDirPath(), systemd, true);
+    printf("Start it now with: %s%s\n", systemd ? "sudo " : "",
+           qPrintable(XoqServiceStart::commandLine(start)));
     return 0;
 }
 

@@ -115,6 +115,16 @@ TEST_F(ProgramInstall, InstallsRootsProgramOnceUntilUninstalled)
     // The users behind sudo need names for the polkit rule: nobody, then daemon.
     const Result first = run("install", "65534");
     ASSERT_EQ(first.code, 0) << first.out.toStdString();
+    // The person at the terminal learns what was written, for whom, and how to start it.
+    for (const QString &told : {"Wrote the unit " + unitPath(),
+                                "rule " + m_etc.path() + "/etc/polkit-1/rules.d/50-yaltovpn.rules",
+                                QStringLiteral("uid 65534 may now use the service"),
+                                QFileInfo::exists("/run/systemd/system")
+                                    ? QStringLiteral("Start it now with: sudo systemctl start ")
+                                    : "Start it now with: sudo " + m_exe + "\n"}) {
+        EXPECT_TRUE(first.out.contains(told))
+            << told.toStdString() << " in " << first.out.toStdString();
+    }
     const QString unit = readAll(unitPath());
     EXPECT_TRUE(unit.contains("\nExecStart=\"" + m_exe + "\"\n")) << unit.toStdString();
     EXPECT_EQ(readAll(recordPath()), "65534\n");
