@@ -46,8 +46,6 @@ class XoqStreamer : public QObject {
     // The stream socket's descriptor, -1 when it is not open.
     qintptr socketDescriptor() const;
     QTcpSocket *socket() const { return m_socket; }
-    QString streamId() const { return m_streamId; }
-    XoqStreamFrameReader::State readerState() const { return m_reader.state(); }
     // The node's packets the replay guard dropped: copies of ones taken before on their
     // connection, or ids too far ahead.
     uint64_t replayedDropped() const { return m_seqGuard.dropped(); }
