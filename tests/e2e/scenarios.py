@@ -122,14 +122,21 @@ class Scenario(unittest.TestCase):
 
     def assert_restored(self, guard_kept=False):
         """Routes, name servers and links as before; the policy rules too, unless the service
-        stopped while the user's Connect stood, which keeps the tunnel's guard (its unreachable
-        rules among them) for the next start."""
+        stopped while the user's Connect stood, which keeps the tunnel's guard (IPv6's
+        unreachable rule, and the table IPv4 looks up with its unreachable default route) for
+        the next start."""
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
         if guard_kept:
-            self.assertEqual(sum(" unreachable" in r for r in self.net.rules()), 2,
-                             "the guard went with the stop")
+            rules = {family: harness.run(["ip", "-n", self.net.client, family, "rule",
+                                          "show"]).stdout for family in ("-4", "-6")}
+            self.assertEqual(rules["-6"].count(" unreachable"), 1, "the guard went with the stop")
+            blocked = re.findall(r"^unreachable default table (\S+) ", harness.run(
+                ["ip", "-n", self.net.client, "-4", "route", "show", "table", "all"]).stdout,
+                re.MULTILINE)
+            self.assertEqual(len(blocked), 1, "the guard's table went with the stop")
+            self.assertIn(" lookup %s " % blocked[0], rules["-4"], "IPv4 passes the guard by")
         else:
             self.assertEqual(self.net.rules(), self.before_rules)
 
@@ -485,6 +492,71 @@ class Scenario(unittest.TestCase):
         self.assert_restored()
         self.assertFalse(os.path.exists(os.path.join(self.net.data_root, "YaltoVPN",
                                                      "service.pid")))
+
+    def test_a_new_gateway_takes_the_host_route_over_before_the_old_one_goes(self):
+        """At a reconnect to the same node after the default gateway changed, the host route to
+        the node moves to the new gateway. Watched through netlink, there is never a moment
+        without one outside the tunnel: the stream's own packets would go into it."""
+        self.connect()
+        client = self.net.client
+        monitor = subprocess.Popen(["ip", "-n", client, "monitor", "route"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+        def stop_monitor():
+            monitor.terminate()
+            monitor.wait(timeout=10)
+        self.addCleanup(stop_monitor)
+        events = harness.LineReader(monitor.stdout)
+        # The watch listens once it reports a change of the test's own.
+        marker = ["ip", "-n", client, "route", "%s", "198.18.0.77/32", "dev", "v0"]
+        harness.run([w.replace("%s", "add") for w in marker], check=True)
+        events.wait_for("198.18.0.77", waits.hang_bound())
+        harness.run([w.replace("%s", "del") for w in marker], check=True)
+
+        def via_v0(route):
+            words = route.split()
+            if words[:1] != [NODE] or "dev" not in words or words[words.index("dev") + 1] != "v0":
+                return None
+            return words[words.index("via") + 1] if "via" in words else "on-link"
+        held = {via_v0(r) for r in self.net.routes()} - {None}
+        self.assertEqual(held, {NODE}, "host routes to the node: %r" % self.net.routes())
+        watched_from = len(events.all)
+
+        # A new router on the same link, its default route of another metric: the host route
+        # through it takes that metric too, so the kernel holds the old and the new one side by
+        # side for the moment between.
+        for change in (["add", "default", "via", NODE2, "dev", "v0", "metric", "50"],
+                       ["del", "default", "via", NODE, "dev", "v0"]):
+            harness.run(["ip", "-n", client, "route"] + change, check=True)
+        self.net.stop_node()
+        self.net.start_node(self.node_extra)
+        deadline = time.monotonic() + CONNECT_TIMEOUT
+        while {via_v0(r) for r in self.net.routes()} - {None} != {NODE2}:
+            self.assertLess(time.monotonic(), deadline,
+                            "the host route never moved: %r" % self.net.routes())
+            time.sleep(0.1)
+        self.ch.send("get states")
+        self.ch.expect(is_state("tunnel", "true"), CONNECT_TIMEOUT, "connected again")
+        self.assertEqual(self.echo(2000), TUNNEL_CLIENT)
+        stop_monitor()
+        events.thread.join(10)
+        seen = events.all[watched_from:]
+        for line in seen:
+            deleted = line.startswith("Deleted ")
+            gateway = via_v0(line[len("Deleted "):] if deleted else line)
+            if gateway is None:
+                continue
+            if deleted:
+                held.discard(gateway)
+            else:
+                held.add(gateway)
+            self.assertTrue(held, "no host route to the node outside the tunnel after %r in %r"
+                            % (line, seen))
+        self.disconnect()
+        for change in (["add", "default", "via", NODE, "dev", "v0"],
+                       ["del", "default", "via", NODE2, "dev", "v0", "metric", "50"]):
+            harness.run(["ip", "-n", client, "route"] + change, check=True)
+        self.assert_restored()
 
     def test_node_away_then_back(self):
         # The pauses of the scenarios' settings: 200 ms doubling to 2 s. A busy machine only

@@ -22,6 +22,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
+from xoqrig import harness  # noqa: E402
 import scenarios  # noqa: E402
 from scenarios import is_result  # noqa: E402
 
@@ -144,6 +145,10 @@ class HardenedService(scenarios.Scenario):
         self.assertEqual(tap["result"]["value"], "ok")
         self.connect()
         self.notice_until("STATUS=Connected (session true, stream true, tunnel true)")
+        # The unit's writable paths must take in the resolver's file: without it the names go
+        # to the user's own server outside the tunnel, or nowhere.
+        self.assertNotEqual(self.net.resolv(), harness.ORIGINAL_RESOLV,
+                            "the resolver is unchanged while connected under the unit's limits")
         self.ping(3)
         self.assert_traffic_through_tunnel()
         self.disconnect()

@@ -419,13 +419,21 @@ class NetworkNews(Recovery):
     def test_roam_to_another_network_and_gateway(self):
         """The link moves to another /24 behind another gateway, as a roam between two access
         points of different networks; the connections made before it lead nowhere."""
+        self.roam([])
+
+    def test_roam_as_a_dhcp_client_installs_it(self):
+        """The same roam with the default route named on its link, as DHCP clients put it: the
+        kernel checks its gateway through the policy rules while the tunnel stands."""
+        self.roam(["dev", "v0"])
+
+    def roam(self, route_extra):
         self.connect_with_flow()
         seen_from = self.ch.taken = len(self.ch.seen)
         harness.run(["ip", "-n", self.net.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev",
                      "v1"], check=True)
         roamed = time.monotonic()
         for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
-                     ["route", "replace", "default", "via", ROAMED_GATEWAY],
+                     ["route", "replace", "default", "via", ROAMED_GATEWAY] + route_extra,
                      ["addr", "del", CLIENT + "/24", "dev", "v0"]):
             self.net.in_client(["ip"] + step, check=True)
         fault_end = time.monotonic()
@@ -521,6 +529,34 @@ class ServiceRestart(Recovery):
                                      {"session": "false", "stream": "false", "tunnel": "false",
                                       "user_request_state": "Disconnect"})
                 self.assert_restored()
+
+    def test_killed_after_a_server_change_comes_back_on_the_new_server(self):
+        """The server the user changed to while connected is the one a start after a crash
+        connects to, not the one of the first Connect."""
+        self.ch.send("get servers list")
+        self.ch.expect(scenarios.is_result("get servers list", "servers"), ONE_CONNECT,
+                       "the node list")
+        self.connect()
+        self.ch.taken = len(self.ch.seen)
+        self.ch.send("send server data", {"address": NODE2, "port": 80})
+        self.ch.expect(is_state("server_change_state", "ServerChanged"), ONE_CONNECT,
+                       "ServerChanged")
+        self.ch.expect(is_state("tunnel", "true"), ONE_CONNECT, "the tunnel up on the new server")
+        self.net.stop_service(signal.SIGKILL)
+        self.ch.close()
+        self.net.start_service()
+        self.ch = self.channel()
+        self.expect_connected_by_itself(RECOVERY_BOUND)
+        hosts = [r.split()[0] for r in self.net.routes()]
+        self.assertIn(NODE2, hosts, "no host route to the new server: %r" % self.net.routes())
+        # The first node's address keeps a host route of its own: the control server answers
+        # there. The stream itself must run to the new server.
+        streams = self.net.in_client(["ss", "-tn", "state", "established", "dst", NODE2]).stdout
+        self.assertIn(NODE2 + ":", streams, "no stream to the new server")
+        self.assertIn("dev v0", self.net.route_get(NODE2))
+        self.assertEqual(self.echo(2000), TUNNEL_CLIENT)
+        self.disconnect()
+        self.assert_restored()
 
     def restart_with_flow(self, sig, kind):
         """The service ends by sig while connected and starts again, with no command of ours:

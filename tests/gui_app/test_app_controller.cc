@@ -757,6 +757,31 @@ TEST_F(ControllerTest, ServiceKilledWhileConnectedIsShownAtOnceAndTakenUpAgain)
     EXPECT_TRUE(serviceLog().contains("\"address\": \"localhost\""));
 }
 
+// Killed while connected and kept away: "link lost" gives way, at the end of the window's wait,
+// to "not running" and the command that starts it, as at a start that found no service.
+TEST_F(ControllerTest, ServiceKilledWhileConnectedAndKeptAwayEndsInNotRunning)
+{
+    AppController::Timings quick;
+    quick.serviceStartDelayMs = 60000;
+    quick.serviceReconnectMs = 100;
+    quick.serviceWaitMs = 600;
+    m_timings = quick;
+    const XoqServiceStartCommand start = shell(QStringLiteral("exit 1"));
+    AppController *app = makeController(startService(), start);
+    AppStateMachine *sm = app->stateMachine();
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    XoqServersData::instance()->setCurrentServer(0);
+    emit app->connectionRequested();
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    steer("down");
+    ASSERT_TRUE(waitActive(sm->serviceDisconnected));
+    EXPECT_EQ(sm->connectionState(), ConnectionState::ServiceLost);
+    ASSERT_TRUE(waitActive(sm->serviceUnavailable)) << "still waiting for the service";
+    EXPECT_EQ(sm->connectionState(), ConnectionState::ServiceNotRunning);
+    const QString said = AppStateMachine::serviceLinkText(sm->connectionState());
+    EXPECT_TRUE(said.contains(XoqServiceStart::commandLine(start))) << said.toStdString();
+}
+
 // The service stops: a user who was connected (or connecting) learns, once it is back and holds
 // nothing, that the connection is gone; one who was not connected is told nothing of the sort.
 TEST_F(ControllerTest, AServiceBackWithoutTheConnectionSaysItWasDropped)

@@ -47,7 +47,9 @@ class CmdConnectionFixture : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        // As the service's runtime folder: a user in root's group passes through it too.
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup |
                                                 QFile::ReadOther | QFile::ExeOther);
         QString why;
         m_listener = XoqCmdChannelPath::listen(path(), &why);

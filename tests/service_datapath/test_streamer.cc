@@ -202,6 +202,34 @@ TEST_F(StreamerTest, FramesOpenedHereAndOnTheOpeningThreadAreDeliveredInOrder)
     EXPECT_EQ(paths.openedInline + paths.openedHandedOff, seq);
 }
 
+// A download burst larger than the decrypt backlog, over a link faster than the cipher: the
+// socket's reads stop at the backlog, and since the node sends nothing more only the opening
+// thread's progress can start them again.
+TEST_F(StreamerTest, ABurstAboveTheDecryptBacklogArrivesWholeWithNothingAfterIt)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kPayload = 1400;
+    const size_t count = 4 * XoqStreamer::kMaxDecryptBacklog / kPayload;
+    QByteArray burst;
+    for (size_t i = 0; i < count; ++i) {
+        burst += nodeFrame(wire::chPacket('R', 0x30, i, QByteArray(kPayload, char('A' + i % 26))));
+    }
+    XoqStreamCryptThread *opener = m_streamer->openingThread();
+    opener->holdRuns(true);
+    nodeWrite(burst);
+    const bool behind =
+        waitUntil([&] { return opener->pendingBytes() >= XoqStreamer::kMaxDecryptBacklog; });
+    opener->holdRuns(false);
+    ASSERT_TRUE(behind) << "the reads never reached the backlog";
+    ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() >= count; }))
+        << m_service->seen.size() << " of " << count << " frames arrived";
+    for (size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(m_service->seen[i].hdr.seq_id, i);
+        ASSERT_EQ(m_service->seen[i].data, QByteArray(kPayload, char('A' + i % 26))) << i;
+    }
+}
+
 TEST_F(StreamerTest, MalformedFramesAreDroppedAndTheStreamGoesOn)
 {
     open();

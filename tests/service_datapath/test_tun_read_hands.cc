@@ -3,6 +3,7 @@
 // every change of hands.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -36,6 +37,20 @@ long sleepsOf(pid_t tid)
     return -1;
 }
 
+// The processor time a thread of this process has had, user and system, in clock ticks.
+long cpuTicksOf(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // The name in parentheses may hold spaces: the fields are counted after its end, from the
+    // state (the third field) on; user time is the 14th, system time the 15th.
+    const QByteArray all = stat.readAll();
+    const QList<QByteArray> fields = all.mid(all.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+}
+
 class TunReadHandsTest : public TunLinuxTest {
   protected:
     TunReadHandsTest()
@@ -53,6 +68,7 @@ class TunReadHandsTest : public TunLinuxTest {
         return handed;
     }
     long workerSleeps() const { return sleepsOf(m_workerTid.load()); }
+    long workerCpuTicks() const { return cpuTicksOf(m_workerTid.load()); }
     // Sends packets numbered from m_sent on, from this thread.
     void burst(int count, int size = 64)
     {
@@ -153,6 +169,51 @@ TEST_F(TunReadHandsTest, TheGateHoldsTheEventLoopsReads)
     EXPECT_TRUE(m_out.empty()) << "read while the stream held its bytes";
     unsent = 0;
     m_tun->refreshUnsent();
+    expectAllInOrder();
+    m_tun->destroy();
+}
+
+// An upload that fills the link closes the gate with packets still in the device: the worker
+// then sleeps until the stream has sent its bytes, however long that takes, instead of spinning a
+// core on the device it may not read.
+TEST_F(TunReadHandsTest, AClosedGateCostsTheWorkerNoProcessorTime)
+{
+    size_t unsent = 0;
+    size_t taken = 0;
+    m_tun->setUnsentProbe([&] {
+        // Everything handed on since the last drain is still unsent.
+        unsent += ipBytesOf(m_out) - taken;
+        taken = ipBytesOf(m_out);
+        return unsent;
+    });
+    m_tun->handoff().setLimit(16 * 1024);
+    start();
+    ASSERT_TRUE(waitOwnReads());
+    // The event loop reads one full batch, over the limit, and hands the rest to the worker,
+    // which finds the gate closed.
+    burst(100, 500);
+    ASSERT_TRUE(waitPackets(XoqTunReader::kBatchPackets));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_tun->readHolder() == XoqTunReader::Holder::Thread && m_tun->handoff().full();
+    }));
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = workerCpuTicks();
+    ASSERT_GE(before, 0);
+    QElapsedTimer watched;
+    watched.start();
+    // What the worker costs shows only over time: one second of it, against a tenth of that.
+    letRunFor(1000);
+    const long spent = workerCpuTicks() - before;
+    const long allowed = watched.elapsed() * ticksPerSecond / 10000;
+    EXPECT_LE(spent, allowed) << "the worker spun while the gate was closed";
+    EXPECT_LT(m_out.size(), size_t(m_sent)) << "read past the closed gate";
+
+    const bool allRead = waitUntil([&] {
+        unsent = 0;
+        m_tun->refreshUnsent();
+        return m_out.size() >= size_t(m_sent);
+    });
+    ASSERT_TRUE(allRead) << m_out.size() << " of " << m_sent << " after the stream drained";
     expectAllInOrder();
     m_tun->destroy();
 }

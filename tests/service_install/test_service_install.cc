@@ -170,6 +170,20 @@ TEST_F(ServiceInstall, SecondInstallChangesNothingUntilUninstalled)
     EXPECT_EQ(readAll(m_record), QString::number(otherUid) + "\n");
 }
 
+// Whoever can repoint a link to the program must not choose what root runs: the unit names the
+// program the link led to at installation.
+TEST_F(ServiceInstall, InstalledThroughALinkTheUnitRunsTheProgramItLedTo)
+{
+    const QString link = m_etc.path() + "/YaltoVPNService";
+    ASSERT_TRUE(QFile::link(trustedExe(), link));
+    QString error;
+    ASSERT_EQ(xoqServiceInstall(link, getuid(), &error), 0) << error.toStdString();
+    const QString unit = readAll(xoqServiceUnitPath());
+    EXPECT_TRUE(unit.contains("\nExecStart=\"" + trustedExe() + "\"\n")) << unit.toStdString();
+    EXPECT_FALSE(unit.contains(link)) << unit.toStdString();
+    ASSERT_EQ(xoqServiceUninstall(&error), 0) << error.toStdString();
+}
+
 TEST_F(ServiceInstall, ALinkPlantedAtTheRuleOrTheRecordIsReplacedNotFollowed)
 {
     const QString victim = m_etc.path() + "/victim";

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLocalServer>
 
 using namespace svctest;
@@ -99,6 +100,50 @@ TEST_F(CommandChannelTest, StatisticsSwitchedOnTwiceRunOneTimer)
     ASSERT_TRUE(waitUntil([&] { return !m_service->trafficStatsOn(); }));
     ui.send("stats", QJsonObject{{"stream", false}});
     EXPECT_TRUE(log.waitFor("Timer already deleted"));
+}
+
+// The servers list of a production deployment is one answer of a few hundred KiB: with the
+// product's cap it reaches the window whole, and the window stays connected.
+TEST_F(CommandChannelTest, ALargeAnswerArrivesWholeOnAConnectionThatStaysOpen)
+{
+    constexpr int kNodes = 1500;
+    QJsonArray nodes;
+    for (int i = 0; i < kNodes; ++i) {
+        nodes.append(QJsonObject{{"Address", QString("198.18.%1.%2").arg(i / 250).arg(i % 250)},
+                                 {"Address6", ""},
+                                 {"Port", 443},
+                                 {"Name", QString("Node number %1").arg(i)},
+                                 {"Location", "GERMANY"}});
+    }
+    bool ok = false;
+    m_node->state().faults.set(
+        "nodelist",
+        testnode::Fault::parse(
+            QByteArray("json:" + QJsonDocument(nodes).toJson(QJsonDocument::Compact)).constData(),
+            &ok));
+    ASSERT_TRUE(ok);
+    UiClient &ui = client();
+    ui.send("get servers list");
+    ASSERT_TRUE(
+        ui.waitFor([&] { return !ui.results("get servers list").isEmpty() || !ui.isOpen(); }));
+    ASSERT_FALSE(ui.results("get servers list").isEmpty()) << "the service hung up instead";
+    QByteArray answer;
+    for (const QByteArray &m : ui.raw()) {
+        if (m.contains("\"get servers list\"")) {
+            answer = m;
+        }
+    }
+    EXPECT_GT(answer.size(), 64 * 1024);
+    const QJsonArray got = ui.results("get servers list").first().value("servers").toArray();
+    ASSERT_EQ(got.size(), kNodes);
+    EXPECT_EQ(got.last().toObject().value("Name").toString(),
+              QString("Node number %1").arg(kNodes - 1));
+
+    const int states = ui.results("get states").size();
+    ui.send("get states");
+    EXPECT_TRUE(ui.waitFor([&] { return ui.results("get states").size() > states; }));
+    EXPECT_TRUE(ui.isOpen());
+    EXPECT_EQ(m_service->connectionCount(), 1);
 }
 
 TEST_F(CommandChannelTest, ASocketSomeoneListensOnFailsInit)

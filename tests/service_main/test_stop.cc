@@ -22,6 +22,26 @@ class StopTest : public ServiceTest {
     }
 };
 
+// A tunnel whose teardown finishes only when the test says so, as a device whose routes and name
+// servers take their time to go back would.
+class LateTeardownTun : public XoqTunQueue {
+  public:
+    bool teardownBegun() const { return m_pending; }
+    void finishTeardown()
+    {
+        if (m_pending) {
+            m_pending = false;
+            emit destroyed();
+        }
+    }
+
+  protected:
+    void tunDeviceDestroy() override { m_pending = true; }
+
+  private:
+    bool m_pending = false;
+};
+
 } // namespace
 
 TEST_F(StopTest, StopWhileConnectedDisconnectsBeforeItSaysStopped)
@@ -97,4 +117,28 @@ TEST_F(StopTest, AStopThatCannotFinishEndsAtItsTimeOutWithTheTunnelDown)
     ASSERT_TRUE(stepClockUntil([&] { return !stopped.isEmpty(); }));
     EXPECT_GE(m_clock->nowMs() - stopAt, 1400);
     EXPECT_TRUE(log.contains("stopping all the same")) << log.all().toStdString();
+}
+
+// The logout's answer and the stream's end come before the tunnel is down: the stop still waits
+// for the tunnel, so the process never ends with the user's traffic still routed into it.
+TEST_F(StopTest, AStopWaitsForTheTunnelThatGoesDownAfterTheLogout)
+{
+    startNode();
+    auto tun = std::make_unique<LateTeardownTun>();
+    LateTeardownTun *late = tun.get();
+    startService(shortConfig(m_node->port()), std::move(tun));
+    connectVpn(client());
+    ASSERT_TRUE(waitConnected(client()));
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    m_service->stop();
+    ASSERT_TRUE(waitUntil([&] { return loggedOut() && late->teardownBegun(); }));
+    ASSERT_TRUE(client().waitState("session", "false"));
+    ASSERT_TRUE(client().waitState("stream", "false"));
+    // Nothing shows a stop that does not wait but its signal: whatever the service has queued
+    // is handled, its clock moved on well inside the stop's time-out.
+    stepClockFor(100);
+    EXPECT_TRUE(stopped.isEmpty()) << "said stopped with the tunnel still up";
+    late->finishTeardown();
+    ASSERT_TRUE(stepClockUntil([&] { return !stopped.isEmpty(); }));
+    EXPECT_TRUE(client().waitState("tunnel", "false"));
 }

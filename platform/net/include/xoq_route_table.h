@@ -36,11 +36,12 @@ class XoqRouteTable {
     // --- The guard: policy rules ahead of the main table, so that while it stands only the
     // tunnel and the exempted networks are reached, whatever routes other links gain. ---
     // raiseGuard puts the guard's last rules in place (idempotent): IPv4 looks up the tunnel's own
-    // table, whose one route is the default through tunIfIndex (none while that is 0 or less),
-    // and then both families meet an unreachable rule. What a lookup of an exempted network finds
-    // in the main table wins over both. False with *error when a part is missing afterwards.
+    // table, whose default routes are the one through tunIfIndex (none while that is 0 or less)
+    // and, behind it, an unreachable one; IPv6 meets an unreachable rule. What a lookup of an
+    // exempted network finds in the main table wins over both. False with *error when a part is
+    // missing afterwards.
     [[nodiscard]] virtual bool raiseGuard(int tunIfIndex, QString *error) = 0;
-    // Whether the guard's unreachable rules are there, from this run or an earlier one.
+    // Whether the guard's unreachable parts are there, from this run or an earlier one.
     virtual bool guardRaised() = 0;
     // exempt lets the main table route the network (Exists when it already does); unexempt
     // takes that back; exemptions lists what the guard exempts now.

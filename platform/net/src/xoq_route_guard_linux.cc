@@ -1,7 +1,14 @@
 // The guard over rtnetlink: policy rules of our route protocol, all ahead of the main table's
 // rule, and the tunnel's own table. Routes of another link, however specific, are looked up only
-// for the exempted networks; everything else finds the tunnel or an unreachable rule, also when
-// the tunnel device is gone (a crash, a restart), since the rules outlive the process.
+// for the exempted networks; everything else finds the tunnel or the table's unreachable route,
+// also when the tunnel device is gone (a crash, a restart), since table and rules outlive the
+// process.
+//
+// The kernel checks the gateway of a new main-table route (a DHCP client's default route after a
+// roam) by a lookup through the rules, asking for routes of at least link scope. The tunnel's
+// table holds only routes of global scope, which that lookup passes by, so the gateway is found
+// on its link in the main table; an IPv4 unreachable rule would refuse it ("invalid gateway"), or
+// a link-scope route would put the new default route on the tunnel device.
 #include "xoq_route_table_linux.h"
 
 #include "xoq_nl_socket.h"
@@ -90,28 +97,54 @@ bool forEachOwnRule(const XoqNlSocket &sk, QString *error,
     return true;
 }
 
-// The tunnel table's default route through the device.
+// A default route of the tunnel's table: through the device, or unreachable (tunIfIndex 0) at
+// the lowest preference, for when the device is gone.
 rtnl_route *tableDefault(int tunIfIndex)
 {
     rtnl_route *route = rtnl_route_alloc();
     nl_addr *dst = XoqNlSocket::ipv4(0, 0);
-    rtnl_nexthop *hop = rtnl_route_nh_alloc();
-    if (route == nullptr || dst == nullptr || hop == nullptr) {
+    rtnl_nexthop *hop = tunIfIndex > 0 ? rtnl_route_nh_alloc() : nullptr;
+    if (route == nullptr || dst == nullptr || (tunIfIndex > 0 && hop == nullptr)) {
         rtnl_route_put(route);
         nl_addr_put(dst);
-        rtnl_route_nh_free(hop);
+        if (hop != nullptr) {
+            rtnl_route_nh_free(hop);
+        }
         return nullptr;
     }
     rtnl_route_set_family(route, AF_INET);
     rtnl_route_set_table(route, kGuardTable);
-    rtnl_route_set_type(route, RTN_UNICAST);
+    rtnl_route_set_type(route, tunIfIndex > 0 ? RTN_UNICAST : RTN_UNREACHABLE);
     rtnl_route_set_protocol(route, static_cast<uint8_t>(XoqRouteTable::ownProtocol()));
-    rtnl_route_set_scope(route, RT_SCOPE_LINK);
+    rtnl_route_set_scope(route, RT_SCOPE_UNIVERSE);
     rtnl_route_set_dst(route, dst);
     nl_addr_put(dst);
-    rtnl_route_nh_set_ifindex(hop, tunIfIndex);
-    rtnl_route_add_nexthop(route, hop);
+    if (hop != nullptr) {
+        rtnl_route_nh_set_ifindex(hop, tunIfIndex);
+        rtnl_route_add_nexthop(route, hop);
+    } else {
+        rtnl_route_set_priority(route, UINT32_MAX);
+    }
     return route;
+}
+
+// Whether the tunnel's table holds its unreachable default route.
+bool tableUnreachable(const XoqNlSocket &sk)
+{
+    nl_cache *cache = nullptr;
+    if (sk.get() == nullptr || rtnl_route_alloc_cache(sk.get(), AF_INET, 0, &cache) < 0) {
+        return false;
+    }
+    bool found = false;
+    for (nl_object *o = nl_cache_get_first(cache); o != nullptr; o = nl_cache_get_next(o)) {
+        rtnl_route *route = reinterpret_cast<rtnl_route *>(o);
+        nl_addr *dst = rtnl_route_get_dst(route);
+        found = found || (rtnl_route_get_table(route) == kGuardTable &&
+                          rtnl_route_get_type(route) == RTN_UNREACHABLE &&
+                          (dst == nullptr || nl_addr_get_prefixlen(dst) == 0));
+    }
+    nl_cache_free(cache);
+    return found;
 }
 
 } // namespace
@@ -130,28 +163,28 @@ bool XoqRouteTableLinux::raiseGuard(int tunIfIndex, QString *error)
         rtnl_route_put(route);
         all = (route != nullptr && XoqNlSocket::succeeded(err, error)) && all;
     }
+    all = sk.send(tableDefault(0), rtnl_route_add, rtnl_route_put, NLM_F_EXCL, error) !=
+              XoqNetResult::Failed &&
+          all;
     all = addRule(sk, makeRule(AF_INET, kTablePriority, FR_ACT_TO_TBL, kGuardTable, nullptr),
                   error) != XoqNetResult::Failed &&
           all;
-    for (int family : {AF_INET, AF_INET6}) {
-        all = addRule(sk, makeRule(family, kUnreachablePriority, FR_ACT_UNREACHABLE, 0, nullptr),
-                      error) != XoqNetResult::Failed &&
-              all;
-    }
+    all = addRule(sk, makeRule(AF_INET6, kUnreachablePriority, FR_ACT_UNREACHABLE, 0, nullptr),
+                  error) != XoqNetResult::Failed &&
+          all;
     return all;
 }
 
 bool XoqRouteTableLinux::guardRaised()
 {
     XoqNlSocket sk;
-    int found = 0;
-    (void)forEachOwnRule(sk, nullptr, [&found](rtnl_rule *rule) {
-        if (rtnl_rule_get_prio(rule) == kUnreachablePriority &&
-            rtnl_rule_get_action(rule) == FR_ACT_UNREACHABLE) {
-            ++found;
-        }
+    bool ipv6 = false;
+    (void)forEachOwnRule(sk, nullptr, [&ipv6](rtnl_rule *rule) {
+        ipv6 = ipv6 || (rtnl_rule_get_family(rule) == AF_INET6 &&
+                        rtnl_rule_get_prio(rule) == kUnreachablePriority &&
+                        rtnl_rule_get_action(rule) == FR_ACT_UNREACHABLE);
     });
-    return found == 2;
+    return ipv6 && tableUnreachable(sk);
 }
 
 XoqNetResult XoqRouteTableLinux::exempt(const XoqPrefix &network, QString *error)

@@ -67,6 +67,9 @@ class XoqStreamCryptPipeline : public QObject {
     // The frames handed to the opening thread and not yet delivered, in their input bytes.
     size_t unopenedBytes() const { return m_opener->pendingBytes(); }
     Paths paths() const { return m_paths; }
+#ifdef XOQ_TEST_SEAMS
+    XoqStreamCryptThread *openingThread() const { return m_opener.get(); }
+#endif
 
   private:
     bool sealsInline() const;

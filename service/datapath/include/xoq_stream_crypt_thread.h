@@ -55,6 +55,11 @@ class XoqStreamCryptThread {
     void takeResults(std::vector<Job> &out);
     // The input bytes of the jobs not yet taken back.
     size_t pendingBytes() const;
+#ifdef XOQ_TEST_SEAMS
+    // While held no run starts: the jobs wait in the queue as behind a cipher slower than the
+    // link, and the next run starts once released.
+    void holdRuns(bool held);
+#endif
 
   private:
     void run();
@@ -72,6 +77,7 @@ class XoqStreamCryptThread {
     size_t m_pendingBytes = 0;
     bool m_busy = false;
     bool m_stop = false;
+    bool m_held = false;
     std::thread m_thread;
 };
 

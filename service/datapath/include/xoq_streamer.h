@@ -66,6 +66,10 @@ class XoqStreamer : public QObject {
     // many went through the cipher threads.
     using CryptPaths = XoqStreamCryptPipeline::Paths;
     CryptPaths cryptPaths() const { return m_crypt.paths(); }
+#ifdef XOQ_TEST_SEAMS
+    // The thread that opens the node's frames, for tests that make it fall behind.
+    XoqStreamCryptThread *openingThread() const { return m_crypt.openingThread(); }
+#endif
 
   signals:
     void errorNetwork(QString e);

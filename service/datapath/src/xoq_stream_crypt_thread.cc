@@ -74,6 +74,17 @@ size_t XoqStreamCryptThread::pendingBytes() const
     return m_pendingBytes;
 }
 
+#ifdef XOQ_TEST_SEAMS
+void XoqStreamCryptThread::holdRuns(bool held)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_held = held;
+    }
+    m_wake.notify_one();
+}
+#endif
+
 void XoqStreamCryptThread::run()
 {
     std::vector<Job> finished;
@@ -81,7 +92,7 @@ void XoqStreamCryptThread::run()
     size_t finishedBytes = 0;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        m_wake.wait(lock, [this] { return m_stop || (!m_jobs.empty() && !m_held); });
         if (m_stop) {
             return;
         }

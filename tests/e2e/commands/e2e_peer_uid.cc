@@ -16,13 +16,14 @@ namespace {
 
 enum class Then { WaitForHangUp, CloseAtOnce };
 
-// A child that becomes kOtherUid, connects, sends one message and then either waits for the
-// service to hang up (at most ten seconds) or closes straight away.
-pid_t connectAsOtherUser(const QString &path, Then then)
+// A child that becomes uid with primary group gid, connects, sends one message and then either
+// waits for the service to hang up (at most ten seconds) or closes straight away.
+pid_t connectAsOtherUser(const QString &path, Then then, uid_t uid = kOtherUid,
+                         gid_t gid = kOtherUid)
 {
     const QByteArray message = msgs::wire(msgs::kStates);
     const QByteArray native = QFile::encodeName(path);
-    const pid_t pid = forkAsOtherUser();
+    const pid_t pid = forkAsOtherUser(uid, gid);
     if (pid != 0) {
         return pid;
     }
@@ -98,6 +99,43 @@ TEST_F(PeerUid, OtherUserThatHangsUpBeforeTheCheckIsStillRefused)
     EXPECT_FALSE(conn->open());
     settleQueued();
     EXPECT_EQ(m_received->size(), 0);
+}
+
+// Users whose primary group is not their uid: the check goes by the user alone, so one allowed
+// user is let in whatever its group, and group 0 makes nobody root.
+TEST_F(PeerUid, TheUserDecidesNotItsPrimaryGroup)
+{
+    constexpr uid_t kAllowed = 4242;
+    struct Row {
+        const char *name;
+        uid_t uid;
+        gid_t gid;
+        bool letIn;
+    };
+    const Row rows[] = {
+        {"the allowed user in another group", kAllowed, 100, true},
+        {"another user in root's group", kOtherUid, 0, false},
+        {"another user in the allowed uid's number as group", kOtherUid, kAllowed, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_child = connectAsOtherUser(path(), Then::WaitForHangUp, row.uid, row.gid);
+        auto conn = accept(kAllowed);
+        ASSERT_TRUE(conn);
+        const bool open = conn->open();
+        EXPECT_EQ(open, row.letIn);
+        if (open) {
+            EXPECT_EQ(conn->peerUid(), row.uid);
+            ASSERT_TRUE(m_received->wait(hangBoundMs()));
+            EXPECT_EQ(m_received->first().at(0).toByteArray(), msgs::kStates);
+            conn.reset();
+        } else {
+            settleQueued();
+            EXPECT_EQ(m_received->size(), 0);
+        }
+        // The child sees the hang-up and leaves by itself.
+        EXPECT_EQ(childExit(), 0);
+    }
 }
 
 } // namespace

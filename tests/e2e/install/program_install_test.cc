@@ -47,7 +47,8 @@ class ProgramInstall : public ::testing::Test {
         int code = -1;
         QString out;
     };
-    Result run(const QString &verb, const QString &sudoUid)
+    Result run(const QString &verb, const QString &sudoUid) { return runAs(m_exe, verb, sudoUid); }
+    Result runAs(const QString &program, const QString &verb, const QString &sudoUid)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -57,7 +58,7 @@ class ProgramInstall : public ::testing::Test {
         env.remove("PKEXEC_UID");
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(m_exe, {verb});
+        p.start(program, {verb});
         Result r;
         if (!p.waitForFinished(hangBoundMs())) {
             p.kill();
@@ -131,4 +132,19 @@ TEST_F(ProgramInstall, InstallsRootsProgramOnceUntilUninstalled)
     const Result moved = run("install", "1");
     ASSERT_EQ(moved.code, 0) << moved.out.toStdString();
     EXPECT_EQ(readAll(recordPath()), "1\n");
+}
+
+// A link in a folder the user owns is the user's to repoint: the unit runs what it led to.
+TEST_F(ProgramInstall, InstalledThroughALinkTheUnitRunsTheProgramItLedTo)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    const QString link = m_base + "/link/YaltoVPNService";
+    ASSERT_TRUE(QDir().mkpath(m_base + "/link"));
+    ASSERT_EQ(chown(QFile::encodeName(m_base + "/link").constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(m_exe, link));
+    const Result r = runAs(link, "install", "65534");
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const QString unit = readAll(unitPath());
+    EXPECT_TRUE(unit.contains("\nExecStart=\"" + m_exe + "\"\n")) << unit.toStdString();
+    EXPECT_FALSE(unit.contains(link)) << unit.toStdString();
 }

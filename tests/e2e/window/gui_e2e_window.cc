@@ -14,6 +14,7 @@
 #include "combo_box.h"
 #include "combo_box_popup.h"
 #include "screenshot.h"
+#include "service_ctl.h"
 #include "slides_ended.h"
 #include "utils.h"
 #include "xoq_data_local.h"
@@ -310,6 +311,24 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     shoot(window, "7_service_killed");
     tell(QStringLiteral("service-lost"));
+    // Kept away past the window's own wait, on the product's time-outs: "link lost" gives way
+    // to what the user can do, with the command for it (here no unit is installed).
+    ASSERT_TRUE(waitActive(sm->serviceUnavailable)) << "the window waits for the lost service";
+    const bool installed = app->serviceCtl()->serviceInstalled();
+    EXPECT_EQ(sm->connectionState(), installed ? ConnectionState::ServiceNotRunning
+                                               : ConnectionState::ServiceNotInstalled);
+    const QString command =
+        installed ? app->serviceCtl()->startCommandLine() : ServiceCtl::installCommandLine();
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().contains(command)) {
+                return true;
+            }
+        }
+        return false;
+    })) << "no line with "
+        << qPrintable(command);
+    tell(QStringLiteral("service-not-running"));
     ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
     serverBox = waitShown<QComboBox>(waitShown(window, "SignInScreen"), "cbbServer");
     ASSERT_NE(serverBox, nullptr);

@@ -3,7 +3,8 @@ test's own (the harness one folder up), then the window-side program in the clie
 under xvfb-run (xcb, Fusion, 96 dpi, a HOME and XDG_RUNTIME_DIR of its own). While the window shows
 the connection, this driver sends a ping and a TCP echo through the tunnel and tells the window how
 many bytes went, so the window can check that its counters follow. Connected a second time, the
-driver kills the service and starts it again, and the window must follow both.
+driver kills the service, keeps it away until the window says it does not run, and starts it
+again, and the window must follow each step.
 
 usage: user_path.py [--dpi N]     exit 0 passed, 1 failed, 77 skipped
 
@@ -192,6 +193,8 @@ def follow(net, window, out, home, handshake, before_routes, before_links):
         net.service.kill()
         net.service.wait(timeout=10)
         expect_line(out, window, "gui-e2e: service-lost")
+        # Away past the window's wait: the window says the service does not run.
+        expect_line(out, window, "gui-e2e: service-not-running")
         # This path follows the window through a service that comes back disconnected; the
         # killed run's kept Connect would make it connect again by itself.
         forget_kept_connect(net)
