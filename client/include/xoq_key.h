@@ -53,7 +53,6 @@ class XoqKey : public XoqKeyAbstract {
     bool decodeBatch(xoq_enc_job_t *jobs, size_t count);
 
     bool isValid() const { return m_key != nullptr; }
-    const xoq_enc_key_t *keyObject() const { return m_key; }
 
   private:
     void adopt(xoq_enc_key_t *key);

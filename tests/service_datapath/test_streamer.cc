@@ -1,6 +1,6 @@
 // The streamer on a loopback stream: the binding request, frames both ways, what it does with
 // every malformed thing a node can send, sequence numbers, the send limit and the connect
-// time-out.
+// time-out; and its crypt pipeline alone, with no socket behind it.
 #include "stream_fixture.h"
 #include "hang_bound.h"
 #include "let_run.h"
@@ -11,6 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+
+#include "xoq_enc_key.h"
+#include "xoq_key.h"
+#include "xoq_lendian.h"
+#include "xoq_stream_crypt_pipeline.h"
 
 using wire::Bytes;
 
@@ -538,4 +545,225 @@ TEST(StreamerChannels, ASecondRegistrationUnderATakenLetterChangesNothing)
     second.send(0x01, "b");
     EXPECT_EQ(log.count("No stream key, channel packet dropped"), 1);
     EXPECT_EQ(log.count("is not registered, packet dropped"), 1);
+}
+
+namespace {
+
+using Pipeline = XoqStreamCryptPipeline;
+
+// The pipeline with no socket behind it: what it writes and delivers is checked with the test
+// peer's own cipher, under whichever of two keys was in force when the packet came in.
+class PipelineBench {
+  public:
+    enum class Do { Seal, Open, OpenWhileDelivering, Turn, Settle, Rekey };
+    struct Step {
+        Do what;
+        int count = 0;
+        int size = 0;
+    };
+
+    PipelineBench()
+        : m_pipeline(Pipeline::Ends{[this](const uint8_t *f, size_t n) { written(f, n); },
+                                    [this] { return m_wroteThisTurn; },
+                                    [this](const uint8_t *p, size_t n) { delivered(p, n); }, [] {}})
+    {
+        m_pipeline.rekey(&m_keys[0]);
+    }
+
+    void run(const Step &step)
+    {
+        switch (step.what) {
+        case Do::Seal:
+            for (int i = 0; i < step.count; ++i) {
+                seal(step.size);
+            }
+            break;
+        case Do::Open:
+            open(step.count, step.size);
+            break;
+        case Do::OpenWhileDelivering:
+            // The first frame's delivery reads one more, as a channel's handler may cause.
+            m_openOnDelivery = step.size;
+            open(step.count, step.size);
+            break;
+        case Do::Turn:
+            // The socket took what was written; nothing else has run.
+            m_wroteThisTurn = false;
+            break;
+        case Do::Settle:
+            EXPECT_TRUE(waitUntil([&] {
+                return m_pipeline.unsealedBytes() == 0 && m_pipeline.unopenedBytes() == 0;
+            }));
+            m_wroteThisTurn = false;
+            break;
+        case Do::Rekey:
+            m_key = 1 - m_key;
+            m_pipeline.rekey(&m_keys[m_key]);
+            break;
+        }
+    }
+
+    const Pipeline &pipeline() const { return m_pipeline; }
+    std::vector<int> writtenSerials() const { return m_writtenSerials; }
+    std::vector<int> deliveredSerials() const { return m_deliveredSerials; }
+
+  private:
+    // Serial i leads the packet, then filler; every third is a keep-alive probe.
+    QByteArray packet(int serial, int size) const
+    {
+        QByteArray bytes(std::max(size, 4), char('a' + serial % 26));
+        xoq_lendian_put32(reinterpret_cast<uint8_t *>(bytes.data()), uint32_t(serial));
+        return bytes;
+    }
+    static uint8_t typeOf(int serial) { return serial % 3 == 0 ? 0x11 : 0x00; }
+
+    void seal(int size)
+    {
+        const int serial = m_serial++;
+        m_sent[serial] = {packet(serial, size), m_key};
+        Pipeline::Job job = m_pipeline.job();
+        const QByteArray &bytes = m_sent[serial].first;
+        job.in.assign(bytes.begin(), bytes.end());
+        job.type = typeOf(serial);
+        m_pipeline.seal(std::move(job));
+    }
+
+    void open(int count, int size)
+    {
+        std::vector<Pipeline::Job> frames;
+        for (int i = 0; i < count; ++i) {
+            const int serial = m_serial++;
+            m_sent[serial] = {packet(serial, size), m_key};
+            const QByteArray cipher = m_peers[m_key]->encrypt(m_sent[serial].first);
+            frames.push_back(m_pipeline.job());
+            frames.back().in.assign(cipher.begin(), cipher.end());
+        }
+        m_pipeline.open(frames);
+    }
+
+    void written(const uint8_t *frame, size_t size)
+    {
+        m_wroteThisTurn = true;
+        ASSERT_GT(size, XoqStreamWire::kFrameHdrSize);
+        const QByteArray cipher(reinterpret_cast<const char *>(frame) +
+                                    XoqStreamWire::kFrameHdrSize,
+                                int(size - XoqStreamWire::kFrameHdrSize));
+        const int serial = serialIn(cipher);
+        m_writtenSerials.push_back(serial);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(frame), XoqStreamWire::kFrameHdrSize),
+                  wire::frameHdr(uint32_t(cipher.size()), typeOf(serial)).qba())
+            << serial;
+    }
+
+    void delivered(const uint8_t *plain, size_t size)
+    {
+        const QByteArray bytes(reinterpret_cast<const char *>(plain), int(size));
+        ASSERT_GE(bytes.size(), 4);
+        const int serial = int(xoq_lendian_get32(plain));
+        m_deliveredSerials.push_back(serial);
+        EXPECT_EQ(bytes, m_sent[serial].first) << serial;
+        if (m_openOnDelivery > 0) {
+            const int moreSize = m_openOnDelivery;
+            m_openOnDelivery = 0;
+            open(1, moreSize);
+        }
+    }
+
+    // The serial of a sealed packet, checked to decrypt whole under the key it came in with.
+    int serialIn(const QByteArray &cipher)
+    {
+        for (const auto &[serial, sent] : m_sent) {
+            QByteArray plain;
+            if (m_peers[sent.second]->decrypt(cipher, plain) && plain == sent.first) {
+                return serial;
+            }
+        }
+        ADD_FAILURE() << "a frame that holds no packet sent under its key";
+        return -1;
+    }
+
+    const QString m_texts[2] = {QStringLiteral("0123456789abcdefstreamkeytext"),
+                                QStringLiteral("the stream key of the next connection")};
+    XoqKey m_keys[2] = {XoqKey(XOQ_ENC_KEY_TYPE_BF_CBC, m_texts[0]),
+                        XoqKey(XOQ_ENC_KEY_TYPE_BF_CBC, m_texts[1])};
+    const std::unique_ptr<testnode::PeerCipher> m_peers[2] = {
+        std::make_unique<testnode::PeerCipher>(m_texts[0].toUtf8(), QByteArray()),
+        std::make_unique<testnode::PeerCipher>(m_texts[1].toUtf8(), QByteArray())};
+    int m_key = 0;
+    int m_serial = 0;
+    std::map<int, std::pair<QByteArray, int>> m_sent;
+    bool m_wroteThisTurn = false;
+    int m_openOnDelivery = 0;
+    std::vector<int> m_writtenSerials;
+    std::vector<int> m_deliveredSerials;
+    // Last: its threads stop before what they report to goes.
+    Pipeline m_pipeline;
+};
+
+} // namespace
+
+// Each way, a packet with nothing ahead of it is worked here and now, a burst on the cipher
+// thread, and what comes in behind a burst waits for it; a new key drops what waited under the
+// old one. Results leave in the order they came in, each under the key it came in with.
+TEST(StreamCryptPipeline, WorksHereOrOnItsThreadsAndKeepsTheOrder)
+{
+    using Do = PipelineBench::Do;
+    struct Row {
+        const char *name;
+        std::vector<PipelineBench::Step> steps;
+        std::vector<int> written;
+        std::vector<int> delivered;
+        Pipeline::Paths paths;
+    };
+    /* clang-format off */
+    const std::vector<Row> rows = {
+        {"a lone packet is sealed at once",
+         {{Do::Seal, 1, 40}}, {0}, {}, {1, 0, 0, 0}},
+        {"the rest of a burst goes to the sealing thread",
+         {{Do::Seal, 6, 1400}, {Do::Settle}}, {0, 1, 2, 3, 4, 5}, {}, {1, 5, 0, 0}},
+        {"a packet alone again after the burst is sealed at once",
+         {{Do::Seal, 3, 700}, {Do::Settle}, {Do::Seal, 1, 40}, {Do::Turn}, {Do::Seal, 1, 40}},
+         {0, 1, 2, 3, 4}, {}, {3, 2, 0, 0}},
+        {"a packet behind a batch not yet handed over waits for it",
+         {{Do::Seal, 3, 700}, {Do::Turn}, {Do::Seal, 1, 40}, {Do::Settle}},
+         {0, 1, 2, 3}, {}, {1, 3, 0, 0}},
+        {"a new key drops the packets that wait under the old one",
+         {{Do::Seal, 4, 500}, {Do::Rekey}, {Do::Turn}, {Do::Seal, 2, 500}, {Do::Settle}},
+         {0, 4, 5}, {}, {2, 4, 0, 0}},
+        {"two small frames are opened at once",
+         {{Do::Open, 2, 100}}, {}, {0, 1}, {0, 0, 2, 0}},
+        {"more frames than one run of the cipher go to the opening thread",
+         {{Do::Open, 5, 100}, {Do::Settle}}, {}, {0, 1, 2, 3, 4}, {0, 0, 0, 5}},
+        {"a read of more bytes than an interactive one goes to the opening thread",
+         {{Do::Open, 3, 1400}, {Do::Settle}}, {}, {0, 1, 2}, {0, 0, 0, 3}},
+        {"a small frame behind a large read waits for it",
+         {{Do::Open, 6, 1400}, {Do::Open, 1, 50}, {Do::Settle}, {Do::Open, 1, 50}},
+         {}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 1, 7}},
+        {"a frame read while others are delivered comes after them",
+         {{Do::OpenWhileDelivering, 2, 60}, {Do::Settle}}, {}, {0, 1, 2}, {0, 0, 2, 1}},
+        {"a new key drops the frames that wait under the old one",
+         {{Do::Open, 8, 1400}, {Do::Rekey}, {Do::Open, 1, 50}, {Do::Settle}},
+         {}, {8}, {0, 0, 1, 8}},
+        {"both ways at once, a packet sealed here while frames are opened on the thread",
+         {{Do::Open, 6, 1400}, {Do::Seal, 1, 40}, {Do::Seal, 2, 40}, {Do::Settle}},
+         {6, 7, 8}, {0, 1, 2, 3, 4, 5}, {1, 2, 0, 6}},
+    };
+    /* clang-format on */
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PipelineBench bench;
+        for (const PipelineBench::Step &step : row.steps) {
+            bench.run(step);
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            return bench.pipeline().unsealedBytes() == 0 && bench.pipeline().unopenedBytes() == 0;
+        }));
+        EXPECT_EQ(bench.writtenSerials(), row.written);
+        EXPECT_EQ(bench.deliveredSerials(), row.delivered);
+        const Pipeline::Paths paths = bench.pipeline().paths();
+        EXPECT_EQ(paths.sealedInline, row.paths.sealedInline);
+        EXPECT_EQ(paths.sealedHandedOff, row.paths.sealedHandedOff);
+        EXPECT_EQ(paths.openedInline, row.paths.openedInline);
+        EXPECT_EQ(paths.openedHandedOff, row.paths.openedHandedOff);
+    }
 }

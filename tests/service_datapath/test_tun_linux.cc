@@ -564,7 +564,7 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
     });
     const size_t limit = m_tun->handoff().limit();
     // Bounded by the limit, one batch over it and what one batch may add.
-    const size_t bound = limit + 2 * XoqTunWorkerAbstract::kBatchBytes + kSize;
+    const size_t bound = limit + 2 * XoqTunReader::kBatchBytes + kSize;
     ASSERT_TRUE(
         waitUntil([&] { return ipBytesOf(m_out) + m_tun->handoff().queuedBytes() >= limit; }));
     // A worker that reads on past the limit has no event to show it but its reads: watched for a

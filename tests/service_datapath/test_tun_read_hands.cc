@@ -62,8 +62,8 @@ class TunReadHandsTest : public TunLinuxTest {
     // Returns once the worker has given the reads to the event loop and the loop has taken them.
     bool waitOwnReads()
     {
-        const bool handed = waitUntil(
-            [&] { return m_tun->handoff().reader() == XoqTunHandoff::Reader::EventLoop; });
+        const bool handed =
+            waitUntil([&] { return m_tun->readHolder() == XoqTunReader::Holder::EventLoop; });
         settleQueued();
         return handed;
     }
@@ -126,7 +126,7 @@ TEST_F(TunReadHandsTest, OrderIsKeptWhereTheReadsChangeHands)
         // All waiting before the event loop looks: well inside the socket pair's buffer.
         burst(n);
         ASSERT_TRUE(waitPackets(size_t(m_sent)));
-        if (n >= int(XoqTunWorkerAbstract::kBatchPackets)) {
+        if (n >= int(XoqTunReader::kBatchPackets)) {
             // The worker may still wait for a core to go back to sleep on a busy machine.
             EXPECT_TRUE(waitUntil([&] { return workerSleeps() > before; }))
                 << "a full batch left the reads with the event loop";
@@ -192,10 +192,9 @@ TEST_F(TunReadHandsTest, AClosedGateCostsTheWorkerNoProcessorTime)
     // The event loop reads one full batch, over the limit, and hands the rest to the worker,
     // which finds the gate closed.
     burst(100, 500);
-    ASSERT_TRUE(waitPackets(XoqTunWorkerAbstract::kBatchPackets));
+    ASSERT_TRUE(waitPackets(XoqTunReader::kBatchPackets));
     ASSERT_TRUE(waitUntil([&] {
-        return m_tun->handoff().reader() == XoqTunHandoff::Reader::Thread &&
-               m_tun->handoff().full();
+        return m_tun->readHolder() == XoqTunReader::Holder::Thread && m_tun->handoff().full();
     }));
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     const long before = workerCpuTicks();

@@ -41,8 +41,6 @@ class XoqReceiptMeter {
     void countBytes(uint64_t bytes);
     // Frames of the node that the stream lost on the way.
     void countLostFrames(uint64_t frames);
-    // What the use of the last connection measured over all its connections.
-    uint64_t measuredBytes() const { return m_uses.value(m_use).measured; }
 
     // Empty when the receipt may be signed, which makes it the floor of the next one on the
     // connection; otherwise why it may not.

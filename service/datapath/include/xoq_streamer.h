@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "xoq_ch_base.h"
-#include "xoq_stream_crypt_thread.h"
+#include "xoq_stream_crypt_pipeline.h"
 #include "xoq_stream_frame_reader.h"
-#include "xoq_stream_job_pool.h"
 #include "xoq_stream_seq_guard.h"
 #include "xoq_stream_stall_watch.h"
 #include "xoq_stream_wire.h"
@@ -29,8 +28,9 @@ class XoqSession;
 // through the session, opens a TCP connection to the node and binds it to the stream with one
 // HTTP POST, then carries channel packets both ways, each encrypted with the stream key in a
 // 37-byte-header frame. It numbers outgoing packets, counts lost incoming ones and reports the
-// node's keep-alive answers. Nothing here blocks the event loop: the cipher runs on two threads
-// of the streamer's own, one each way, and the event loop frames, numbers and moves the bytes.
+// node's keep-alive answers. Nothing here blocks the event loop: the crypt pipeline seals and
+// opens a lone packet at once and a burst on a thread of its own each way, while the event loop
+// frames, numbers and moves the bytes.
 class XoqStreamer : public QObject {
     Q_OBJECT
   public:
@@ -46,8 +46,6 @@ class XoqStreamer : public QObject {
     // The stream socket's descriptor, -1 when it is not open.
     qintptr socketDescriptor() const;
     QTcpSocket *socket() const { return m_socket; }
-    QString streamId() const { return m_streamId; }
-    XoqStreamFrameReader::State readerState() const { return m_reader.state(); }
     // The node's packets the replay guard dropped: copies of ones taken before on their
     // connection, or ids too far ahead.
     uint64_t replayedDropped() const { return m_seqGuard.dropped(); }
@@ -64,21 +62,13 @@ class XoqStreamer : public QObject {
     // the queue a packet waits in stays where the tunnel's read gate sees it.
     static constexpr int kNotSentLowat = 64 * 1024;
 
-    // Frames read at once up to this many payload bytes are opened on the event-loop thread when
-    // the receiving thread has nothing queued: a packet or two of an interactive flow.
-    static constexpr size_t kInlineOpenBytes = 4 * 1024;
     // How many packets each way were encrypted or decrypted on the event-loop thread and how
     // many went through the cipher threads.
-    struct CryptPaths {
-        uint64_t sealedInline = 0;
-        uint64_t sealedHandedOff = 0;
-        uint64_t openedInline = 0;
-        uint64_t openedHandedOff = 0;
-    };
-    CryptPaths cryptPaths() const { return m_paths; }
+    using CryptPaths = XoqStreamCryptPipeline::Paths;
+    CryptPaths cryptPaths() const { return m_crypt.paths(); }
 #ifdef XOQ_TEST_SEAMS
     // The thread that opens the node's frames, for tests that make it fall behind.
-    XoqStreamCryptThread *openingThread() const;
+    XoqStreamCryptThread *openingThread() const { return m_crypt.openingThread(); }
 #endif
 
   signals:
@@ -109,9 +99,6 @@ class XoqStreamer : public QObject {
     void sltStreamOpenCallback();
     void sltStreamBytesWritten(qint64 bytes);
     void sltConnectTimeout();
-    void sltSealedReady();
-    void sltSubmitSeals();
-    void sltOpenedReady();
 
   protected slots:
     void readChPacket(XoqChannelPacketHdr *pkt, void *data);
@@ -137,18 +124,8 @@ class XoqStreamer : public QObject {
     // Counts the packets lost before seqId; false for a frame the replay guard refuses.
     bool checkSeqId(uint64_t seqId);
     void writeToSocket(const uint8_t *bytes, size_t size);
-    bool sealsInline() const;
-    void sealInline(XoqStreamCryptThread::Job job);
-    // Writes each sealed frame in order and gives the jobs back.
-    void writeSealed(std::vector<XoqStreamCryptThread::Job> &sealed);
-    bool opensInline(const std::vector<XoqStreamCryptThread::Job> &frames) const;
-    void openInline(std::vector<XoqStreamCryptThread::Job> &frames);
-    // Delivers each opened frame in order and gives the jobs back.
-    void deliverOpened(std::vector<XoqStreamCryptThread::Job> &opened);
-    // Frames whatever the socket holds and hands the frames' payloads to the receiving thread.
+    // Frames whatever the socket holds and hands the frames' payloads to the pipeline.
     void readFrames();
-    // Gives both cipher threads the stream key of this connection (null: none).
-    void rekey(XoqKey *key);
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
 
@@ -165,18 +142,8 @@ class XoqStreamer : public QObject {
     bool m_brokeDeliveringNothing = false;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
-    XoqStreamJobPool m_jobPool;
-    // The stream key for the packets sealed and opened on this thread.
-    std::unique_ptr<XoqKey> m_inlineKey;
-    std::vector<XoqStreamCryptThread::Job> m_inlineRun;
-    int m_delivering = 0;
-    CryptPaths m_paths;
-    // Last, so that they stop before anything they report to goes.
-    // Packets numbered in this round of the event loop, handed to the sending thread together.
-    std::vector<XoqStreamCryptThread::Job> m_sealBatch;
-    size_t m_sealBatchBytes = 0;
-    std::unique_ptr<XoqStreamCryptThread> m_sealer;
-    std::unique_ptr<XoqStreamCryptThread> m_opener;
+    // Last, so that its threads stop before anything they report to goes.
+    XoqStreamCryptPipeline m_crypt;
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "xoq_net_types.h"
 #include "xoq_tun_handoff.h"
+#include "xoq_tun_reader.h"
 #include "xoq_vpn_packet.h"
 
 class QThread;
@@ -75,6 +76,8 @@ class XoqTunAbstract : public QObject {
 
     // The worker's packets on their way to this thread, with the gate that bounds them.
     XoqTunHandoff &handoff() { return m_handoff; }
+    // Which thread reads the device now (the tunnel thread when there is no worker).
+    XoqTunReader::Holder readHolder() const;
     // How many bytes the stream still holds unsent; looked at after every batch and by
     // refreshUnsent, so the gate counts them with the queued ones.
     using UnsentProbe = std::function<size_t()>;

@@ -14,13 +14,8 @@
 // the consumer only when the queue was empty; the consumer takes everything at once. The gate
 // counts the queued bytes and the stream's unsent bytes together: while they reach the limit the
 // reader leaves the device alone (the kernel's queue before it drops, and the flows slow down),
-// and the consumer wakes it through resumeFd() once they fall below.
-//
-// It also says who reads the device. At idle the event-loop thread reads it itself, so that a
-// packet wakes no thread but that one; under load it hands the reads to the reader thread, which
-// gives them back once the device has been quiet a while. Each side changes the owner only while
-// it holds the reads, so the two never read at once, and a reader that gives them back has put
-// every batch it read before the consumer can see the change.
+// and the consumer wakes it through resumeFd() once they fall below. (Which thread reads the
+// device is the reader's token, XoqTunReader.)
 class XoqTunHandoff {
   public:
     using Batch = std::vector<std::unique_ptr<Xoq::Stream::Packet>>;
@@ -43,17 +38,10 @@ class XoqTunHandoff {
     bool blockUntilResumed();
     // Reads the resume pulse back.
     void clearResume();
-    // Readable once the gate opens for a reader that waits on it, or the reads are handed to it.
+    // Readable once the gate opens for a reader that waits on it, or after wake().
     int resumeFd() const { return m_resumeFd; }
-
-    enum class Reader { Thread, EventLoop };
-    Reader reader() const { return m_reader.load(std::memory_order_acquire); }
-    // The reader thread gives the reads to the event loop: its batches are all in already.
-    void handToEventLoop() { m_reader.store(Reader::EventLoop, std::memory_order_release); }
-    // The event loop gives the reads to the reader thread and wakes it.
-    void handToThread();
-    // Before a start: the reader thread begins with the reads.
-    void resetReader() { m_reader.store(Reader::Thread, std::memory_order_release); }
+    // Makes resumeFd() readable whatever the gate says: the reads were handed to the thread.
+    void wake();
 
     // Consumer side. Takes every queued packet (out is replaced) and their IP byte count; the
     // gate goes on counting them until the next setUnsent.
@@ -72,7 +60,6 @@ class XoqTunHandoff {
   private:
     // Opens the gate for a reader that waits on it.
     void resumeIfOpen();
-    void pulse();
 
     mutable std::mutex m_lock;
     Batch m_packets;
@@ -81,7 +68,6 @@ class XoqTunHandoff {
     std::atomic<size_t> m_unsent{0};
     std::atomic<size_t> m_limit{kDefaultLimit};
     std::atomic<bool> m_blocked{false};
-    std::atomic<Reader> m_reader{Reader::Thread};
     int m_resumeFd;
 };
 

@@ -14,8 +14,8 @@ using XoqTunLinkState = TunTapConnection;
 
 // The device and network configuration side the Linux tunnel runs over: one process-wide device
 // with a stop event, and the connect and disconnect sequences that set and undo routes and name
-// servers. Every call comes from the service's event-loop thread except assignParams and
-// isRunning, which the worker calls on the tunnel thread.
+// servers. Every call comes from the service's event-loop thread except assignParams, isRunning,
+// deviceFd and stopFd, which the worker calls on the tunnel thread.
 class XoqTunLink {
   public:
     virtual ~XoqTunLink() = default;

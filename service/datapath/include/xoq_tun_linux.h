@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 
 #include <memory>
-#include <vector>
 
 #include "xoq_tun_abstract.h"
 #include "xoq_tun_link.h"
@@ -12,7 +11,7 @@
 // The tunnel over a Linux TUN device: the device, its stop event and the route and name-server
 // sequences come from the link. The worker reads the device's descriptor on the tunnel thread
 // under load; while traffic is light this thread reads it itself, by a notifier on the
-// descriptor (the hand-off says which of the two holds the reads).
+// descriptor, through the same reader (whose token says which of the two holds the reads).
 class XoqTunLinux : public XoqTunAbstract {
     Q_OBJECT
   public:
@@ -55,8 +54,6 @@ class XoqTunLinux : public XoqTunAbstract {
     // On the device's descriptor while this thread reads it; a child, let go by deleteLater, as
     // its own signal may be what stops it.
     QSocketNotifier *m_readNotifier = nullptr;
-    std::vector<uint8_t> m_readBuffer;
-    XoqTunHandoff::Batch m_readBatch;
 };
 
 #endif

@@ -16,7 +16,6 @@
 #include "xoq_key.h"
 #include "xoq_session.h"
 #include "xoq_session_urls.h"
-#include "xoq_stream_seal.h"
 
 using namespace XoqStreamWire;
 
@@ -40,14 +39,16 @@ bool isSafeStreamId(const QString &id)
 
 XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
-      m_readChunk(kSocketReadBuffer)
+      m_readChunk(kSocketReadBuffer),
+      m_crypt({[this](const uint8_t *frame, size_t size) { writeToSocket(frame, size); },
+               [this] { return m_socket->bytesToWrite() > 0; },
+               [this](const uint8_t *plain, size_t size) { processFrame(plain, size); },
+               [this] {
+                   if (m_socket->bytesAvailable() > 0) {
+                       readFrames();
+                   }
+               }})
 {
-    m_sealer = std::make_unique<XoqStreamCryptThread>("xoq-stream-seal", xoqSealStreamRun, [this] {
-        QMetaObject::invokeMethod(this, &XoqStreamer::sltSealedReady, Qt::QueuedConnection);
-    });
-    m_opener = std::make_unique<XoqStreamCryptThread>("xoq-stream-open", xoqOpenStreamRun, [this] {
-        QMetaObject::invokeMethod(this, &XoqStreamer::sltOpenedReady, Qt::QueuedConnection);
-    });
     qDebug() << "[XoqConnectStream::XoqConnectStream]";
     m_socket->setReadBufferSize(kSocketReadBuffer);
     m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -63,25 +64,7 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
 
 XoqStreamer::~XoqStreamer()
 {
-    m_sealer.reset();
-    m_opener.reset();
     m_socket->disconnect(this);
-}
-
-#ifdef XOQ_TEST_SEAMS
-XoqStreamCryptThread *XoqStreamer::openingThread() const
-{
-    return m_opener.get();
-}
-#endif
-
-void XoqStreamer::rekey(XoqKey *key)
-{
-    m_sealBatch.clear();
-    m_sealBatchBytes = 0;
-    m_sealer->setKey(key);
-    m_opener->setKey(key);
-    m_inlineKey = key ? std::make_unique<XoqKey>(*key) : nullptr;
 }
 
 XoqChThread *XoqStreamer::addChProc(char id, XoqChBase *ch)
@@ -232,7 +215,7 @@ void XoqStreamer::sltStreamConnected()
     m_connectTimer.stop();
     qDebug() << "[XoqConnectStream] Connected to the server";
     // Whatever the threads still hold belongs to an earlier connection.
-    rekey(streamKey());
+    m_crypt.rekey(streamKey());
     m_seqGuard.restart();
     m_stallWatch.reset();
     m_brokeDeliveringNothing = false;
@@ -280,7 +263,7 @@ void XoqStreamer::sltStreamBytesWritten(qint64 bytes)
 
 qint64 XoqStreamer::unsentBytes() const
 {
-    return m_socket->bytesToWrite() + qint64(m_sealer->pendingBytes() + m_sealBatchBytes);
+    return m_socket->bytesToWrite() + qint64(m_crypt.unsealedBytes());
 }
 
 void XoqStreamer::streamClose()
@@ -288,9 +271,7 @@ void XoqStreamer::streamClose()
     emit streamDisconnecting();
     m_connectTimer.stop();
     // What was sent before the close goes out ahead of it, as when it was encrypted at once.
-    sltSubmitSeals();
-    m_sealer->finish();
-    sltSealedReady();
+    m_crypt.flushSeals();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         qDebug() << "[SC] close the stream";
         if (connecting()) {
@@ -307,7 +288,7 @@ void XoqStreamer::streamClose()
         }
     }
     m_reader.stop();
-    rekey(nullptr);
+    m_crypt.rekey(nullptr);
     emit streamClosed();
     emit unsentChanged();
     m_seqOut = 0;
@@ -394,69 +375,14 @@ void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
         return;
     }
     hdr->seq_id = m_seqOut++;
-    XoqStreamCryptThread::Job job = m_jobPool.take();
+    XoqStreamCryptPipeline::Job job = m_crypt.job();
     job.in.resize(kChHdrSize + size);
     hdr->writeTo(job.in.data());
     if (size) {
         std::memcpy(job.in.data() + kChHdrSize, owned.get(), size);
     }
     job.type = hdr->type == kFrameTypeAliveProbe ? kFrameTypeAliveProbe : kFrameTypeData;
-    if (sealsInline()) {
-        sealInline(std::move(job));
-        return;
-    }
-    ++m_paths.sealedHandedOff;
-    m_sealBatchBytes += job.in.size();
-    m_sealBatch.push_back(std::move(job));
-    if (m_sealBatch.size() == 1) {
-        QMetaObject::invokeMethod(this, &XoqStreamer::sltSubmitSeals, Qt::QueuedConnection);
-    }
-}
-
-// A packet with nothing ahead of it, neither on the sealing thread, nor in this round's batch,
-// nor in the socket's buffer, is sealed here and now: a hand-off there and back would cost it two
-// thread wake-ups. The socket's buffer marks the round: bytes written in it stay there until the
-// event loop comes round again, so the rest of a burst goes to the thread behind this packet.
-bool XoqStreamer::sealsInline() const
-{
-    return m_inlineKey && m_sealBatch.empty() && m_socket->bytesToWrite() == 0 &&
-           m_sealer->pendingBytes() == 0;
-}
-
-void XoqStreamer::sealInline(XoqStreamCryptThread::Job job)
-{
-    std::vector<XoqStreamCryptThread::Job> run;
-    run.swap(m_inlineRun);
-    run.push_back(std::move(job));
-    xoqSealStreamRun(*m_inlineKey, run.data(), run.size());
-    ++m_paths.sealedInline;
-    writeSealed(run);
-    m_inlineRun.swap(run);
-}
-
-void XoqStreamer::writeSealed(std::vector<XoqStreamCryptThread::Job> &sealed)
-{
-    for (const XoqStreamCryptThread::Job &job : sealed) {
-        if (job.outSize == 0) {
-            qWarning() << "Channel packet could not be encrypted";
-            continue;
-        }
-        writeToSocket(job.out.data(), job.outSize);
-    }
-    m_jobPool.giveBack(sealed);
-}
-
-void XoqStreamer::sltSubmitSeals()
-{
-    m_sealer->submit(m_sealBatch);
-    m_sealBatchBytes = 0;
-}
-
-void XoqStreamer::sltSealedReady()
-{
-    std::vector<XoqStreamCryptThread::Job> sealed;
-    m_sealer->takeResults(sealed);
-    writeSealed(sealed);
+    m_crypt.seal(std::move(job));
 }
 
 void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
@@ -493,8 +419,8 @@ void XoqStreamer::sltStreamProcess()
 void XoqStreamer::readFrames()
 {
     // While the receiving thread is behind, the bytes stay in the socket and the node slows down.
-    std::vector<XoqStreamCryptThread::Job> frames;
-    while (m_opener->pendingBytes() < kMaxDecryptBacklog) {
+    std::vector<XoqStreamCryptPipeline::Job> frames;
+    while (m_crypt.unopenedBytes() < kMaxDecryptBacklog) {
         const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
                                           qint64(m_readChunk.size()));
         if (got <= 0) {
@@ -508,7 +434,7 @@ void XoqStreamer::readFrames()
             }
             switch (item.event) {
             case XoqStreamFrameReader::Event::Frame: {
-                frames.push_back(m_jobPool.take());
+                frames.push_back(m_crypt.job());
                 frames.back().in.assign(item.payload, item.payload + item.size);
                 break;
             }
@@ -525,61 +451,13 @@ void XoqStreamer::readFrames()
                 break;
             }
         }
-        if (!opensInline(frames)) {
-            m_paths.openedHandedOff += frames.size();
-            m_opener->submit(frames);
+        if (!m_crypt.open(frames)) {
             continue;
         }
-        openInline(frames);
         // A frame may have ended the stream; what is left in the socket is not for this one.
         if (m_reader.state() == XoqStreamFrameReader::State::Idle) {
             break;
         }
-    }
-}
-
-// A few frames with none ahead of them on the receiving thread are opened here and now, which
-// spares each the two wake-ups of a hand-off; a larger read goes to the thread, which opens it
-// while this thread goes on reading and delivering.
-bool XoqStreamer::opensInline(const std::vector<XoqStreamCryptThread::Job> &frames) const
-{
-    if (!m_inlineKey || frames.empty() || frames.size() > XoqStreamCryptThread::kWorkJobs ||
-        m_delivering > 0) {
-        return false;
-    }
-    size_t bytes = 0;
-    for (const XoqStreamCryptThread::Job &job : frames) {
-        bytes += job.in.size();
-    }
-    return bytes <= kInlineOpenBytes && m_opener->pendingBytes() == 0;
-}
-
-void XoqStreamer::openInline(std::vector<XoqStreamCryptThread::Job> &frames)
-{
-    xoqOpenStreamRun(*m_inlineKey, frames.data(), frames.size());
-    m_paths.openedInline += frames.size();
-    deliverOpened(frames);
-}
-
-void XoqStreamer::deliverOpened(std::vector<XoqStreamCryptThread::Job> &opened)
-{
-    // While these are delivered, a read that a channel's handler causes must not open its
-    // frames ahead of the ones still to come here.
-    ++m_delivering;
-    for (const XoqStreamCryptThread::Job &job : opened) {
-        processFrame(job.out.data(), job.outSize);
-    }
-    --m_delivering;
-    m_jobPool.giveBack(opened);
-}
-
-void XoqStreamer::sltOpenedReady()
-{
-    std::vector<XoqStreamCryptThread::Job> opened;
-    m_opener->takeResults(opened);
-    deliverOpened(opened);
-    if (m_socket->bytesAvailable() > 0) {
-        readFrames();
     }
 }
 

@@ -75,11 +75,16 @@ void XoqTunAbstract::initWorker(std::unique_ptr<XoqTunWorkerAbstract> worker)
     connect(w, &XoqTunWorkerAbstract::readPackets, this, &XoqTunAbstract::takeReadPackets);
 }
 
+XoqTunReader::Holder XoqTunAbstract::readHolder() const
+{
+    return m_worker ? m_worker->reader().holder() : XoqTunReader::Holder::Thread;
+}
+
 void XoqTunAbstract::takeReadPackets()
 {
     // Looked at before the take: a worker that gave the reads back had put all its batches, so
     // this take has them all, ahead of anything this thread reads afterwards.
-    const bool ownReads = m_handoff.reader() == XoqTunHandoff::Reader::EventLoop;
+    const bool ownReads = readHolder() == XoqTunReader::Holder::EventLoop;
     XoqTunHandoff::Batch batch;
     const size_t bytes = m_handoff.take(batch);
     emitRead(batch, bytes);
@@ -133,7 +138,7 @@ void XoqTunAbstract::workerStart()
     dropPendingSetup();
     // Packets of an earlier start belong to a stream that is gone.
     m_handoff.clear();
-    m_handoff.resetReader();
+    m_worker->reader().handTo(XoqTunReader::Holder::Thread);
     refreshUnsent();
     m_worker->setTunSocket(m_tunSocket);
     m_worker->setStartNumber(++m_startNumber);

@@ -96,16 +96,10 @@ void XoqTunHandoff::resumeIfOpen()
     if (full() || !m_blocked.exchange(false)) {
         return;
     }
-    pulse();
+    wake();
 }
 
-void XoqTunHandoff::handToThread()
-{
-    m_reader.store(Reader::Thread, std::memory_order_release);
-    pulse();
-}
-
-void XoqTunHandoff::pulse()
+void XoqTunHandoff::wake()
 {
     const uint64_t one = 1;
     if (m_resumeFd >= 0 && write(m_resumeFd, &one, sizeof one) < 0) {

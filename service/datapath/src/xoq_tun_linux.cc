@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QThread>
 
-#include "xoq_tun_device_read.h"
 #include "xoq_tun_worker_linux.h"
 
 XoqTunLinux::XoqTunLinux(std::unique_ptr<XoqTunLink> link) : m_link(std::move(link))
@@ -176,21 +175,12 @@ void XoqTunLinux::readDevice()
         handReadsToWorker();
         return;
     }
-    if (m_readBuffer.empty()) {
-        m_readBuffer.resize(XoqTunWorkerAbstract::kReadBufferSize);
-    }
-    size_t bytes = 0;
-    const int tunSocket = m_tunSocket;
-    const ssize_t n = xoqTunReadBatch(
-        int(m_readNotifier->socket()), m_readBuffer.data(), m_readBuffer.size(),
-        XoqTunWorkerAbstract::kBatchPackets, XoqTunWorkerAbstract::kBatchBytes,
-        [&](const uint8_t *ip, size_t size) {
-            m_readBatch.push_back(XoqTunWorkerAbstract::wrapIp(ip, size, tunSocket));
-            bytes += size;
-        });
-    const bool full = n >= ssize_t(XoqTunWorkerAbstract::kBatchPackets) ||
-                      bytes >= XoqTunWorkerAbstract::kBatchBytes;
-    emitRead(m_readBatch, bytes);
+    XoqTunReader &reader = m_worker->reader();
+    const ssize_t n = reader.read(int(m_readNotifier->socket()), m_tunSocket);
+    const bool full = reader.full();
+    XoqTunReader::Batch batch;
+    const size_t bytes = reader.take(batch);
+    emitRead(batch, bytes);
     refreshUnsent();
     // A failed read goes to the worker too, which meets it again and reports it as always.
     if (n < 0 || full) {
@@ -205,5 +195,6 @@ void XoqTunLinux::handReadsToWorker()
         return;
     }
     m_readNotifier->setEnabled(false);
-    handoff().handToThread();
+    m_worker->reader().handTo(XoqTunReader::Holder::Thread);
+    handoff().wake();
 }

@@ -10,7 +10,6 @@ XoqTunWorkerAbstract::XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *w
     : m_tunnel(tunnel), m_writeQueue(writeQueue), m_writeCondition(writeCondition),
       m_writeLock(writeLock)
 {
-    m_batch.reserve(kBatchPackets);
 }
 
 XoqTunWorkerAbstract::~XoqTunWorkerAbstract() = default;
@@ -20,27 +19,12 @@ void XoqTunWorkerAbstract::setupFinished(bool ok)
     emit setupReported(m_startNumber.load(), ok);
 }
 
-std::unique_ptr<Xoq::Stream::Packet> XoqTunWorkerAbstract::wrapIp(const uint8_t *data, size_t size,
-                                                                  int tunSocket)
-{
-    std::unique_ptr<Xoq::Stream::Packet> pkt =
-        Xoq::Stream::Packet::withData(Xoq::Stream::OpIpFromTunnel, data, size);
-    pkt->setSockId(tunSocket);
-    return pkt;
-}
-
-void XoqTunWorkerAbstract::procDataFromTun(const uint8_t *data, size_t size)
-{
-    m_batch.push_back(wrapIp(data, size, m_tunSocket));
-    m_batchBytes += size;
-}
-
 bool XoqTunWorkerAbstract::flushBatch()
 {
-    if (m_batch.empty()) {
+    if (m_reader.empty()) {
         return false;
     }
-    const size_t bytes = m_batchBytes;
-    m_batchBytes = 0;
-    return m_tunnel->handoff().put(m_batch, bytes);
+    XoqTunReader::Batch batch;
+    const size_t bytes = m_reader.take(batch);
+    return m_tunnel->handoff().put(batch, bytes);
 }

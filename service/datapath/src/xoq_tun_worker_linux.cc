@@ -9,7 +9,6 @@
 
 #include "xoq_tuntap.h"
 #include "xoq_tun_abstract.h"
-#include "xoq_tun_device_read.h"
 #include "xoq_tun_link.h"
 
 namespace {
@@ -44,7 +43,8 @@ void XoqTunWorkerLinux::loop()
     }
     setupFinished(true);
     m_nonBlockingFd = -1; // a device of an earlier run may have had the same number
-    qDebug() << "Tunnel listen, socket: " << m_tunnel->tunSocket() << ", mtu " << kReadBufferSize;
+    qDebug() << "Tunnel listen, socket: " << m_tunnel->tunSocket() << ", mtu "
+             << XoqTunReader::kBufferSize;
     for (;;) {
         if (!m_link->isRunning()) {
             qCritical() << "No tun device present!";
@@ -73,61 +73,75 @@ void XoqTunWorkerLinux::loop()
 
 ssize_t XoqTunWorkerLinux::waitReadable(int fd)
 {
-    XoqTunHandoff &gate = m_tunnel->handoff();
     const int stopFd = m_link->stopFd();
     for (;;) {
         if (!m_link->isRunning()) {
             return kReadStopped;
         }
-        const bool mine = gate.reader() == XoqTunHandoff::Reader::Thread;
-        const bool closed = mine && gate.full() && gate.blockUntilResumed();
-        // While the gate is closed the device is not looked at: its packets wait in the kernel.
-        const bool watching = mine && !closed;
+        const bool watching = watchesDevice();
         const int timeout = watching ? kQuietMs : stopFd >= 0 ? -1 : kNoStopFdPollMs;
-        struct pollfd fds[3] = {
-            {watching ? fd : -1, POLLIN, 0}, {gate.resumeFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int ready = poll(fds, 3, timeout);
-        if (ready < 0 && errno != EINTR) {
-            TunTap::reportReadError(errno);
-            return kReadFailed;
-        }
-        // A stop wins over waiting packets, so traffic never delays it.
-        if ((fds[2].revents & POLLIN) || !m_link->isRunning()) {
-            return kReadStopped;
-        }
-        // Taken back only once it came: the gate is looked at again before the next wait, so a
-        // pulse left from an earlier opening costs one turn, never a missed one.
-        if (fds[1].revents & POLLIN) {
-            gate.clearResume();
-        }
-        if (ready == 0 && watching) {
-            handReadsBack();
-            continue;
-        }
-        if (ready <= 0 || !watching) {
-            continue;
-        }
-        if (fds[0].revents & POLLIN) {
-            return 0;
-        }
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            return kReadFailed;
+        struct pollfd fds[kPollFds] = {{watching ? fd : -1, POLLIN, 0},
+                                       {m_tunnel->handoff().resumeFd(), POLLIN, 0},
+                                       {stopFd, POLLIN, 0}};
+        const ssize_t outcome = pollOutcome(fds, poll(fds, kPollFds, timeout), watching);
+        if (outcome != kWaitAgain) {
+            return outcome;
         }
     }
+}
+
+bool XoqTunWorkerLinux::watchesDevice()
+{
+    if (m_reader.holder() != XoqTunReader::Holder::Thread) {
+        return false;
+    }
+    // While the gate is closed the device is not looked at: its packets wait in the kernel.
+    XoqTunHandoff &gate = m_tunnel->handoff();
+    return !(gate.full() && gate.blockUntilResumed());
+}
+
+ssize_t XoqTunWorkerLinux::pollOutcome(const struct pollfd (&fds)[kPollFds], int ready,
+                                       bool watching)
+{
+    if (ready < 0 && errno != EINTR) {
+        TunTap::reportReadError(errno);
+        return kReadFailed;
+    }
+    // A stop wins over waiting packets, so traffic never delays it.
+    if ((fds[2].revents & POLLIN) || !m_link->isRunning()) {
+        return kReadStopped;
+    }
+    // Taken back only once it came: the gate is looked at again before the next wait, so a
+    // pulse left from an earlier opening costs one turn, never a missed one.
+    if (fds[1].revents & POLLIN) {
+        m_tunnel->handoff().clearResume();
+    }
+    if (!watching || ready < 0) {
+        return kWaitAgain;
+    }
+    if (ready == 0) {
+        handReadsBack();
+        return kWaitAgain;
+    }
+    if (fds[0].revents & POLLIN) {
+        return 0;
+    }
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        return kReadFailed;
+    }
+    return kWaitAgain;
 }
 
 void XoqTunWorkerLinux::handReadsBack()
 {
     // Every batch of this worker is in the hand-off already; the event loop takes them before it
     // reads the device itself.
-    m_tunnel->handoff().handToEventLoop();
+    m_reader.handTo(XoqTunReader::Holder::EventLoop);
     emit readPackets();
 }
 
 ssize_t XoqTunWorkerLinux::readBatch(int fd)
 {
-    const ssize_t packets =
-        xoqTunReadBatch(fd, m_readBuffer.data(), m_readBuffer.size(), kBatchPackets, kBatchBytes,
-                        [this](const uint8_t *ip, size_t size) { procDataFromTun(ip, size); });
+    const ssize_t packets = m_reader.read(fd, m_tunSocket);
     return packets < 0 ? kReadFailed : packets;
 }

@@ -1,6 +1,6 @@
 #include "xoq_tun_queue.h"
 
-#include "xoq_tun_worker_abstract.h"
+#include "xoq_tun_reader.h"
 
 QList<QByteArray> XoqTunQueue::takeWritten()
 {
@@ -17,7 +17,7 @@ void XoqTunQueue::feed(const QByteArray &ip)
 void XoqTunQueue::feed(const void *ip, size_t size)
 {
     std::unique_ptr<Xoq::Stream::Packet> pkt =
-        XoqTunWorkerAbstract::wrapIp(static_cast<const uint8_t *>(ip), size, m_tunSocket);
+        XoqTunReader::wrapIp(static_cast<const uint8_t *>(ip), size, m_tunSocket);
     // Counted as the worker counts a read from the device.
     emit bytesWrite(qulonglong(size));
     emit readCounted(1, qulonglong(size));
