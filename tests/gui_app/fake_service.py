@@ -14,6 +14,8 @@ server refused the connection or whose host name was not found (the network erro
 beside the toolkit's text, which names the host); "down" ends the window's connection and stops
 listening, as a killed service would, and "up" listens again on the same socket as a freshly
 started one. With
+FAKE_LIST_AWAY=N every servers list request is answered with N refusals, as a service whose
+control server is away answers once for each of N windows it serves. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
 a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all). A command
@@ -62,6 +64,9 @@ class Service:
             self.send(cmd, {"user": "", "password": "", "address": "", "port": 0})
         elif cmd == "tap driver":
             self.send(cmd, {"value": "ok"})
+        elif cmd == "get servers list" and os.environ.get("FAKE_LIST_AWAY"):
+            for _ in range(int(os.environ["FAKE_LIST_AWAY"])):
+                self.list_refused()
         elif cmd == "get servers list":
             empty = os.environ.get("FAKE_EMPTY_LIST") == "1"
             self.send(cmd, {"servers": [] if empty else SERVERS})
