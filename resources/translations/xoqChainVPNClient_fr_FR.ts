@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Installez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Réinstallez YaltoVPN : le service est fourni avec, et la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ ដំឡើងវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ សូមដំឡើង YaltoVPN ម្ដងទៀត៖ សេវាកម្មមកជាមួយវា ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

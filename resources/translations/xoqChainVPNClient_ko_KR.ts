@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. %1 명령으로 서비스를 설치하면 실행되는 즉시 창이 연결됩니다.</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. YaltoVPN을 다시 설치하세요: 서비스가 함께 설치되며 실행되는 즉시 창이 연결됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

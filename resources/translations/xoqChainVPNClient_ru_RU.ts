@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен и ваш трафик не защищён. Установите её командой %1, и окно подключится, как только она заработает.</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен и ваш трафик не защищён. Установите YaltoVPN заново: служба входит в его состав, и окно подключится, как только она заработает.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

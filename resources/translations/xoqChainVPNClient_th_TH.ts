@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน ติดตั้งบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน ติดตั้ง YaltoVPN ใหม่อีกครั้ง: บริการจะติดตั้งมาด้วย แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

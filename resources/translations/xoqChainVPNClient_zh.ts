@@ -38,6 +38,10 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
         <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭，您的流量未受保护。请使用命令 %1 安装它，服务一运行，窗口就会连接。</translation>
     </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭，您的流量未受保护。请重新安装 YaltoVPN：服务随之安装，服务一运行，窗口就会连接。</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>

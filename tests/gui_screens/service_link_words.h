@@ -32,8 +32,14 @@ inline QString serviceNotRunningWords()
         .arg(start);
 }
 
+// No service binary beside the test program: nothing there could install it.
 inline QString serviceNotInstalledWords()
 {
+    if (!QFileInfo(serviceBesideProgram()).isExecutable()) {
+        return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off and "
+                              "your traffic is not protected. Install YaltoVPN again: the service "
+                              "comes with it, and the window connects as soon as it runs.");
+    }
     return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off and "
                           "your traffic is not protected. Install it with the command sudo %1 "
                           "install and the window connects as soon as it runs.")

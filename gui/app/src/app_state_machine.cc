@@ -236,18 +236,25 @@ QString AppStateMachine::serviceLinkText(ConnectionState a_state)
     default:
         return QString();
     }
-    const QString said = QCoreApplication::translate("AppStateMachine", text);
-    if (!said.contains(QLatin1String("%1"))) {
-        return said;
-    }
     // A screen shown without a controller (its own tests) names the program's own commands.
     const AppStateMachine *current = XoqShared<AppStateMachine>::current();
+    QString command;
     if (current && !current->m_serviceCommandLine.isEmpty()) {
-        return said.arg(current->m_serviceCommandLine);
+        command = current->m_serviceCommandLine;
+    } else if (a_state == ConnectionState::ServiceNotInstalled) {
+        command = ServiceCtl::installCommandLine();
+    } else {
+        command = XoqServiceStart::commandLine(ServiceCtl::defaultStartCommand());
     }
-    return said.arg(a_state == ConnectionState::ServiceNotInstalled
-                        ? ServiceCtl::installCommandLine()
-                        : XoqServiceStart::commandLine(ServiceCtl::defaultStartCommand()));
+    if (a_state == ConnectionState::ServiceNotInstalled && command.isEmpty()) {
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service YaltoVPNService is not installed, so the VPN is off "
+                                 "and your traffic is not protected. Install YaltoVPN again: the "
+                                 "service comes with it, and the window connects as soon as it "
+                                 "runs.");
+    }
+    const QString said = QCoreApplication::translate("AppStateMachine", text);
+    return said.contains(QLatin1String("%1")) ? said.arg(command) : said;
 }
 
 QState *AppStateMachine::activeLayerState() const

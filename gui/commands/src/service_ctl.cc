@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QString kServiceName = QStringLiteral("YaltoVPNService");
@@ -30,11 +31,19 @@ XoqServiceStartCommand ServiceCtl::defaultStartCommand()
     return XoqServiceStart::defaultCommand(kServiceName, QCoreApplication::applicationDirPath());
 }
 
+QString ServiceCtl::installCommandLine(const QString &siblingDir)
+{
+    const QString program = QDir(siblingDir).filePath(kServiceName);
+    if (!QFileInfo(program).isExecutable()) {
+        return QString();
+    }
+    return QStringLiteral("sudo %1 install").arg(program);
+}
+
 QString ServiceCtl::installCommandLine()
 {
     // The unit it writes runs the very binary that installs it: the one beside this program.
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(kServiceName);
-    return QStringLiteral("sudo %1 install").arg(program);
+    return installCommandLine(QCoreApplication::applicationDirPath());
 }
 
 void ServiceCtl::procCmdController(QByteArray a_cmd)
