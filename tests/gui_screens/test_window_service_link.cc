@@ -282,6 +282,51 @@ TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsNotProtected
     shoot("9_service_away_after_a_crash");
 }
 
+// A window started while the service's control server is away: the start screen says what
+// failed and when the window asks again, in place of "Loading servers list..." for good.
+class WindowServersListAway : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FAKE_LIST_AWAY"), QStringLiteral("3"));
+        m_service.process().setProcessEnvironment(environment);
+        const QString path =
+            m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
+        ASSERT_FALSE(path.isEmpty());
+        m_timings.serviceStartDelayMs = 600000;
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        ProgramWindow::SetUp();
+        m_app->serviceCtl()->setServicePath(path);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        m_service.stop();
+        qApp->setStyleSheet(QString());
+    }
+
+    FakeServiceProcess m_service;
+};
+
+TEST_F(WindowServersListAway, TheStartScreenSaysWhatFailedAndWhenItAsksAgain)
+{
+    const QString said = QStringLiteral(
+        "The list of servers could not be loaded. The server is not accepting connections right "
+        "now. Try again in a few minutes. The window asks again in 5 s.");
+    QLabel *status = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+            status = label->isVisible() && label->text() == said ? label : status;
+        }
+        return status != nullptr;
+    }));
+    EXPECT_TRUE(m_app->stateMachine()->guiStart.active());
+    settleQueued();
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_10_servers_list_away").isNull());
+}
+
 class WindowSilentConnect : public WindowServiceLink {
   protected:
     void SetUp() override
