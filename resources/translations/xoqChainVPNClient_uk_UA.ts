@@ -942,6 +942,45 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>ТіБ</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>ГіБ</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>МіБ</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>КіБ</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>байт</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>біт/с</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Гбіт/с</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Мбіт/с</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>кбіт/с</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
