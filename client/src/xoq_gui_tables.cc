@@ -253,7 +253,7 @@ QString languageNativeName(QLocale::Language language)
     case QLocale::English: return QStringLiteral("English");
     case QLocale::French: return QStringLiteral("Français");
     case QLocale::Russian: return QStringLiteral("Русский");
-    case QLocale::Ukrainian: return QStringLiteral("Український");
+    case QLocale::Ukrainian: return QStringLiteral("Українська");
     case QLocale::Chinese: return QStringLiteral("中文");
     case QLocale::Korean: return QStringLiteral("한국어");
     case QLocale::Thai: return QStringLiteral("ไทย");

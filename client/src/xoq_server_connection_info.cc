@@ -1,5 +1,6 @@
 #include "xoq_server_connection_info.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -23,21 +24,25 @@ XoqServerConnectionInfo::XoqServerConnectionInfo(QObject *parent)
 QString XoqServerConnectionInfo::rateText(qint64 bytes, qint64 milliseconds)
 {
     if (bytes <= 0 || milliseconds <= 0) {
-        return QStringLiteral("0 bit/s");
+        return QStringLiteral("0 %1").arg(QCoreApplication::translate("Units", "bit/s"));
     }
     const double bits = double(bytes) * 8.0 * 1000.0 / double(milliseconds);
     struct Unit {
         double size;
         const char *name;
     };
-    static const Unit units[] = {{1e9, "Gbit/s"}, {1e6, "Mbit/s"}, {1e3, "kbit/s"}};
+    static const Unit units[] = {{1e9, QT_TRANSLATE_NOOP("Units", "Gbit/s")},
+                                 {1e6, QT_TRANSLATE_NOOP("Units", "Mbit/s")},
+                                 {1e3, QT_TRANSLATE_NOOP("Units", "kbit/s")}};
     for (const Unit &unit : units) {
         if (bits >= unit.size) {
             return QStringLiteral("%1 %2").arg(QString::number(bits / unit.size, 'f', 2),
-                                               unit.name);
+                                               QCoreApplication::translate("Units", unit.name));
         }
     }
-    return QStringLiteral("%1 bit/s").arg(qint64(bits));
+    return QStringLiteral("%1 %2")
+        .arg(qint64(bits))
+        .arg(QCoreApplication::translate("Units", "bit/s"));
 }
 
 void XoqServerConnectionInfo::setStartTime(QDateTime a_startTime)

@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>La connexion VPN a pris fin à l&apos;arrêt du service. Votre trafic n&apos;est pas protégé : reconnectez-vous.</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>La liste des serveurs n&apos;a pas pu être chargée. %1 La fenêtre la redemande dans %2 s.</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>Le serveur de contrôle ne propose aucun serveur pour le moment.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>Le service s&apos;est arrêté, et le VPN avec lui : votre trafic n&apos;est pas protégé. En attente du retour du service...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>Le service YaltoVPNService ne fonctionne pas, le VPN est donc coupé. Démarrez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il répond.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Le service YaltoVPNService ne fonctionne pas, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Démarrez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il répond.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé. Installez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Installez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Réinstallez YaltoVPN : le service est fourni avec, et la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>Tio</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>Gio</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>Mio</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>Kio</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>octets</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>bit/s</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>kbit/s</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Serveur indisponible. Veuillez en essayer un autre ou réessayer plus tard</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>Le serveur n&apos;a pas répondu à la connexion au compte. Appuyez sur « Se connecter » pour réessayer.</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>Le serveur a refusé la connexion au compte : vérifiez votre mot de passe. Le VPN est coupé et votre trafic n&apos;est pas protégé.</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>Le serveur ne connaît pas cette adresse e-mail : vérifiez-la. Le VPN est coupé et votre trafic n&apos;est pas protégé.</translation>
     </message>
 </context>
 <context>

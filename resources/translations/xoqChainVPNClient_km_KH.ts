@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>ការតភ្ជាប់ VPN បានបញ្ចប់នៅពេលសេវាកម្មឈប់។ ចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ៖ សូមភ្ជាប់ម្ដងទៀត។</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>មិនអាចផ្ទុកបញ្ជីម៉ាស៊ីនមេបានទេ។ %1 បង្អួចនឹងស្នើម្ដងទៀតក្នុងរយៈពេល %2 វិនាទី។</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>ម៉ាស៊ីនមេគ្រប់គ្រងមិនផ្ដល់ម៉ាស៊ីនមេណាមួយនៅពេលនេះទេ។</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>សេវាកម្មបានឈប់ ហើយ VPN ក៏ឈប់ដែរ៖ ចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ កំពុងរង់ចាំសេវាកម្មត្រឡប់មកវិញ...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>សេវាកម្ម YaltoVPNService មិនដំណើរការទេ ដូច្នេះ VPN ត្រូវបានបិទ។ ចាប់ផ្ដើមវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនដំណើរការទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ ចាប់ផ្ដើមវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ។ ដំឡើងវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ ដំឡើងវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ សូមដំឡើង YaltoVPN ម្ដងទៀត៖ សេវាកម្មមកជាមួយវា ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>បៃ</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>bit/s</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>kbit/s</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>ម៉ាស៊ីនមេមិនអាចប្រើបានទេ។ សូមសាកល្បងម៉ាស៊ីនមេផ្សេង ឬព្យាយាមម្ដងទៀតនៅពេលក្រោយ</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>ម៉ាស៊ីនមេមិនបានឆ្លើយតបការចូលគណនីទេ។ ចុច &quot;ភ្ជាប់&quot; ដើម្បីព្យាយាមម្ដងទៀត។</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>ម៉ាស៊ីនមេបានបដិសេធការចូល៖ សូមពិនិត្យពាក្យសម្ងាត់របស់អ្នក។ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>ម៉ាស៊ីនមេមិនស្គាល់អាសយដ្ឋានអ៊ីមែលនេះទេ៖ សូមពិនិត្យវា។ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។</translation>
     </message>
 </context>
 <context>

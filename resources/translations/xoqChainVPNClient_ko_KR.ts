@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>서비스가 중지되면서 VPN 연결이 끊어졌습니다. 트래픽이 보호되지 않습니다: 다시 연결하세요.</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>서버 목록을 불러오지 못했습니다. %1 %2초 후에 창이 다시 요청합니다.</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>지금은 제어 서버가 제공하는 서버가 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>서비스가 중지되어 VPN도 꺼졌습니다: 트래픽이 보호되지 않습니다. 서비스가 돌아오기를 기다리는 중...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>YaltoVPNService 서비스가 실행되고 있지 않아 VPN이 꺼져 있습니다. %1 명령으로 서비스를 시작하면 응답하는 즉시 창이 연결됩니다.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>YaltoVPNService 서비스가 실행되고 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. %1 명령으로 서비스를 시작하면 응답하는 즉시 창이 연결됩니다.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있습니다. %1 명령으로 서비스를 설치하면 실행되는 즉시 창이 연결됩니다.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. %1 명령으로 서비스를 설치하면 실행되는 즉시 창이 연결됩니다.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. YaltoVPN을 다시 설치하세요: 서비스가 함께 설치되며 실행되는 즉시 창이 연결됩니다.</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>바이트</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>bit/s</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>kbit/s</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>서버를 사용할 수 없습니다. 다른 서버를 선택하거나 나중에 다시 시도해 주세요</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>서버가 로그인에 응답하지 않았습니다. 다시 시도하려면 &apos;연결&apos;을 누르세요.</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>서버가 로그인을 거부했습니다: 비밀번호를 확인하세요. VPN이 꺼져 있으며 트래픽이 보호되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>서버가 이 이메일 주소를 알지 못합니다: 주소를 확인하세요. VPN이 꺼져 있으며 트래픽이 보호되지 않습니다.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>VPN-подключение прервалось, когда служба остановилась. Ваш трафик не защищён: подключитесь снова.</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>Не удалось загрузить список серверов. %1 Окно запросит его снова через %2 с.</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>Сервер управления сейчас не предлагает ни одного сервера.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>Служба остановилась, а вместе с ней и VPN: ваш трафик не защищён. Ожидание возвращения службы...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>Служба YaltoVPNService не запущена, поэтому VPN выключен. Запустите её командой %1, и окно подключится, как только она ответит.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена, поэтому VPN выключен и ваш трафик не защищён. Запустите её командой %1, и окно подключится, как только она ответит.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен. Установите её командой %1, и окно подключится, как только она заработает.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен и ваш трафик не защищён. Установите её командой %1, и окно подключится, как только она заработает.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен и ваш трафик не защищён. Установите YaltoVPN заново: служба входит в его состав, и окно подключится, как только она заработает.</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>ТиБ</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>ГиБ</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>МиБ</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>КиБ</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>байт</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>бит/с</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Гбит/с</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Мбит/с</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>кбит/с</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Сервер недоступен. Попробуйте другой или повторите позже</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>Сервер не ответил на вход. Нажмите «Подключиться», чтобы попробовать снова.</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>Сервер отказал во входе: проверьте пароль. VPN выключен, и ваш трафик не защищён.</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>Сервер не знает этот адрес электронной почты: проверьте его. VPN выключен, и ваш трафик не защищён.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>การเชื่อมต่อ VPN สิ้นสุดลงเมื่อบริการหยุดทำงาน การรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน: โปรดเชื่อมต่ออีกครั้ง</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>โหลดรายการเซิร์ฟเวอร์ไม่ได้ %1 หน้าต่างจะขออีกครั้งใน %2 วินาที</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>ขณะนี้เซิร์ฟเวอร์ควบคุมไม่มีเซิร์ฟเวอร์ให้เลือก</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>บริการหยุดทำงานแล้ว และ VPN ก็หยุดไปด้วย: การรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน กำลังรอให้บริการกลับมา...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>บริการ YaltoVPNService ไม่ได้ทำงานอยู่ VPN จึงปิดอยู่ เริ่มบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการตอบกลับ</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>บริการ YaltoVPNService ไม่ได้ทำงานอยู่ VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน เริ่มบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการตอบกลับ</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่ ติดตั้งบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน ติดตั้งบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน ติดตั้ง YaltoVPN ใหม่อีกครั้ง: บริการจะติดตั้งมาด้วย แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>ไบต์</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>bit/s</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>kbit/s</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>เซิร์ฟเวอร์ไม่พร้อมใช้งาน โปรดลองเซิร์ฟเวอร์อื่นหรือลองใหม่ในภายหลัง</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>เซิร์ฟเวอร์ไม่ตอบสนองการลงชื่อเข้าใช้ กด &quot;เชื่อมต่อ&quot; เพื่อลองอีกครั้ง</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>เซิร์ฟเวอร์ปฏิเสธการลงชื่อเข้าใช้: ตรวจสอบรหัสผ่านของคุณ VPN ปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>เซิร์ฟเวอร์ไม่รู้จักที่อยู่อีเมลนี้: ตรวจสอบอีกครั้ง VPN ปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>VPN-з&apos;єднання обірвалося, коли служба зупинилася. Ваш трафік не захищений: підключіться знову.</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>Не вдалося завантажити список серверів. %1 Вікно запитає його знову через %2 с.</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>Сервер керування зараз не пропонує жодного сервера.</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>Служба зупинилася, а разом із нею і VPN: ваш трафік не захищений. Очікування повернення служби...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>Служба YaltoVPNService не запущена, тому VPN вимкнено. Запустіть її командою %1, і вікно підключиться, щойно вона відповість.</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена, тому VPN вимкнено і ваш трафік не захищено. Запустіть її командою %1, і вікно підключиться, щойно вона відповість.</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>Служба YaltoVPNService не встановлена, тому VPN вимкнено. Встановіть її командою %1, і вікно підключиться, щойно вона запрацює.</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не встановлена, тому VPN вимкнено і ваш трафік не захищено. Встановіть її командою %1, і вікно підключиться, щойно вона запрацює.</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>Служба YaltoVPNService не встановлена, тому VPN вимкнено і ваш трафік не захищено. Установіть YaltoVPN знову: служба входить до його складу, і вікно підключиться, щойно вона запрацює.</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>ТіБ</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>ГіБ</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>МіБ</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>КіБ</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>байт</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>біт/с</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Гбіт/с</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Мбіт/с</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>кбіт/с</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>Сервер недоступний. Спробуйте інший або повторіть пізніше</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>Сервер не відповів на вхід. Натисніть «Підключитися», щоб спробувати знову.</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>Сервер відмовив у вході: перевірте пароль. VPN вимкнено, і ваш трафік не захищено.</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>Сервер не знає цієї адреси електронної пошти: перевірте її. VPN вимкнено, і ваш трафік не захищено.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>The VPN connection ended when the service stopped. Your traffic is not protected: connect again.</source>
         <translation>服务停止时 VPN 连接已断开。您的流量未受保护：请重新连接。</translation>
     </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <translation>无法加载服务器列表。%1 窗口将在 %2 秒后再次请求。</translation>
+    </message>
+    <message>
+        <source>The control server offers no servers right now.</source>
+        <translation>控制服务器目前没有提供任何服务器。</translation>
+    </message>
 </context>
 <context>
     <name>AppStateMachine</name>
@@ -23,12 +31,16 @@
         <translation>服务已停止，VPN 也随之关闭：您的流量未受保护。正在等待服务恢复...</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not running, so the VPN is off. Start it with the command %1 and the window connects as soon as it answers.</source>
-        <translation>服务 YaltoVPNService 未运行，因此 VPN 已关闭。请使用命令 %1 启动它，服务一响应，窗口就会连接。</translation>
+        <source>The service YaltoVPNService is not running, so the VPN is off and your traffic is not protected. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>服务 YaltoVPNService 未运行，因此 VPN 已关闭，您的流量未受保护。请使用命令 %1 启动它，服务一响应，窗口就会连接。</translation>
     </message>
     <message>
-        <source>The service YaltoVPNService is not installed, so the VPN is off. Install it with the command %1 and the window connects as soon as it runs.</source>
-        <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭。请使用命令 %1 安装它，服务一运行，窗口就会连接。</translation>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install it with the command %1 and the window connects as soon as it runs.</source>
+        <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭，您的流量未受保护。请使用命令 %1 安装它，服务一运行，窗口就会连接。</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
+        <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭，您的流量未受保护。请重新安装 YaltoVPN：服务随之安装，服务一运行，窗口就会连接。</translation>
     </message>
 </context>
 <context>
@@ -930,14 +942,57 @@ End of the sample privacy policy.</source>
     </message>
 </context>
 <context>
+    <name>Units</name>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>字节</translation>
+    </message>
+    <message>
+        <source>bit/s</source>
+        <translation>bit/s</translation>
+    </message>
+    <message>
+        <source>Gbit/s</source>
+        <translation>Gbit/s</translation>
+    </message>
+    <message>
+        <source>Mbit/s</source>
+        <translation>Mbit/s</translation>
+    </message>
+    <message>
+        <source>kbit/s</source>
+        <translation>kbit/s</translation>
+    </message>
+</context>
+<context>
     <name>XoqGuiCommands::XoqCmdConnect</name>
     <message>
         <source>Server not available. Please, try others or the same later</source>
         <translation>服务器不可用。请尝试其他服务器或稍后重试</translation>
     </message>
     <message>
-        <source>The server did not answer the sign-in. Press Connect to try again.</source>
-        <translation>服务器未响应登录。请按“连接”重试。</translation>
+        <source>The server refused the sign-in: check your password. The VPN is off and your traffic is not protected.</source>
+        <translation>服务器拒绝了登录：请检查您的密码。VPN 已关闭，您的流量未受保护。</translation>
+    </message>
+    <message>
+        <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation>服务器不认识此电子邮件地址：请检查。VPN 已关闭，您的流量未受保护。</translation>
     </message>
 </context>
 <context>

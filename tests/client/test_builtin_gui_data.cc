@@ -2,9 +2,11 @@
 // leaves its update notice in the local data.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include "message_capture.h"
+#include "xoq_gui_tables.h"
 #include "xoq_data_local.h"
 #include "xoq_news.h"
 #include "xoq_servers_data.h"
@@ -36,3 +38,17 @@ TEST(ProgramNews, UpdateNoticeReachesTheLocalData)
 }
 
 } // namespace
+
+// The languages list names each language as its speakers write it: Qt's locale data is the
+// reference, with the capital a list item starts with (English and Chinese aside, which the data
+// names by their American and Simplified variants).
+TEST(LanguageNames, EachLanguageIsNamedInItsOwnWords)
+{
+    for (QLocale::Language language : {QLocale::French, QLocale::Russian, QLocale::Ukrainian,
+                                       QLocale::Korean, QLocale::Thai, QLocale::Khmer}) {
+        QString own = QLocale(language).nativeLanguageName();
+        own[0] = own[0].toUpper();
+        EXPECT_EQ(Utils::languageNativeName(language).toStdString(), own.toStdString())
+            << QLocale::languageToString(language).toStdString();
+    }
+}

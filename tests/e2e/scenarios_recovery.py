@@ -18,7 +18,7 @@ from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 import scenarios_ipv6  # noqa: E402
 from xoqrig.harness import CLIENT, NODE, NODE2, TUNNEL_CLIENT  # noqa: E402
-from scenarios import FAR_HOST, FAR_PORT, is_state  # noqa: E402
+from scenarios import FAR_HOST, FAR_PORT, is_result, is_state  # noqa: E402
 
 # The longest pause between two attempts, and what one connect may take on a busy machine: the
 # traffic is back within one pause of the fault's end.
@@ -573,6 +573,17 @@ class ServiceRestart(Recovery):
         self.wait_traffic(restarted, ONE_CONNECT)
         sys.stderr.write("%s: %.1f s from the signal to the new start\n"
                          % (kind, restarted - ended))
+        # A window meeting the service asks for the list; the service names the node it resumed
+        # on as the list has it, not a record without a name.
+        self.ch.taken = len(self.ch.seen)
+        self.ch.send("get servers list")
+        listed = self.ch.expect(is_result("get servers list", "servers"), waits.hang_bound(),
+                                "the node list")
+        info = self.ch.expect(is_result("send server data", "address"), waits.hang_bound(),
+                              "the server's data")["result"]
+        node = [s for s in listed["result"]["servers"] if s["Address"] == info["address"]]
+        self.assertEqual(len(node), 1, "no node of the list at %r" % info)
+        self.assertEqual((info["name"], info["port"]), (node[0]["Name"], node[0]["Port"]))
         self.finish_and_check(kind, restarted, seen_from)
 
     def test_killed_while_connected_traffic_flows_again_without_a_command(self):

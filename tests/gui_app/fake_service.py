@@ -8,12 +8,16 @@ Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "
 the stream fall and the tunnel wait, as a service reconnecting to its node reports, "retry"
 opens the stream again as its next attempt does, and "regain stream" brings both back; "resume"
 logs in and opens the stream of its own accord, as a restarted service that had been connected
-does; "give up" answers the connection with the error of a node no longer
-tried; "list refused" and "list not found" answer the servers list as a service whose control
-server refused the connection or whose host name was not found (the network error's number
+does; "give up" answers the connection with the error of a node no longer tried; "refuse
+login" makes every Connect after it end as one whose node refuses the account (the session up,
+then the node's refusal of its condition, then all down); "list refused" and "list not found"
+answer the servers list as a service whose control server refused the connection or whose host
+name was not found (the network error's number
 beside the toolkit's text, which names the host); "down" ends the window's connection and stops
 listening, as a killed service would, and "up" listens again on the same socket as a freshly
 started one. With
+FAKE_LIST_AWAY=N every servers list request is answered with N refusals, as a service whose
+control server is away answers once for each of N windows it serves. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
 connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
 a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all). A command
@@ -39,6 +43,7 @@ class Service:
     def __init__(self):
         self.states = {name: "false" for name in INDICATORS}
         self.writer = None
+        self.refuses_login = False
 
     def send(self, command, result):
         self.writer.write(encode_result(command, result))
@@ -62,6 +67,9 @@ class Service:
             self.send(cmd, {"user": "", "password": "", "address": "", "port": 0})
         elif cmd == "tap driver":
             self.send(cmd, {"value": "ok"})
+        elif cmd == "get servers list" and os.environ.get("FAKE_LIST_AWAY"):
+            for _ in range(int(os.environ["FAKE_LIST_AWAY"])):
+                self.list_refused()
         elif cmd == "get servers list":
             empty = os.environ.get("FAKE_EMPTY_LIST") == "1"
             self.send(cmd, {"servers": [] if empty else SERVERS})
@@ -69,6 +77,9 @@ class Service:
             self.send(cmd, {"news_list": []})
         elif cmd == "connection" and params.get("action") == "Connect":
             if os.environ.get("FAKE_SILENT_CONNECT") == "1":
+                return
+            if self.refuses_login:
+                self.refuse()
                 return
             for name in INDICATORS:
                 self.push_state(name, "true")
@@ -104,6 +115,17 @@ class Service:
 
     def give_up(self):
         self.send("connection", {"error": {"code": 6543, "message": "The server is not available"}})
+
+    def refuse_login(self):
+        self.refuses_login = True
+
+    def refuse(self):
+        for state in ("false_to_true", "true"):
+            self.push_state("session", state)
+        self.push_state("stream", "false_to_true")
+        self.send("connection", {"error": {
+            "code": -1025, "message": "Error TX_COND_NO_COND_OUT: service can't be provided"}})
+        self.drop()
 
     def list_failed(self, message, network_error):
         self.send("get servers list", {"error": {"code": -32002, "message": message,
@@ -144,7 +166,8 @@ async def steer(service, server):
     pushes = {"drop": Service.drop, "lose stream": Service.lose_stream,
               "regain stream": Service.regain_stream, "give up": Service.give_up,
               "retry": Service.retry, "resume": Service.resume,
-              "list refused": Service.list_refused, "list not found": Service.list_not_found}
+              "list refused": Service.list_refused, "list not found": Service.list_not_found,
+              "refuse login": Service.refuse_login}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:

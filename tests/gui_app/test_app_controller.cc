@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -125,6 +127,18 @@ class ControllerTest : public ::testing::Test {
         emit app->connectionRequested();
         EXPECT_TRUE(waitActive(app->stateMachine()->serviceConnectedServerConnected));
         return app;
+    }
+    // The controller on a fake service that answers the servers list as value of setting
+    // says, asking again after retryMs; the service is never to be started.
+    AppController *controllerOnAList(const char *setting, const char *value, int retryMs)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(setting), QLatin1String(value));
+        m_service.process().setProcessEnvironment(env);
+        const QString path = startService();
+        m_timings.serviceStartDelayMs = 60000;
+        m_timings.serversListRetryMs = retryMs;
+        return makeController(path, shell(QStringLiteral("exit 1")));
     }
     // Tells the fake service what to do next: "down", "up", "lose stream", ...
     void steer(const char *a_line)
@@ -394,15 +408,7 @@ TEST_F(ControllerTest, ARefusedSignUpIsSentAgainAndComesBackAfterALayer)
 
 TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FAKE_EMPTY_LIST"), QStringLiteral("1"));
-    m_service.process().setProcessEnvironment(env);
-    const QString path = startService();
-    AppController::Timings timings;
-    timings.serviceStartDelayMs = 60000;
-    timings.serversListRetryMs = 60000;
-    m_timings = timings;
-    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
+    AppController *app = controllerOnAList("FAKE_EMPTY_LIST", "1", 60000);
     ASSERT_TRUE(waitUntil([&] { return serviceLog().contains("got get servers list"); }));
     // Long enough for a request loop without a pause to ask hundreds of times. A retry too soon
     // has no event of its own to wait for instead: only its time would show it.
@@ -410,6 +416,32 @@ TEST_F(ControllerTest, EmptyServersListIsAskedForAgainOnlyAfterTheDelay)
     EXPECT_EQ(serviceLog().count("got get servers list"), 1);
     EXPECT_TRUE(app->stateMachine()->serviceConnectedServersListLoading.active());
     EXPECT_TRUE(app->stateMachine()->guiStart.active());
+}
+
+// The control server away, three windows on the service: each failure reaches every window. A
+// window that asked again for each answer it got would multiply the requests threefold each
+// round; one that waits a growing pause asks a handful of times in what stands for a minute (the
+// first pause standing for the five seconds of the program's own).
+TEST_F(ControllerTest, AFailingServersListIsAskedForAgainAfterPausesThatGrow)
+{
+    const int firstPauseMs = 25;
+    QElapsedTimer clock;
+    clock.start();
+    AppController *app = controllerOnAList("FAKE_LIST_AWAY", "3", firstPauseMs);
+    QSignalSpy failed(app, &AppController::serversListFailed);
+    ASSERT_TRUE(waitUntil([&] { return serviceLog().count("got get servers list") >= 3; }));
+    letRunFor(12 * firstPauseMs);
+    ASSERT_TRUE(roundTrip());
+    // The n-th request goes no sooner than 25 * (2^(n-1) - 1) ms after the first: a busy machine
+    // only makes them later, so fewer.
+    const double pauses = double(clock.elapsed()) / firstPauseMs;
+    const int asked = serviceLog().count("got get servers list");
+    EXPECT_LE(asked, 1 + int(std::log2(pauses + 1))) << "in " << clock.elapsed() << " ms";
+    EXPECT_TRUE(app->stateMachine()->guiStart.active());
+    ASSERT_FALSE(failed.isEmpty());
+    EXPECT_EQ(failed.first().at(0).toString().toStdString(),
+              "The list of servers could not be loaded. The server is not accepting connections "
+              "right now. Try again in a few minutes. The window asks again in 1 s.");
 }
 
 TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)

@@ -129,9 +129,13 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         QStringList expected;
     };
     const QString unavailable = "Server not available. Please, try others or the same later";
+    const QString passwordRefused = "The server refused the sign-in: check your password. The VPN "
+                                    "is off and your traffic is not protected.";
     const QList<Row> rows{
         {"connection", xoq_test::errorAnswer(6543, "Connection refused"), {unavailable}},
-        {"connection", xoq_test::errorAnswer(-1025, "Error 1025"), {unavailable}},
+        // The node refused the account's condition, the control server its password or its
+        // address: the VPN is off, and the user is sent back to the field at fault.
+        {"connection", xoq_test::errorAnswer(-1025, "Error 1025"), {passwordRefused}},
         {"connection",
          xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
@@ -140,7 +144,11 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         {"connection",
          xoq_test::errorAnswer(-31000, "Authorization error, please report"),
          {"Authorization error, please report"}},
-        {"connection", xoq_test::errorAnswer(-31000, "Incorrect password"), {"Incorrect password"}},
+        {"connection", xoq_test::errorAnswer(-31000, "Incorrect password"), {passwordRefused}},
+        {"connection",
+         xoq_test::errorAnswer(-31000, "Login not found in database"),
+         {"The server does not know this email address: check it. The VPN is off and your "
+          "traffic is not protected."}},
         {"connection", {{"message", "hello"}}, {"hello"}},
         {"connection", {{"other", 1}}, {}},
         {"authorize", xoq_test::errorAnswer(6543, "raw text"), {"raw text"}},

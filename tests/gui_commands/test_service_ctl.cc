@@ -229,6 +229,22 @@ TEST_F(Link, FailedStartsAreReportedAsFailures)
     }
 }
 
+// The service binary installs its own unit; a binary that is not there cannot, and no command
+// names it.
+TEST(ServiceStart, InstallCommandNamesOnlyAProgramThatIsThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ServiceCtl::installCommandLine(dir.path()), QString());
+    QFile binary(dir.filePath("YaltoVPNService"));
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.close();
+    EXPECT_EQ(ServiceCtl::installCommandLine(dir.path()), QString()) << "not executable";
+    binary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ServiceCtl::installCommandLine(dir.path()),
+              QStringLiteral("sudo %1/YaltoVPNService install").arg(dir.path()));
+}
+
 TEST(ServiceStart, DefaultCommand)
 {
     const XoqServiceStartCommand sd =

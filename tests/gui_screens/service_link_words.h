@@ -26,16 +26,23 @@ inline QString serviceNotRunningWords()
     const QString start = QFileInfo(QStringLiteral("/run/systemd/system")).isDir()
                               ? QStringLiteral("systemctl start YaltoVPNService")
                               : QStringLiteral("sudo ") + serviceBesideProgram();
-    return QStringLiteral("The service YaltoVPNService is not running, so the VPN is off. Start "
-                          "it with the command %1 and the window connects as soon as it answers.")
+    return QStringLiteral("The service YaltoVPNService is not running, so the VPN is off and "
+                          "your traffic is not protected. Start it with the command %1 and the "
+                          "window connects as soon as it answers.")
         .arg(start);
 }
 
+// No service binary beside the test program: nothing there could install it.
 inline QString serviceNotInstalledWords()
 {
-    return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off. "
-                          "Install it with the command sudo %1 install and the window connects "
-                          "as soon as it runs.")
+    if (!QFileInfo(serviceBesideProgram()).isExecutable()) {
+        return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off and "
+                              "your traffic is not protected. Install YaltoVPN again: the service "
+                              "comes with it, and the window connects as soon as it runs.");
+    }
+    return QStringLiteral("The service YaltoVPNService is not installed, so the VPN is off and "
+                          "your traffic is not protected. Install it with the command sudo %1 "
+                          "install and the window connects as soon as it runs.")
         .arg(serviceBesideProgram());
 }
 

@@ -78,8 +78,10 @@ TEST_F(LoginInitializers, StartScreenFollowsTheControllerAndTheServersList)
     auto *status = child<QLabel>(&screen, "lblSystemStatus");
     emit m_controller->serverConnectionStateChanged(ConnectionState::ServersListLoading);
     EXPECT_EQ(status->text(), "Loading servers list...");
-    emit commands()->serversListCmd()->sigNetworkUnreachable("The network is unreachable");
-    EXPECT_EQ(status->text(), "The network is unreachable");
+    // What failed, and that the window asks again by itself after a pause.
+    emit commands()->serversListCmd()->sigNetworkUnreachable("The network is unreachable.");
+    EXPECT_EQ(status->text(), "The list of servers could not be loaded. The network is "
+                              "unreachable. The window asks again in 5 s.");
     emit m_controller->serverConnectionStateChanged(ConnectionState::ServiceConnecting);
     EXPECT_EQ(status->text(), "Connecting to service...");
     emit commands()->serversListCmd()->sigServersListUpdate(XoqServerInfoList());

@@ -18,6 +18,8 @@
 #include "sign_in_screen.h"
 #include "sign_up_screen.h"
 #include "test_client_core.h"
+#include "utils.h"
+#include "xoq_server_connection_info.h"
 #include "xoq_client_core.h"
 #include "xoq_news.h"
 
@@ -105,6 +107,34 @@ TEST_F(ScreenWords, EachLanguageNamesTheButtonsActionAndSpellsItsTexts)
         BugReportWithoutEmailScreen bugReport;
         EXPECT_EQ(child<QAbstractButton>(&bugReport, "btnAttachImage")->text().toStdString(),
                   c.attach);
+    }
+}
+
+// The counters' units in each language's own symbols: the IEC binary prefixes as the French and
+// Russian standards write them (Kio, КиБ), bits per second likewise; where the Latin symbols are
+// the ones in use, only the word for bytes changes.
+TEST_F(ScreenWords, TheCountersUnitsAreWrittenInTheLanguage)
+{
+    const struct {
+        QLocale::Language language;
+        const char *bytes;    // 512 bytes
+        const char *kibibyte; // 1536 bytes
+        const char *rate;     // 1.25 MB in a second
+        const char *still;    // nothing in a second
+    } cases[] = {
+        {QLocale::English, "512 bytes", "1.500 KiB", "10.00 Mbit/s", "0 bit/s"},
+        {QLocale::French, "512 octets", "1.500 Kio", "10.00 Mbit/s", "0 bit/s"},
+        {QLocale::Russian, "512 байт", "1.500 КиБ", "10.00 Мбит/с", "0 бит/с"},
+        {QLocale::Ukrainian, "512 байт", "1.500 КіБ", "10.00 Мбіт/с", "0 біт/с"},
+        {QLocale::Chinese, "512 字节", "1.500 KiB", "10.00 Mbit/s", "0 bit/s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        m_languages->setCurrentLanguage(c.language);
+        EXPECT_EQ(Utils::formatByteSize(512).toStdString(), c.bytes);
+        EXPECT_EQ(Utils::formatByteSize(1536).toStdString(), c.kibibyte);
+        EXPECT_EQ(XoqServerConnectionInfo::rateText(1250000, 1000).toStdString(), c.rate);
+        EXPECT_EQ(XoqServerConnectionInfo::rateText(0, 1000).toStdString(), c.still);
     }
 }
 

@@ -223,6 +223,8 @@ TEST_F(SettingsScreenTest, LanguageBoxShowsItsCaptionBeforeItsValue)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "Language");
     EXPECT_LT(leftOf("text"), leftOf("lblCurrentLanguage"));
+    // The caption's text keeps off the box's border, by more than the border itself.
+    EXPECT_GE(caption->mapTo(control, caption->contentsRect().topLeft()).x(), 6);
     EXPECT_EQ(shownLanguage(&screen), QString::fromUtf8("Français"));
     xoq_test::saveScreenshot(&screen, "settings_language_box");
 }

@@ -9,6 +9,7 @@
 #include "combo_box_popup.h"
 #include "screenshot.h"
 #include "service_link_words.h"
+#include "xoq_cmd_connect.h"
 #include "xoq_servers_data.h"
 
 #include <gtest/gtest.h>
@@ -205,14 +206,16 @@ TEST_F(SignInScreenTest, FocusComesBackToTheFieldAtFault)
 {
     struct Case {
         const char *startIn; // where the user presses Return
-        const char *error;
+        QString error;
         const char *focus; // where the focus ends
         bool selectedAndMarked;
     };
     const Case cases[] = {
-        {"edtPassword", "Incorrect password", "edtPassword", true},
-        {"edtEmail", "Incorrect password", "edtPassword", true},
-        {"edtPassword", "Login not found in database", "edtEmail", true},
+        {"edtPassword", XoqGuiCommands::XoqCmdConnect::passwordRefusedText(), "edtPassword", true},
+        {"edtEmail", XoqGuiCommands::XoqCmdConnect::passwordRefusedText(), "edtPassword", true},
+        {"edtPassword", XoqGuiCommands::XoqCmdConnect::loginUnknownText(), "edtEmail", true},
+        // The service's own words are shown as they are, naming no field.
+        {"edtEmail", "Incorrect password", "edtEmail", false},
         {"edtPassword", "Server not available. Please, try others or the same later", "edtPassword",
          false},
         {"edtEmail", "Network error", "edtEmail", false},
@@ -231,17 +234,18 @@ TEST_F(SignInScreenTest, FocusComesBackToTheFieldAtFault)
 
         auto *field = child<QLineEdit>(c.focus);
         QWidget *focus = QApplication::focusWidget();
-        ASSERT_EQ(focus ? focus->objectName() : QString("(none)"), c.focus) << c.error;
+        ASSERT_EQ(focus ? focus->objectName() : QString("(none)"), c.focus)
+            << c.error.toStdString();
         EXPECT_EQ(field->hasSelectedText() && field->selectedText() == field->text(),
                   c.selectedAndMarked)
-            << c.error;
-        EXPECT_EQ(wrong(c.focus), c.selectedAndMarked) << c.error;
+            << c.error.toStdString();
+        EXPECT_EQ(wrong(c.focus), c.selectedAndMarked) << c.error.toStdString();
         EXPECT_EQ(status()->text(), c.error);
         if (c.selectedAndMarked) {
             // Typing goes into the field and replaces what was refused; the mark goes with it.
             QTest::keyClicks(QApplication::focusWidget(), "fixed");
-            EXPECT_EQ(field->text(), "fixed") << c.error;
-            EXPECT_FALSE(wrong(c.focus)) << c.error;
+            EXPECT_EQ(field->text(), "fixed") << c.error.toStdString();
+            EXPECT_FALSE(wrong(c.focus)) << c.error.toStdString();
         }
     }
 }
@@ -256,7 +260,7 @@ TEST_F(SignInScreenTest, LateRefusalTakesTheFocusToTheField)
     m_screen->setState(ConnectionState::Connecting);
     m_screen->setState(ConnectionState::Disconnected);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    m_screen->setErrorMessage("Incorrect password");
+    m_screen->setErrorMessage(XoqGuiCommands::XoqCmdConnect::passwordRefusedText());
     EXPECT_EQ(QApplication::focusWidget(), child("edtPassword"));
     EXPECT_EQ(child<QLineEdit>("edtPassword")->selectedText(), "secret");
     EXPECT_TRUE(wrong("edtPassword"));

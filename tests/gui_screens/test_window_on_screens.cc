@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,10 +25,19 @@
 #include <QScreen>
 #include <QSet>
 #include <QStringList>
+#include <QWindow>
+
+#include <cstdio>
 
 #include <algorithm>
 
 namespace {
+
+// Set where a window manager frames the window, so its frame counts: a title bar and borders.
+bool underWindowManager()
+{
+    return qEnvironmentVariableIsSet("XOQ_WINDOW_MANAGER");
+}
 
 QString screenName()
 {
@@ -193,6 +204,25 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
     const bool laptopOrLarger = available.width() >= 1366 && available.height() >= 728;
     EXPECT_GE(body, laptopOrLarger ? 11 : 1)
         << "in " << available.width() << "x" << available.height();
+    if (underWindowManager()) {
+        // The frame is the window manager's, known once it has framed the window; the window
+        // may then move once to bring it inside.
+        m_window->show();
+        ASSERT_TRUE(waitUntil([this] {
+            return m_window->windowHandle() && !m_window->windowHandle()->frameMargins().isNull();
+        })) << "no frame from the window manager";
+        (void)waitUntil([&] { return available.contains(m_window->frameGeometry()); });
+        const QMargins margins = m_window->windowHandle()->frameMargins();
+        std::printf("frame %d/%d/%d/%d around %dx%d, body text %d px\n", margins.top(),
+                    margins.bottom(), margins.left(), margins.right(), m_window->width(),
+                    m_window->height(), body);
+        // The whole screen, the frame and the panel's room below it included.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QString path =
+            xoq_test::screenshotPath(QStringLiteral("window_wm_screen_%1").arg(screenName()));
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(screen.save(path)) << path.toStdString();
+    }
     for (const Shown &s : kScreens) {
         show(s.activate);
         QApplication::processEvents();

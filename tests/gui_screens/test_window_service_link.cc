@@ -5,6 +5,8 @@
 #include "program_window_fixture.h"
 #include "let_run.h"
 
+#include "active_window.h"
+
 #include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
 #include "hang_bound.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +39,7 @@ class WindowServiceLink : public ProgramWindowWithService {
         AppController::Timings timings;
         timings.serviceStartDelayMs = 600000;
         timings.serviceReconnectMs = 100;
+        timings.serviceWaitMs = m_serviceWaitMs;
         m_timings = timings;
         m_core.core().dataLocal().setLogin(QStringLiteral("user@example.org"));
         m_core.core().dataLocal().setPassword(QStringLiteral("secret"));
@@ -115,6 +119,7 @@ class WindowServiceLink : public ProgramWindowWithService {
     }
 
     QByteArray m_serviceOut;
+    int m_serviceWaitMs = AppController::Timings().serviceWaitMs;
 };
 
 TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
@@ -216,6 +221,112 @@ TEST_F(WindowServiceLink, AServiceThatResumesTheConnectionIsShownResuming)
     shoot("7_service_resumed");
 }
 
+// The node refuses the account, as after a change of its password, on every server: the window
+// is back at the sign-in, says that the VPN is off and the traffic unprotected, and the typing
+// goes into the password, its old text selected.
+TEST_F(WindowServiceLink, ARefusedLoginSaysTheVpnIsOffAndLeadsBackToThePassword)
+{
+    const QString refused = QStringLiteral("The server refused the sign-in: check your password. "
+                                           "The VPN is off and your traffic is not protected.");
+    // The focus shows only in the active window.
+    ASSERT_TRUE(xoq_test::showActive(m_window));
+    steer("refuse login");
+    for (const char *server : {"Alpha", "Beta"}) {
+        SCOPED_TRACE(server);
+        XoqServersData::instance()->setCurrentServer(QLatin1String(server));
+        auto *button = waitShown<QPushButton>("SignInScreen", "btnConnect");
+        ASSERT_NE(button, nullptr);
+        click(button);
+        ASSERT_TRUE(waitUntil([this] {
+            return m_app->stateMachine()->serviceConnectedServerDisconnected.active() &&
+                   m_app->stateMachine()->guiStartedMainLoginSignIn.active();
+        }));
+        auto *status = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(waitText(status, refused));
+        auto *password = waitShown<QLineEdit>("SignInScreen", "edtPassword");
+        ASSERT_NE(password, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == password; }));
+        EXPECT_EQ(password->selectedText(), password->text());
+    }
+    shoot("8_login_refused");
+}
+
+// Killed while connected and not back within the wait, as while its unit waits to restart it:
+// the words that follow "not protected" still say so.
+class WindowServiceAwayAfterACrash : public WindowServiceLink {
+  protected:
+    void SetUp() override
+    {
+        m_serviceWaitMs = 300;
+        WindowServiceLink::SetUp();
+    }
+};
+
+TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsNotProtected)
+{
+    QLabel *status = connectTo(QStringLiteral("Alpha"));
+    ASSERT_NE(status, nullptr);
+    steer("down");
+    ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceUnavailable.active(); }));
+    const QString said = AppStateMachine::serviceLinkText(ConnectionState::ServiceNotRunning);
+    EXPECT_TRUE(said.contains(QLatin1String("your traffic is not protected")))
+        << said.toStdString();
+    QLabel *shownStatus = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel *label : m_window->findChildren<QLabel *>()) {
+            shownStatus = label->isVisible() && label->text() == said ? label : shownStatus;
+        }
+        return shownStatus != nullptr;
+    }));
+    shoot("9_service_away_after_a_crash");
+}
+
+// A window started while the service's control server is away: the start screen says what
+// failed and when the window asks again, in place of "Loading servers list..." for good.
+class WindowServersListAway : public ProgramWindow {
+  protected:
+    void SetUp() override
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FAKE_LIST_AWAY"), QStringLiteral("3"));
+        m_service.process().setProcessEnvironment(environment);
+        const QString path =
+            m_service.start(QStringLiteral(XOQ_PYTHON), QStringLiteral(XOQ_FAKE_SERVICE));
+        ASSERT_FALSE(path.isEmpty());
+        m_timings.serviceStartDelayMs = 600000;
+        qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+        ProgramWindow::SetUp();
+        m_app->serviceCtl()->setServicePath(path);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        ProgramWindow::TearDown();
+        m_service.stop();
+        qApp->setStyleSheet(QString());
+    }
+
+    FakeServiceProcess m_service;
+};
+
+TEST_F(WindowServersListAway, TheStartScreenSaysWhatFailedAndWhenItAsksAgain)
+{
+    const QString said = QStringLiteral(
+        "The list of servers could not be loaded. The server is not accepting connections right "
+        "now. Try again in a few minutes. The window asks again in 5 s.");
+    QLabel *status = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
+            status = label->isVisible() && label->text() == said ? label : status;
+        }
+        return status != nullptr;
+    }));
+    EXPECT_TRUE(m_app->stateMachine()->guiStart.active());
+    settleQueued();
+    EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_10_servers_list_away").isNull());
+}
+
 class WindowSilentConnect : public WindowServiceLink {
   protected:
     void SetUp() override
@@ -286,9 +397,9 @@ TEST_F(WindowWhoseStartFails, SaysAtOnceHowToStartTheService)
 {
     QLabel *status = nullptr;
     const QString said =
-        QStringLiteral("The service YaltoVPNService is not running, so the VPN is off. Start it "
-                       "with the command sudo %1/YaltoVPNService and the window connects as soon "
-                       "as it answers.")
+        QStringLiteral("The service YaltoVPNService is not running, so the VPN is off and your "
+                       "traffic is not protected. Start it with the command sudo "
+                       "%1/YaltoVPNService and the window connects as soon as it answers.")
             .arg(m_dir.path());
     ASSERT_TRUE(waitUntil([&] {
         for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
@@ -313,8 +424,9 @@ TEST_F(WindowWithoutService, TheWaitEndsSayingTheServiceIsNotRunning)
     ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceUnavailable.active(); }));
     // The command is the one the window itself would run.
     const QString said = QStringLiteral(
-        "The service YaltoVPNService is not running, so the VPN is off. Start it with the command "
-        "/bin/true and the window connects as soon as it answers.");
+        "The service YaltoVPNService is not running, so the VPN is off and your traffic is not "
+        "protected. Start it with the command /bin/true and the window connects as soon as it "
+        "answers.");
     ASSERT_TRUE(waitUntil([&] { return status->text() == said; })) << status->text().toStdString();
     settleQueued();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_6_no_service").isNull());

@@ -30,10 +30,11 @@ class AppController : public QObject {
 
     // Intervals of the controller and its state actions; tests shorten them.
     struct Timings {
-        int serviceStartDelayMs = 500; // no link by then: start the service
-        int serversListRetryMs = 5000; // an empty or failed servers list is asked for again
-        int serviceReconnectMs = 1000; // the link's own retry period
-        int serviceWaitMs = 10000;     // no link by then: tell the user the service is not there
+        int serviceStartDelayMs = 500;      // no link by then: start the service
+        int serversListRetryMs = 5000;      // an empty or failed servers list is asked for again
+        int serversListRetryMaxMs = 300000; // the pause doubles after each failure up to this
+        int serviceReconnectMs = 1000;      // the link's own retry period
+        int serviceWaitMs = 10000; // no link by then: tell the user the service is not there
     };
 
     // The program's entry (or a test) owns the controller; it is the current one from the start
@@ -112,6 +113,8 @@ class AppController : public QObject {
     // The service connects again on its own, as the user had last asked it to.
     void connectionResumed();
     void sigNetworkUnavailable(QString message);
+    // The servers list failed: what failed and when the window asks again.
+    void serversListFailed(QString message);
     void serviceStart();
     void closingFAQCaused();
     void closingBugReportCaused();
@@ -131,7 +134,8 @@ class AppController : public QObject {
     void connectDroppedConnectionActions();
     static QString connectionDroppedText();
     void addServiceLinkTransitions();
-    void retryServersList();
+    void retryServersList(const QString &a_reason);
+    void restartServersListRetries();
 
     // First, so that the controller is current while it builds the rest and until all of it is
     // gone.
@@ -142,6 +146,11 @@ class AppController : public QObject {
     ConnectionController m_connectionController;
     std::unique_ptr<ServiceCtl> m_serviceCtl;
     QString m_lastConnectionError;
+    // The service sends each answer to every window it serves, so one failure reaches each of
+    // them once per window: a retry already pending takes in the others, and the pause grows
+    // with each retry until a list comes.
+    QTimer m_serversListRetry;
+    int m_serversListPauseMs = 0;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
     // The service was started once in this wait; it is not started again until a link is made.

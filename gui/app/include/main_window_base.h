@@ -88,16 +88,21 @@ class MainWindowBase : public MultiScreenWindow {
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
   private:
     void buildTray();
     void placeNewsBanner();
     void placeOnScreen();
+    void fitFrameInWorkArea();
 
     std::unique_ptr<QSystemTrayIcon> m_trayIcon; // goes before the menu it shows
     QMenu *m_trayMenu = nullptr;
     QAction *m_disconnectAction = nullptr;
     QSize m_fixedSize;
+    // The window manager's frame has been seen once and the window fitted to it.
+    bool m_frameFitted = false;
     GuiState m_currentGuiState = GuiInitial;
     NewsFeedWidget *m_newsFeedWidget = nullptr;
     FocusRing *m_focusRing = nullptr;

@@ -161,11 +161,25 @@ void AppController::onLogInRequested()
     }
 }
 
-void AppController::retryServersList()
+void AppController::retryServersList(const QString &a_reason)
 {
-    // Never at once: an empty or failing list would otherwise be a hot loop with the service.
-    QTimer::singleShot(m_timings.serversListRetryMs, m_connectionController.serversListCmd(),
-                       &XoqCmdServersList::sendCmdGetServersList);
+    if (m_serversListRetry.isActive()) {
+        return;
+    }
+    const int pauseMs = m_serversListPauseMs;
+    m_serversListRetry.start(pauseMs);
+    m_serversListPauseMs = qMin(pauseMs * 2, qMax(m_timings.serversListRetryMaxMs, pauseMs));
+    qInfo() << "Servers list asked again in" << pauseMs << "ms";
+    const int seconds = (pauseMs + 999) / 1000;
+    emit serversListFailed(
+        tr("The list of servers could not be loaded. %1 The window asks again in %2 s.")
+            .arg(a_reason, QString::number(seconds)));
+}
+
+void AppController::restartServersListRetries()
+{
+    m_serversListRetry.stop();
+    m_serversListPauseMs = m_timings.serversListRetryMs;
 }
 
 void AppController::connectCommands()
@@ -221,18 +235,23 @@ void AppController::connectCommands()
             [] { qDebug() << "User request state disconnect"; });
 
     XoqCmdServersList *list = cc->serversListCmd();
+    m_serversListRetry.setSingleShot(true);
+    restartServersListRetries();
+    connect(&m_serversListRetry, &QTimer::timeout, list, &XoqCmdServersList::sendCmdGetServersList);
+    connect(list, &XoqCmdServersList::sigServersListUpdate, this,
+            &AppController::restartServersListRetries);
     connect(list, &XoqCmdServersList::sigServersListUpdate, this,
             &AppController::onServersListUpdate);
     connect(list, &XoqCmdServersList::sigEmptyList, this, [this] {
         qDebug() << "empty nodelist...";
-        retryServersList();
+        retryServersList(tr("The control server offers no servers right now."));
     });
     connect(list, &XoqCmdServersList::sigNetworkUnreachable, list,
             &XoqCmdServersList::sigErrorNetwork);
     connect(list, &XoqCmdServersList::sigErrorNetwork, this, [this](const QString &msg) {
         qDebug() << "network error on nodelist request...";
         qDebug() << msg;
-        retryServersList();
+        retryServersList(msg);
     });
     connect(cc->connectCmd(), &XoqCmdConnect::errorMessage, this, [this](const QString &message) {
         m_lastConnectionError = message;

@@ -105,8 +105,10 @@ void AppController::connectStateEntryActions()
         report(ConnectionState::ServiceConnecting);
     });
     onEntry(sm->serviceStarting, [ctl] { ctl->startServiceAsync(); });
-    onEntry(sm->serviceConnectedServersListLoading, [sm, cc, ctl, report] {
+    onEntry(sm->serviceConnectedServersListLoading, [this, sm, cc, ctl, report] {
         report(ConnectionState::ServersListLoading);
+        // A new link asks at once; a retry left from the old one would only ask twice.
+        restartServersListRetries();
         // The list is asked for on every new link, also with the dashboard up: a service met
         // again may be a restarted one, and the server box must not stay empty.
         if (sm->guiStartedMainDashboard.active()) {

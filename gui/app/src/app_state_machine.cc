@@ -213,7 +213,9 @@ QString AppStateMachine::serviceLinkText(ConnectionState a_state)
         text = QT_TRANSLATE_NOOP("AppStateMachine", "Connecting to service...");
         break;
     // The tunnel is the service's own device: it is gone with the service, and nothing the user
-    // sends is protected until the service is back and connects again.
+    // sends is protected until the service is back and connects again. A service that does not
+    // come back within the wait (a unit's restart can take that long) leaves it as unprotected,
+    // so the words for it say so too.
     case ConnectionState::ServiceLost:
         text = QT_TRANSLATE_NOOP("AppStateMachine",
                                  "The service has stopped, and the VPN with it: your traffic is "
@@ -221,31 +223,38 @@ QString AppStateMachine::serviceLinkText(ConnectionState a_state)
         break;
     case ConnectionState::ServiceNotRunning:
         text = QT_TRANSLATE_NOOP("AppStateMachine",
-                                 "The service YaltoVPNService is not running, so the VPN is off. "
-                                 "Start it with the command %1 and the window connects as soon "
-                                 "as it answers.");
+                                 "The service YaltoVPNService is not running, so the VPN is off "
+                                 "and your traffic is not protected. Start it with the command %1 "
+                                 "and the window connects as soon as it answers.");
         break;
     case ConnectionState::ServiceNotInstalled:
         text = QT_TRANSLATE_NOOP("AppStateMachine",
-                                 "The service YaltoVPNService is not installed, so the VPN is "
-                                 "off. Install it with the command %1 and the window connects as "
-                                 "soon as it runs.");
+                                 "The service YaltoVPNService is not installed, so the VPN is off "
+                                 "and your traffic is not protected. Install it with the command "
+                                 "%1 and the window connects as soon as it runs.");
         break;
     default:
         return QString();
     }
-    const QString said = QCoreApplication::translate("AppStateMachine", text);
-    if (!said.contains(QLatin1String("%1"))) {
-        return said;
-    }
     // A screen shown without a controller (its own tests) names the program's own commands.
     const AppStateMachine *current = XoqShared<AppStateMachine>::current();
+    QString command;
     if (current && !current->m_serviceCommandLine.isEmpty()) {
-        return said.arg(current->m_serviceCommandLine);
+        command = current->m_serviceCommandLine;
+    } else if (a_state == ConnectionState::ServiceNotInstalled) {
+        command = ServiceCtl::installCommandLine();
+    } else {
+        command = XoqServiceStart::commandLine(ServiceCtl::defaultStartCommand());
     }
-    return said.arg(a_state == ConnectionState::ServiceNotInstalled
-                        ? ServiceCtl::installCommandLine()
-                        : XoqServiceStart::commandLine(ServiceCtl::defaultStartCommand()));
+    if (a_state == ConnectionState::ServiceNotInstalled && command.isEmpty()) {
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service YaltoVPNService is not installed, so the VPN is off "
+                                 "and your traffic is not protected. Install YaltoVPN again: the "
+                                 "service comes with it, and the window connects as soon as it "
+                                 "runs.");
+    }
+    const QString said = QCoreApplication::translate("AppStateMachine", text);
+    return said.contains(QLatin1String("%1")) ? said.arg(command) : said;
 }
 
 QState *AppStateMachine::activeLayerState() const

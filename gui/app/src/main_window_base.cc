@@ -13,10 +13,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QRect>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 // How long the banner's text takes to run across once.
@@ -54,6 +57,52 @@ void MainWindowBase::placeOnScreen()
     QRect frame(QPoint(), m_fixedSize);
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
+}
+
+// The window manager's title bar and borders are known only once it has framed the window, and
+// they grow with the screen's density; until then the window is placed as if it had none. The
+// first time the frame is known and reaches out of the work area, the window gives up the
+// height (or width) the frame needs, which its layouts take from their blank rows, and the whole
+// frame is centred in the work area. A window the user moves later stays where they put it.
+void MainWindowBase::fitFrameInWorkArea()
+{
+    const QWindow *window = windowHandle();
+    if (m_frameFitted || !isVisible() || !window || !window->screen()) {
+        return;
+    }
+    const QMargins margins = window->frameMargins();
+    if (margins.isNull()) {
+        return;
+    }
+    m_frameFitted = true;
+    const QRect area = window->screen()->availableGeometry();
+    if (area.contains(frameGeometry())) {
+        return;
+    }
+    const QSize room(area.width() - margins.left() - margins.right(),
+                     area.height() - margins.top() - margins.bottom());
+    const QSize fitted = m_fixedSize.boundedTo(room);
+    qInfo() << "The window's frame" << margins << "reaches out of the work area" << area
+            << ": the window takes" << fitted;
+    if (fitted != m_fixedSize) {
+        m_fixedSize = fitted;
+        setFixedSize(fitted);
+    }
+    QRect frame(QPoint(), fitted.grownBy(margins));
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}
+
+void MainWindowBase::moveEvent(QMoveEvent *event)
+{
+    MultiScreenWindow::moveEvent(event);
+    fitFrameInWorkArea();
+}
+
+void MainWindowBase::showEvent(QShowEvent *event)
+{
+    MultiScreenWindow::showEvent(event);
+    fitFrameInWorkArea();
 }
 
 void MainWindowBase::buildTray()

@@ -22,6 +22,9 @@ class ServiceCtl : public XoqServiceClient {
     bool canStartService() const { return m_startCommand.permitted; }
     // What the user types in a terminal to start the service, or to install it.
     QString startCommandLine() const { return XoqServiceStart::commandLine(m_startCommand); }
+    // The service binary in siblingDir installs its own unit; empty when it is not there, since a
+    // missing program cannot install itself (the user installs the program again).
+    static QString installCommandLine(const QString &siblingDir);
     static QString installCommandLine();
     // How the program starts the service: the systemd unit, or the binary beside the program.
     static XoqServiceStartCommand defaultStartCommand();

@@ -11,6 +11,10 @@ class XoqCmdConnect : public XoqCmdClientAbstract {
   public:
     explicit XoqCmdConnect(QObject *parent = nullptr);
 
+    // What errorMessage says when the account's password or email address was refused.
+    static QString passwordRefusedText();
+    static QString loginUnknownText();
+
   signals:
     void errorMessage(QString message);
 

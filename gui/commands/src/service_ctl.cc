@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 
 #ifndef XOQ_SERVICE_FROM_WINDOW_DIR
 #error "XOQ_SERVICE_FROM_WINDOW_DIR must name the installed service's folder from the window's"
@@ -40,11 +41,19 @@ XoqServiceStartCommand ServiceCtl::defaultStartCommand()
     return XoqServiceStart::defaultCommand(kServiceName, serviceFolder());
 }
 
+QString ServiceCtl::installCommandLine(const QString &siblingDir)
+{
+    const QString program = QDir(siblingDir).filePath(kServiceName);
+    if (!QFileInfo(program).isExecutable()) {
+        return QString();
+    }
+    return QStringLiteral("sudo %1 install").arg(program);
+}
+
 QString ServiceCtl::installCommandLine()
 {
     // The unit it writes runs the very binary that installs it: the one this program starts.
-    const QString program = QDir(serviceFolder()).filePath(kServiceName);
-    return QStringLiteral("sudo %1 install").arg(program);
+    return installCommandLine(serviceFolder());
 }
 
 void ServiceCtl::procCmdController(QByteArray a_cmd)

@@ -9,14 +9,32 @@
 namespace XoqGuiCommands {
 
 namespace {
-// Codes of a node that refused, timed out or lacks the conditions of the service.
+// A node that refused or timed out.
 constexpr int kNodeUnavailable = 6543;
+// The node answered and refused the account's condition: it has no login of this account that
+// it accepts, as after a change of the password.
 constexpr int kNoConditionOut = -1025;
+// The service's own words, among them the control server's refusals of the login.
+constexpr int kServiceText = -31000;
 // A connection that failed on the network for a reason the service did not tell apart.
 constexpr int kUnknownNetwork = 3244;
 } // namespace
 
 XoqCmdConnect::XoqCmdConnect(QObject *parent) : XoqCmdClientAbstract(CmdConnection, parent) {}
+
+// A refused login ends the connection: the service disconnects, and nothing is protected until
+// the user signs in again.
+QString XoqCmdConnect::passwordRefusedText()
+{
+    return tr("The server refused the sign-in: check your password. The VPN is off and your "
+              "traffic is not protected.");
+}
+
+QString XoqCmdConnect::loginUnknownText()
+{
+    return tr("The server does not know this email address: check it. The VPN is off and your "
+              "traffic is not protected.");
+}
 
 void XoqCmdConnect::sendCmdConnect(QString a_addr, ushort a_port, QString a_user, QString a_pswd)
 {
@@ -50,7 +68,12 @@ void XoqCmdConnect::handleError(int code, const QString &message)
 {
     qDebug() << "handleError";
     XoqCmdLog::warnPayload(*m_currentObject);
-    if (code == kNodeUnavailable || code == kNoConditionOut) {
+    if (code == kNoConditionOut ||
+        (code == kServiceText && message == QLatin1String("Incorrect password"))) {
+        emit errorMessage(passwordRefusedText());
+    } else if (code == kServiceText && message == QLatin1String("Login not found in database")) {
+        emit errorMessage(loginUnknownText());
+    } else if (code == kNodeUnavailable) {
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
     } else if (code == kUnknownNetwork) {
         emit errorMessage(XoqNetworkErrorText::sentence(QNetworkReply::UnknownNetworkError));

@@ -79,16 +79,6 @@ QString stateText(ConnectionState a_state)
     return text ? SignInScreen::tr(text) : AppStateMachine::serviceLinkText(a_state);
 }
 
-// Refusals of the account that name the field at fault, in the service's words.
-struct FieldRefusal {
-    const char *words;
-    bool password;
-};
-const FieldRefusal kFieldRefusals[] = {
-    {"Incorrect password", true},
-    {"Login not found in database", false},
-};
-
 template <typename Edit> void setFieldText(Edit *a_edit, const QString &a_text)
 {
     // Writing back what the user just typed would move the cursor to the end.
@@ -222,10 +212,12 @@ void SignInScreen::setInputsEnabled(bool a_enabled)
 
 QLineEdit *SignInScreen::fieldNamedBy(const QString &a_message) const
 {
-    for (const FieldRefusal &refusal : kFieldRefusals) {
-        if (a_message.contains(QLatin1String(refusal.words), Qt::CaseInsensitive)) {
-            return refusal.password ? static_cast<QLineEdit *>(m_edtPassword) : m_edtEmail;
-        }
+    // The refusals of the account name the field at fault.
+    if (a_message == XoqCmdConnect::passwordRefusedText()) {
+        return m_edtPassword;
+    }
+    if (a_message == XoqCmdConnect::loginUnknownText()) {
+        return m_edtEmail;
     }
     return nullptr;
 }

@@ -46,7 +46,7 @@ void initStartScreen(StartScreen *a_screen)
     a_screen->setState(controller->stateMachine()->connectionState());
     QObject::connect(controller, &AppController::serverConnectionStateChanged, a_screen,
                      &StartScreen::setState);
-    QObject::connect(serversList, &XoqCmdServersList::sigNetworkUnreachable, a_screen,
+    QObject::connect(controller, &AppController::serversListFailed, a_screen,
                      &StartScreen::setStatusText);
     QObject::connect(controller->serviceCtl(), &XoqServiceClient::error, a_screen,
                      &StartScreen::setStatusText);

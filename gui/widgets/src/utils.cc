@@ -1,5 +1,6 @@
 #include "utils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegExp>
 #include <QStyle>
@@ -24,15 +25,20 @@ QString formatByteSize(const quint64 &bytes)
         double size;
         const char *name;
     };
-    static const Unit units[] = {
-        {1099511627776.0, "TiB"}, {1073741824.0, "GiB"}, {1048576.0, "MiB"}, {1024.0, "KiB"}};
+    // Each language writes the units its own way (KiB is КиБ in Russian, Kio in French).
+    static const Unit units[] = {{1099511627776.0, QT_TRANSLATE_NOOP("Units", "TiB")},
+                                 {1073741824.0, QT_TRANSLATE_NOOP("Units", "GiB")},
+                                 {1048576.0, QT_TRANSLATE_NOOP("Units", "MiB")},
+                                 {1024.0, QT_TRANSLATE_NOOP("Units", "KiB")}};
     const double x = double(bytes);
     for (const Unit &unit : units) {
         if (x >= unit.size) {
-            return QString("%1 %2").arg(QString::number(x / unit.size, 'f', 3), unit.name);
+            return QString("%1 %2").arg(QString::number(x / unit.size, 'f', 3),
+                                        QCoreApplication::translate("Units", unit.name));
         }
     }
-    return QString("%1 %2").arg(QString::number(bytes), "bytes");
+    return QString("%1 %2").arg(QString::number(bytes),
+                                QCoreApplication::translate("Units", "bytes"));
 }
 
 void repolish(QWidget *widget)

@@ -172,6 +172,8 @@ class XoqChainVpnService : public QObject {
     void sendConnectionError(int code, const QString &message);
     void sendState(const QString &name, const QString &state);
     void sendServerInfo(const XoqServerInfo &server);
+    // The node the tunnel goes through, once the nodes list names it.
+    void sendCurrentServer();
     QString nodePublicKeyText() const;
     xoq_enc_key_t *nodeSignKey() const;
     void onConnectRequest(QString user, QString password, QString address, ushort port);

@@ -174,10 +174,12 @@ void XoqChainVpnService::onRotateCdbs()
 
 void XoqChainVpnService::onUpdateNodesList(XoqServerInfoList nodes)
 {
-    if (m_chVpn->tun()->isCreated()) {
-        sendServerInfo(m_chVpn->currentServer());
-    }
     m_policy.setNodes(nodes);
+    // A tunnel resumed after a restart came up before any list named its node.
+    if (m_chVpn->tun()->isCreated()) {
+        m_chVpn->saveCurrentServer(m_policy.nodes());
+        sendCurrentServer();
+    }
 }
 
 // --- The control-server login ---
@@ -332,7 +334,16 @@ void XoqChainVpnService::onNetconfigProvided()
                                  m_streamer.get(), &XoqStreamer::sigNetworkMonitor);
     m_chVpn->tunCreate();
     m_chVpn->saveCurrentServer(m_policy.nodes());
-    sendServerInfo(m_chVpn->currentServer());
+    sendCurrentServer();
+}
+
+void XoqChainVpnService::sendCurrentServer()
+{
+    // Unnamed, the node is not in the list this run has had yet: the list, when it comes, tells.
+    const XoqServerInfo server = m_chVpn->currentServer();
+    if (!server.name.isEmpty()) {
+        sendServerInfo(server);
+    }
 }
 
 void XoqChainVpnService::onNetconfigProvidedExited()
