@@ -68,7 +68,7 @@ class XoqStreamCryptPipeline : public QObject {
     size_t unopenedBytes() const { return m_opener->pendingBytes(); }
     Paths paths() const { return m_paths; }
 #ifdef XOQ_TEST_SEAMS
-    XoqStreamCryptThread *openingThread() const { return m_opener.get(); }
+    XoqStreamCryptThread *openingThread() const;
 #endif
 
   private:

@@ -68,7 +68,7 @@ class XoqStreamer : public QObject {
     CryptPaths cryptPaths() const { return m_crypt.paths(); }
 #ifdef XOQ_TEST_SEAMS
     // The thread that opens the node's frames, for tests that make it fall behind.
-    XoqStreamCryptThread *openingThread() const { return m_crypt.openingThread(); }
+    XoqStreamCryptThread *openingThread() const;
 #endif
 
   signals:

@@ -142,3 +142,10 @@ void XoqStreamCryptPipeline::deliverOpened(std::vector<Job> &opened)
     --m_delivering;
     m_jobPool.giveBack(opened);
 }
+
+#ifdef XOQ_TEST_SEAMS
+XoqStreamCryptThread *XoqStreamCryptPipeline::openingThread() const
+{
+    return m_opener.get();
+}
+#endif

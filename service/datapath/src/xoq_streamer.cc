@@ -540,3 +540,10 @@ bool XoqStreamer::checkSeqId(uint64_t seqId)
     }
     return true;
 }
+
+#ifdef XOQ_TEST_SEAMS
+XoqStreamCryptThread *XoqStreamer::openingThread() const
+{
+    return m_crypt.openingThread();
+}
+#endif
