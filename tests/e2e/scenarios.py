@@ -497,6 +497,23 @@ class Scenario(unittest.TestCase):
         """At a reconnect to the same node after the default gateway changed, the host route to
         the node moves to the new gateway. Watched through netlink, there is never a moment
         without one outside the tunnel: the stream's own packets would go into it."""
+        # A new router on the same link. Of another metric, its default route gives the host
+        # route through it that metric, and the kernel holds the old and the new one side by side
+        # for the moment between. Of the same metric, the two share the kernel's key.
+        old_default = ["default", "via", NODE, "dev", "v0"]
+        for metric in ("50", None):
+            new_default = ["default", "via", NODE2, "dev", "v0"]
+            if metric:
+                new_default += ["metric", metric]
+                moves = [["add"] + new_default, ["del"] + old_default]
+                back = [["add"] + old_default, ["del"] + new_default]
+            else:
+                moves = [["replace"] + new_default]
+                back = [["replace"] + old_default]
+            with self.subTest(new_metric=metric or "the old one's"):
+                self.move_the_default_route(moves, back)
+
+    def move_the_default_route(self, moves, back):
         self.connect()
         client = self.net.client
         monitor = subprocess.Popen(["ip", "-n", client, "monitor", "route"],
@@ -522,11 +539,7 @@ class Scenario(unittest.TestCase):
         self.assertEqual(held, {NODE}, "host routes to the node: %r" % self.net.routes())
         watched_from = len(events.all)
 
-        # A new router on the same link, its default route of another metric: the host route
-        # through it takes that metric too, so the kernel holds the old and the new one side by
-        # side for the moment between.
-        for change in (["add", "default", "via", NODE2, "dev", "v0", "metric", "50"],
-                       ["del", "default", "via", NODE, "dev", "v0"]):
+        for change in moves:
             harness.run(["ip", "-n", client, "route"] + change, check=True)
         self.net.stop_node()
         self.net.start_node(self.node_extra)
@@ -553,8 +566,7 @@ class Scenario(unittest.TestCase):
             self.assertTrue(held, "no host route to the node outside the tunnel after %r in %r"
                             % (line, seen))
         self.disconnect()
-        for change in (["add", "default", "via", NODE, "dev", "v0"],
-                       ["del", "default", "via", NODE2, "dev", "v0", "metric", "50"]):
+        for change in back:
             harness.run(["ip", "-n", client, "route"] + change, check=True)
         self.assert_restored()
 

@@ -257,6 +257,45 @@ TEST_F(TunTapFixture, HostRouteComesBackAfterALinkFlap)
     EXPECT_EQ(describeAll(m_table->table), afterFlap);
 }
 
+// A new router on the same LAN takes the default route over without a flap, of another metric
+// or of the one the old route had. The node's host route follows it, and at no step is the node
+// without one outside the tunnel: the guard would send the stream's own packets into it.
+TEST_F(TunTapFixture, TheNodesHostRouteMovesToANewGatewayWithoutAGap)
+{
+    for (quint32 metric : {50u, 100u}) {
+        SCOPED_TRACE(metric);
+        install({});
+        openDevice();
+        TunTapConnection c = connection();
+        ASSERT_TRUE(tt().connectSequence(c));
+        const XoqRoute old = route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn);
+        ASSERT_TRUE(m_table->table.contains(old));
+        for (XoqRoute &r : m_table->table) {
+            if (r.destination == 0 && r.prefixLength == 0) {
+                r = route("0.0.0.0", 0, "198.18.0.254", kPhysIf, metric, kBoot);
+            }
+        }
+        m_table->operations.clear();
+
+        ASSERT_TRUE(tt().restoreUpstreamRoute(c));
+        const XoqRoute moved = route("198.18.1.10", 32, "198.18.0.254", kPhysIf, metric, kOwn);
+        EXPECT_TRUE(m_table->table.contains(moved));
+        EXPECT_FALSE(m_table->table.contains(old));
+        int held = 1;
+        for (const QString &op : m_table->operations) {
+            if (op.section(' ', 1, 1) == QLatin1String("198.18.1.10/32")) {
+                held += op.startsWith("add ") ? 1 : op.startsWith("del ") ? -1 : 0;
+                EXPECT_GT(held, 0) << "after " << op.toStdString() << " in\n"
+                                   << m_table->operations.join('\n').toStdString();
+            }
+        }
+        tt().disconnectSequence(c);
+        for (const XoqRoute &r : m_table->table) {
+            EXPECT_NE(r.protocol, kOwn) << XoqNet::describe(r).toStdString();
+        }
+    }
+}
+
 // The network gets another gateway without a flap (a roam): a control server's host route
 // through the old one would be found present and lead nowhere.
 TEST_F(TunTapFixture, AControlServersHostRouteFollowsANewGateway)

@@ -22,6 +22,9 @@ class XoqRouteTable {
     // add adds route as given, its protocol field included, and never replaces a route that is
     // there: Exists when one with the same destination, prefix and metric is.
     virtual XoqNetResult add(const XoqRoute &route, QString *error) = 0;
+    // replace puts route in place of the one with the same destination, prefix and metric in a
+    // single change, so that the destination is never without a route; with none there it adds.
+    virtual XoqNetResult replace(const XoqRoute &route, QString *error) = 0;
     // remove deletes the route with route's destination, prefix, metric, interface and
     // protocol. False with *error when there is none or the kernel refuses.
     [[nodiscard]] virtual bool remove(const XoqRoute &route, QString *error) = 0;

@@ -9,6 +9,7 @@ class XoqRouteTableLinux : public XoqRouteTable {
   public:
     QList<XoqRoute> routes(QString *error = nullptr) override;
     XoqNetResult add(const XoqRoute &route, QString *error) override;
+    XoqNetResult replace(const XoqRoute &route, QString *error) override;
     [[nodiscard]] bool remove(const XoqRoute &route, QString *error) override;
     QList<XoqRoute6> routes6(QString *error = nullptr) override;
     XoqNetResult add6(const XoqRoute6 &route, QString *error) override;

@@ -111,10 +111,12 @@ QList<XoqRoute> XoqRouteTableLinux::routes(QString *error)
     return out;
 }
 
-// Sends the add of a built route and puts it; nullptr is a route that could not be built.
-static XoqNetResult sendAdd(const XoqNlSocket &sk, rtnl_route *route, QString *error)
+// Sends the add of a built route and puts it; nullptr is a route that could not be built. With
+// NLM_F_REPLACE it takes the place of the route of its key, where one is.
+static XoqNetResult sendAdd(const XoqNlSocket &sk, rtnl_route *route, QString *error,
+                            int flags = NLM_F_EXCL)
 {
-    return sk.send(route, rtnl_route_add, rtnl_route_put, NLM_F_EXCL, error);
+    return sk.send(route, rtnl_route_add, rtnl_route_put, flags, error);
 }
 
 // The same for a delete; the kernel matches the route's key, its next hop aside.
@@ -127,6 +129,12 @@ XoqNetResult XoqRouteTableLinux::add(const XoqRoute &r, QString *error)
 {
     XoqNlSocket sk;
     return sendAdd(sk, sk.get() ? makeRoute(r) : nullptr, error);
+}
+
+XoqNetResult XoqRouteTableLinux::replace(const XoqRoute &r, QString *error)
+{
+    XoqNlSocket sk;
+    return sendAdd(sk, sk.get() ? makeRoute(r) : nullptr, error, NLM_F_REPLACE);
 }
 
 bool XoqRouteTableLinux::remove(const XoqRoute &r, QString *error)

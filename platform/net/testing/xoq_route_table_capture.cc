@@ -17,19 +17,44 @@ QList<XoqRoute> XoqRouteTableCapture::routes(QString *error)
     return table;
 }
 
+// The row of table with route's key (destination, prefix length, metric); -1 when none has it.
+static int keyIndex(const QList<XoqRoute> &table, const XoqRoute &route)
+{
+    for (int i = 0; i < table.size(); ++i) {
+        const XoqRoute &r = table[i];
+        if (r.destination == route.destination && r.prefixLength == route.prefixLength &&
+            r.metric == route.metric) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 XoqNetResult XoqRouteTableCapture::add(const XoqRoute &route, QString *error)
 {
     if (failsWith(failAdd, "refused", error)) {
         return XoqNetResult::Failed;
     }
-    for (const XoqRoute &r : table) {
-        if (r.destination == route.destination && r.prefixLength == route.prefixLength &&
-            r.metric == route.metric) {
-            return XoqNetResult::Exists;
-        }
+    if (keyIndex(table, route) >= 0) {
+        return XoqNetResult::Exists;
     }
     table.append(route);
     operations << QStringLiteral("add ") + XoqNet::describe(route);
+    return XoqNetResult::Ok;
+}
+
+XoqNetResult XoqRouteTableCapture::replace(const XoqRoute &route, QString *error)
+{
+    if (failsWith(failAdd, "refused", error)) {
+        return XoqNetResult::Failed;
+    }
+    const int i = keyIndex(table, route);
+    if (i < 0) {
+        table.append(route);
+    } else {
+        table[i] = route;
+    }
+    operations << QStringLiteral("replace ") + XoqNet::describe(route);
     return XoqNetResult::Ok;
 }
 

@@ -11,6 +11,7 @@ class XoqRouteTableCapture : public XoqRouteTable {
   public:
     QList<XoqRoute> routes(QString *error = nullptr) override;
     XoqNetResult add(const XoqRoute &route, QString *error) override;
+    XoqNetResult replace(const XoqRoute &route, QString *error) override;
     [[nodiscard]] bool remove(const XoqRoute &route, QString *error) override;
     QList<XoqRoute6> routes6(QString *error = nullptr) override;
     XoqNetResult add6(const XoqRoute6 &route, QString *error) override;
@@ -28,7 +29,8 @@ class XoqRouteTableCapture : public XoqRouteTable {
 
     QList<XoqRoute> table;
     QList<XoqRoute6> table6;
-    // "add ROUTE" and "del ROUTE" in order, with XoqNet::describe, both families.
+    // "add ROUTE", "replace ROUTE" and "del ROUTE" in order, with XoqNet::describe, both
+    // families.
     QStringList operations;
     // The guard as data: whether it stands (and the tunnel interface of its table's default
     // route), what it exempts, and the networks of the other links' addresses.

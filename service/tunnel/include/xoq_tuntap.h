@@ -199,8 +199,9 @@ class TunTap {
     [[nodiscard]] bool restoreUpstreamRoute(TunTapConnection &c);
 
   private:
+    // replace puts route in place of the one with its key instead of leaving that one there.
     bool addOne(const XoqRoute &route, const QString &dst, const QString &hop, const QString &mask,
-                bool keep);
+                bool keep, bool replace = false);
     // kind names the route in the log: "route" or "route to gw".
     [[nodiscard]] bool removeCreated(const XoqRoute &route, const char *kind);
     // The route table, false (logged) when it cannot be read.

@@ -158,10 +158,10 @@ void TunTap::resetAllNameServers()
 }
 
 bool TunTap::addOne(const XoqRoute &route, const QString &dst, const QString &hop,
-                    const QString &mask, bool keep)
+                    const QString &mask, bool keep, bool replace)
 {
     QString error;
-    XoqNetResult r = m_routes->add(route, &error);
+    XoqNetResult r = replace ? m_routes->replace(route, &error) : m_routes->add(route, &error);
     if (r == XoqNetResult::Failed) {
         qCritical().noquote()
             << QStringLiteral("[TunTap] Couldn't create route from [%1] to [%2] with mask [%3], "
@@ -553,18 +553,36 @@ bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
 bool TunTap::putHostRoute(TunTapConnection &c)
 {
     const QString hostMask = QStringLiteral("255.255.255.255");
-    bool ok = addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
     const XoqRoute wanted = tunnelRoutes(c).first();
-    // A host route through a gateway that is no longer the default one leads nowhere. It goes
-    // after the new one is in; only where the kernel holds one route of that destination and
-    // metric (the new one was found "present") must it go first.
+    // The kernel holds one route of a destination and metric: one of ours through the old
+    // gateway with the metric of the new one is swapped in a single change. Removed before the
+    // new one went in, it would leave a moment in which the stream's own packets enter the tunnel.
+    XoqRoute clash;
+    bool clashes = false;
     for (const XoqRoute &r : createdRoutes()) {
-        if (r.destination == wanted.destination && r.prefixLength == 32 && r != wanted) {
-            (void)removeCreated(r, "route"); // a route that will not go is logged there
+        if (r.destination == wanted.destination && r.prefixLength == 32 &&
+            r.metric == wanted.metric && r != wanted) {
+            clash = r;
+            clashes = true;
         }
     }
-    if (!m_routes->routes().contains(wanted)) {
-        ok = addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
+    const bool ok =
+        clashes
+            ? addOne(wanted, c.upstreamResolvedAddress, c.oldGateway, hostMask, true, true)
+            : addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
+    if (ok && clashes) {
+        // Gone with the replace: a delete now would take the new one, the kernel's match being
+        // blind to the next hop.
+        QMutexLocker lock(&m_lock);
+        m_createdRoutes.removeAll(clash);
+    }
+    // A host route through a gateway that is no longer the default one leads nowhere; it goes
+    // once the new one is in.
+    for (const XoqRoute &r : createdRoutes()) {
+        if (r.destination == wanted.destination && r.prefixLength == 32 && r != wanted &&
+            !(clashes && r == clash)) {
+            (void)removeCreated(r, "route"); // a route that will not go is logged there
+        }
     }
     return ok;
 }
