@@ -171,6 +171,19 @@ class OwnNetworks(scenarios.Scenario):
             harness.run(["ip", "-n", self.net.client, "route", "del"] + extra.split())
         self.assertEqual(self.net.routes(), before)
 
+    def refused_connection(self):
+        """Asks to connect and waits for the refusal; where the pushes of this attempt start,
+        and the refusal's words, which must say the connection was refused."""
+        start = len(self.ch.seen)
+        self.ch.taken = start
+        self.ch.send("connection", scenarios.connect_params())
+        err = self.ch.expect(lambda m: m.get("command") == "connection"
+                             and "error" in (m.get("result") or {}),
+                             scenarios.CONNECT_TIMEOUT, "the refusal")
+        message = err["result"]["error"]["message"]
+        self.assertTrue(message.startswith(REFUSED), message)
+        return start, message
+
     def run_cases(self, cases, check):
         for name, prepare, expected in cases:
             with self.subTest(name):
@@ -214,14 +227,7 @@ class AddressInConnectedNetworks(OwnNetworks):
     node_extra = ("--client-ip", POOL_ADDRESS)
 
     def expect_refused(self, address):
-        start = len(self.ch.seen)
-        self.ch.taken = start
-        self.ch.send("connection", scenarios.connect_params())
-        err = self.ch.expect(lambda m: m.get("command") == "connection"
-                             and "error" in (m.get("result") or {}),
-                             scenarios.CONNECT_TIMEOUT, "the refusal")
-        message = err["result"]["error"]["message"]
-        self.assertTrue(message.startswith(REFUSED), message)
+        start, message = self.refused_connection()
         self.assertIn("its address %s is one of the network" % address, message)
         self.wait_all_false(self.ch)
         self.assertFalse(any(is_state("tunnel", "true")(m) for m in self.ch.seen[start:]))
@@ -243,14 +249,7 @@ class GatewayInOwnNetworks(OwnNetworks):
     clear. Refused, and the user is told why."""
 
     def expect_refused(self, _):
-        start = len(self.ch.seen)
-        self.ch.taken = start
-        self.ch.send("connection", scenarios.connect_params())
-        err = self.ch.expect(lambda m: m.get("command") == "connection"
-                             and "error" in (m.get("result") or {}),
-                             scenarios.CONNECT_TIMEOUT, "the refusal")
-        message = err["result"]["error"]["message"]
-        self.assertTrue(message.startswith(REFUSED), message)
+        start, message = self.refused_connection()
         self.assertIn(TUNNEL_GATEWAY, message)
         got = self.wait_all_false(self.ch)
         self.assertEqual(got["user_request_state"], "Disconnect")

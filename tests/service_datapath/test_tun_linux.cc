@@ -544,14 +544,7 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
 {
     constexpr int kCount = 2000;
     constexpr int kSize = 1000;
-    size_t unsent = 0;
-    size_t taken = 0;
-    m_tun->setUnsentProbe([&] {
-        // Everything handed on since the last drain is still unsent.
-        unsent += ipBytesOf(m_out) - taken;
-        taken = ipBytesOf(m_out);
-        return unsent;
-    });
+    neverDrain();
     start();
     std::atomic<int> sentCount{0};
     std::thread sender([&] {
@@ -577,7 +570,7 @@ TEST_F(TunLinuxTest, AStreamThatDoesNotDrainStopsTheReads)
 
     // The stream sends what it holds whenever asked, and the reads go on.
     const bool allRead = waitUntil([&] {
-        unsent = 0;
+        m_unsent = 0;
         m_tun->refreshUnsent();
         return m_out.size() >= size_t(kCount);
     });

@@ -178,14 +178,7 @@ TEST_F(TunReadHandsTest, TheGateHoldsTheEventLoopsReads)
 // core on the device it may not read.
 TEST_F(TunReadHandsTest, AClosedGateCostsTheWorkerNoProcessorTime)
 {
-    size_t unsent = 0;
-    size_t taken = 0;
-    m_tun->setUnsentProbe([&] {
-        // Everything handed on since the last drain is still unsent.
-        unsent += ipBytesOf(m_out) - taken;
-        taken = ipBytesOf(m_out);
-        return unsent;
-    });
+    neverDrain();
     m_tun->handoff().setLimit(16 * 1024);
     start();
     ASSERT_TRUE(waitOwnReads());
@@ -209,7 +202,7 @@ TEST_F(TunReadHandsTest, AClosedGateCostsTheWorkerNoProcessorTime)
     EXPECT_LT(m_out.size(), size_t(m_sent)) << "read past the closed gate";
 
     const bool allRead = waitUntil([&] {
-        unsent = 0;
+        m_unsent = 0;
         m_tun->refreshUnsent();
         return m_out.size() >= size_t(m_sent);
     });

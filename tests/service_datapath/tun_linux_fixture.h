@@ -76,9 +76,22 @@ class TunLinuxTest : public ::testing::Test {
         return waitUntil([&] { return m_out.size() >= n; });
     }
 
+    // A stream that sends nothing: everything handed on since m_unsent was last set to 0 is
+    // still unsent.
+    void neverDrain()
+    {
+        m_tun->setUnsentProbe([this] {
+            m_unsent += ipBytesOf(m_out) - m_handedOn;
+            m_handedOn = ipBytesOf(m_out);
+            return m_unsent;
+        });
+    }
+
     FakeTunLink *m_link;
     std::unique_ptr<XoqTunLinux> m_tun;
     std::vector<std::unique_ptr<Packet>> m_out;
+    size_t m_unsent = 0;
+    size_t m_handedOn = 0;
 };
 
 #endif

@@ -329,6 +329,22 @@ bool parseUid(const char *text, uid_t *uid)
     return true;
 }
 
+// What install needs of the machine whichever way the unit comes: a user of that uid, and the
+// data folder its record goes in.
+bool userAndDataFolderReady(uid_t uid, QString *error)
+{
+    QString user;
+    if (!userName(uid, &user)) {
+        setError(error, QStringLiteral("uid %1 has no user name").arg(uid));
+        return false;
+    }
+    if (xoq_data_folders_create() != 0) {
+        setError(error, QStringLiteral("cannot make the data folder: %1").arg(strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString xoqServicePackagedPolkitText()
@@ -388,13 +404,7 @@ int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
 {
     // The package brings the unit and a rule that reads the record: only the user is missing.
     if (!xoqServicePackagedUnitPath().isEmpty()) {
-        QString user;
-        if (!userName(uid, &user)) {
-            setError(error, QStringLiteral("uid %1 has no user name").arg(uid));
-            return -1;
-        }
-        if (xoq_data_folders_create() != 0) {
-            setError(error, QStringLiteral("cannot make the data folder: %1").arg(strerror(errno)));
+        if (!userAndDataFolderReady(uid, error)) {
             return -1;
         }
         return writeFileAtomic(recordPath(), QByteArray::number(uint(uid)) + '\n', 0644, error);
@@ -415,13 +425,7 @@ int xoqServiceInstall(const QString &exePath, uid_t uid, QString *error)
     if (xoqServiceProgramTrusted(exePath, &program, error) != 0) {
         return -1;
     }
-    QString user;
-    if (!userName(uid, &user)) {
-        setError(error, QStringLiteral("uid %1 has no user name").arg(uid));
-        return -1;
-    }
-    if (xoq_data_folders_create() != 0) {
-        setError(error, QStringLiteral("cannot make the data folder: %1").arg(strerror(errno)));
+    if (!userAndDataFolderReady(uid, error)) {
         return -1;
     }
     const QString unit = xoqServiceUnitText(program, error);

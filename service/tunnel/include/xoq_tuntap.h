@@ -216,6 +216,10 @@ class TunTap {
     int addressPrefix(quint32 address, int prefixLength);
     // The host route to c's node through c.oldGateway in place, and none through another.
     [[nodiscard]] bool putHostRoute(TunTapConnection &c);
+    // Our host route to address through gateway at metric in place, swapped in one change for
+    // one of ours in its way, and after it none of ours to address by another way.
+    [[nodiscard]] bool moveHostRoute(const QString &address, const QString &gateway,
+                                     quint32 metric);
     void flushWithLog();
     // The networks the guard leaves to the main table: the node's and every other host route of
     // ours outside the tunnel, the networks of the other links' addresses, and the networks of

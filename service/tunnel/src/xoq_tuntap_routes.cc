@@ -518,20 +518,12 @@ bool TunTap::addUpstreamRoute(TunTapConnection &c, const QString &address)
     if (!interfaceMetrics(c.defaultMetric, c.tunMetric)) {
         c.defaultMetric = kFallbackDefaultMetric;
     }
-    // One of ours through a gateway that is no longer the default one leads nowhere and would
-    // be found present. The node's own host route is putHostRoute's to keep.
-    quint32 dst = 0;
-    quint32 gw = 0;
-    if (resolved != c.upstreamResolvedAddress && XoqNet::fromText(resolved, &dst) &&
-        XoqNet::fromText(c.oldGateway, &gw)) {
-        for (const XoqRoute &r : createdRoutes()) {
-            if (r.destination == dst && r.prefixLength == 32 && r.gateway != gw) {
-                (void)removeCreated(r, "route"); // a route that will not go is logged there
-            }
-        }
-    }
-    const bool ok = addRoute(0, resolved, c.oldGateway, c.defaultMetric,
-                             QStringLiteral("255.255.255.255"), true);
+    // A control server's route moves with the gateway as the node's does; the node's own host
+    // route is putHostRoute's to keep.
+    const bool ok = resolved == c.upstreamResolvedAddress
+                        ? addRoute(0, resolved, c.oldGateway, c.defaultMetric,
+                                   QStringLiteral("255.255.255.255"), true)
+                        : moveHostRoute(resolved, c.oldGateway, c.defaultMetric);
     return (!guardUp() || raiseGuard(c)) && ok;
 }
 
@@ -552,24 +544,31 @@ bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
 
 bool TunTap::putHostRoute(TunTapConnection &c)
 {
+    return moveHostRoute(c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric);
+}
+
+bool TunTap::moveHostRoute(const QString &address, const QString &gateway, quint32 metric)
+{
     const QString hostMask = QStringLiteral("255.255.255.255");
-    const XoqRoute wanted = tunnelRoutes(c).first();
+    quint32 dst = 0;
+    quint32 hop = 0;
+    if (!XoqNet::fromText(address, &dst) || !XoqNet::fromText(gateway, &hop)) {
+        qCritical().noquote() << "[TunTap] Not an IPv4 route:" << address << gateway << hostMask;
+        return false;
+    }
+    const XoqRoute wanted = routeOf(0, dst, 32, hop, metric, defaultIfIndex());
     // The kernel holds one route of a destination and metric: one of ours through the old
     // gateway with the metric of the new one is swapped in a single change. Removed before the
-    // new one went in, it would leave a moment in which the stream's own packets enter the tunnel.
+    // new one went in, it would leave a moment in which the traffic to address enters the tunnel.
     XoqRoute clash;
     bool clashes = false;
     for (const XoqRoute &r : createdRoutes()) {
-        if (r.destination == wanted.destination && r.prefixLength == 32 &&
-            r.metric == wanted.metric && r != wanted) {
+        if (r.destination == dst && r.prefixLength == 32 && r.metric == metric && r != wanted) {
             clash = r;
             clashes = true;
         }
     }
-    const bool ok =
-        clashes
-            ? addOne(wanted, c.upstreamResolvedAddress, c.oldGateway, hostMask, true, true)
-            : addRoute(0, c.upstreamResolvedAddress, c.oldGateway, c.defaultMetric, hostMask, true);
+    const bool ok = addOne(wanted, address, gateway, hostMask, true, clashes);
     if (ok && clashes) {
         // Gone with the replace: a delete now would take the new one, the kernel's match being
         // blind to the next hop.
@@ -579,7 +578,7 @@ bool TunTap::putHostRoute(TunTapConnection &c)
     // A host route through a gateway that is no longer the default one leads nowhere; it goes
     // once the new one is in.
     for (const XoqRoute &r : createdRoutes()) {
-        if (r.destination == wanted.destination && r.prefixLength == 32 && r != wanted &&
+        if (r.destination == dst && r.prefixLength == 32 && r != wanted &&
             !(clashes && r == clash)) {
             (void)removeCreated(r, "route"); // a route that will not go is logged there
         }
