@@ -25,7 +25,7 @@ class FocusRing : public QObject {
     // Whether the widget lies on a surface that marks itself dark: the ring must stand out there.
     static bool onDark(const QWidget *a_widget);
 
-    QWidget *m_window;
+    QWidget *m_window; // not owned: the window this ring is a child of
     QPointer<QFocusFrame> m_frame;
 };
 
