@@ -151,9 +151,9 @@ TEST(ServiceLinkMemory, OnlyAConnectionAskedForIsDropped)
         ConnectionState state;
         bool held;
     } states[] = {
-        {S::ServiceConnecting, F}, {S::ServersListLoading, F}, {S::Disconnected, F},
-        {S::Connecting, T},        {S::Connected, T},          {S::Reconnecting, T},
-        {S::Disconnecting, F},     {S::ServerChanging, T},     {S::ServiceNotRunning, F},
+        {S::ServiceConnecting, F},   {S::ServersListLoading, F}, {S::Disconnected, F},
+        {S::Connecting, T},          {S::Connected, T},          {S::Reconnecting, T},
+        {S::Disconnecting, F},       {S::ServerChanging, T},     {S::ServiceNotRunning, F},
         {S::ServiceNotInstalled, F},
     };
     for (const auto &s : states) {
