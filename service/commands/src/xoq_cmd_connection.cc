@@ -4,7 +4,6 @@
 #include "xoq_peer_uid.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QVector>
 
@@ -48,13 +47,6 @@ XoqCmdConnection::~XoqCmdConnection()
     }
 }
 
-namespace {
-
-QElapsedTimer lastRefusalLine;
-qint64 unloggedRefusals = 0;
-
-} // namespace
-
 QString XoqCmdConnection::refusal(bool found, uid_t uid, uid_t allowedUid)
 {
     if (!found) {
@@ -66,39 +58,13 @@ QString XoqCmdConnection::refusal(bool found, uid_t uid, uid_t allowedUid)
     return QString();
 }
 
-void XoqCmdConnection::noteRefusal(const QString &reason)
-{
-    QElapsedTimer &lastLine = lastRefusalLine;
-    qint64 &unlogged = unloggedRefusals;
-    if (lastLine.isValid() && lastLine.elapsed() < 1000) {
-        unlogged++;
-        return;
-    }
-    lastLine.start();
-    if (unlogged == 0) {
-        qWarning().noquote() << "Command connection refused:" << reason;
-    } else {
-        qWarning().noquote() << "Command connection refused:" << reason << "(and" << unlogged
-                             << "more since the last such line)";
-    }
-    unlogged = 0;
-}
-
-#ifdef XOQ_TEST_SEAMS
-void XoqCmdConnection::forgetRefusals()
-{
-    lastRefusalLine.invalidate();
-    unloggedRefusals = 0;
-}
-#endif
-
-bool XoqCmdConnection::open()
+bool XoqCmdConnection::open(XoqCmdRefusalLog &refusals)
 {
     uid_t uid = kNoUser;
     const bool found = m_lookup && m_lookup(m_fd, &uid);
     const QString why = refusal(found, uid, m_allowedUid);
     if (!why.isEmpty()) {
-        noteRefusal(why);
+        refusals.note(why);
         ::close(m_fd);
         m_fd = -1;
         return false;

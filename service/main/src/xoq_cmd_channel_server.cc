@@ -104,7 +104,7 @@ void XoqCmdChannelServer::onListenerReady()
             }
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 // The notifier would fire again at once: rest a little, then drain on.
-                XoqCmdConnection::noteRefusal(
+                m_refusals.note(
                     QStringLiteral("no descriptor left (%1)").arg(std::strerror(errno)));
                 m_acceptReady->setEnabled(false);
                 QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
@@ -119,7 +119,7 @@ void XoqCmdChannelServer::onListenerReady()
         const bool found = XoqPeerUid::ofConnection(fd, &uid);
         const QString why = XoqCmdConnection::refusal(found, uid, m_allowedUid);
         if (!why.isEmpty()) {
-            XoqCmdConnection::noteRefusal(why);
+            m_refusals.note(why);
             ::close(fd);
             continue;
         }
@@ -134,7 +134,7 @@ bool XoqCmdChannelServer::admit(int fd)
     auto *connection = new XoqCmdConnection(fd, m_allowedUid, this);
     connection->setMaxQueued(m_maxQueued);
     // The connection holds the rule too, and asks the kernel once more.
-    if (!connection->open()) {
+    if (!connection->open(m_refusals)) {
         connection->deleteLater();
         return false;
     }
