@@ -1,4 +1,4 @@
-#include "xoq_resolv_conf_file.h"
+#include "xoq_resolver_file_backend.h"
 
 #include "xoq_net_types.h"
 #include "xoq_state_file.h"
@@ -29,14 +29,14 @@ constexpr int kSettleMs = 100;
 
 } // namespace
 
-XoqResolvConfFile::XoqResolvConfFile(const QString &path, const QString &stateDir)
+XoqResolverFileBackend::XoqResolverFileBackend(const QString &path, const QString &stateDir)
     : m_path(path), m_stateDir(stateDir)
 {
 }
 
-XoqResolvConfFile::~XoqResolvConfFile() = default;
+XoqResolverFileBackend::~XoqResolverFileBackend() = default;
 
-void XoqResolvConfFile::watch()
+void XoqResolverFileBackend::watch()
 {
     if (!m_watcher) {
         m_settle = std::make_unique<QTimer>();
@@ -59,7 +59,7 @@ void XoqResolvConfFile::watch()
     }
 }
 
-void XoqResolvConfFile::reassert()
+void XoqResolverFileBackend::reassert()
 {
     if (!m_watcher) {
         return;
@@ -84,22 +84,23 @@ void XoqResolvConfFile::reassert()
     watch();
 }
 
-QString XoqResolvConfFile::backupPath() const
+QString XoqResolverFileBackend::backupPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.backup");
 }
 
-QString XoqResolvConfFile::writtenPath() const
+QString XoqResolverFileBackend::writtenPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.written");
 }
 
-QString XoqResolvConfFile::linkPath() const
+QString XoqResolverFileBackend::linkPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.link");
 }
 
-QByteArray XoqResolvConfFile::contentFor(const QList<quint32> &servers, const QByteArray &previous)
+QByteArray XoqResolverFileBackend::contentFor(const QList<quint32> &servers,
+                                              const QByteArray &previous)
 {
     QByteArray out("# YaltoVPN tunnel name servers; the previous file returns when it closes\n");
     for (quint32 s : servers) {
@@ -159,7 +160,7 @@ static void setErrno(const QString &path, QString *error)
     }
 }
 
-bool XoqResolvConfFile::replace(const QByteArray &content, QString *error)
+bool XoqResolverFileBackend::replace(const QByteArray &content, QString *error)
 {
     // A rename over a link replaces the link itself; writing in place would reach its target.
     bool link = isSymLink(m_path);
@@ -178,7 +179,7 @@ bool XoqResolvConfFile::replace(const QByteArray &content, QString *error)
     return !link && writeInPlace(m_path, content, error);
 }
 
-bool XoqResolvConfFile::restoreLink(const QByteArray &linkText, QString *error)
+bool XoqResolverFileBackend::restoreLink(const QByteArray &linkText, QString *error)
 {
     QByteArray tmpName = QFile::encodeName(m_path + QStringLiteral(".xoq-link"));
     unlink(tmpName.constData());
@@ -191,7 +192,7 @@ bool XoqResolvConfFile::restoreLink(const QByteArray &linkText, QString *error)
     return true;
 }
 
-bool XoqResolvConfFile::putBack(const QByteArray &backup, QString *error)
+bool XoqResolverFileBackend::putBack(const QByteArray &backup, QString *error)
 {
     QByteArray linkText;
     if (XoqStateFile::read(linkPath(), &linkText)) {
@@ -215,8 +216,8 @@ static bool recordLink(const QString &path, const QString &linkFile, QString *er
     return XoqStateFile::save(linkFile, linkText, error);
 }
 
-bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> &servers,
-                                     QString *error)
+bool XoqResolverFileBackend::setTunnelDns(int, const QString &, const QList<quint32> &servers,
+                                          QString *error)
 {
     QByteArray current;
     // A missing file counts as empty: that is what it gives a lookup. A FIFO or a device in its
@@ -245,7 +246,7 @@ bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> 
     return true;
 }
 
-bool XoqResolvConfFile::revert(QString *error)
+bool XoqResolverFileBackend::revert(QString *error)
 {
     m_watcher.reset();
     m_settle.reset();
@@ -276,7 +277,7 @@ bool XoqResolvConfFile::revert(QString *error)
     return ok;
 }
 
-bool XoqResolvConfFile::restoreLeftover(QString *error)
+bool XoqResolverFileBackend::restoreLeftover(QString *error)
 {
     if (!QFile::exists(backupPath())) {
         return true;
