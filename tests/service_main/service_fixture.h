@@ -60,7 +60,7 @@ class DataRoot {
 };
 inline DataRoot g_dataRoot;
 
-// The network's presence as the reconnect policy asks for it.
+// The network's presence as the connection policy asks for it.
 class FakeMonitor : public XoqNetworkMonitorAbstract {
   public:
     FakeMonitor() { m_tunGatewayDefined = true; }

@@ -10,7 +10,7 @@
 
 namespace svctest {
 
-// The reconnect and stop policy's clock, moved by the test alone: its pauses pass at once, and
+// The connection policy's clock, moved by the test alone: its pauses pass at once, and
 // the clock tells how long they were. A wake-up the service sets for now comes as the event loop
 // turns, one for later once the clock is moved to it; after run() the clock moves there by itself
 // once the wake-up has stood for a few milliseconds, so that what the service had queued with it

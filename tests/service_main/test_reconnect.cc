@@ -1,6 +1,6 @@
 // What the service does when a working connection breaks: the node drops the stream, the
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
-// The reconnect policy runs on a clock of the test's own, so its pauses pass at once and the
+// The connection policy runs on a clock of the test's own, so its pauses pass at once and the
 // clock tells how long they were.
 #include "service_fixture.h"
 #include "hang_bound.h"

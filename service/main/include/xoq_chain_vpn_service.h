@@ -23,7 +23,7 @@
 #include "xoq_indicator.h"
 #include "xoq_last_request.h"
 #include "xoq_policy_clock.h"
-#include "xoq_reconnect_policy.h"
+#include "xoq_connection_policy.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
@@ -209,8 +209,8 @@ class XoqChainVpnService : public QObject {
     void onIsAlive();
     void onKeepAliveDelay();
     void onKeepAliveTimeout();
-    // What the reconnect and stop policy decided, done; then its clock set to its next wake.
-    void follow(const XoqReconnectPolicy::Decision &decision);
+    // What the connection policy decided, done; then its clock set to its next wake.
+    void follow(const XoqConnectionPolicy::Decision &decision);
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
@@ -250,7 +250,7 @@ class XoqChainVpnService : public QObject {
     int m_nodeKeyResult = 0;
     // Wakes the policy when its next attempt or its stop's time-out is due.
     const std::unique_ptr<XoqPolicyClock> m_clock;
-    XoqReconnectPolicy m_policy;
+    XoqConnectionPolicy m_policy;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
     // The monitor told of the network since the last attempt began.

@@ -1,6 +1,6 @@
 #ifndef XOQ_POLICY_CLOCK_H
 #define XOQ_POLICY_CLOCK_H
-// The time the reconnect and stop policy reads, and the one wake-up the service sets on it for
+// The time the connection policy reads, and the one wake-up the service sets on it for
 // the policy's next attempt or its stop's time-out. The program runs on the steady clock with a
 // precise timer; the service's tests give it a clock that moves only when they move it.
 

@@ -1,4 +1,4 @@
-// The reconnect and stop policy's decisions on a clock of the test's own: each row is one event
+// The connection policy's decisions on a clock of the test's own: each row is one event
 // (after the clock moved on by `afterMs`), what the policy answers, how long until it wants to
 // be woken (-1: nothing waits) and the count of attempts after it. The service's own tests show
 // that it does what these answers say.
@@ -17,11 +17,11 @@
 
 #include "hang_bound.h"
 #include "xoq_policy_clock.h"
-#include "xoq_reconnect_policy.h"
+#include "xoq_connection_policy.h"
 
 namespace {
 
-using Policy = XoqReconnectPolicy;
+using Policy = XoqConnectionPolicy;
 using Step = Policy::Step;
 
 struct Row {
@@ -487,9 +487,9 @@ class Driver {
     Policy m_policy;
 };
 
-class ReconnectPolicyTable : public ::testing::TestWithParam<Case> {};
+class ConnectionPolicyTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
+TEST_P(ConnectionPolicyTable, DecidesAsTheTableSays)
 {
     const Case &c = GetParam();
     Driver driver(c);
@@ -503,13 +503,13 @@ TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Policy, ReconnectPolicyTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Policy, ConnectionPolicyTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &param) {
                              return std::string(param.param.name);
                          });
 
 // The move to another node keeps every node of the list, whatever the draws.
-TEST(ReconnectPolicyShuffle, ThePlainShuffleKeepsEveryNode)
+TEST(ConnectionPolicyShuffle, ThePlainShuffleKeepsEveryNode)
 {
     XoqServerInfoList nodes;
     for (int i = 0; i < 7; ++i) {
