@@ -1,5 +1,6 @@
 #include "xoq_resolver_file_backend.h"
 
+#include "xoq_fd.h"
 #include "xoq_net_types.h"
 #include "xoq_state_file.h"
 
@@ -117,12 +118,12 @@ QByteArray XoqResolverFileBackend::contentFor(const QList<quint32> &servers,
 // Writes content over the file's own bytes, for a file that must keep its inode.
 static bool writeInPlace(const QString &path, const QByteArray &content, QString *error)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = fd >= 0;
+    const XoqFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    bool ok = fd.valid();
     const char *p = content.constData();
     qsizetype left = content.size();
     while (ok && left > 0) {
-        ssize_t n = write(fd, p, static_cast<size_t>(left));
+        ssize_t n = write(fd.get(), p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -130,12 +131,9 @@ static bool writeInPlace(const QString &path, const QByteArray &content, QString
         p += n;
         left -= n;
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && fsync(fd.get()) == 0;
     if (!ok && error != nullptr) {
         *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
-    }
-    if (fd >= 0) {
-        ::close(fd);
     }
     return ok;
 }

@@ -15,6 +15,7 @@
 #include "xoq_cmd_cutter.h"
 #include "xoq_cmd_file.h"
 #include "xoq_cmd_refusal_log.h"
+#include "xoq_fd.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -84,7 +85,8 @@ class XoqCmdConnection : public QObject {
     // Hands on every message the cutter holds; false when a receiver closed the connection.
     bool deliver(XoqCmdFile passed);
 
-    int m_fd;
+    // Closed after the notifiers that watch it have gone.
+    XoqFd m_fd;
     const uid_t m_allowedUid;
     qint64 m_maxQueued = kDefaultMaxQueued;
     const PeerUidLookup m_lookup;

@@ -27,6 +27,7 @@
 #include "xoq_cmd_states.h"
 #include "xoq_cmd_stats.h"
 #include "xoq_cmd_tun_tap.h"
+#include "xoq_fd.h"
 #include "xoq_cmd_user_data.h"
 #include "xoq_json_cmd_controller.h"
 
@@ -91,7 +92,7 @@ class XoqCmdChannelServer : public QObject {
     // The controller goes before the objects it hands messages to.
     XoqServiceCommandSet m_commands;
     XoqJsonCmdController m_controller;
-    int m_listenFd = -1;
+    XoqFd m_listenFd;
     QString m_listenPath;
     std::unique_ptr<QSocketNotifier> m_acceptReady;
     QList<XoqCmdConnection *> m_connections;
