@@ -29,12 +29,11 @@
 
 #include <functional>
 
+#include "xoq_clock.h"
 #include "xoq_server_info.h"
 
 class XoqConnectionPolicy {
   public:
-    // Milliseconds of a steady clock.
-    using Clock = std::function<qint64()>;
     // Reorders the node list before the move to another node.
     using Shuffle = std::function<void(XoqServerInfoList *)>;
 
@@ -85,7 +84,9 @@ class XoqConnectionPolicy {
 
     static constexpr quint16 kAttemptsPerNode = 5;
 
-    XoqConnectionPolicy(Settings settings, Clock clock, Shuffle shuffle = shuffleBySeededRand());
+    // The clock outlives the policy.
+    XoqConnectionPolicy(Settings settings, const XoqClock &clock,
+                        Shuffle shuffle = shuffleBySeededRand());
 
     // The login is through. A renewed login goes on counting the attempts it serves.
     void loggedIn();
@@ -153,7 +154,7 @@ class XoqConnectionPolicy {
     Decision retryLogin();
 
     const Settings m_settings;
-    const Clock m_clock;
+    const XoqClock &m_clock; // not owned
     const Shuffle m_shuffle;
     XoqServerInfoList m_nodes;
     quint16 m_attempt = 0;

@@ -184,5 +184,5 @@ void XoqChainVpnService::follow(const XoqConnectionPolicy::Decision &decision)
         emit stopped();
         break;
     }
-    m_clock->wakeIn(m_policy.wakeInMs());
+    m_policyWake->setIn(m_policy.wakeInMs());
 }

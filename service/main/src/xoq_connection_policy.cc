@@ -8,8 +8,8 @@
 using Decision = XoqConnectionPolicy::Decision;
 using Step = XoqConnectionPolicy::Step;
 
-XoqConnectionPolicy::XoqConnectionPolicy(Settings settings, Clock clock, Shuffle shuffle)
-    : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
+XoqConnectionPolicy::XoqConnectionPolicy(Settings settings, const XoqClock &clock, Shuffle shuffle)
+    : m_settings(settings), m_clock(clock), m_shuffle(std::move(shuffle)),
       m_pauseMs(settings.pauseMs), m_renewPauseMs(settings.pauseMs)
 {
 }
@@ -245,7 +245,7 @@ Decision XoqConnectionPolicy::userDisconnect()
 
 Decision XoqConnectionPolicy::wake(bool betweenAttempts)
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.nowMs();
     if (m_stop == StopPhase::Waiting && now >= m_stopDue) {
         m_stop = StopPhase::Done;
         m_stopDue = -1;
@@ -269,7 +269,7 @@ qint64 XoqConnectionPolicy::wakeInMs() const
     if (m_stopDue >= 0 && (due < 0 || m_stopDue < due)) {
         due = m_stopDue;
     }
-    return due < 0 ? -1 : qMax<qint64>(due - m_clock(), 0);
+    return due < 0 ? -1 : qMax<qint64>(due - m_clock.nowMs(), 0);
 }
 
 Decision XoqConnectionPolicy::stop()
@@ -278,7 +278,7 @@ Decision XoqConnectionPolicy::stop()
         return {};
     }
     m_stop = StopPhase::Waiting;
-    m_stopDue = m_clock() + m_settings.stopTimeoutMs;
+    m_stopDue = m_clock.nowMs() + m_settings.stopTimeoutMs;
     return {Step::RequestStop};
 }
 
@@ -299,7 +299,7 @@ Decision XoqConnectionPolicy::stopProgress(bool allDown, bool logoutRunning)
 
 void XoqConnectionPolicy::waitFor(qint64 ms)
 {
-    m_attemptDue = m_clock() + ms;
+    m_attemptDue = m_clock.nowMs() + ms;
 }
 
 // A node that refuses at once would otherwise be asked again within a millisecond, forever:
@@ -335,7 +335,7 @@ void XoqConnectionPolicy::renewSoonIfWaiting()
 // with the login there is, as any attempt does.
 Decision XoqConnectionPolicy::nextAttempt()
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.nowMs();
     if (!m_refused || (m_renewDue >= 0 && now < m_renewDue)) {
         return {Step::Attempt};
     }
