@@ -433,6 +433,11 @@ TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
     EXPECT_TRUE(waitUntil([&] {
         return status->text() == connectedText(QLatin1String(kChosenServer));
     })) << qPrintable(status->text());
+    // Connected again, the clock runs again: the change of server cleared it.
+    auto *clock = shown<QLabel>(dashboard, "lblConnectedTime");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }))
+        << "connected with no connection time";
     shoot(window, "carrier_4_back");
     tell(QStringLiteral("connected-again %1").arg(QLatin1String(kChosenAddress)));
     ASSERT_TRUE(waitForDriver("traffic-checked")) << "the driver never checked the traffic";
