@@ -351,9 +351,10 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     tell(QStringLiteral("quit"));
 }
 
+// a_ms is stretched by the test time scale, as the driver's own waits are.
 bool waitForDriver(const char *a_name, int a_ms = kStepMs)
 {
-    return waitUntil([a_name] { return QFile::exists(handshakeFile(a_name)); }, a_ms);
+    return waitUntil([a_name] { return QFile::exists(handshakeFile(a_name)); }, hangBoundMs(a_ms));
 }
 
 QString connectedText(const QString &a_server)
@@ -401,7 +402,8 @@ TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
     ASSERT_TRUE(waitForDriver("carrier-lost")) << "the driver never took the carrier away";
     QElapsedTimer sinceLoss;
     sinceLoss.start();
-    ASSERT_TRUE(waitUntil([&] { return stream->state != XoqIndicator::True; }, kStepMs * 2))
+    ASSERT_TRUE(
+        waitUntil([&] { return stream->state != XoqIndicator::True; }, hangBoundMs(kStepMs * 2)))
         << "the service never said the stream went down";
     const qint64 streamDownMs = sinceLoss.elapsed();
     // What the state machine makes of it is queued behind the service's news.
@@ -424,7 +426,7 @@ TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
 
     // The link back: the change goes through, on the product's own pauses.
     ASSERT_TRUE(waitForDriver("carrier-back", kStepMs * 2));
-    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected, kStepMs * 3))
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected, hangBoundMs(kStepMs * 3)))
         << "stuck at " << qPrintable(status->text());
     ASSERT_TRUE(waitUntil([&] {
         const XoqServerInfo *current = servers->currentServer();

@@ -29,7 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "pylib"))
 
-from xoqrig import cmdchannel, harness  # noqa: E402
+from xoqrig import cmdchannel, harness, waits  # noqa: E402
 
 XVFB_SERVER_ARGS = "-screen 0 1280x1024x24 -dpi 96"
 DENSE_SCREEN = "2560x1600x24"
@@ -203,7 +203,7 @@ def carrier_lost(net, window_exe):
         harness.run(["ip", "-n", net.peer, "link", "set", "v1", "up"], check=True)
         back = time.monotonic()
         window.answer("carrier-back")
-        line = window.expect("gui-e2e: connected-again", STEP_TIMEOUT * 2)
+        line = window.expect("gui-e2e: connected-again", STEP_TIMEOUT * 2 * waits.time_scale())
         print("connected to the chosen server %.1f s after the carrier came back"
               % (time.monotonic() - back))
         address = line.split()[-1]
