@@ -302,21 +302,20 @@ TEST_F(Keyboard, TheFocusRingIsWholeAroundEveryControl)
 
 // Relative luminance and contrast ratio as the web's accessibility guidelines define them (sRGB
 // channels linearised): a focus indicator needs 3:1 against what it is drawn over.
-double luminance(QRgb a_rgb)
+double luminance(QRgb rgb)
 {
-    const auto linear = [](int a_channel) {
-        const double c = a_channel / 255.0;
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(qRed(a_rgb)) + 0.7152 * linear(qGreen(a_rgb)) +
-           0.0722 * linear(qBlue(a_rgb));
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
 }
 
-double contrast(QRgb a_one, QRgb a_other)
+double contrast(QRgb one, QRgb other)
 {
-    const double one = luminance(a_one);
-    const double other = luminance(a_other);
-    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+    const double lighter = std::max(luminance(one), luminance(other));
+    const double darker = std::min(luminance(one), luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 TEST(FocusRingContrast, FollowsTheGuidelinesFormula)
@@ -329,16 +328,16 @@ TEST(FocusRingContrast, FollowsTheGuidelinesFormula)
 
 // Sides of the ring, by name, that do not stand out from what lies under them: along the middle
 // of each side's band, nine pixels in ten must show 3:1 against the window without the ring.
-QStringList faintSides(QWidget *a_window, QFocusFrame *a_frame)
+QStringList faintSides(QWidget *window, QFocusFrame *frame)
 {
-    const QRect ring(a_frame->mapTo(a_window, QPoint()), a_frame->size());
-    const QImage with = a_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    a_frame->hide();
-    const QImage without = a_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    a_frame->show();
+    const QRect ring(frame->mapTo(window, QPoint()), frame->size());
+    const QImage with = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->hide();
+    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->show();
     const qreal ratio = with.devicePixelRatio();
     // The band's middle: the border is 2 pt wide, so a point in from the edge.
-    const int in = qMax(1, qRound(a_window->logicalDpiY() / 72.0));
+    const int in = qMax(1, qRound(window->logicalDpiY() / 72.0));
     struct Side {
         const char *name;
         QPoint from;

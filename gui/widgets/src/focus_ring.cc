@@ -24,15 +24,15 @@ class RingAboveWidgetStyle : public QProxyStyle {
     // A dark surface (the news banner) lies along the window's edge and among light ones: a ring
     // outside its control would be cut off by the edge or be light on light. It is drawn just
     // inside the control there.
-    void setInside(bool a_inside) { m_inside = a_inside; }
+    void setInside(bool inside) { m_inside = inside; }
 
-    int pixelMetric(PixelMetric a_metric, const QStyleOption *a_option,
-                    const QWidget *a_widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
     {
-        if (m_inside && (a_metric == PM_FocusFrameHMargin || a_metric == PM_FocusFrameVMargin)) {
+        if (m_inside && (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)) {
             return 0;
         }
-        return QProxyStyle::pixelMetric(a_metric, a_option, a_widget);
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
     int styleHint(StyleHint a_hint, const QStyleOption *a_option, const QWidget *a_widget,

@@ -352,14 +352,14 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
 }
 
 // a_ms is stretched by the test time scale, as the driver's own waits are.
-bool waitForDriver(const char *a_name, int a_ms = kStepMs)
+bool waitForDriver(const char *name, int ms = kStepMs)
 {
-    return waitUntil([a_name] { return QFile::exists(handshakeFile(a_name)); }, hangBoundMs(a_ms));
+    return waitUntil([name] { return QFile::exists(handshakeFile(name)); }, hangBoundMs(ms));
 }
 
-QString connectedText(const QString &a_server)
+QString connectedText(const QString &server)
 {
-    return QCoreApplication::translate("MainScreenBase", "Connected to %1").arg(a_server);
+    return QCoreApplication::translate("MainScreenBase", "Connected to %1").arg(server);
 }
 
 // The far end of the link goes away for half a minute while the window shows the connection, and
