@@ -4,7 +4,8 @@ through the command channel) and OpenVPN 2.6 over TCP with BF-CBC and HMAC-SHA1.
 
 Each `up()` returns once a ping crosses the tunnel and keeps `client_pid`, `server_pid` and
 `connect_ms`: ours from the Connect order to the service's "tunnel up" state, OpenVPN from the
-start of its client to both ends' "Initialization Sequence Completed", each polled every 2 ms."""
+start of its client to both ends' "Initialization Sequence Completed", each polled every 2 ms.
+`down()` leaves the client namespace as `up()` found it, so the next tunnel meets a clean one."""
 import os
 import shutil
 import subprocess
@@ -27,6 +28,10 @@ def tunnel_passes(pair):
                     timeout=10).returncode == 0
 
 
+def policy_rules(pair):
+    return pair.run("client", ["ip", "rule", "show"], timeout=10).stdout
+
+
 def file_has(path, text):
     try:
         with open(path, errors="replace") as f:
@@ -47,6 +52,7 @@ class Ours:
         self.procs = []
 
     def up(self):
+        self.rules = policy_rules(self.pair)
         node_log = os.path.join(self.pair.work, "ours-node.log")
         node = self.pair.start("server", [
             self.node_exe, "--address", SERVER_LINK, "--port", "80", "--tun", "ytnb0",
@@ -94,12 +100,33 @@ class Ours:
 
     def down(self):
         if self.channel:
+            # A stop while the user's Connect stands keeps the tunnel's guard, as it must on a
+            # user's machine, and that guard would cut the next tunnel of the round off: the
+            # benchmark disconnects as the user does before it stops the service.
+            disconnected = self.disconnect()
             self.channel.close()
             self.channel = None
-        # The service first: it disconnects in order and restores its namespace.
+        else:
+            disconnected = True
+        # The service first: it restores its namespace.
         for proc in reversed(self.procs):
             self.pair.stop(proc, grace=15)
         self.procs = []
+        if not disconnected:
+            raise TunnelError("the service did not disconnect (see ours-service.log)")
+        if policy_rules(self.pair) != self.rules:
+            raise TunnelError("the service left policy rules behind in the client namespace")
+
+    def disconnect(self):
+        try:
+            self.channel.send("connection", {"action": "Disconnect"})
+            return wait_until(self.all_down, UP_TIMEOUT, step=0.05) is not None
+        except (OSError, AssertionError):
+            return False
+
+    def all_down(self):
+        got = self.channel.states(timeout=UP_TIMEOUT)
+        return all(got.get(k, "false") == "false" for k in ("session", "stream", "tunnel"))
 
 
 class OpenVpn:
