@@ -11,7 +11,8 @@ usage: user_path.py [--dpi N | --carrier | --servers-away]    exit 0 passed, 1 f
 --dpi N runs the window on a 2560 x 1600 screen of that density instead of 1280 x 1024 at 96 dpi;
 its screenshots are then named gui_e2e_dpiN_<state>.
 --carrier: the far end of the link goes down for 30 s while the window shows the connection, and
-the window picks the other server meanwhile; the service runs on its defaults (no settings file).
+the window picks the other server meanwhile; then the link roams to another network. The service
+runs on its defaults (no settings file).
 --servers-away: three windows with the control server away, the service on its defaults; the
 lines the service logs in a minute are counted.
 
@@ -186,11 +187,11 @@ def ping_through_tunnel(net):
 
 
 def carrier_lost(net, window_exe):
-    """The carrier of the client's link goes away for 30 s and comes back; the service on the
-    product's defaults."""
+    """The carrier of the client's link goes away for 30 s and comes back, then the link roams;
+    the service on the product's defaults."""
     net.start_node()
     net.start_service()
-    window = Window(net, window_exe, "CarrierLostThenBackWithAnotherServerChosenMeanwhile")
+    window = Window(net, window_exe, "CarrierLostThenBackThenARoam")
     try:
         window.expect("gui-e2e: connected")
         ping_through_tunnel(net)
@@ -213,6 +214,11 @@ def carrier_lost(net, window_exe):
               "the tunnel carries no traffic while the window shows it connected")
         ping_through_tunnel(net)
         window.answer("traffic-checked")
+        net.roam()
+        window.answer("roamed")
+        window.expect("gui-e2e: connected-after-roam", STEP_TIMEOUT * 2 * waits.time_scale())
+        ping_through_tunnel(net)
+        window.answer("roam-checked")
         window.expect("gui-e2e: quit")
         window.finish()
     except (AssertionError, subprocess.TimeoutExpired) as e:
