@@ -41,9 +41,9 @@ STEP_TIMEOUT = 60
 CARRIER_AWAY = 30
 COUNT_SECONDS = 60
 WINDOWS = 3
-# Lines the service may log in that minute. Each request the three windows make is answered to
-# all three, a few lines each; a window that asked again on every failure wrote thousands a
-# second.
+# Lines the service may log in that minute (the three windows together twice as many). Each
+# request the three windows make is answered to all three, a few lines each; a window that asked
+# again on every failure made the service write thousands a second.
 LOG_LINES_BOUND = 400
 
 
@@ -239,10 +239,13 @@ def servers_list_away(net, window_exe):
         for window in windows:
             window.expect("gui-e2e: servers-list-failed")
         before = len(service_lines(net))
+        windows_before = len(window_log_lines(net))
         time.sleep(COUNT_SECONDS)
         logged = len(service_lines(net)) - before
         print("the service logged %d lines in %d s with %d windows and the control server away"
               % (logged, COUNT_SECONDS, WINDOWS))
+        windows_logged = len(window_log_lines(net)) - windows_before
+        print("the windows logged %d lines in that time" % windows_logged)
         for window in windows:
             window.answer("counted")
         for window in windows:
@@ -250,11 +253,23 @@ def servers_list_away(net, window_exe):
             window.finish()
         check(logged <= LOG_LINES_BOUND, "the service logged %d lines in %d s (at most %d)"
               % (logged, COUNT_SECONDS, LOG_LINES_BOUND))
+        check(windows_logged <= LOG_LINES_BOUND * 2, "the windows logged %d lines in %d s"
+              % (windows_logged, COUNT_SECONDS))
     except (AssertionError, subprocess.TimeoutExpired) as e:
         raise Failure(str(e))
     finally:
         for window in windows:
             window.kill()
+
+
+def window_log_lines(net):
+    """What the windows wrote to their log folder."""
+    lines = []
+    for root, _, names in os.walk(os.path.join(net.data_root, "YaltoVPN", "log")):
+        for name in names:
+            with open(os.path.join(root, name), errors="replace") as f:
+                lines += f.read().splitlines()
+    return lines
 
 
 def service_lines(net):
