@@ -31,6 +31,9 @@ SKIP = 77
 NODE = "198.18.0.1"
 NODE2 = "198.18.0.3"
 CLIENT = "198.18.0.2"
+# Where the client's link roams to (Topology.roam), behind a gateway of its own on the peer.
+ROAMED = "198.18.1.2"
+ROAMED_GATEWAY = "198.18.1.1"
 TUNNEL_GATEWAY = "198.19.0.1"
 TUNNEL_CLIENT = "198.19.0.2"
 ECHO_PORT = 7000
@@ -216,6 +219,17 @@ class Topology:
         return run(["ip", "-n", self.client, "-4", "route", "get", address]).stdout
 
     # --- the peer side --------------------------------------------------------------------
+    def roam(self, route_extra=()):
+        """The client's link moves to another /24 behind another gateway, as a roam between two
+        access points of different networks: the new address and default route first, then the
+        old address goes. route_extra ends the default route's command."""
+        run(["ip", "-n", self.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev", "v1"],
+            check=True)
+        for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
+                     ["route", "replace", "default", "via", ROAMED_GATEWAY] + list(route_extra),
+                     ["addr", "del", CLIENT + "/24", "dev", "v0"]):
+            self.in_client(["ip"] + step, check=True)
+
     def start_node(self, extra=(), nodes=None):
         if nodes is None:
             nodes = [self.node_record(NODE, "Germany.Frankfurt", "GERMANY"),

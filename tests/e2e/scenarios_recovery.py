@@ -57,8 +57,8 @@ class Flow:
 # A control server of its own, apart from the nodes (a service program that knows only it).
 OWN_CDB = "198.18.5.1"
 # Where the client's link roams to: another network with another gateway.
-ROAMED = "198.18.1.2"
-ROAMED_GATEWAY = "198.18.1.1"
+ROAMED = harness.ROAMED
+ROAMED_GATEWAY = harness.ROAMED_GATEWAY
 # News of the network is acted on at once: an attempt is a few round trips on the link (well
 # under the 3 s asked for, on an idle machine), far less than the keep-alive (10 s interval and
 # 10 s time-out) or one attempt's time-out (10 s) that each takes without it. The bound leaves a
@@ -429,13 +429,8 @@ class NetworkNews(Recovery):
     def roam(self, route_extra):
         self.connect_with_flow()
         seen_from = self.ch.taken = len(self.ch.seen)
-        harness.run(["ip", "-n", self.net.peer, "addr", "add", ROAMED_GATEWAY + "/24", "dev",
-                     "v1"], check=True)
         roamed = time.monotonic()
-        for step in (["addr", "add", ROAMED + "/24", "dev", "v0"],
-                     ["route", "replace", "default", "via", ROAMED_GATEWAY] + route_extra,
-                     ["addr", "del", CLIENT + "/24", "dev", "v0"]):
-            self.net.in_client(["ip"] + step, check=True)
+        self.net.roam(route_extra)
         fault_end = time.monotonic()
         self.expect_stream_down_at_once(roamed, "roam")
         self.expect_traffic_soon(fault_end, "roam")

@@ -43,6 +43,8 @@
 
 namespace {
 
+using XoqGuiCommands::XoqCmdStates;
+
 const char kChosenServer[] = "Netherlands.Amsterdam";
 const char kChosenAddress[] = "198.18.0.3";
 const int kStepMs = 30000;
@@ -362,17 +364,42 @@ QString connectedText(const QString &server)
     return QCoreApplication::translate("MainScreenBase", "Connected to %1").arg(server);
 }
 
+// Whether the window left its connected state after the service said the stream went down: told
+// by the signals themselves, so a stream that falls and rises again between two looks of the
+// test still counts.
+class StreamLoss {
+  public:
+    StreamLoss(const XoqCmdStates *states, const QState *connected)
+    {
+        for (auto sig : {&XoqCmdStates::sigStreamClosing, &XoqCmdStates::sigStreamClosed}) {
+            QObject::connect(states, sig, &m_context, [this] { m_down = true; });
+        }
+        QObject::connect(connected, &QState::exited, &m_context, [this] { m_left = m_down; });
+    }
+    void forget() { m_down = m_left = false; }
+    bool down() const { return m_down; }
+    bool left() const { return m_left; }
+
+  private:
+    QObject m_context;
+    bool m_down = false;
+    bool m_left = false;
+};
+
 // The far end of the link goes away for half a minute while the window shows the connection, and
-// the user picks the other server meanwhile. The words must leave "Connected" as soon as the
-// service says the stream is down, and the change must end connected once the link is back.
-TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
+// the user picks the other server meanwhile; then the link roams to another network. The words must
+// leave "Connected" as soon as the service says the stream is down, and the change must end
+// connected once the link is back.
+TEST(UserPath, CarrierLostThenBackThenARoam)
 {
     auto owned = std::make_unique<AppController>(&MainWindow::create);
     AppController *app = owned.get();
     AppStateMachine *sm = app->stateMachine();
     MainWindowBase *window = app->mainWindow();
     XoqServersData *servers = XoqServersData::instance();
-    const XoqIndicator *stream = app->connectionController()->statesCmd()->streamIndicator();
+    const XoqCmdStates *states = app->connectionController()->statesCmd();
+    const XoqIndicator *stream = states->streamIndicator();
+    StreamLoss loss(states, &sm->serviceConnectedServerConnected);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStepMs));
 
@@ -408,6 +435,7 @@ TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
     const qint64 streamDownMs = sinceLoss.elapsed();
     // What the state machine makes of it is queued behind the service's news.
     settleQueued();
+    EXPECT_TRUE(loss.left()) << "still connected once the stream went down";
     EXPECT_NE(sm->connectionState(), ConnectionState::Connected);
     EXPECT_NE(status->text().toStdString(), connectedText(first).toStdString())
         << "the window says connected, nothing passes";
@@ -443,6 +471,24 @@ TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
     shoot(window, "carrier_4_back");
     tell(QStringLiteral("connected-again %1").arg(QLatin1String(kChosenAddress)));
     ASSERT_TRUE(waitForDriver("traffic-checked")) << "the driver never checked the traffic";
+
+    // The link roams to another network behind another gateway: the same service meets a
+    // second loss the same way, and comes back on the chosen server by itself.
+    loss.forget();
+    ASSERT_TRUE(waitForDriver("roamed")) << "the driver never roamed";
+    ASSERT_TRUE(waitUntil([&] { return loss.down(); }, hangBoundMs(kStepMs * 2)))
+        << "the service never said the stream went down after the roam";
+    settleQueued();
+    EXPECT_TRUE(loss.left()) << "still connected once the stream went down after the roam";
+    shoot(window, "carrier_5_roamed", false);
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected, hangBoundMs(kStepMs * 3)))
+        << "after the roam: " << qPrintable(status->text());
+    EXPECT_TRUE(waitUntil([&] {
+        return status->text() == connectedText(QLatin1String(kChosenServer));
+    })) << qPrintable(status->text());
+    shoot(window, "carrier_6_back_after_the_roam");
+    tell(QStringLiteral("connected-after-roam"));
+    ASSERT_TRUE(waitForDriver("roam-checked")) << "the driver never checked the traffic";
 
     auto *disconnectButton = shown<QPushButton>(dashboard, "btnConnection");
     ASSERT_NE(disconnectButton, nullptr);

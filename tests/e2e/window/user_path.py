@@ -11,7 +11,8 @@ usage: user_path.py [--dpi N | --carrier | --servers-away]    exit 0 passed, 1 f
 --dpi N runs the window on a 2560 x 1600 screen of that density instead of 1280 x 1024 at 96 dpi;
 its screenshots are then named gui_e2e_dpiN_<state>.
 --carrier: the far end of the link goes down for 30 s while the window shows the connection, and
-the window picks the other server meanwhile; the service runs on its defaults (no settings file).
+the window picks the other server meanwhile; then the link roams to another network. The service
+runs on its defaults (no settings file).
 --servers-away: three windows with the control server away, the service on its defaults; the
 lines the service logs in a minute are counted.
 
@@ -40,9 +41,9 @@ STEP_TIMEOUT = 60
 CARRIER_AWAY = 30
 COUNT_SECONDS = 60
 WINDOWS = 3
-# Lines the service may log in that minute. Each request the three windows make is answered to
-# all three, a few lines each; a window that asked again on every failure wrote thousands a
-# second.
+# Lines the service may log in that minute (the three windows together twice as many). Each
+# request the three windows make is answered to all three, a few lines each; a window that asked
+# again on every failure made the service write thousands a second.
 LOG_LINES_BOUND = 400
 
 
@@ -186,11 +187,11 @@ def ping_through_tunnel(net):
 
 
 def carrier_lost(net, window_exe):
-    """The carrier of the client's link goes away for 30 s and comes back; the service on the
-    product's defaults."""
+    """The carrier of the client's link goes away for 30 s and comes back, then the link roams;
+    the service on the product's defaults."""
     net.start_node()
     net.start_service()
-    window = Window(net, window_exe, "CarrierLostThenBackWithAnotherServerChosenMeanwhile")
+    window = Window(net, window_exe, "CarrierLostThenBackThenARoam")
     try:
         window.expect("gui-e2e: connected")
         ping_through_tunnel(net)
@@ -213,6 +214,13 @@ def carrier_lost(net, window_exe):
               "the tunnel carries no traffic while the window shows it connected")
         ping_through_tunnel(net)
         window.answer("traffic-checked")
+        net.roam()
+        roamed = time.monotonic()
+        window.answer("roamed")
+        window.expect("gui-e2e: connected-after-roam", STEP_TIMEOUT * 2 * waits.time_scale())
+        print("connected again %.1f s after the roam" % (time.monotonic() - roamed))
+        ping_through_tunnel(net)
+        window.answer("roam-checked")
         window.expect("gui-e2e: quit")
         window.finish()
     except (AssertionError, subprocess.TimeoutExpired) as e:
@@ -233,10 +241,13 @@ def servers_list_away(net, window_exe):
         for window in windows:
             window.expect("gui-e2e: servers-list-failed")
         before = len(service_lines(net))
+        windows_before = len(window_log_lines(net))
         time.sleep(COUNT_SECONDS)
         logged = len(service_lines(net)) - before
         print("the service logged %d lines in %d s with %d windows and the control server away"
               % (logged, COUNT_SECONDS, WINDOWS))
+        windows_logged = len(window_log_lines(net)) - windows_before
+        print("the windows logged %d lines in that time" % windows_logged)
         for window in windows:
             window.answer("counted")
         for window in windows:
@@ -244,11 +255,23 @@ def servers_list_away(net, window_exe):
             window.finish()
         check(logged <= LOG_LINES_BOUND, "the service logged %d lines in %d s (at most %d)"
               % (logged, COUNT_SECONDS, LOG_LINES_BOUND))
+        check(windows_logged <= LOG_LINES_BOUND * 2, "the windows logged %d lines in %d s"
+              % (windows_logged, COUNT_SECONDS))
     except (AssertionError, subprocess.TimeoutExpired) as e:
         raise Failure(str(e))
     finally:
         for window in windows:
             window.kill()
+
+
+def window_log_lines(net):
+    """What the windows wrote to their log folder."""
+    lines = []
+    for root, _, names in os.walk(os.path.join(net.data_root, "YaltoVPN", "log")):
+        for name in names:
+            with open(os.path.join(root, name), errors="replace") as f:
+                lines += f.read().splitlines()
+    return lines
 
 
 def service_lines(net):
