@@ -184,6 +184,30 @@ class ResolverForms(scenarios.Scenario):
         self.assertEqual(self.resolvconf_calls()[-1], "-d " + RECORD)
         self.assertEqual(os.listdir(self.root + "/etc/" + RECORDS + "/interface"), ["v0"])
 
+    def test_a_killed_runs_record_goes_though_resolvconf_keeps_the_file_no_more(self):
+        """The next start rewrites the file itself now, and still deletes the record the killed
+        run had added."""
+        self.prepare_resolvconf()
+        self.start()
+        self.connect()
+        self.assertEqual(self.resolvconf_calls()[-1], "-a " + RECORD)
+        self.net.stop_service(signal.SIGKILL)
+        self.ch.close()
+        # A plain file takes the link's place before the next start.
+        etc = self.root + "/etc/"
+        os.remove(etc + "resolv.conf")
+        with open(etc + "resolv.conf", "w") as f:
+            f.write(harness.ORIGINAL_RESOLV)
+        self.start()
+        self.expect_connected_by_itself()
+        self.assertIn("-d " + RECORD, self.resolvconf_calls())
+        self.assertEqual(os.listdir(etc + RECORDS + "/interface"), ["v0"])
+        self.assertNotIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen(RECORDS + "/resolv.conf"))
+        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
+        self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
+        self.wait_restored(["resolv.conf"], {"resolv.conf": harness.ORIGINAL_RESOLV}, "stop",
+                           guard_kept=True)
+
     def test_link_to_another_resolvers_file(self):
         names = self.prepare_other_resolvers_link()
 

@@ -19,11 +19,11 @@
 // that alarm has stood for a few milliseconds, so that what was queued with it comes first, as
 // it would within the pause.
 //
-// Two kinds of alarm are left out of the clock's moves, neither moved to nor rung on its way
-// past: those that wait for something from outside the process (a node's answer), which a
-// clock that runs ahead would not wait for. An alarm of a name set to run in real time rings
-// after its time has passed on the steady clock, as in the program; one of a name the test
-// takes over rings only when the test rings it.
+// Alarms that wait for something from outside the process (a node's answer) are left out of
+// the clock's moves, which would run ahead of it: the clock neither moves to them nor rings them
+// on its way past. Those of a name set to run in real time ring once their time has passed on
+// the steady clock, as in the program; those of a name the test takes over ring only when the
+// test rings them.
 class SteppedClock : public XoqClock {
   public:
     SteppedClock()
@@ -63,7 +63,7 @@ class SteppedClock : public XoqClock {
             }
         }
     }
-    // The time of the earliest alarm set that is not held, -1 when none is.
+    // The time of the earliest alarm set that the clock moves to, -1 when none is.
     qint64 dueMs() const
     {
         qint64 due = -1;
