@@ -8,10 +8,32 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class XoqKey;
+
+// An allocator whose vectors grow without clearing the new bytes: a job's buffers are written
+// whole before they are read (the packet copied in, the cipher's output), and clearing each of
+// them first cost every packet a pass over its bytes on each thread.
+template <typename T> struct XoqUninitAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = XoqUninitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A thread of the stream's own that runs its cipher, so that the event loop only frames and
 // moves bytes: jobs go in on the event-loop thread and come back in the order they went in. It
@@ -22,9 +44,10 @@ class XoqKey;
 // queue that is never empty costs the owner one wake-up per run, not one per job.
 class XoqStreamCryptThread {
   public:
+    using Bytes = std::vector<uint8_t, XoqUninitAllocator<uint8_t>>;
     struct Job {
-        std::vector<uint8_t> in;
-        std::vector<uint8_t> out;
+        Bytes in;
+        Bytes out;
         // The bytes of out that hold the result; 0 when the job failed.
         size_t outSize = 0;
         uint8_t type = 0;
