@@ -60,12 +60,14 @@ class XoqStreamCryptThread {
     // Small enough that the socket behind the sealing thread does not run dry while a run grows.
     static constexpr size_t kPublishBytes = 32 * 1024;
     static constexpr size_t kWorkJobs = 4;
+    // The least input a helper's part holds: about what a helper's wake-up costs, many times.
+    static constexpr size_t kHelperPartBytes = 4 * 1024;
 
     // name (at most 15 characters) tells the thread apart in a profile. helpers: threads that
     // take parts of a long run, so that a queue the cipher cannot keep up with on one core is
     // worked off on several; each runs work on whole groups of kWorkJobs, in place, so the
-    // results keep their order. A run of one group, as at any pace one core keeps up with,
-    // wakes none of them.
+    // results keep their order. A run of one group, as at any pace one core keeps up with, or
+    // of small packets, wakes none of them.
     XoqStreamCryptThread(const char *name, Work work, Ready ready, int helpers = defaultHelpers());
     ~XoqStreamCryptThread();
     XoqStreamCryptThread(const XoqStreamCryptThread &) = delete;

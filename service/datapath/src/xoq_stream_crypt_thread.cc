@@ -184,8 +184,14 @@ void XoqStreamCryptThread::run()
 
 void XoqStreamCryptThread::runSplit(XoqKey *key, std::vector<Job> &work)
 {
+    size_t bytes = 0;
+    for (const Job &job : work) {
+        bytes += job.in.size();
+    }
+    // Small packets (a flood of datagrams) would cost a helper more to wake than it saves.
     const size_t groups = (work.size() + kWorkJobs - 1) / kWorkJobs;
-    const size_t parts = std::min(groups, 1 + m_helpers.size());
+    const size_t parts =
+        std::min({groups, 1 + m_helpers.size(), std::max<size_t>(1, bytes / kHelperPartBytes)});
     if (parts <= 1 || !key) {
         runGroups(m_work, key, work.data(), work.size());
         return;
