@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <sched.h>
+
 #include "xoq_enc_bf.h"
 #include "xoq_enc_code.h"
 #include "xoq_enc_key.h"
@@ -25,9 +27,15 @@ QThreadPool &cipherPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        // The caller works on a part too; the pool's threads stay, as the stream's turns come
-        // back at a pace far above the pool's expiry.
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        // One thread for each core the node may run on (a benchmark may pin it to a few), the
+        // caller's own among them; they stay, as the stream's turns come back at a pace far
+        // above the pool's expiry.
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        const int usable = sched_getaffinity(0, sizeof(cpus), &cpus) == 0
+                               ? CPU_COUNT(&cpus)
+                               : QThread::idealThreadCount();
+        p->setMaxThreadCount(qMax(1, usable - 1));
         p->setExpiryTimeout(-1);
         return p;
     }();

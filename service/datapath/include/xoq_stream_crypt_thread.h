@@ -8,10 +8,32 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class XoqKey;
+
+// An allocator whose vectors grow without clearing the new bytes: a job's buffers are written
+// whole before they are read (the packet copied in, the cipher's output), and clearing each of
+// them first cost every packet a pass over its bytes on each thread.
+template <typename T> struct XoqUninitAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = XoqUninitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A thread of the stream's own that runs its cipher, so that the event loop only frames and
 // moves bytes: jobs go in on the event-loop thread and come back in the order they went in. It
@@ -22,9 +44,10 @@ class XoqKey;
 // queue that is never empty costs the owner one wake-up per run, not one per job.
 class XoqStreamCryptThread {
   public:
+    using Bytes = std::vector<uint8_t, XoqUninitAllocator<uint8_t>>;
     struct Job {
-        std::vector<uint8_t> in;
-        std::vector<uint8_t> out;
+        Bytes in;
+        Bytes out;
         // The bytes of out that hold the result; 0 when the job failed.
         size_t outSize = 0;
         uint8_t type = 0;
@@ -37,9 +60,15 @@ class XoqStreamCryptThread {
     // Small enough that the socket behind the sealing thread does not run dry while a run grows.
     static constexpr size_t kPublishBytes = 32 * 1024;
     static constexpr size_t kWorkJobs = 4;
+    // The least input a helper's part holds: about what a helper's wake-up costs, many times.
+    static constexpr size_t kHelperPartBytes = 4 * 1024;
 
-    // name (at most 15 characters) tells the thread apart in a profile.
-    XoqStreamCryptThread(const char *name, Work work, Ready ready);
+    // name (at most 15 characters) tells the thread apart in a profile. helpers: threads that
+    // take parts of a long run, so that a queue the cipher cannot keep up with on one core is
+    // worked off on several; each runs work on whole groups of kWorkJobs, in place, so the
+    // results keep their order. A run of one group, as at any pace one core keeps up with, or
+    // of small packets, wakes none of them.
+    XoqStreamCryptThread(const char *name, Work work, Ready ready, int helpers = defaultHelpers());
     ~XoqStreamCryptThread();
     XoqStreamCryptThread(const XoqStreamCryptThread &) = delete;
     XoqStreamCryptThread &operator=(const XoqStreamCryptThread &) = delete;
@@ -55,6 +84,9 @@ class XoqStreamCryptThread {
     void takeResults(std::vector<Job> &out);
     // The input bytes of the jobs not yet taken back.
     size_t pendingBytes() const;
+    // Helpers for the cores this process may run on: none on small machines, where they would
+    // only take a core from the event loop and the TUN's reader.
+    static int defaultHelpers();
 #ifdef XOQ_TEST_SEAMS
     // While held no run starts: the jobs wait in the queue as behind a cipher slower than the
     // link, and the next run starts once released.
@@ -62,7 +94,11 @@ class XoqStreamCryptThread {
 #endif
 
   private:
+    struct Helper;
     void run();
+    // Runs work over jobs in groups of kWorkJobs, on the helpers too when there are several.
+    void runSplit(XoqKey *key, std::vector<Job> &work);
+    void helperLoop(Helper &helper);
     // Under the lock: hands the run over and tells the owner when nothing waited for it.
     void publish(std::unique_lock<std::mutex> &lock, std::vector<Job> &finished);
 
@@ -78,6 +114,8 @@ class XoqStreamCryptThread {
     bool m_busy = false;
     bool m_stop = false;
     bool m_held = false;
+    // Started before the thread and stopped after it, so the thread always finds them.
+    std::vector<std::unique_ptr<Helper>> m_helpers;
     std::thread m_thread;
 };
 
