@@ -20,6 +20,8 @@ class XoqKey;
 // whole before they are read (the packet copied in, the cipher's output), and clearing each of
 // them first cost every packet a pass over its bytes on each thread.
 template <typename T> struct XoqUninitAllocator : std::allocator<T> {
+    // The allocator protocol fixes this name.
+    // NOLINTNEXTLINE(readability-identifier-naming)
     template <typename U> struct rebind {
         using other = XoqUninitAllocator<U>;
     };
