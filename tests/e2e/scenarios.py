@@ -678,6 +678,9 @@ class Scenario(unittest.TestCase):
         self.net.start_service()
         self.ch = self.channel()
         made = int(self.probe(65534, "burst", "300"))
+        # The count of the burst's last second is written when that second is over, with no
+        # refusal more to bring it out.
+        self.wait_logged("more since the last such line")
         # The service logs a refusal at most once a second; nothing marks the second's end, so the
         # test lets it pass. A busy machine only makes the pause longer, never too short.
         time.sleep(1.2)

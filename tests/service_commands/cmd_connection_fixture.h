@@ -88,6 +88,7 @@ class CmdConnectionFixture : public ::testing::Test {
     int m_listener = -1;
     std::unique_ptr<QSignalSpy> m_received;
     std::unique_ptr<QSignalSpy> m_closed;
+    XoqCmdRefusalLog m_refusals;
 };
 
 #endif // XOQ_TESTS_CMD_CONNECTION_FIXTURE_H

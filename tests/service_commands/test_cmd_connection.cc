@@ -6,8 +6,10 @@
 #include "log_capture.h"
 #include "messages.h"
 #include "xoq_cmd_frame.h"
+#include "xoq_cmd_refusal_log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QVector>
 
 #include <fcntl.h>
@@ -45,7 +47,7 @@ TEST_F(Connection, PeerOfTheClientSocketIsKnownFromTheKernel)
     connectClient();
     auto conn = accept(::getuid());
     ASSERT_TRUE(conn);
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     EXPECT_EQ(conn->peerUid(), ::getuid());
     // The other way round the kernel names the listener, which this process is too.
     uid_t uid = 12345;
@@ -82,10 +84,10 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
         c.write(msgs::wire(msgs::kStates));
         c.flush();
         LogCapture log;
-        XoqCmdConnection::forgetRefusals();
+        XoqCmdRefusalLog refusals;
         auto conn = accept(row.allowed, fixedUid(row.found, row.peer));
         ASSERT_TRUE(conn) << row.name;
-        EXPECT_EQ(conn->open(), row.accepted) << row.name;
+        EXPECT_EQ(conn->open(refusals), row.accepted) << row.name;
         if (row.accepted) {
             EXPECT_EQ(conn->peerUid(), row.peer) << row.name;
             ASSERT_TRUE(m_received->wait(5000)) << row.name;
@@ -100,11 +102,44 @@ TEST_F(Connection, OnlyRootAndTheAllowedUserAreLetIn)
     }
 }
 
+// A flood's refusals after the first are written as one line with their count a second after the
+// line before, without waiting for a refusal more, which may never come.
+TEST(RefusalLog, TheCountOfTheLastSecondIsWrittenWithoutAnotherRefusal)
+{
+    LogCapture log;
+    XoqCmdRefusalLog refusals;
+    QElapsedTimer since;
+    since.start();
+    const auto lines = [&] { return log.count("Command connection refused"); };
+    refusals.note("uid 1001 is not allowed");
+    for (int i = 0; i < 3; ++i) {
+        refusals.note("uid 1002 is not allowed");
+    }
+    refusals.note("its owner cannot be found");
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(log.contains(QtWarningMsg, "Command connection refused: uid 1001 is not allowed"));
+    EXPECT_EQ(refusals.unlogged(), 4);
+
+    ASSERT_TRUE(waitUntil([&] { return lines() == 2; }));
+    EXPECT_GE(since.elapsed(), XoqCmdRefusalLog::kDefaultLineIntervalMs);
+    EXPECT_TRUE(log.lines.last().endsWith(
+        "its owner cannot be found (and 3 more since the last such line)"))
+        << log.all().toStdString();
+    EXPECT_EQ(refusals.unlogged(), 0);
+
+    // One more within the second after that line waits for the second's end, and stands alone.
+    refusals.note("uid 1003 is not allowed");
+    EXPECT_EQ(lines(), 2);
+    ASSERT_TRUE(waitUntil([&] { return lines() == 3; }));
+    EXPECT_TRUE(log.lines.last().endsWith("refused: uid 1003 is not allowed"))
+        << log.all().toStdString();
+}
+
 TEST_F(Connection, MessagesCarryTheirConnectionAsOrigin)
 {
     connectClient();
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     m_client.write(msgs::wire(msgs::kStates) + msgs::wire(msgs::kStats).left(20));
     m_client.flush();
     ASSERT_TRUE(m_received->wait(5000));
@@ -129,7 +164,7 @@ TEST_F(Connection, ConnectionNotBeginningWithACommandIsClosed)
         c.connectToServer(path());
         ASSERT_TRUE(c.waitForConnected(hangBoundMs()));
         auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-        ASSERT_TRUE(conn->open());
+        ASSERT_TRUE(conn->open(m_refusals));
         LogCapture log;
         c.write(start);
         c.flush();
@@ -153,7 +188,7 @@ TEST_F(Connection, NoCommandOfAConnectionRunsOnceItIsClosed)
     ASSERT_EQ(::write(peer, three.constData(), size_t(three.size())), three.size());
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
     QObject::connect(conn.get(), &XoqCmdConnection::cmdReady, conn.get(), [&] { conn->close(); });
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     ASSERT_TRUE(waitUntil([&] { return m_closed->size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_received->size(), 1);
@@ -165,7 +200,7 @@ TEST_F(Connection, MessageGoesOutWithItsClosingNewlineAndNothingElse)
 {
     connectClient();
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     LogCapture log;
     EXPECT_FALSE(conn->sendMessage("{\n    \"command\": \"stats\"\n}"));
     EXPECT_TRUE(log.contains(QtWarningMsg, "Command not sent"));
@@ -182,7 +217,7 @@ TEST_F(Connection, PeerHangingUpClosesOnce)
 {
     connectClient();
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     m_client.disconnectFromServer();
     ASSERT_TRUE(m_closed->wait(5000));
     conn->close();
@@ -196,7 +231,7 @@ TEST_F(Connection, PeerThatNeverReadsIsClosedAtTheCap)
     const int peer = connectUnix(QFile::encodeName(path()));
     ASSERT_GE(peer, 0);
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     constexpr qint64 kCap = 256 * 1024;
     conn->setMaxQueued(kCap);
     const QByteArray message = "{\n    \"pad\": \"" + QByteArray(4000, 'x') + "\"\n}\n";
@@ -235,7 +270,7 @@ TEST_F(Connection, AFilePassedBesideAMessageGoesWithThatMessageAlone)
 {
     connectClient();
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     QVector<XoqCmdFile> files;
     QObject::connect(conn.get(), &XoqCmdConnection::cmdReady, conn.get(),
                      [&](QByteArray, XoqCmdOrigin origin) {
@@ -271,7 +306,7 @@ TEST_F(Connection, AFileThatCompletesNoMessageIsClosed)
     const int peer = connectUnix(QFile::encodeName(path()));
     ASSERT_GE(peer, 0);
     auto conn = accept(XoqCmdConnection::kNoUser, fixedUid(true, 0));
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     const QByteArray first = msgs::wire(msgs::kStates);
     ASSERT_EQ(::write(peer, first.constData(), size_t(first.size())), first.size());
     ASSERT_TRUE(m_received->wait(5000));

@@ -5,6 +5,8 @@
 
 #include "xoq_stream_stall_watch.h"
 
+#include "stepped_clock.h"
+
 namespace {
 
 // One refusal (true) or one delivery (false), after a pause.
@@ -32,15 +34,6 @@ std::vector<Event> operator+(std::vector<Event> a, const std::vector<Event> &b)
 
 } // namespace
 
-// A clock that moves only when the test moves it.
-struct SteppedClock {
-    qint64 ms = 1000;
-    XoqStreamStallWatch::Clock clock()
-    {
-        return [this] { return ms; };
-    }
-};
-
 // The product's own bounds: 8 refusals in a row and 2 s since the first of them.
 TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
 {
@@ -57,11 +50,11 @@ TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
     };
     for (const StallRow &row : rows) {
         SteppedClock now;
-        XoqStreamStallWatch watch(now.clock());
+        XoqStreamStallWatch watch(&now);
         int brokenAt = -1;
         for (size_t i = 0; i < row.events.size(); ++i) {
             const Event &e = row.events[i];
-            now.ms += e.pauseMs;
+            now.advance(e.pauseMs);
             if (!e.refused) {
                 watch.reset();
             } else if (watch.refused()) {
@@ -77,16 +70,16 @@ TEST(StreamStallWatch, BrokenOnlyWhenRefusalsGoOnLongEnough)
 TEST(StreamStallWatch, AReportStartsTheCountAgain)
 {
     SteppedClock now;
-    XoqStreamStallWatch watch(now.clock());
+    XoqStreamStallWatch watch(&now);
     for (int i = 0; i < 7; ++i) {
         ASSERT_FALSE(watch.refused());
     }
-    now.ms += XoqStreamStallWatch::kBrokenAfterMs;
+    now.advance(XoqStreamStallWatch::kBrokenAfterMs);
     ASSERT_TRUE(watch.refused());
     EXPECT_EQ(watch.refusedInARow(), 0u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(watch.refused()) << i;
     }
-    now.ms += XoqStreamStallWatch::kBrokenAfterMs;
+    now.advance(XoqStreamStallWatch::kBrokenAfterMs);
     EXPECT_TRUE(watch.refused());
 }

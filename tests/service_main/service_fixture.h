@@ -60,7 +60,7 @@ class DataRoot {
 };
 inline DataRoot g_dataRoot;
 
-// The network's presence as the reconnect policy asks for it.
+// The network's presence as the connection policy asks for it.
 class FakeMonitor : public XoqNetworkMonitorAbstract {
   public:
     FakeMonitor() { m_tunGatewayDefined = true; }
@@ -287,6 +287,11 @@ class ServiceTest : public ::testing::Test {
         std::unique_ptr<SteppedClock> clock;
         if (m_stepClock) {
             clock = std::make_unique<SteppedClock>();
+            // The keep-alive waits for the node's answers: a clock that ran ahead of them would
+            // find every probe lost. It keeps the steady clock's time, unless a test takes it
+            // over; its probes are the frames an idle stream has.
+            clock->runInRealTime(XoqChainVpnService::kKeepAliveProbeAlarm);
+            clock->runInRealTime(XoqChainVpnService::kKeepAliveAnswerAlarm);
         }
         m_clock = clock.get();
         m_service = std::make_unique<XoqChainVpnService>(config, std::move(tun), &m_monitor,
@@ -327,7 +332,7 @@ class ServiceTest : public ::testing::Test {
         return ui.waitState("stream", "true", ms) && ui.waitState("tunnel", "true", ms);
     }
 
-    // Runs the event loop until the condition holds, the policy's clock moved on to each wake-up
+    // Runs the event loop until the condition holds, the service's clock moved on to each alarm
     // the service sets within `withinMs` of now, so its pauses pass at once; false when the
     // condition does not hold within a hang bound. Before each move what the service has queued
     // is handled, as it would be within the pause, and the condition asked again: the clock
@@ -355,7 +360,7 @@ class ServiceTest : public ::testing::Test {
             return false;
         });
     }
-    // Moves the policy's clock on by `ms`, each wake-up on the way followed before the next.
+    // Moves the service's clock on by `ms`, each alarm on the way followed before the next.
     void stepClockFor(qint64 ms)
     {
         const qint64 until = m_clock->nowMs() + ms;

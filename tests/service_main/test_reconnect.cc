@@ -1,6 +1,6 @@
 // What the service does when a working connection breaks: the node drops the stream, the
 // keep-alive stops, the network goes away, the node keeps failing, the user picks another node.
-// The reconnect policy runs on a clock of the test's own, so its pauses pass at once and the
+// The connection policy runs on a clock of the test's own, so its pauses pass at once and the
 // clock tells how long they were.
 #include "service_fixture.h"
 #include "hang_bound.h"
@@ -76,18 +76,44 @@ TEST_F(ReconnectTest, StreamDroppedByTheNodeReconnectsToTheSameNode)
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
 }
 
+// The keep-alive runs on the service's clock: its pauses and the time an answer has pass where
+// the test moves the clock, once what the node was to send has come.
 TEST_F(ReconnectTest, LostKeepAliveCountsAsABrokenStream)
 {
+    const QString probe = XoqChainVpnService::kKeepAliveProbeAlarm;
+    const QString answer = XoqChainVpnService::kKeepAliveAnswerAlarm;
+    m_clock->takeOver(probe);
+    m_clock->takeOver(answer);
     LogCapture log;
     streamFault("no-keepalive");
-    ASSERT_TRUE(log.waitFor("Not Alive")) << log.all().toStdString();
+    // The next probe goes, and the time of its answer passes with none.
+    ASSERT_TRUE(waitUntil([&] {
+        if (log.contains("Not Alive")) {
+            return true;
+        }
+        if (!m_clock->ring(answer)) {
+            (void)m_clock->ring(probe);
+        }
+        return false;
+    })) << log.all().toStdString();
     m_node->state().streamFaults.clearAll();
     ASSERT_TRUE(log.waitFor("Reconnecting, attempt 1"));
     ASSERT_TRUE(client().waitFor([&] { return serverChanges() >= 1; }));
     ASSERT_TRUE(client().waitState("stream", "true"));
     ASSERT_TRUE(client().waitState("tunnel", "true"));
-    // A healthy stream goes on probing: no second loss within a few intervals.
-    letRunFor(2 * m_service->config().keepAliveMs);
+    // A healthy stream goes on probing: over twice the time an answer has, each probe is
+    // answered within it and the next one's pause set.
+    const qint64 from = m_clock->nowMs();
+    while (m_clock->nowMs() - from < 2 * m_service->config().keepAliveMs) {
+        ASSERT_TRUE(waitUntil([&] { return m_clock->dueMs(probe) >= 0; }))
+            << log.all().toStdString();
+        // Were the answer's time before the next probe, it would pass with no answer to come.
+        EXPECT_TRUE(m_clock->dueMs(answer) < 0 || m_clock->dueMs(answer) > m_clock->dueMs(probe));
+        const int answers = m_node->state().node.keepAlives;
+        ASSERT_TRUE(m_clock->ring(probe));
+        ASSERT_TRUE(waitUntil([&] { return m_node->state().node.keepAlives > answers; }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return m_clock->dueMs(probe) >= 0; }));
     EXPECT_EQ(log.count("Not Alive"), 1);
 }
 

@@ -93,6 +93,7 @@ class MainScreenBase : public AdaptiveScreen {
 
   private:
     void applyServerChoiceVisibility(int state);
+    void showDirectionTabs();
     void showCurrentServerInList();
     void redrawChart();
 

@@ -13,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "xoq_fd.h"
+
 #ifndef XOQ_RUNTIME_DIR_DEFAULT
 #error "XOQ_RUNTIME_DIR_DEFAULT must name the command channel's runtime folder"
 #endif
@@ -57,13 +59,9 @@ bool fillAddress(const QString &path, sockaddr_un *addr, QString *why)
 // Whether some process still accepts connections at addr.
 bool someoneListens(const sockaddr_un &addr)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool live = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return live;
+    const XoqFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return fd.valid() &&
+           ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
 }
 
 // Takes away what stands at the socket's path, unless a live listener does.
@@ -123,13 +121,13 @@ bool prepareFolder(const QString &folder, QString *why)
         *why = systemError(folder);
         return false;
     }
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const XoqFd fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         *why = systemError(folder + QStringLiteral(" (a link or no folder)"));
         return false;
     }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
+    bool ok = ::fstat(fd.get(), &st) == 0;
     if (!ok) {
         *why = systemError(folder);
     } else if (st.st_uid != ::geteuid()) {
@@ -138,7 +136,7 @@ bool prepareFolder(const QString &folder, QString *why)
         ok = false;
     } else if (made) {
         // Made just now: only the umask stands between it and its mode.
-        if (::fchmod(fd, 0755) != 0) {
+        if (::fchmod(fd.get(), 0755) != 0) {
             *why = systemError(folder);
             ok = false;
         }
@@ -150,7 +148,6 @@ bool prepareFolder(const QString &folder, QString *why)
                    .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
         ok = false;
     }
-    ::close(fd);
     return ok;
 }
 
@@ -160,19 +157,18 @@ int listen(const QString &path, QString *why)
     if (!fillAddress(path, &addr, why) || !clearPath(addr, path, why)) {
         return -1;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    XoqFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid()) {
         *why = systemError(QStringLiteral("socket"));
         return -1;
     }
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::chmod(addr.sun_path, 0666) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::chmod(addr.sun_path, 0666) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
         *why = systemError(path);
         ::unlink(addr.sun_path);
-        ::close(fd);
         return -1;
     }
-    return fd;
+    return fd.release();
 }
 
 } // namespace XoqCmdChannelPath

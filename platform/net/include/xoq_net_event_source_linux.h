@@ -1,6 +1,7 @@
 #ifndef XOQ_NET_EVENT_SOURCE_LINUX_H
 #define XOQ_NET_EVENT_SOURCE_LINUX_H
 
+#include "xoq_fd.h"
 #include "xoq_net_event_source.h"
 
 #include <thread>
@@ -27,7 +28,7 @@ class XoqNetEventSourceLinux : public XoqNetEventSource {
     void handle(int type, int flags, nl_object *object);
 
     nl_sock *m_sock = nullptr;
-    int m_stopFd = -1;
+    XoqFd m_stopFd;
     std::thread m_thread;
 };
 

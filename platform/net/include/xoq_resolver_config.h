@@ -18,7 +18,8 @@ class XoqResolverConfig {
     static std::unique_ptr<XoqResolverConfig> createDefault(const QString &stateDir);
     // The implementation for the file at resolvConfPath: systemd-resolved's where it runs, the
     // resolvconf one where resolvconfProgram (empty: none) keeps that file, otherwise the file
-    // itself is rewritten.
+    // itself is rewritten. Its restoreLeftover undoes what a run that died left with any of
+    // them, whichever that run had: the machine may have changed since.
     static std::unique_ptr<XoqResolverConfig> create(bool resolvedRunning,
                                                      const QString &resolvconfProgram,
                                                      const QString &resolvConfPath,

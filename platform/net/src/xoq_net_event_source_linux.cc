@@ -27,8 +27,8 @@ bool XoqNetEventSourceLinux::start(QString *error)
         return true;
     }
     m_sock = nl_socket_alloc();
-    m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    int err = m_sock == nullptr || m_stopFd < 0 ? -NLE_NOMEM : 0;
+    m_stopFd.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    int err = m_sock == nullptr || !m_stopFd.valid() ? -NLE_NOMEM : 0;
     if (err == 0) {
         // Announcements carry no sequence numbers of ours.
         nl_socket_disable_seq_check(m_sock);
@@ -59,7 +59,7 @@ void XoqNetEventSourceLinux::stop()
 {
     if (m_thread.joinable()) {
         uint64_t one = 1;
-        if (write(m_stopFd, &one, sizeof one) < 0) {
+        if (write(m_stopFd.get(), &one, sizeof one) < 0) {
             // The counter is set already.
         }
         m_thread.join();
@@ -68,10 +68,7 @@ void XoqNetEventSourceLinux::stop()
         nl_socket_free(m_sock);
         m_sock = nullptr;
     }
-    if (m_stopFd >= 0) {
-        close(m_stopFd);
-        m_stopFd = -1;
-    }
+    m_stopFd.reset();
 }
 
 void XoqNetEventSourceLinux::seedLinks()
@@ -90,7 +87,7 @@ void XoqNetEventSourceLinux::seedLinks()
 
 void XoqNetEventSourceLinux::run()
 {
-    struct pollfd fds[2] = {{m_stopFd, POLLIN, 0}, {nl_socket_get_fd(m_sock), POLLIN, 0}};
+    struct pollfd fds[2] = {{m_stopFd.get(), POLLIN, 0}, {nl_socket_get_fd(m_sock), POLLIN, 0}};
     for (;;) {
         int n = poll(fds, 2, -1);
         if (n < 0 && errno == EINTR) {

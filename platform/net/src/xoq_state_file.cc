@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "xoq_fd.h"
+
 bool XoqStateFile::read(const QString &path, QByteArray *out)
 {
     QFile f(path);
@@ -42,15 +44,14 @@ bool XoqStateFile::readRegular(const QString &path, qint64 maxBytes, QByteArray 
         return false;
     };
     // O_NONBLOCK: the open of a FIFO with no writer returns at once instead of waiting for one.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    const XoqFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
         return errno == ENOENT || fail(QString::fromLocal8Bit(strerror(errno)));
     }
     struct stat st;
-    bool ok = fstat(fd, &st) == 0;
+    bool ok = fstat(fd.get(), &st) == 0;
     if (!ok || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-        ::close(fd);
         return fail(!ok                    ? QString::fromLocal8Bit(strerror(errno))
                     : !S_ISREG(st.st_mode) ? QStringLiteral("not a regular file")
                                            : QStringLiteral("larger than a resolver file is"));
@@ -58,7 +59,7 @@ bool XoqStateFile::readRegular(const QString &path, qint64 maxBytes, QByteArray 
     char buf[4096];
     ssize_t n;
     int readError = 0;
-    while (out->size() <= maxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
+    while (out->size() <= maxBytes && (n = ::read(fd.get(), buf, sizeof buf)) != 0) {
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -69,7 +70,6 @@ bool XoqStateFile::readRegular(const QString &path, qint64 maxBytes, QByteArray 
         }
         out->append(buf, int(n));
     }
-    ::close(fd);
     return (ok && out->size() <= maxBytes) ||
            fail(ok ? QStringLiteral("larger than a resolver file is")
                    : QString::fromLocal8Bit(strerror(readError)));

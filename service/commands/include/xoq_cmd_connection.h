@@ -14,6 +14,8 @@
 #include "xoq_cmd_abstract.h"
 #include "xoq_cmd_cutter.h"
 #include "xoq_cmd_file.h"
+#include "xoq_cmd_refusal_log.h"
+#include "xoq_fd.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -39,13 +41,6 @@ class XoqCmdConnection : public QObject {
     // Why a peer may not talk to the service, given whether its uid was found and which it is;
     // empty for root and the allowed user, who may.
     static QString refusal(bool found, uid_t uid, uid_t allowedUid);
-    // Counts a refused connection. Anyone may connect as fast as they like, so the first refusal
-    // is logged and later ones at most once a second, each line with the count it stands for.
-    static void noteRefusal(const QString &reason);
-#ifdef XOQ_TEST_SEAMS
-    // The next refusal is logged as if it were the first.
-    static void forgetRefusals();
-#endif
 
     // Takes the connected, non-blocking stream socket fd over; it is closed with this object.
     XoqCmdConnection(int fd, uid_t allowedUid, QObject *parent = nullptr,
@@ -54,9 +49,10 @@ class XoqCmdConnection : public QObject {
 
     void setMaxQueued(qint64 bytes) { m_maxQueued = bytes; }
 
-    // Checks who is at the other end and starts reading. False, with the socket closed, when the
-    // peer cannot be identified or is neither root nor the allowed user.
-    [[nodiscard]] bool open();
+    // Checks who is at the other end and starts reading. False, with the socket closed and the
+    // refusal noted in refusals, when the peer cannot be identified or is neither root nor the
+    // allowed user.
+    [[nodiscard]] bool open(XoqCmdRefusalLog &refusals);
     bool isOpen() const { return m_open; }
     uid_t peerUid() const { return m_peerUid; }
 
@@ -89,7 +85,8 @@ class XoqCmdConnection : public QObject {
     // Hands on every message the cutter holds; false when a receiver closed the connection.
     bool deliver(XoqCmdFile passed);
 
-    int m_fd;
+    // Closed after the notifiers that watch it have gone.
+    XoqFd m_fd;
     const uid_t m_allowedUid;
     qint64 m_maxQueued = kDefaultMaxQueued;
     const PeerUidLookup m_lookup;

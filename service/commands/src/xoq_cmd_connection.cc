@@ -4,7 +4,6 @@
 #include "xoq_peer_uid.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QVector>
 
@@ -39,21 +38,7 @@ XoqCmdConnection::XoqCmdConnection(int fd, uid_t allowedUid, QObject *parent, Pe
     connect(&m_writable, &QSocketNotifier::activated, this, &XoqCmdConnection::onWritable);
 }
 
-XoqCmdConnection::~XoqCmdConnection()
-{
-    m_readable.setEnabled(false);
-    m_writable.setEnabled(false);
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
-
-namespace {
-
-QElapsedTimer lastRefusalLine;
-qint64 unloggedRefusals = 0;
-
-} // namespace
+XoqCmdConnection::~XoqCmdConnection() = default;
 
 QString XoqCmdConnection::refusal(bool found, uid_t uid, uid_t allowedUid)
 {
@@ -66,41 +51,14 @@ QString XoqCmdConnection::refusal(bool found, uid_t uid, uid_t allowedUid)
     return QString();
 }
 
-void XoqCmdConnection::noteRefusal(const QString &reason)
-{
-    QElapsedTimer &lastLine = lastRefusalLine;
-    qint64 &unlogged = unloggedRefusals;
-    if (lastLine.isValid() && lastLine.elapsed() < 1000) {
-        unlogged++;
-        return;
-    }
-    lastLine.start();
-    if (unlogged == 0) {
-        qWarning().noquote() << "Command connection refused:" << reason;
-    } else {
-        qWarning().noquote() << "Command connection refused:" << reason << "(and" << unlogged
-                             << "more since the last such line)";
-    }
-    unlogged = 0;
-}
-
-#ifdef XOQ_TEST_SEAMS
-void XoqCmdConnection::forgetRefusals()
-{
-    lastRefusalLine.invalidate();
-    unloggedRefusals = 0;
-}
-#endif
-
-bool XoqCmdConnection::open()
+bool XoqCmdConnection::open(XoqCmdRefusalLog &refusals)
 {
     uid_t uid = kNoUser;
-    const bool found = m_lookup && m_lookup(m_fd, &uid);
+    const bool found = m_lookup && m_lookup(m_fd.get(), &uid);
     const QString why = refusal(found, uid, m_allowedUid);
     if (!why.isEmpty()) {
-        noteRefusal(why);
-        ::close(m_fd);
-        m_fd = -1;
+        refusals.note(why);
+        m_fd.reset();
         return false;
     }
     m_peerUid = uid;
@@ -129,7 +87,7 @@ void XoqCmdConnection::onReadable()
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    const ssize_t got = ::recvmsg(m_fd, &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    const ssize_t got = ::recvmsg(m_fd.get(), &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
         return;
     }
@@ -210,7 +168,7 @@ bool XoqCmdConnection::sendMessage(const QByteArray &message)
 bool XoqCmdConnection::writeQueued()
 {
     while (!m_queued.isEmpty()) {
-        const ssize_t sent = ::send(m_fd, m_queued.constData(), size_t(m_queued.size()),
+        const ssize_t sent = ::send(m_fd.get(), m_queued.constData(), size_t(m_queued.size()),
                                     MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             m_queued.remove(0, int(sent));
@@ -238,10 +196,7 @@ void XoqCmdConnection::close()
 {
     m_readable.setEnabled(false);
     m_writable.setEnabled(false);
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     m_queued.clear();
     if (!m_open) {
         return;

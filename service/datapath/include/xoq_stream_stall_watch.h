@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <functional>
+
+#include "xoq_clock.h"
 
 // Tells a stream that still brings frames but delivers none of them: every frame refused (not
 // decrypted, not sound, taken for a copy) since the last one delivered. Keep-alive answers go on
@@ -17,10 +18,11 @@ class XoqStreamStallWatch {
     static constexpr uint32_t kBrokenAfterFrames = 8;
     static constexpr qint64 kBrokenAfterMs = 2000;
 
-    // Milliseconds of a steady clock: the program's own, or in a test one that moves only when
-    // the test moves it.
-    using Clock = std::function<qint64()>;
-    explicit XoqStreamStallWatch(Clock now = steadyMs);
+    // On the program's steady clock, or on one a test gives that moves only when the test moves
+    // it (and outlives the watch).
+    explicit XoqStreamStallWatch(const XoqClock *clock = nullptr);
+    XoqStreamStallWatch(const XoqStreamStallWatch &) = delete;
+    XoqStreamStallWatch &operator=(const XoqStreamStallWatch &) = delete;
 
     // A frame reached a channel, or a new connection starts: nothing is refused in a row.
     void reset();
@@ -31,9 +33,8 @@ class XoqStreamStallWatch {
     uint32_t refusedInARow() const { return m_refused; }
 
   private:
-    static qint64 steadyMs();
-
-    Clock m_now;
+    const XoqSteadyClock m_steady;
+    const XoqClock *const m_clock; // not owned: m_steady or the test's
     uint32_t m_refused = 0;
     qint64 m_firstMs = 0; // when the first refusal of the run came
 };

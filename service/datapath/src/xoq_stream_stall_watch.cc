@@ -1,15 +1,9 @@
 #include "xoq_stream_stall_watch.h"
 
-#include <chrono>
-#include <utility>
-
-qint64 XoqStreamStallWatch::steadyMs()
+XoqStreamStallWatch::XoqStreamStallWatch(const XoqClock *clock)
+    : m_clock(clock != nullptr ? clock : &m_steady)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-XoqStreamStallWatch::XoqStreamStallWatch(Clock now) : m_now(std::move(now)) {}
 
 void XoqStreamStallWatch::reset()
 {
@@ -19,9 +13,9 @@ void XoqStreamStallWatch::reset()
 bool XoqStreamStallWatch::refused()
 {
     if (m_refused++ == 0) {
-        m_firstMs = m_now();
+        m_firstMs = m_clock->nowMs();
     }
-    if (m_refused < kBrokenAfterFrames || m_now() - m_firstMs < kBrokenAfterMs) {
+    if (m_refused < kBrokenAfterFrames || m_clock->nowMs() - m_firstMs < kBrokenAfterMs) {
         return false;
     }
     reset();

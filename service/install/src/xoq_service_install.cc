@@ -15,6 +15,7 @@
 
 #include <limits>
 
+#include "xoq_fd.h"
 #include "xoq_service_start.h"
 #include "xoq_win32.h"
 
@@ -132,25 +133,25 @@ int writeFileAtomic(const QString &path, const QByteArray &bytes, mode_t mode, Q
         return -1;
     }
     QByteArray tmp = QFile::encodeName(path) + ".XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    XoqFd fd(mkostemp(tmp.data(), O_CLOEXEC));
+    if (!fd.valid()) {
         setError(error, QStringLiteral("cannot write in %1: %2").arg(folder, strerror(errno)));
         return -1;
     }
-    int saved = fchmod(fd, mode) == 0 ? 0 : errno;
+    int saved = fchmod(fd.get(), mode) == 0 ? 0 : errno;
     qint64 done = 0;
     while (saved == 0 && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        ssize_t n = write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += n;
         } else if (errno != EINTR) {
             saved = n == 0 ? EIO : errno;
         }
     }
-    if (saved == 0 && fsync(fd) != 0) {
+    if (saved == 0 && fsync(fd.get()) != 0) {
         saved = errno;
     }
-    if (close(fd) != 0 && saved == 0) {
+    if (fd.close() != 0 && saved == 0) {
         saved = errno;
     }
     if (saved == 0 && rename(tmp.constData(), QFile::encodeName(path).constData()) == 0) {
@@ -484,18 +485,18 @@ int xoqServiceAllowedUid(uid_t *uid)
     if (path.isEmpty()) {
         return -1;
     }
-    int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const XoqFd fd(open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         return -1;
     }
     struct stat st;
     char text[kRecordMaxBytes + 1];
     ssize_t n = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-        (st.st_uid == 0 || st.st_uid == geteuid()) && st.st_size <= kRecordMaxBytes) {
-        n = read(fd, text, sizeof text - 1);
+    if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && (st.st_uid == 0 || st.st_uid == geteuid()) &&
+        st.st_size <= kRecordMaxBytes) {
+        n = read(fd.get(), text, sizeof text - 1);
     }
-    close(fd);
     if (n <= 0) {
         qWarning() << "Unusable allowed-user record; only root may use the command channel";
         return -1;

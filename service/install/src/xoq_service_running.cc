@@ -15,6 +15,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "xoq_fd.h"
+
 namespace {
 
 // How often a wait for the stopped service looks at the clock; it ends as soon as the process
@@ -42,17 +44,17 @@ pid_t recordedPid()
     if (path.isEmpty()) {
         return 0;
     }
-    int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const XoqFd fd(open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         return 0;
     }
     struct stat st;
     char text[kRecordMaxBytes + 1];
     ssize_t n = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == 0 || st.st_uid == geteuid())) {
-        n = read(fd, text, kRecordMaxBytes);
+    if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_uid == 0 || st.st_uid == geteuid())) {
+        n = read(fd.get(), text, kRecordMaxBytes);
     }
-    close(fd);
     if (n <= 0) {
         return 0;
     }
@@ -83,13 +85,13 @@ int xoqServiceRecordRunning()
     const QByteArray name = QFile::encodeName(path);
     // The folder is root's alone; a stale record goes, a link there is replaced, not followed.
     unlink(name.constData());
-    int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    XoqFd fd(open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
         return -1;
     }
     const QByteArray text = QByteArray::number(qlonglong(getpid())) + '\n';
-    const bool written = write(fd, text.constData(), size_t(text.size())) == text.size();
-    if (close(fd) != 0 || !written) {
+    const bool written = write(fd.get(), text.constData(), size_t(text.size())) == text.size();
+    if (fd.close() != 0 || !written) {
         unlink(name.constData());
         return -1;
     }
@@ -135,14 +137,13 @@ int xoqServiceStopRunning(int timeoutMs, QString *error)
         }
         return -1;
     };
-    const int pidfd = openProcess(pid);
-    if (pidfd < 0) {
+    const XoqFd pidfd(openProcess(pid));
+    if (!pidfd.valid()) {
         return failed(errno);
     }
     // Checked by its id, which is still that process's as long as the process is there: the
     // signal's success says it was.
     if (!runsThisProgram(pid)) {
-        close(pidfd);
         return 0;
     }
 #ifdef XOQ_TEST_SEAMS
@@ -151,10 +152,8 @@ int xoqServiceStopRunning(int timeoutMs, QString *error)
     }
 #endif
     qInfo() << "Stopping the running service, process" << pid;
-    if (signalProcess(pidfd, SIGTERM) != 0) {
-        const int err = errno;
-        close(pidfd);
-        return failed(err);
+    if (signalProcess(pidfd.get(), SIGTERM) != 0) {
+        return failed(errno);
     }
     // Readable once the process has ended in every thread, after the kernel has closed its files
     // (the TUN device, the channel socket).
@@ -166,13 +165,12 @@ int xoqServiceStopRunning(int timeoutMs, QString *error)
         if (left <= 0) {
             break;
         }
-        struct pollfd p = {pidfd, POLLIN, 0};
+        struct pollfd p = {pidfd.get(), POLLIN, 0};
         ready = poll(&p, 1, int(qMin<qint64>(left, kPollMs)));
         if (ready < 0 && errno != EINTR) {
             break;
         }
     }
-    close(pidfd);
     if (ready <= 0) {
         if (error) {
             *error = QStringLiteral("the running service (process %1) did not stop within "

@@ -22,8 +22,8 @@
 #include "xoq_connection_data.h"
 #include "xoq_indicator.h"
 #include "xoq_last_request.h"
-#include "xoq_policy_clock.h"
-#include "xoq_reconnect_policy.h"
+#include "xoq_clock.h"
+#include "xoq_connection_policy.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
@@ -48,12 +48,17 @@ class XoqChainVpnService : public QObject {
   public:
     // The tunnel goes to the VPN channel; without one the service runs over the Linux TUN. The
     // monitor (not owned, required: the program's entry owns the one over the kernel's
-    // announcements) tells whether the network is there for a reconnect. The reconnect and stop
-    // policy runs on the clock given, by default the steady one.
+    // announcements) tells whether the network is there for a reconnect. The connection policy
+    // and the keep-alive run on the clock given, by default the steady one.
+    // The names of the service's alarms on its clock.
+    static constexpr const char *kPolicyAlarm = "connection policy";
+    static constexpr const char *kKeepAliveProbeAlarm = "keep-alive probe";
+    static constexpr const char *kKeepAliveAnswerAlarm = "keep-alive answer";
+
     explicit XoqChainVpnService(const XoqServiceConfig &config = XoqServiceConfig(),
                                 std::unique_ptr<XoqTunAbstract> tun = nullptr,
                                 XoqNetworkMonitorAbstract *monitor = nullptr,
-                                std::unique_ptr<XoqPolicyClock> clock = nullptr,
+                                std::unique_ptr<XoqClock> clock = nullptr,
                                 QObject *parent = nullptr);
     ~XoqChainVpnService() override;
 
@@ -209,8 +214,8 @@ class XoqChainVpnService : public QObject {
     void onIsAlive();
     void onKeepAliveDelay();
     void onKeepAliveTimeout();
-    // What the reconnect and stop policy decided, done; then its clock set to its next wake.
-    void follow(const XoqReconnectPolicy::Decision &decision);
+    // What the connection policy decided, done; then its clock set to its next wake.
+    void follow(const XoqConnectionPolicy::Decision &decision);
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
@@ -248,18 +253,20 @@ class XoqChainVpnService : public QObject {
     bool m_keepRequest = false;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
+    const std::unique_ptr<XoqClock> m_clock;
+    XoqConnectionPolicy m_policy;
     // Wakes the policy when its next attempt or its stop's time-out is due.
-    const std::unique_ptr<XoqPolicyClock> m_clock;
-    XoqReconnectPolicy m_policy;
+    const std::unique_ptr<XoqAlarm> m_policyWake;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
     // The monitor told of the network since the last attempt began.
     bool m_networkNews = false;
     QTimer m_statsTimer;
     QTimer m_serviceTimeoutTimer;
-    QTimer m_keepAliveWatchdog;
-    // The pause before the next keep-alive probe; one timer, so a reconnect never doubles it.
-    QTimer m_keepAliveDelay;
+    // The time a keep-alive probe's answer has.
+    const std::unique_ptr<XoqAlarm> m_keepAliveWatchdog;
+    // The pause before the next keep-alive probe; one alarm, so a reconnect never doubles it.
+    const std::unique_ptr<XoqAlarm> m_keepAliveDelay;
     // The logout a stop lets leave before the process ends.
     QPointer<QNetworkReply> m_logoutReply;
     std::unique_ptr<XoqSession> m_session;

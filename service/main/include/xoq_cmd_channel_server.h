@@ -18,6 +18,7 @@
 #include "xoq_cmd_connect.h"
 #include "xoq_cmd_last_connection_data.h"
 #include "xoq_cmd_news.h"
+#include "xoq_cmd_refusal_log.h"
 #include "xoq_cmd_ping_server.h"
 #include "xoq_cmd_send_bug_report.h"
 #include "xoq_cmd_server_data.h"
@@ -26,6 +27,7 @@
 #include "xoq_cmd_states.h"
 #include "xoq_cmd_stats.h"
 #include "xoq_cmd_tun_tap.h"
+#include "xoq_fd.h"
 #include "xoq_cmd_user_data.h"
 #include "xoq_json_cmd_controller.h"
 
@@ -86,10 +88,11 @@ class XoqCmdChannelServer : public QObject {
 
     const uid_t m_allowedUid;
     const qint64 m_maxQueued;
+    XoqCmdRefusalLog m_refusals;
     // The controller goes before the objects it hands messages to.
     XoqServiceCommandSet m_commands;
     XoqJsonCmdController m_controller;
-    int m_listenFd = -1;
+    XoqFd m_listenFd;
     QString m_listenPath;
     std::unique_ptr<QSocketNotifier> m_acceptReady;
     QList<XoqCmdConnection *> m_connections;

@@ -21,12 +21,15 @@ using namespace XoqServiceCommands;
 XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
                                        std::unique_ptr<XoqTunAbstract> tun,
                                        XoqNetworkMonitorAbstract *monitor,
-                                       std::unique_ptr<XoqPolicyClock> clock, QObject *parent)
+                                       std::unique_ptr<XoqClock> clock, QObject *parent)
     : QObject(parent), m_config(config), m_monitor(monitor),
       m_stateMachine(XoqStateMachine::instance()), m_lastRequest(config.lastRequestPath),
       m_clock(clock ? std::move(clock) : std::make_unique<XoqSteadyClock>()),
       m_policy({config.reconnectPauseMs, config.reconnectPauseMaxMs, config.stopTimeoutMs},
-               [c = m_clock.get()] { return c->nowMs(); }),
+               *m_clock),
+      m_policyWake(m_clock->makeAlarm(kPolicyAlarm)),
+      m_keepAliveWatchdog(m_clock->makeAlarm(kKeepAliveAnswerAlarm)),
+      m_keepAliveDelay(m_clock->makeAlarm(kKeepAliveProbeAlarm)),
       m_channel(config.allowedUid, config.cmdMaxQueuedBytes, config.nodeListTimeoutMs)
 {
     if (!m_monitor) {
@@ -90,9 +93,10 @@ void XoqChainVpnService::makeTimers()
     };
     oneShot(&m_serviceTimeoutTimer, m_config.serviceTimeoutMs,
             &XoqChainVpnService::onServiceTimeout);
-    oneShot(&m_keepAliveWatchdog, m_config.keepAliveMs, &XoqChainVpnService::onKeepAliveTimeout);
-    oneShot(&m_keepAliveDelay, m_config.keepAliveIntervalMs, &XoqChainVpnService::onKeepAliveDelay);
-    connect(m_clock.get(), &XoqPolicyClock::wake, this,
+    connect(m_keepAliveWatchdog.get(), &XoqAlarm::ring, this,
+            &XoqChainVpnService::onKeepAliveTimeout);
+    connect(m_keepAliveDelay.get(), &XoqAlarm::ring, this, &XoqChainVpnService::onKeepAliveDelay);
+    connect(m_policyWake.get(), &XoqAlarm::ring, this,
             [this] { follow(m_policy.wake(betweenAttempts())); });
     m_statsTimer.setInterval(m_config.statsIntervalMs);
     connect(&m_statsTimer, &QTimer::timeout, this, &XoqChainVpnService::pushStats);

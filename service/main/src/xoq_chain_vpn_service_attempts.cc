@@ -1,4 +1,4 @@
-// What the service does on the reconnect and stop policy's decisions. The policy says when the
+// What the service does on the connection policy's decisions. The policy says when the
 // next attempt goes and where; the service carries it out on the session, the stream and the
 // tunnel, and wakes the policy when the time it named has come.
 #include "xoq_chain_vpn_service.h"
@@ -15,7 +15,7 @@
 #include "xoq_streamer.h"
 #include "xoq_tun_abstract.h"
 
-using Step = XoqReconnectPolicy::Step;
+using Step = XoqConnectionPolicy::Step;
 
 bool XoqChainVpnService::betweenAttempts() const
 {
@@ -108,7 +108,7 @@ void XoqChainVpnService::onStreamOpenRefused(QNetworkReply::NetworkError error)
     }
 }
 
-void XoqChainVpnService::follow(const XoqReconnectPolicy::Decision &decision)
+void XoqChainVpnService::follow(const XoqConnectionPolicy::Decision &decision)
 {
     XoqTunAbstract *tun = m_chVpn->tun();
     switch (decision.step) {
@@ -184,5 +184,5 @@ void XoqChainVpnService::follow(const XoqReconnectPolicy::Decision &decision)
         emit stopped();
         break;
     }
-    m_clock->wakeIn(m_policy.wakeInMs());
+    m_policyWake->setIn(m_policy.wakeInMs());
 }

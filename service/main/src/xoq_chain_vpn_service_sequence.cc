@@ -325,7 +325,7 @@ void XoqChainVpnService::onNetconfigProvided()
 {
     m_serviceTimeoutTimer.stop();
     m_chVpn->getAlive();
-    m_keepAliveWatchdog.start();
+    m_keepAliveWatchdog->setIn(m_config.keepAliveMs);
     if (m_policy.configured()) {
         sendState(QStringLiteral("server_change_state"), QStringLiteral("ServerChanged"));
     }
@@ -351,8 +351,8 @@ void XoqChainVpnService::onNetconfigProvidedExited()
     m_policy.configurationLeft();
     m_chVpn->netConfigClear();
     m_streamer->streamClose();
-    m_keepAliveWatchdog.stop();
-    m_keepAliveDelay.stop();
+    m_keepAliveWatchdog->stop();
+    m_keepAliveDelay->stop();
     QObject::disconnect(m_gatewayLossRelay);
 }
 
@@ -390,13 +390,13 @@ void XoqChainVpnService::onServiceTimeout()
 
 void XoqChainVpnService::onIsAlive()
 {
-    m_keepAliveWatchdog.stop();
-    m_keepAliveDelay.start();
+    m_keepAliveWatchdog->stop();
+    m_keepAliveDelay->setIn(m_config.keepAliveIntervalMs);
 }
 
 void XoqChainVpnService::onKeepAliveDelay()
 {
-    m_keepAliveWatchdog.start();
+    m_keepAliveWatchdog->setIn(m_config.keepAliveMs);
     m_chVpn->getAlive();
 }
 

@@ -57,9 +57,8 @@ XoqCmdChannelServer::~XoqCmdChannelServer()
 void XoqCmdChannelServer::stopListening()
 {
     m_acceptReady.reset();
-    if (m_listenFd >= 0) {
-        ::close(m_listenFd);
-        m_listenFd = -1;
+    if (m_listenFd.valid()) {
+        m_listenFd.reset();
         // A window that looks finds no socket rather than one nobody answers on.
         ::unlink(QFile::encodeName(m_listenPath).constData());
     }
@@ -77,7 +76,7 @@ bool XoqCmdChannelServer::listen(const QString &path)
         qCritical() << QString("Can't listen on %1: %2").arg(path, why);
         return false;
     }
-    m_listenFd = fd;
+    m_listenFd.reset(fd);
     m_listenPath = path;
     m_acceptReady = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(m_acceptReady.get(), &QSocketNotifier::activated, this,
@@ -97,14 +96,14 @@ QString XoqCmdChannelServer::listenPath() const
 void XoqCmdChannelServer::onListenerReady()
 {
     for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
+        XoqFd fd(::accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.valid()) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 // The notifier would fire again at once: rest a little, then drain on.
-                XoqCmdConnection::noteRefusal(
+                m_refusals.note(
                     QStringLiteral("no descriptor left (%1)").arg(std::strerror(errno)));
                 m_acceptReady->setEnabled(false);
                 QTimer::singleShot(kOutOfDescriptorsPauseMs, this, [this] {
@@ -116,14 +115,13 @@ void XoqCmdChannelServer::onListenerReady()
             return;
         }
         uid_t uid = XoqCmdConnection::kNoUser;
-        const bool found = XoqPeerUid::ofConnection(fd, &uid);
+        const bool found = XoqPeerUid::ofConnection(fd.get(), &uid);
         const QString why = XoqCmdConnection::refusal(found, uid, m_allowedUid);
         if (!why.isEmpty()) {
-            XoqCmdConnection::noteRefusal(why);
-            ::close(fd);
+            m_refusals.note(why);
             continue;
         }
-        if (admit(fd)) {
+        if (admit(fd.release())) {
             qDebug() << "New connect from UI, uid" << uid;
         }
     }
@@ -134,7 +132,7 @@ bool XoqCmdChannelServer::admit(int fd)
     auto *connection = new XoqCmdConnection(fd, m_allowedUid, this);
     connection->setMaxQueued(m_maxQueued);
     // The connection holds the rule too, and asks the kernel once more.
-    if (!connection->open()) {
+    if (!connection->open(m_refusals)) {
         connection->deleteLater();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "xoq_fd.h"
 #include "xoq_settings_store.h"
 
 namespace {
@@ -54,14 +55,13 @@ bool XoqLastRequest::save(const Connect &request) const
     const QByteArray path = QFile::encodeName(m_path);
     const QByteArray temp = path + ".new";
     ::unlink(temp.constData());
-    const int fd =
-        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    XoqFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
         qWarning() << "The last request cannot be kept";
         return false;
     }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.constData(), path.constData()) != 0) {
+    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (fd.close() != 0 || !written || ::rename(temp.constData(), path.constData()) != 0) {
         ::unlink(temp.constData());
         qWarning() << "The last request cannot be kept";
         return false;
@@ -81,20 +81,20 @@ bool XoqLastRequest::load(Connect *out) const
     if (m_path.isEmpty()) {
         return false;
     }
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    XoqFd fd(::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
         return false;
     }
     struct stat st;
     QByteArray bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
         st.st_size <= kMaxBytes) {
         bytes.resize(int(st.st_size));
-        if (::read(fd, bytes.data(), size_t(bytes.size())) != bytes.size()) {
+        if (::read(fd.get(), bytes.data(), size_t(bytes.size())) != bytes.size()) {
             bytes.clear();
         }
     }
-    ::close(fd);
+    fd.reset();
     const QJsonObject doc = QJsonDocument::fromJson(bytes).object();
     const int port = doc.value(QStringLiteral("port")).toInt(-1);
     const QString address = doc.value(QStringLiteral("address")).toString();

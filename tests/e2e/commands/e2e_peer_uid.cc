@@ -72,7 +72,7 @@ TEST_F(PeerUid, AllowedUserIsLetIn)
     m_child = connectAsOtherUser(path(), Then::WaitForHangUp);
     auto conn = accept(kOtherUid);
     ASSERT_TRUE(conn);
-    ASSERT_TRUE(conn->open());
+    ASSERT_TRUE(conn->open(m_refusals));
     EXPECT_EQ(conn->peerUid(), kOtherUid);
     ASSERT_TRUE(m_received->wait(5000));
     EXPECT_EQ(m_received->first().at(0).toByteArray(), msgs::kStates);
@@ -83,7 +83,7 @@ TEST_F(PeerUid, OtherUserIsRefused)
     m_child = connectAsOtherUser(path(), Then::WaitForHangUp);
     auto conn = accept(kOtherUid + 1);
     ASSERT_TRUE(conn);
-    EXPECT_FALSE(conn->open());
+    EXPECT_FALSE(conn->open(m_refusals));
     // The child sees the hang-up and leaves by itself.
     EXPECT_EQ(childExit(), 0);
     EXPECT_EQ(m_received->size(), 0);
@@ -96,7 +96,7 @@ TEST_F(PeerUid, OtherUserThatHangsUpBeforeTheCheckIsStillRefused)
     ASSERT_EQ(childExit(), 0);
     auto conn = accept(kOtherUid + 1);
     ASSERT_TRUE(conn);
-    EXPECT_FALSE(conn->open());
+    EXPECT_FALSE(conn->open(m_refusals));
     settleQueued();
     EXPECT_EQ(m_received->size(), 0);
 }
@@ -122,7 +122,7 @@ TEST_F(PeerUid, TheUserDecidesNotItsPrimaryGroup)
         m_child = connectAsOtherUser(path(), Then::WaitForHangUp, row.uid, row.gid);
         auto conn = accept(kAllowed);
         ASSERT_TRUE(conn);
-        const bool open = conn->open();
+        const bool open = conn->open(m_refusals);
         EXPECT_EQ(open, row.letIn);
         if (open) {
             EXPECT_EQ(conn->peerUid(), row.uid);

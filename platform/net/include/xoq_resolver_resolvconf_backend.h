@@ -1,5 +1,5 @@
-#ifndef XOQ_RESOLVCONF_H
-#define XOQ_RESOLVCONF_H
+#ifndef XOQ_RESOLVER_RESOLVCONF_BACKEND_H
+#define XOQ_RESOLVER_RESOLVCONF_BACKEND_H
 
 #include "xoq_resolver_config.h"
 
@@ -14,9 +14,9 @@
 // comes before every link's record: the tunnel's servers come first. The record's
 // name is kept in "resolvconf.interface" in stateDir, on disk before the record is added, so the
 // next start deletes what a run that died left.
-class XoqResolvconf : public XoqResolverConfig {
+class XoqResolverResolvconfBackend : public XoqResolverConfig {
   public:
-    XoqResolvconf(const QString &program, const QString &stateDir);
+    XoqResolverResolvconfBackend(const QString &program, const QString &stateDir);
 
     // The resolvconf program of this machine, empty when there is none.
     static QString findProgram();

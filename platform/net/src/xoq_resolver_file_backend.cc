@@ -1,5 +1,6 @@
-#include "xoq_resolv_conf_file.h"
+#include "xoq_resolver_file_backend.h"
 
+#include "xoq_fd.h"
 #include "xoq_net_types.h"
 #include "xoq_state_file.h"
 
@@ -29,14 +30,14 @@ constexpr int kSettleMs = 100;
 
 } // namespace
 
-XoqResolvConfFile::XoqResolvConfFile(const QString &path, const QString &stateDir)
+XoqResolverFileBackend::XoqResolverFileBackend(const QString &path, const QString &stateDir)
     : m_path(path), m_stateDir(stateDir)
 {
 }
 
-XoqResolvConfFile::~XoqResolvConfFile() = default;
+XoqResolverFileBackend::~XoqResolverFileBackend() = default;
 
-void XoqResolvConfFile::watch()
+void XoqResolverFileBackend::watch()
 {
     if (!m_watcher) {
         m_settle = std::make_unique<QTimer>();
@@ -59,7 +60,7 @@ void XoqResolvConfFile::watch()
     }
 }
 
-void XoqResolvConfFile::reassert()
+void XoqResolverFileBackend::reassert()
 {
     if (!m_watcher) {
         return;
@@ -84,22 +85,23 @@ void XoqResolvConfFile::reassert()
     watch();
 }
 
-QString XoqResolvConfFile::backupPath() const
+QString XoqResolverFileBackend::backupPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.backup");
 }
 
-QString XoqResolvConfFile::writtenPath() const
+QString XoqResolverFileBackend::writtenPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.written");
 }
 
-QString XoqResolvConfFile::linkPath() const
+QString XoqResolverFileBackend::linkPath() const
 {
     return m_stateDir + QStringLiteral("/resolv.conf.link");
 }
 
-QByteArray XoqResolvConfFile::contentFor(const QList<quint32> &servers, const QByteArray &previous)
+QByteArray XoqResolverFileBackend::contentFor(const QList<quint32> &servers,
+                                              const QByteArray &previous)
 {
     QByteArray out("# YaltoVPN tunnel name servers; the previous file returns when it closes\n");
     for (quint32 s : servers) {
@@ -116,12 +118,12 @@ QByteArray XoqResolvConfFile::contentFor(const QList<quint32> &servers, const QB
 // Writes content over the file's own bytes, for a file that must keep its inode.
 static bool writeInPlace(const QString &path, const QByteArray &content, QString *error)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = fd >= 0;
+    const XoqFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    bool ok = fd.valid();
     const char *p = content.constData();
     qsizetype left = content.size();
     while (ok && left > 0) {
-        ssize_t n = write(fd, p, static_cast<size_t>(left));
+        ssize_t n = write(fd.get(), p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -129,12 +131,9 @@ static bool writeInPlace(const QString &path, const QByteArray &content, QString
         p += n;
         left -= n;
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && fsync(fd.get()) == 0;
     if (!ok && error != nullptr) {
         *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
-    }
-    if (fd >= 0) {
-        ::close(fd);
     }
     return ok;
 }
@@ -159,7 +158,7 @@ static void setErrno(const QString &path, QString *error)
     }
 }
 
-bool XoqResolvConfFile::replace(const QByteArray &content, QString *error)
+bool XoqResolverFileBackend::replace(const QByteArray &content, QString *error)
 {
     // A rename over a link replaces the link itself; writing in place would reach its target.
     bool link = isSymLink(m_path);
@@ -178,7 +177,7 @@ bool XoqResolvConfFile::replace(const QByteArray &content, QString *error)
     return !link && writeInPlace(m_path, content, error);
 }
 
-bool XoqResolvConfFile::restoreLink(const QByteArray &linkText, QString *error)
+bool XoqResolverFileBackend::restoreLink(const QByteArray &linkText, QString *error)
 {
     QByteArray tmpName = QFile::encodeName(m_path + QStringLiteral(".xoq-link"));
     unlink(tmpName.constData());
@@ -191,7 +190,7 @@ bool XoqResolvConfFile::restoreLink(const QByteArray &linkText, QString *error)
     return true;
 }
 
-bool XoqResolvConfFile::putBack(const QByteArray &backup, QString *error)
+bool XoqResolverFileBackend::putBack(const QByteArray &backup, QString *error)
 {
     QByteArray linkText;
     if (XoqStateFile::read(linkPath(), &linkText)) {
@@ -215,8 +214,8 @@ static bool recordLink(const QString &path, const QString &linkFile, QString *er
     return XoqStateFile::save(linkFile, linkText, error);
 }
 
-bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> &servers,
-                                     QString *error)
+bool XoqResolverFileBackend::setTunnelDns(int, const QString &, const QList<quint32> &servers,
+                                          QString *error)
 {
     QByteArray current;
     // A missing file counts as empty: that is what it gives a lookup. A FIFO or a device in its
@@ -245,7 +244,7 @@ bool XoqResolvConfFile::setTunnelDns(int, const QString &, const QList<quint32> 
     return true;
 }
 
-bool XoqResolvConfFile::revert(QString *error)
+bool XoqResolverFileBackend::revert(QString *error)
 {
     m_watcher.reset();
     m_settle.reset();
@@ -276,7 +275,7 @@ bool XoqResolvConfFile::revert(QString *error)
     return ok;
 }
 
-bool XoqResolvConfFile::restoreLeftover(QString *error)
+bool XoqResolverFileBackend::restoreLeftover(QString *error)
 {
     if (!QFile::exists(backupPath())) {
         return true;

@@ -1,4 +1,4 @@
-#include "xoq_resolvconf.h"
+#include "xoq_resolver_resolvconf_backend.h"
 
 #include "xoq_net_types.h"
 #include "xoq_state_file.h"
@@ -55,12 +55,13 @@ bool openingCommentNamesResolvconf(const QString &path)
 
 } // namespace
 
-XoqResolvconf::XoqResolvconf(const QString &program, const QString &stateDir)
+XoqResolverResolvconfBackend::XoqResolverResolvconfBackend(const QString &program,
+                                                           const QString &stateDir)
     : m_program(program), m_stateDir(stateDir)
 {
 }
 
-QString XoqResolvconf::findProgram()
+QString XoqResolverResolvconfBackend::findProgram()
 {
     for (const char *folder : kProgramFolders) {
         QFileInfo candidate(QString::fromLatin1(folder) + QStringLiteral("/resolvconf"));
@@ -71,7 +72,7 @@ QString XoqResolvconf::findProgram()
     return QString();
 }
 
-bool XoqResolvconf::managesFile(const QString &resolvConfPath)
+bool XoqResolverResolvconfBackend::managesFile(const QString &resolvConfPath)
 {
     QFileInfo info(resolvConfPath);
     if (info.isSymLink()) {
@@ -80,12 +81,12 @@ bool XoqResolvconf::managesFile(const QString &resolvConfPath)
     return openingCommentNamesResolvconf(resolvConfPath);
 }
 
-QString XoqResolvconf::recordPath() const
+QString XoqResolverResolvconfBackend::recordPath() const
 {
     return m_stateDir + QStringLiteral("/resolvconf.interface");
 }
 
-QByteArray XoqResolvconf::recordFor(const QList<quint32> &servers)
+QByteArray XoqResolverResolvconfBackend::recordFor(const QList<quint32> &servers)
 {
     QByteArray out;
     for (quint32 s : servers) {
@@ -94,8 +95,8 @@ QByteArray XoqResolvconf::recordFor(const QList<quint32> &servers)
     return out;
 }
 
-bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, QString *error,
-                        QByteArray *output) const
+bool XoqResolverResolvconfBackend::run(const QStringList &arguments, const QByteArray &input,
+                                       QString *error, QByteArray *output) const
 {
     QProcess proc;
     proc.setProgram(m_program);
@@ -131,7 +132,7 @@ bool XoqResolvconf::run(const QStringList &arguments, const QByteArray &input, Q
     return ok;
 }
 
-bool XoqResolvconf::takesExclusive()
+bool XoqResolverResolvconfBackend::takesExclusive()
 {
     if (m_takesExclusive < 0) {
         // resolvconf(8) of Debian knows no --version and fails: it lists every record's servers.
@@ -143,7 +144,7 @@ bool XoqResolvconf::takesExclusive()
     return m_takesExclusive == 1;
 }
 
-bool XoqResolvconf::deleteRecord(const QString &ifName, QString *error)
+bool XoqResolverResolvconfBackend::deleteRecord(const QString &ifName, QString *error)
 {
     if (isRecordName(ifName) && !run({QStringLiteral("-d"), ifName}, QByteArray(), error)) {
         return false;
@@ -152,13 +153,13 @@ bool XoqResolvconf::deleteRecord(const QString &ifName, QString *error)
     return true;
 }
 
-QString XoqResolvconf::recordName(const QString &ifName)
+QString XoqResolverResolvconfBackend::recordName(const QString &ifName)
 {
     return QStringLiteral("tun.") + ifName;
 }
 
-bool XoqResolvconf::setTunnelDns(int, const QString &tunName, const QList<quint32> &servers,
-                                 QString *error)
+bool XoqResolverResolvconfBackend::setTunnelDns(int, const QString &tunName,
+                                                const QList<quint32> &servers, QString *error)
 {
     const QString ifName = recordName(tunName);
     if (!isRecordName(tunName)) {
@@ -189,7 +190,7 @@ bool XoqResolvconf::setTunnelDns(int, const QString &tunName, const QList<quint3
     return false;
 }
 
-bool XoqResolvconf::revert(QString *error)
+bool XoqResolverResolvconfBackend::revert(QString *error)
 {
     QString ifName;
     if (!readRecordName(recordPath(), &ifName)) {
@@ -198,7 +199,7 @@ bool XoqResolvconf::revert(QString *error)
     return deleteRecord(ifName, error);
 }
 
-bool XoqResolvconf::restoreLeftover(QString *error)
+bool XoqResolverResolvconfBackend::restoreLeftover(QString *error)
 {
     QString ifName;
     if (!readRecordName(recordPath(), &ifName)) {

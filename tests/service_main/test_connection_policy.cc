@@ -1,12 +1,10 @@
-// The reconnect and stop policy's decisions on a clock of the test's own: each row is one event
+// The connection policy's decisions on a clock of the test's own: each row is one event
 // (after the clock moved on by `afterMs`), what the policy answers, how long until it wants to
 // be woken (-1: nothing waits) and the count of attempts after it. The service's own tests show
 // that it does what these answers say.
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <QString>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -15,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "hang_bound.h"
-#include "xoq_policy_clock.h"
-#include "xoq_reconnect_policy.h"
+#include "stepped_clock.h"
+#include "xoq_connection_policy.h"
 
 namespace {
 
-using Policy = XoqReconnectPolicy;
+using Policy = XoqConnectionPolicy;
 using Step = Policy::Step;
 
 struct Row {
@@ -403,9 +400,8 @@ std::string answerText(const Policy::Decision &d)
 class Driver {
   public:
     explicit Driver(const Case &c)
-        : m_policy(
-              c.settings, [this] { return m_now; },
-              [](XoqServerInfoList *nodes) { std::reverse(nodes->begin(), nodes->end()); })
+        : m_policy(c.settings, m_clock,
+                   [](XoqServerInfoList *nodes) { std::reverse(nodes->begin(), nodes->end()); })
     {
         XoqServerInfoList nodes;
         for (int i = 0; i < c.nodes; ++i) {
@@ -419,7 +415,7 @@ class Driver {
 
     std::string run(const Row &row)
     {
-        m_now += row.afterMs;
+        m_clock.advance(row.afterMs);
         const std::string event = row.event;
         const std::map<std::string, std::function<Policy::Decision()>> decisions = {
             {"lost", [&] { return lost(m_policy.streamLost(true, true)); }},
@@ -482,14 +478,14 @@ class Driver {
         return d;
     }
 
-    qint64 m_now = 5000000;
+    SteppedClock m_clock;
     bool m_between = false;
     Policy m_policy;
 };
 
-class ReconnectPolicyTable : public ::testing::TestWithParam<Case> {};
+class ConnectionPolicyTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
+TEST_P(ConnectionPolicyTable, DecidesAsTheTableSays)
 {
     const Case &c = GetParam();
     Driver driver(c);
@@ -503,13 +499,13 @@ TEST_P(ReconnectPolicyTable, DecidesAsTheTableSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Policy, ReconnectPolicyTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Policy, ConnectionPolicyTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &param) {
                              return std::string(param.param.name);
                          });
 
 // The move to another node keeps every node of the list, whatever the draws.
-TEST(ReconnectPolicyShuffle, ThePlainShuffleKeepsEveryNode)
+TEST(ConnectionPolicyShuffle, ThePlainShuffleKeepsEveryNode)
 {
     XoqServerInfoList nodes;
     for (int i = 0; i < 7; ++i) {
@@ -523,45 +519,6 @@ TEST(ReconnectPolicyShuffle, ThePlainShuffleKeepsEveryNode)
     for (const XoqServerInfo &node : nodes) {
         EXPECT_EQ(shuffled.count(node), 1) << node.address.toStdString();
     }
-}
-
-// The program's clock for the policy, which the service's tests replace with one of their own: a
-// wake-up never comes before its time on the clock's own reading, a later call replaces the one
-// before, and a negative time sets none.
-TEST(SteadyClock, AWakeUpNeverComesBeforeItsTime)
-{
-    XoqSteadyClock clock;
-    qint64 wokenAt = -1;
-    QObject::connect(&clock, &XoqPolicyClock::wake, [&] { wokenAt = clock.nowMs(); });
-    const qint64 start = clock.nowMs();
-    clock.wakeIn(40);
-    ASSERT_TRUE(waitUntil([&] { return wokenAt >= 0; }));
-    EXPECT_GE(wokenAt - start, 40);
-}
-
-TEST(SteadyClock, ALaterWakeUpReplacesTheOneBefore)
-{
-    XoqSteadyClock clock;
-    QSignalSpy woken(&clock, &XoqPolicyClock::wake);
-    const qint64 start = clock.nowMs();
-    clock.wakeIn(10);
-    clock.wakeIn(60);
-    ASSERT_TRUE(woken.wait(hangBoundMs()));
-    EXPECT_GE(clock.nowMs() - start, 60);
-    EXPECT_EQ(woken.count(), 1);
-}
-
-TEST(SteadyClock, ANegativeTimeSetsNone)
-{
-    XoqSteadyClock clock;
-    QSignalSpy woken(&clock, &XoqPolicyClock::wake);
-    clock.wakeIn(10);
-    clock.wakeIn(-1);
-    // A timer of the test's own, started after the wake-up was put off and due well after it.
-    bool marked = false;
-    QTimer::singleShot(100, [&] { marked = true; });
-    ASSERT_TRUE(waitUntil([&] { return marked; }));
-    EXPECT_EQ(woken.count(), 0);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-#ifndef XOQ_RECONNECT_POLICY_H
-#define XOQ_RECONNECT_POLICY_H
-// When the service tries its stream to the node again, on which node, when it gives up, and the
-// steps of its stop. The service tells it what happened (plain events, with the few facts of its
-// own state it needs) and does what each answer says; the policy keeps the count of attempts,
-// the pauses between them, the node list it rotates through and the stop's deadline, on a clock
-// it is given. It never waits itself: wakeInMs() says when the service is to call wake().
+#ifndef XOQ_CONNECTION_POLICY_H
+#define XOQ_CONNECTION_POLICY_H
+// The course of the user's connection from the login to the service's stop: when the service
+// tries its stream to the node again, on which node, when it gives up, and the steps of its stop,
+// which ends the connection before the process. The service tells it what happened (plain events,
+// with the few facts of its own state it needs) and does what each answer says; the policy keeps
+// the count of attempts, the pauses between them, the node list it rotates through and the stop's
+// deadline, on a clock it is given. It never waits itself: wakeInMs() says when the service is to
+// call wake().
 //
 // The count of attempts: 0 from a login until the node first gives an address (a failure then
 // ends the connection), 1 once it has, and one more with every attempt after a loss. Five
@@ -27,12 +29,11 @@
 
 #include <functional>
 
+#include "xoq_clock.h"
 #include "xoq_server_info.h"
 
-class XoqReconnectPolicy {
+class XoqConnectionPolicy {
   public:
-    // Milliseconds of a steady clock.
-    using Clock = std::function<qint64()>;
     // Reorders the node list before the move to another node.
     using Shuffle = std::function<void(XoqServerInfoList *)>;
 
@@ -83,7 +84,9 @@ class XoqReconnectPolicy {
 
     static constexpr quint16 kAttemptsPerNode = 5;
 
-    XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle = shuffleBySeededRand());
+    // The clock outlives the policy.
+    XoqConnectionPolicy(Settings settings, const XoqClock &clock,
+                        Shuffle shuffle = shuffleBySeededRand());
 
     // The login is through. A renewed login goes on counting the attempts it serves.
     void loggedIn();
@@ -151,7 +154,7 @@ class XoqReconnectPolicy {
     Decision retryLogin();
 
     const Settings m_settings;
-    const Clock m_clock;
+    const XoqClock &m_clock; // not owned
     const Shuffle m_shuffle;
     XoqServerInfoList m_nodes;
     quint16 m_attempt = 0;

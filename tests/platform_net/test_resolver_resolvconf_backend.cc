@@ -1,7 +1,7 @@
 // The resolvconf resolver against a stand-in program that keeps its records and file as the real
 // one does: the record in and out, the exact file back, leftovers, names passed as one argument.
 #include "temp_dir.h"
-#include "xoq_resolvconf.h"
+#include "xoq_resolver_resolvconf_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ const quint32 kTunDns = 0xC6130001; // 198.19.0.1
 const char kUserRecord[] = "search lan\nnameserver 198.18.0.53\n";
 const char kTail[] = "options ndots:1\n";
 
-class Resolvconf : public ::testing::Test {
+class ResolvconfBackend : public ::testing::Test {
   protected:
-    Resolvconf() : m_run(m_dir / "run"), m_state(m_dir / "state")
+    ResolvconfBackend() : m_run(m_dir / "run"), m_state(m_dir / "state")
     {
         setenv("RESOLVCONF_STAND_IN_DIR", m_run.c_str(), 1);
         unsetenv("RESOLVCONF_STAND_IN_FAIL");
@@ -32,7 +32,7 @@ class Resolvconf : public ::testing::Test {
         m_before = readFile(m_run + "/resolv.conf");
         clearCalls();
     }
-    ~Resolvconf() override
+    ~ResolvconfBackend() override
     {
         unsetenv("RESOLVCONF_STAND_IN_DIR");
         unsetenv("RESOLVCONF_STAND_IN_FAIL");
@@ -40,7 +40,10 @@ class Resolvconf : public ::testing::Test {
     }
 
     static QString program() { return QStringLiteral(XOQ_RESOLVCONF_STAND_IN); }
-    XoqResolvconf make() const { return XoqResolvconf(program(), QString::fromStdString(m_state)); }
+    XoqResolverResolvconfBackend make() const
+    {
+        return XoqResolverResolvconfBackend(program(), QString::fromStdString(m_state));
+    }
     std::string calls() const { return readFile(m_run + "/calls"); }
     void clearCalls() const { m_dir.write("run/calls", ""); }
     std::string generated() const { return readFile(m_run + "/resolv.conf"); }
@@ -51,9 +54,9 @@ class Resolvconf : public ::testing::Test {
     std::string m_before;
 };
 
-TEST_F(Resolvconf, TunnelRecordInThenTheSameFileBack)
+TEST_F(ResolvconfBackend, TunnelRecordInThenTheSameFileBack)
 {
-    XoqResolvconf r = make();
+    XoqResolverResolvconfBackend r = make();
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns, 0xC6130002}, &error))
         << error.toStdString();
@@ -73,12 +76,12 @@ TEST_F(Resolvconf, TunnelRecordInThenTheSameFileBack)
 
 // Debian's resolvconf lists every record's servers; the tunnel's come first whatever the links'
 // records are named, so a lookup asks them first.
-TEST_F(Resolvconf, TunnelServersComeBeforeEveryLinksRecord)
+TEST_F(ResolvconfBackend, TunnelServersComeBeforeEveryLinksRecord)
 {
     for (const char *link : {"eth0.dhclient", "v0", "wlan0.dhcpcd", "enp3s0"}) {
         SCOPED_TRACE(link);
         m_dir.write(std::string("run/interface/") + link, "nameserver 198.18.7.1\n");
-        XoqResolvconf r = make();
+        XoqResolverResolvconfBackend r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
         const std::string file = generated();
@@ -93,10 +96,10 @@ TEST_F(Resolvconf, TunnelServersComeBeforeEveryLinksRecord)
 
 // openresolv can set the other records aside while the tunnel's is in: none of the LAN's servers
 // is asked meanwhile.
-TEST_F(Resolvconf, OpenresolvUsesTheTunnelRecordAlone)
+TEST_F(ResolvconfBackend, OpenresolvUsesTheTunnelRecordAlone)
 {
     setenv("RESOLVCONF_STAND_IN_FLAVOUR", "openresolv", 1);
-    XoqResolvconf r = make();
+    XoqResolverResolvconfBackend r = make();
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
     EXPECT_EQ(calls(), "-x -a tun.xoqtun0\n");
@@ -106,11 +109,11 @@ TEST_F(Resolvconf, OpenresolvUsesTheTunnelRecordAlone)
     EXPECT_EQ(generated(), m_before);
 }
 
-TEST_F(Resolvconf, NextStartDeletesWhatADeadRunLeft)
+TEST_F(ResolvconfBackend, NextStartDeletesWhatADeadRunLeft)
 {
     QString error;
     {
-        XoqResolvconf r = make();
+        XoqResolverResolvconfBackend r = make();
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     } // the run dies: no revert
     clearCalls();
@@ -121,9 +124,9 @@ TEST_F(Resolvconf, NextStartDeletesWhatADeadRunLeft)
     EXPECT_EQ(calls(), "-d tun.xoqtun0\n") << "a clean start runs nothing";
 }
 
-TEST_F(Resolvconf, AnotherInterfaceReplacesTheFirstRecord)
+TEST_F(ResolvconfBackend, AnotherInterfaceReplacesTheFirstRecord)
 {
-    XoqResolvconf r = make();
+    XoqResolverResolvconfBackend r = make();
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     ASSERT_TRUE(r.setTunnelDns(41, "xoqtun1", {kTunDns}, &error));
@@ -133,11 +136,11 @@ TEST_F(Resolvconf, AnotherInterfaceReplacesTheFirstRecord)
 }
 
 // A shell between us and the program would split the first name and run the second's command.
-TEST_F(Resolvconf, NameReachesTheProgramAsOneArgument)
+TEST_F(ResolvconfBackend, NameReachesTheProgramAsOneArgument)
 {
     for (const char *name : {"tun0 -x", "tun$(echo 0)"}) {
         SCOPED_TRACE(name);
-        XoqResolvconf r = make();
+        XoqResolverResolvconfBackend r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, name, {kTunDns}, &error)) << error.toStdString();
         EXPECT_EQ(readFile(m_run + "/interface/tun." + name), "nameserver 198.19.0.1\n");
@@ -147,7 +150,7 @@ TEST_F(Resolvconf, NameReachesTheProgramAsOneArgument)
     }
 }
 
-TEST_F(Resolvconf, NamesTheProgramWouldMisreadAreRefused)
+TEST_F(ResolvconfBackend, NamesTheProgramWouldMisreadAreRefused)
 {
     for (const char *name : {"", "-d", "../v0"}) {
         SCOPED_TRACE(name);
@@ -159,10 +162,10 @@ TEST_F(Resolvconf, NamesTheProgramWouldMisreadAreRefused)
     }
 }
 
-TEST_F(Resolvconf, FailingProgramIsReportedAndItsRecordGoesLater)
+TEST_F(ResolvconfBackend, FailingProgramIsReportedAndItsRecordGoesLater)
 {
     setenv("RESOLVCONF_STAND_IN_FAIL", "1", 1);
-    XoqResolvconf r = make();
+    XoqResolverResolvconfBackend r = make();
     QString error;
     EXPECT_FALSE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     EXPECT_TRUE(error.contains("cannot write")) << error.toStdString();
@@ -173,10 +176,10 @@ TEST_F(Resolvconf, FailingProgramIsReportedAndItsRecordGoesLater)
     EXPECT_FALSE(QFile::exists(r.recordPath()));
 }
 
-TEST_F(Resolvconf, MissingProgramChangesNothing)
+TEST_F(ResolvconfBackend, MissingProgramChangesNothing)
 {
-    XoqResolvconf r(QString::fromStdString(m_dir / "no-such-program"),
-                    QString::fromStdString(m_state));
+    XoqResolverResolvconfBackend r(QString::fromStdString(m_dir / "no-such-program"),
+                                   QString::fromStdString(m_state));
     QString error;
     EXPECT_FALSE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     EXPECT_FALSE(error.isEmpty());

@@ -1,5 +1,5 @@
-#ifndef XOQ_RESOLV_CONF_FILE_H
-#define XOQ_RESOLV_CONF_FILE_H
+#ifndef XOQ_RESOLVER_FILE_BACKEND_H
+#define XOQ_RESOLVER_FILE_BACKEND_H
 
 #include "xoq_resolver_config.h"
 
@@ -21,10 +21,10 @@ class QTimer;
 // regular file (or a link to one) is read, and never with a wait: anything else is refused.
 // While the tunnel's servers are in force the file is watched: one that a DHCP client rewrites
 // becomes the backup that returns at revert, and the tunnel's servers go back in.
-class XoqResolvConfFile : public XoqResolverConfig {
+class XoqResolverFileBackend : public XoqResolverConfig {
   public:
-    XoqResolvConfFile(const QString &path, const QString &stateDir);
-    ~XoqResolvConfFile() override;
+    XoqResolverFileBackend(const QString &path, const QString &stateDir);
+    ~XoqResolverFileBackend() override;
 
     [[nodiscard]] bool setTunnelDns(int ifIndex, const QString &ifName,
                                     const QList<quint32> &servers, QString *error) override;

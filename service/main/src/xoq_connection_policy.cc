@@ -1,20 +1,20 @@
-#include "xoq_reconnect_policy.h"
+#include "xoq_connection_policy.h"
 
 #include <QDebug>
 
 #include <cstdlib>
 #include <ctime>
 
-using Decision = XoqReconnectPolicy::Decision;
-using Step = XoqReconnectPolicy::Step;
+using Decision = XoqConnectionPolicy::Decision;
+using Step = XoqConnectionPolicy::Step;
 
-XoqReconnectPolicy::XoqReconnectPolicy(Settings settings, Clock clock, Shuffle shuffle)
-    : m_settings(settings), m_clock(std::move(clock)), m_shuffle(std::move(shuffle)),
+XoqConnectionPolicy::XoqConnectionPolicy(Settings settings, const XoqClock &clock, Shuffle shuffle)
+    : m_settings(settings), m_clock(clock), m_shuffle(std::move(shuffle)),
       m_pauseMs(settings.pauseMs), m_renewPauseMs(settings.pauseMs)
 {
 }
 
-XoqReconnectPolicy::Shuffle XoqReconnectPolicy::shuffleBySeededRand()
+XoqConnectionPolicy::Shuffle XoqConnectionPolicy::shuffleBySeededRand()
 {
     return [](XoqServerInfoList *nodes) {
         std::srand(unsigned(std::time(nullptr)));
@@ -24,7 +24,7 @@ XoqReconnectPolicy::Shuffle XoqReconnectPolicy::shuffleBySeededRand()
     };
 }
 
-void XoqReconnectPolicy::loggedIn()
+void XoqConnectionPolicy::loggedIn()
 {
     if (!m_renewing) {
         m_attempt = 0;
@@ -32,7 +32,7 @@ void XoqReconnectPolicy::loggedIn()
     m_renewing = false;
 }
 
-bool XoqReconnectPolicy::configured()
+bool XoqConnectionPolicy::configured()
 {
     const bool afterLoss = m_attempt != 0;
     m_refused = false;
@@ -43,7 +43,7 @@ bool XoqReconnectPolicy::configured()
     return afterLoss;
 }
 
-void XoqReconnectPolicy::configurationLeft()
+void XoqConnectionPolicy::configurationLeft()
 {
     m_tunnelAwaited = false;
 }
@@ -51,7 +51,7 @@ void XoqReconnectPolicy::configurationLeft()
 // The pauses start short again only once the tunnel carries: a node that gives an address to a
 // tunnel that cannot set its routes is no connection yet. A device that comes up only after its
 // stream broke carries nothing, and must not cancel the attempt already due for that stream.
-Decision XoqReconnectPolicy::tunnelUp()
+Decision XoqConnectionPolicy::tunnelUp()
 {
     if (!m_tunnelAwaited) {
         return {};
@@ -66,7 +66,7 @@ Decision XoqReconnectPolicy::tunnelUp()
     return {};
 }
 
-bool XoqReconnectPolicy::tunnelFailed()
+bool XoqConnectionPolicy::tunnelFailed()
 {
     const bool awaited = m_tunnelAwaited;
     m_tunnelAwaited = false;
@@ -76,13 +76,13 @@ bool XoqReconnectPolicy::tunnelFailed()
 // A relay on the path that changes frames it cannot read can break every stream once its tunnel
 // is up; were each such loss tried again at once with the pauses short again, the client would
 // reconnect in a loop as fast as the stream's stall watch tells.
-void XoqReconnectPolicy::carriedNothing()
+void XoqConnectionPolicy::carriedNothing()
 {
     m_carried = false;
     m_pauseMs = qMax(m_pauseMs, m_pauseBeforeCarrying);
 }
 
-Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
+Decision XoqConnectionPolicy::streamLost(bool userWantsConnect, bool networkUp)
 {
     if (!userWantsConnect) {
         return {Step::EndOnRequest};
@@ -144,7 +144,7 @@ Decision XoqReconnectPolicy::streamLost(bool userWantsConnect, bool networkUp)
 
 // A time-out started for an earlier attempt must not fail the next one, and a stream the user
 // ended is not tried again; a renewal of the login goes on with the pauses it has.
-Decision XoqReconnectPolicy::streamDown()
+Decision XoqConnectionPolicy::streamDown()
 {
     if (!m_renewing) {
         resetPause();
@@ -155,7 +155,7 @@ Decision XoqReconnectPolicy::streamDown()
 
 // A node that refuses the stream for the login (its control server no longer knows the session,
 // as after a restart) refuses every reconnect with that login.
-Decision XoqReconnectPolicy::loginRefused()
+Decision XoqConnectionPolicy::loginRefused()
 {
     m_refused = true;
     renewSoonIfWaiting();
@@ -163,7 +163,7 @@ Decision XoqReconnectPolicy::loginRefused()
 }
 
 // A network that is back is a new start: no reason to wait for it.
-Decision XoqReconnectPolicy::networkBack(bool betweenAttempts)
+Decision XoqConnectionPolicy::networkBack(bool betweenAttempts)
 {
     if (!m_attemptOnNetworkBack) {
         return {};
@@ -176,7 +176,7 @@ Decision XoqReconnectPolicy::networkBack(bool betweenAttempts)
     return betweenAttempts ? nextAttempt() : Decision{};
 }
 
-Decision XoqReconnectPolicy::networkChanged(bool betweenAttempts)
+Decision XoqConnectionPolicy::networkChanged(bool betweenAttempts)
 {
     if (m_retryLogin) {
         resetPause();
@@ -192,7 +192,7 @@ Decision XoqReconnectPolicy::networkChanged(bool betweenAttempts)
     return nextAttempt();
 }
 
-Decision XoqReconnectPolicy::loginUnreachable()
+Decision XoqConnectionPolicy::loginUnreachable()
 {
     qWarning() << "The renewal reached no control server: it is tried again after the pause";
     m_retryLogin = true;
@@ -201,7 +201,7 @@ Decision XoqReconnectPolicy::loginUnreachable()
     return {};
 }
 
-Decision XoqReconnectPolicy::retryLogin()
+Decision XoqConnectionPolicy::retryLogin()
 {
     m_retryLogin = false;
     m_attemptDue = -1;
@@ -210,7 +210,7 @@ Decision XoqReconnectPolicy::retryLogin()
 
 // The user's Connect while the service waits between attempts is a new start, not something to
 // queue behind the pause.
-Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
+Decision XoqConnectionPolicy::userConnect(bool betweenAttempts)
 {
     if (m_retryLogin) {
         qInfo() << "Connect requested while the renewal waits, logging in at once";
@@ -228,7 +228,7 @@ Decision XoqReconnectPolicy::userConnect(bool betweenAttempts)
     return d;
 }
 
-Decision XoqReconnectPolicy::userDisconnect()
+Decision XoqConnectionPolicy::userDisconnect()
 {
     m_refused = false;
     m_networkChanged = false;
@@ -243,9 +243,9 @@ Decision XoqReconnectPolicy::userDisconnect()
     return {Step::TunnelDown};
 }
 
-Decision XoqReconnectPolicy::wake(bool betweenAttempts)
+Decision XoqConnectionPolicy::wake(bool betweenAttempts)
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.nowMs();
     if (m_stop == StopPhase::Waiting && now >= m_stopDue) {
         m_stop = StopPhase::Done;
         m_stopDue = -1;
@@ -263,27 +263,27 @@ Decision XoqReconnectPolicy::wake(bool betweenAttempts)
     return betweenAttempts ? nextAttempt() : Decision{};
 }
 
-qint64 XoqReconnectPolicy::wakeInMs() const
+qint64 XoqConnectionPolicy::wakeInMs() const
 {
     qint64 due = m_attemptDue;
     if (m_stopDue >= 0 && (due < 0 || m_stopDue < due)) {
         due = m_stopDue;
     }
-    return due < 0 ? -1 : qMax<qint64>(due - m_clock(), 0);
+    return due < 0 ? -1 : qMax<qint64>(due - m_clock.nowMs(), 0);
 }
 
-Decision XoqReconnectPolicy::stop()
+Decision XoqConnectionPolicy::stop()
 {
     if (m_stop != StopPhase::None) {
         return {};
     }
     m_stop = StopPhase::Waiting;
-    m_stopDue = m_clock() + m_settings.stopTimeoutMs;
+    m_stopDue = m_clock.nowMs() + m_settings.stopTimeoutMs;
     return {Step::RequestStop};
 }
 
 // The logout goes out before the process ends; the stop's time-out bounds the wait.
-Decision XoqReconnectPolicy::stopProgress(bool allDown, bool logoutRunning)
+Decision XoqConnectionPolicy::stopProgress(bool allDown, bool logoutRunning)
 {
     if (m_stop != StopPhase::Waiting || !allDown) {
         return {};
@@ -297,14 +297,14 @@ Decision XoqReconnectPolicy::stopProgress(bool allDown, bool logoutRunning)
     return {Step::Stopped};
 }
 
-void XoqReconnectPolicy::waitFor(qint64 ms)
+void XoqConnectionPolicy::waitFor(qint64 ms)
 {
-    m_attemptDue = m_clock() + ms;
+    m_attemptDue = m_clock.nowMs() + ms;
 }
 
 // A node that refuses at once would otherwise be asked again within a millisecond, forever:
 // every attempt waits its pause, and each pause is twice the one before up to the cap.
-void XoqReconnectPolicy::pauseThenAttempt()
+void XoqConnectionPolicy::pauseThenAttempt()
 {
     const int pause = m_pauseMs;
     m_pauseMs = qMin(qMax(pause, 1) * 2, qMax(m_settings.pauseMaxMs, pause));
@@ -312,7 +312,7 @@ void XoqReconnectPolicy::pauseThenAttempt()
     waitFor(pause);
 }
 
-void XoqReconnectPolicy::resetPause()
+void XoqConnectionPolicy::resetPause()
 {
     m_attemptDue = -1;
     m_pauseMs = m_settings.pauseMs;
@@ -321,7 +321,7 @@ void XoqReconnectPolicy::resetPause()
 // The node answered, so it is back: its refusal is no reason to wait out a pause of up to the
 // cap. Once only until the tunnel carries again, so a node that goes on refusing every renewed
 // login is not asked in a loop.
-void XoqReconnectPolicy::renewSoonIfWaiting()
+void XoqConnectionPolicy::renewSoonIfWaiting()
 {
     if (!m_refused || m_renewedAtOnce || m_attemptDue < 0) {
         return;
@@ -333,9 +333,9 @@ void XoqReconnectPolicy::renewSoonIfWaiting()
 // A login the node refuses as soon as it is renewed is not cured by renewing it every pause:
 // each renewal waits twice as long as the one before, and the attempts between go to the node
 // with the login there is, as any attempt does.
-Decision XoqReconnectPolicy::nextAttempt()
+Decision XoqConnectionPolicy::nextAttempt()
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.nowMs();
     if (!m_refused || (m_renewDue >= 0 && now < m_renewDue)) {
         return {Step::Attempt};
     }

@@ -2,8 +2,8 @@
 #include "../client/message_capture.h"
 #include "hang_bound.h"
 #include "temp_dir.h"
-#include "xoq_resolv_conf_file.h"
-#include "xoq_resolvconf.h"
+#include "xoq_resolver_file_backend.h"
+#include "xoq_resolver_resolvconf_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +41,13 @@ ino_t inodeOf(const std::string &path)
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-class ResolvConfFile : public ::testing::Test {
+class FileBackend : public ::testing::Test {
   protected:
-    ResolvConfFile() : m_conf(m_dir.write("resolv.conf", kUsers)), m_state(m_dir / "state") {}
-    XoqResolvConfFile make()
+    FileBackend() : m_conf(m_dir.write("resolv.conf", kUsers)), m_state(m_dir / "state") {}
+    XoqResolverFileBackend make()
     {
-        return XoqResolvConfFile(QString::fromStdString(m_conf), QString::fromStdString(m_state));
+        return XoqResolverFileBackend(QString::fromStdString(m_conf),
+                                      QString::fromStdString(m_state));
     }
 
     TempDir m_dir;
@@ -54,9 +55,9 @@ class ResolvConfFile : public ::testing::Test {
     std::string m_state;
 };
 
-TEST_F(ResolvConfFile, TunnelServersThenTheExactFileBack)
+TEST_F(FileBackend, TunnelServersThenTheExactFileBack)
 {
-    XoqResolvConfFile r = make();
+    XoqResolverFileBackend r = make();
     ino_t before = inodeOf(m_conf);
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
@@ -76,9 +77,9 @@ TEST_F(ResolvConfFile, TunnelServersThenTheExactFileBack)
     EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
-TEST_F(ResolvConfFile, SecondSetKeepsTheUsersBackup)
+TEST_F(FileBackend, SecondSetKeepsTheUsersBackup)
 {
-    XoqResolvConfFile r = make();
+    XoqResolverFileBackend r = make();
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {0xC6130101}, &error));
@@ -87,7 +88,7 @@ TEST_F(ResolvConfFile, SecondSetKeepsTheUsersBackup)
     EXPECT_EQ(slurp(m_conf), kUsers);
 }
 
-TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
+TEST_F(FileBackend, FileChangedMeanwhileIsLeftAloneAndLogged)
 {
     struct Case {
         const char *name;
@@ -96,7 +97,7 @@ TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         m_dir.write("resolv.conf", kUsers);
-        XoqResolvConfFile r = make();
+        XoqResolverFileBackend r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
         const char theirs[] = "nameserver 192.0.2.99\n";
@@ -116,7 +117,7 @@ TEST_F(ResolvConfFile, FileChangedMeanwhileIsLeftAloneAndLogged)
 // A DHCP renewal that rewrites the file while connected, in place or as a new file renamed over
 // it: the tunnel's servers go back in (the renewal's options with them), and the renewal's file
 // is the one that returns at the end.
-TEST_F(ResolvConfFile, RenewalWhileConnectedIsSetAsideUntilTheEnd)
+TEST_F(FileBackend, RenewalWhileConnectedIsSetAsideUntilTheEnd)
 {
     struct Case {
         const char *name;
@@ -125,7 +126,7 @@ TEST_F(ResolvConfFile, RenewalWhileConnectedIsSetAsideUntilTheEnd)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         m_dir.write("resolv.conf", kUsers);
-        XoqResolvConfFile r = make();
+        XoqResolverFileBackend r = make();
         QString error;
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
         std::string renewal;
@@ -153,7 +154,7 @@ TEST_F(ResolvConfFile, RenewalWhileConnectedIsSetAsideUntilTheEnd)
 // A resolv.conf that is a link to a FIFO another user planted: refused at once, never waited
 // on, nothing written through the link. Should a read wait on it, a writer that comes after the
 // hang bound ends the wait, so the test fails instead of hanging.
-TEST_F(ResolvConfFile, LinkToAFifoIsRefusedWithoutWaiting)
+TEST_F(FileBackend, LinkToAFifoIsRefusedWithoutWaiting)
 {
     const std::string fifo = m_dir / "planted";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -172,10 +173,10 @@ TEST_F(ResolvConfFile, LinkToAFifoIsRefusedWithoutWaiting)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    XoqResolvConfFile r = make();
+    XoqResolverFileBackend r = make();
     QString error;
     const bool set = r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error);
-    const bool kept = XoqResolvconf::managesFile(QString::fromStdString(m_conf));
+    const bool kept = XoqResolverResolvconfBackend::managesFile(QString::fromStdString(m_conf));
     done = true;
     watchdog.join();
     EXPECT_FALSE(waited) << "a read waited on the FIFO";
@@ -190,14 +191,14 @@ TEST_F(ResolvConfFile, LinkToAFifoIsRefusedWithoutWaiting)
     EXPECT_FALSE(QFile::exists(r.backupPath()));
 }
 
-TEST_F(ResolvConfFile, NextStartRestoresWhatADeadRunLeft)
+TEST_F(FileBackend, NextStartRestoresWhatADeadRunLeft)
 {
     QString error;
     {
-        XoqResolvConfFile r = make();
+        XoqResolverFileBackend r = make();
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     } // the run dies: no revert
-    XoqResolvConfFile next = make();
+    XoqResolverFileBackend next = make();
     EXPECT_TRUE(next.restoreLeftover(&error));
     EXPECT_EQ(slurp(m_conf), kUsers);
     EXPECT_TRUE(make().restoreLeftover(&error)) << "a clean start finds nothing";
@@ -212,7 +213,7 @@ std::string linkText(const std::string &path)
 }
 
 // The link's target belongs to whoever keeps it: it is never written, and the same link returns.
-TEST_F(ResolvConfFile, SymbolicLinkIsReplacedAndComesBackAsItWas)
+TEST_F(FileBackend, SymbolicLinkIsReplacedAndComesBackAsItWas)
 {
     struct Case {
         const char *name;
@@ -232,9 +233,10 @@ TEST_F(ResolvConfFile, SymbolicLinkIsReplacedAndComesBackAsItWas)
         ASSERT_EQ(symlink(text.c_str(), link.c_str()), 0);
         QString error;
         auto make = [&] {
-            return XoqResolvConfFile(QString::fromStdString(link), QString::fromStdString(m_state));
+            return XoqResolverFileBackend(QString::fromStdString(link),
+                                          QString::fromStdString(m_state));
         };
-        XoqResolvConfFile r = make();
+        XoqResolverFileBackend r = make();
         ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error)) << error.toStdString();
         EXPECT_FALSE(QFileInfo(QString::fromStdString(link)).isSymLink());
         EXPECT_NE(slurp(link).find("nameserver 198.19.0.1\n"), std::string::npos);
@@ -253,13 +255,13 @@ TEST_F(ResolvConfFile, SymbolicLinkIsReplacedAndComesBackAsItWas)
     }
 }
 
-TEST_F(ResolvConfFile, LinkSetAnewMeanwhileIsLeftAlone)
+TEST_F(FileBackend, LinkSetAnewMeanwhileIsLeftAlone)
 {
     std::string target = m_dir.write("managed.conf", kUsers);
     std::string theirs = m_dir.write("theirs.conf", "nameserver 192.0.2.99\n");
     std::string link = m_dir / "link.conf";
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    XoqResolvConfFile r(QString::fromStdString(link), QString::fromStdString(m_state));
+    XoqResolverFileBackend r(QString::fromStdString(link), QString::fromStdString(m_state));
     QString error;
     ASSERT_TRUE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     unlink(link.c_str());
@@ -270,10 +272,10 @@ TEST_F(ResolvConfFile, LinkSetAnewMeanwhileIsLeftAlone)
     EXPECT_EQ(slurp(target), kUsers);
 }
 
-TEST_F(ResolvConfFile, UnwritableStateFolderChangesNothing)
+TEST_F(FileBackend, UnwritableStateFolderChangesNothing)
 {
     m_dir.write("state", "a file where the folder should be");
-    XoqResolvConfFile r = make();
+    XoqResolverFileBackend r = make();
     QString error;
     EXPECT_FALSE(r.setTunnelDns(40, "xoqtun0", {kTunDns}, &error));
     EXPECT_EQ(slurp(m_conf), kUsers);
