@@ -1,6 +1,4 @@
 // IAES checked against OpenSSL's AES-256-CBC, FIPS-197 and hashlib's SHAKE.
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,12 +7,14 @@
 #include <vector>
 
 #include "enc_key_test_util.h"
+#include "openssl_aes_cbc.h"
 #include "xoq_enc_iaes.h"
 #include "xoq_enc_key.h"
 
 using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
+using enc_test::opensslAesCbc;
 
 namespace {
 
@@ -25,24 +25,6 @@ KeyPtr keyWith(const std::vector<uint8_t> &k, const std::vector<uint8_t> &iv)
     std::memcpy(key->priv, k.data(), 32);
     std::memcpy(key->inheritor, iv.data(), 16);
     return key;
-}
-
-std::vector<uint8_t> opensslCbc(const std::vector<uint8_t> &k, const std::vector<uint8_t> &iv,
-                                const std::vector<uint8_t> &in, bool encrypt)
-{
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
-    std::vector<uint8_t> out(in.size() + 16);
-    int n = 0, tail = 0;
-    EXPECT_EQ(EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.data(), iv.data(),
-                                encrypt ? 1 : 0),
-              1);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    EXPECT_EQ(EVP_CipherUpdate(ctx.get(), out.data(), &n, in.data(), static_cast<int>(in.size())),
-              1);
-    EXPECT_EQ(EVP_CipherFinal_ex(ctx.get(), out.data() + n, &tail), 1);
-    out.resize(static_cast<size_t>(n + tail));
-    return out;
 }
 
 // The library's padding: (p - 1) bytes 0x10, then p.
@@ -99,7 +81,7 @@ TEST(Iaes, MatchesOpensslCbcOverThePaddedPlaintext)
     for (size_t len : {0, 1, 5, 15, 16, 17, 31, 32, 100, 1000}) {
         SCOPED_TRACE(len);
         const auto p = pattern(len);
-        const auto expected = opensslCbc(kK, iv, padded(p), true);
+        const auto expected = opensslAesCbc(kK, iv, padded(p), true);
         GuardedBuffer ct(expected.size());
         ASSERT_EQ(key->enc_na(key.get(), p.data(), len, ct.data(), ct.capacity()), expected.size());
         EXPECT_EQ(ct.bytes(expected.size()), expected);
@@ -145,7 +127,7 @@ TEST(Iaes, LastBlockLayouts)
         const auto p = pattern(c.len);
         std::vector<uint8_t> ct(xoq_enc_iaes_enc_out_size(c.len));
         ASSERT_EQ(key->enc_na(key.get(), p.data(), c.len, ct.data(), ct.size()), ct.size());
-        const auto plain = opensslCbc(kK, iv, ct, false);
+        const auto plain = opensslAesCbc(kK, iv, ct, false);
         EXPECT_EQ(std::vector<uint8_t>(plain.end() - 16, plain.end()), hex(c.last_block));
     }
 }
@@ -205,7 +187,7 @@ TEST(Iaes, PadBytesItNeverWritesAreRefused)
         SCOPED_TRACE(static_cast<int>(last));
         std::vector<uint8_t> block(32, 0x10);
         block.back() = last;
-        const auto ct = opensslCbc(kK, iv, block, true);
+        const auto ct = opensslAesCbc(kK, iv, block, true);
         GuardedBuffer out(32);
         EXPECT_EQ(key->dec_na(key.get(), ct.data(), ct.size(), out.data(), out.capacity()), 0u);
         EXPECT_TRUE(out.guardsIntact());

@@ -1,7 +1,6 @@
 // The OAES key type and its library. The AES blocks and the CBC chain are checked against
 // OpenSSL (and FIPS 197 appendix C); the container's header, padding and refusals against the
 // format itself, with containers assembled here from OpenSSL's AES-CBC output.
-#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "c_log_capture.h"
 #include "enc_key_test_util.h"
+#include "openssl_aes_cbc.h"
 #include "xoq_enc_key.h"
 #include "xoq_enc_key_serialize.h"
 #include "xoq_enc_oaes.h"
@@ -20,31 +20,11 @@
 using enc_test::GuardedBuffer;
 using enc_test::hex;
 using enc_test::KeyPtr;
+using enc_test::opensslAesCbc;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const EVP_CIPHER *aesCbc(size_t keyLen)
-{
-    return keyLen == 16 ? EVP_aes_128_cbc() : keyLen == 24 ? EVP_aes_192_cbc() : EVP_aes_256_cbc();
-}
-
-// OpenSSL AES-CBC without padding over whole blocks.
-Bytes opensslCbc(const Bytes &key, const Bytes &iv, const Bytes &data, bool encrypt)
-{
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    Bytes out(data.size() + 16);
-    int n = 0, tail = 0;
-    EXPECT_EQ(EVP_CipherInit_ex(ctx, aesCbc(key.size()), nullptr, key.data(), iv.data(), encrypt),
-              1);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EXPECT_EQ(EVP_CipherUpdate(ctx, out.data(), &n, data.data(), static_cast<int>(data.size())), 1);
-    EXPECT_EQ(EVP_CipherFinal_ex(ctx, out.data() + n, &tail), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(static_cast<size_t>(n + tail));
-    return out;
-}
 
 Bytes pattern(size_t n, uint8_t salt)
 {
@@ -67,7 +47,7 @@ Bytes expectedContainer(const Bytes &key, const Bytes &iv, const Bytes &plain)
                0,   0,   0,   0,   0,    0,    0};
     c.insert(c.end(), iv.begin(), iv.end());
     if (!padded.empty()) {
-        Bytes body = opensslCbc(key, iv, padded, true);
+        Bytes body = opensslAesCbc(key, iv, padded, true);
         c.insert(c.end(), body.begin(), body.end());
     }
     return c;
@@ -115,7 +95,7 @@ TEST(OaesBlock, Fips197ExamplesAndOpenSsl)
             ASSERT_EQ(oaes_key_import_raw(ctx.get(), key.data(), keyLen), OAES_RET_SUCCESS);
             Bytes ours = block;
             ASSERT_EQ(oaes_block_encrypt(ctx.get(), ours.data(), 16), OAES_RET_SUCCESS);
-            EXPECT_EQ(ours, opensslCbc(key, Bytes(16, 0), block, true));
+            EXPECT_EQ(ours, opensslAesCbc(key, Bytes(16, 0), block, true));
         }
     }
     Bytes b(16);

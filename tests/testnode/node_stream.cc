@@ -68,6 +68,15 @@ QByteArray hex(quint32 n)
     return "0x" + QByteArray::number(n, 16);
 }
 
+// Over a field of a record made elsewhere. Stored in place, GCC cannot tell the record from
+// Qt's shared empty array and warns of a write past its end; a copy of the field it can see.
+void overwrite16(QByteArray *record, int offset, quint16 value)
+{
+    char field[2];
+    xoq_lendian_put16(field, value);
+    record->replace(offset, int(sizeof field), field, int(sizeof field));
+}
+
 } // namespace
 
 NodeStream::NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usageId,
@@ -325,9 +334,9 @@ QByteArray NodeStream::receiptRecord() const
     info.value = max ? ~quint64(0) : claimed;
     QByteArray record = wire::receipt(info);
     if (bad.text == QLatin1String("size")) {
-        xoq_lendian_put16(record.data() + wire::kReceiptSizeOffset, quint16(record.size() + 1));
+        overwrite16(&record, wire::kReceiptSizeOffset, quint16(record.size() + 1));
     } else if (bad.text == QLatin1String("tail")) {
-        xoq_lendian_put16(record.data() + wire::kReceiptTailSizeOffset, 1);
+        overwrite16(&record, wire::kReceiptTailSizeOffset, 1);
     } else if (bad.text == QLatin1String("short")) {
         record.truncate(34);
     }

@@ -126,16 +126,18 @@ QByteArray serviceError(quint64 netId, quint64 srvUid, quint32 usageId, quint32 
 
 QByteArray receipt(const ReceiptInfo &info)
 {
-    QByteArray out(kReceiptHeaderSize, '\0');
+    // Made in an array of its own size: written in a QByteArray after its first element went in
+    // through operator[], GCC took the data for Qt's shared empty array and warned of every store.
+    char out[kReceiptHeaderSize] = {};
     out[0] = char(kReceiptItemType);
-    char *i = bytes(out, kReceiptInfoOffset);
+    char *i = out + kReceiptInfoOffset;
     xoq_lendian_put64(i, info.srvUid);
     xoq_lendian_put32(i + 8, info.unitCode);
     xoq_lendian_put64(i + 16, info.unitCount);
     xoq_lendian_put64(i + 24, info.value);
-    xoq_lendian_put16(bytes(out, kReceiptSizeOffset), quint16(kReceiptHeaderSize));
-    xoq_lendian_put16(bytes(out, kReceiptTailSizeOffset), 0);
-    return out;
+    xoq_lendian_put16(out + kReceiptSizeOffset, quint16(kReceiptHeaderSize));
+    xoq_lendian_put16(out + kReceiptTailSizeOffset, 0);
+    return QByteArray(out, kReceiptHeaderSize);
 }
 
 } // namespace wire
