@@ -38,7 +38,9 @@ class Round:
         self.add("connect ms", self.end.connect_ms)
         self.add("client-end RSS idle MB", probes.rss_kib(self.end.client_pid) / 1024)
         probes.ping(self.pair, 3, 0.2)  # warm the path
-        self.add("idle RTT ms", probes.median(probes.ping(self.pair, self.s.pings, 0.05)))
+        with self.cpu() as cpu:
+            rtts = probes.ping(self.pair, self.s.pings, 0.05)
+        self.add("idle RTT ms", probes.median(rtts), cpu)
         for down in (False, True):
             with self.cpu() as cpu:
                 mbps = probes.tcp_goodput(self.pair, self.s.secs, down, self.log)
@@ -58,10 +60,11 @@ class Round:
                                 args=(self.pair, self.s.secs, down, self.log), daemon=True)
         bulk.start()
         probes.ping(self.pair, 4, 0.25)
-        rtts = probes.ping(self.pair, max(4, (self.s.secs - 2) * 4), 0.25)
+        with self.cpu() as cpu:
+            rtts = probes.ping(self.pair, max(4, (self.s.secs - 2) * 4), 0.25)
         bulk.join()
         self.add("RTT under %s ms" % ("download" if down else "upload"), probes.median(rtts),
-                 p90=percentile(rtts, 0.9))
+                 cpu, p90=percentile(rtts, 0.9))
 
     def udp(self):
         # The same sender past the tunnel, in the same round: a tunnel cannot carry more than

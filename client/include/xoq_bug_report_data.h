@@ -33,7 +33,7 @@ class XoqBugReportData : public QObject {
     void saveDatas() const;
 
   private:
-    XoqDataLocal *const m_local;
+    XoqDataLocal *const m_local; // not owned
     QString m_email;
     QString m_message;
     QString m_lastSentNumber;

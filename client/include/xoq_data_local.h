@@ -102,7 +102,7 @@ class XoqDataLocal : public QObject {
     void loadAuthorizationData();
 
     XoqSettingsStore m_store;
-    XoqServersData *const m_servers;
+    XoqServersData *const m_servers; // not owned: the program's server list, or none
     QString m_login;
     QString m_password;
 };

@@ -40,7 +40,7 @@ class XoqLogger : public QObject {
 
 #ifdef XOQ_TEST_SEAMS
     // Tests set a clock of their own; the default is the local time.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock);
 #endif
     QDateTime now() const { return m_clock(); }
 

@@ -41,7 +41,7 @@ class XoqReplyBodyLimit : public QObject {
     XoqReplyBodyLimit(QNetworkReply *reply, qint64 maxBytes);
     void check(qint64 bytes);
 
-    QNetworkReply *const m_reply;
+    QNetworkReply *const m_reply; // not owned: the reply is this guard's parent
     qint64 m_maxBytes;
 };
 

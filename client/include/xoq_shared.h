@@ -35,7 +35,7 @@ template <typename T> class XoqSharedScope {
     XoqSharedScope &operator=(const XoqSharedScope &) = delete;
 
   private:
-    T *const m_previous;
+    T *const m_previous; // not owned: the scope outside this one
 };
 
 #endif

@@ -28,7 +28,7 @@ class XoqSignUpData : public QObject {
     void saveDatas() const;
 
   private:
-    XoqDataLocal *const m_local;
+    XoqDataLocal *const m_local; // not owned
     QString m_email;
     QString m_password;
     QString m_dataAnswer;

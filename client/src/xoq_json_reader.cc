@@ -112,9 +112,9 @@ class LenientStream {
         return static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     }
 
-    const char *m_begin;
-    const char *m_at;
-    const char *m_end;
+    const char *m_begin; // not owned: the text being read
+    const char *m_at;    // not owned: the text being read
+    const char *m_end;   // not owned: the text being read
 };
 
 // Qt skips a leading UTF-8 byte-order mark; the streaming parser would call it a syntax fault.

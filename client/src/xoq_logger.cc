@@ -54,6 +54,13 @@ XoqLogger::XoqLogger(QObject *parent, const QString &appType, int tagWidth)
 
 XoqLogger::~XoqLogger() = default;
 
+#ifdef XOQ_TEST_SEAMS
+void XoqLogger::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+#endif
+
 QString XoqLogger::defaultLogPath()
 {
     return programFolderPath(XOQ_LOG_FOLDER_NAME);

@@ -19,7 +19,7 @@ class XoqCmdClientAbstract : public XoqCmdAbstract {
     virtual void handleError(int code, const QString &message) = 0;
 
     // The received payload, set only while handleError runs.
-    const QJsonObject *m_currentObject = nullptr;
+    const QJsonObject *m_currentObject = nullptr; // not owned: the caller's
 };
 
 #endif

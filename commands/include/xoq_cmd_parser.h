@@ -30,7 +30,7 @@ class XoqCmdParser : public QObject {
     void clearBuffer();
 
   private:
-    QIODevice *m_device;
+    QIODevice *m_device; // not owned: the channel's socket
     XoqCmdCutter m_cutter;
     quint64 m_generation = 0; // counts clearBuffer calls, which a receiver may make mid-read
 };

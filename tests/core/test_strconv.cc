@@ -1,5 +1,6 @@
 // Number and byte texts: hexadecimal, 64-bit values, 128-bit parse and print, decimal, time,
-// little-endian load and store. Expected 128-bit values were computed with Python integers.
+// little- and big-endian load and store. Expected 128-bit values were computed with Python
+// integers.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "hex_util.h"
+#include "xoq_bendian.h"
 #include "xoq_lendian.h"
 #include "xoq_strconv.h"
 
@@ -242,6 +244,49 @@ TEST(Lendian, LowestByteFirstAtAnyPosition)
     EXPECT_EQ(xoq_lendian_get64(buf + 1), 0x0102030405060708ull);
     EXPECT_EQ(xoq_lendian_get32(buf + 9), 0x0A0B0C0Du);
     EXPECT_EQ(xoq_lendian_get16(buf + 13), 0xEEFFu);
+}
+
+// Network order written out by hand: an IPv4 total length, a port, an address and a cipher word,
+// each put at an even and at an odd byte, so neither order nor alignment comes from the host.
+TEST(Bendian, HighestByteFirstAtAnyPosition)
+{
+    struct Case {
+        uint32_t value;
+        size_t width;
+        const char *bytes;
+    };
+    /* clang-format off */
+    const Case cases[] = {
+        {0x0054u,      2, "0054"},
+        {0xC350u,      2, "c350"},
+        {0xFF01u,      2, "ff01"},
+        {0x0A000001u,  4, "0a000001"},
+        {0xC0A80102u,  4, "c0a80102"},
+        {0x80000000u,  4, "80000000"},
+        {0x000000FFu,  4, "000000ff"},
+    };
+    /* clang-format on */
+    for (const Case &c : cases) {
+        for (size_t at : {size_t(0), size_t(1)}) {
+            SCOPED_TRACE(std::string(c.bytes) + " at " + std::to_string(at));
+            uint8_t buf[6];
+            memset(buf, 0xA5, sizeof buf);
+            if (c.width == 2) {
+                xoq_bendian_put16(buf + at, uint16_t(c.value));
+                EXPECT_EQ(xoq_bendian_get16(buf + at), c.value);
+            } else {
+                xoq_bendian_put32(buf + at, c.value);
+                EXPECT_EQ(xoq_bendian_get32(buf + at), c.value);
+            }
+            EXPECT_EQ(xoq_test::toHex(std::vector<uint8_t>(buf + at, buf + at + c.width)), c.bytes);
+            // Nothing around the field is written.
+            for (size_t i = 0; i < sizeof buf; ++i) {
+                if (i < at || i >= at + c.width) {
+                    EXPECT_EQ(buf[i], 0xA5) << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -27,6 +27,25 @@ inline std::vector<uint8_t> hex(const std::string &text)
     return xoq_test::fromHex(text);
 }
 
+// The bytes of a key's part or of any buffer the library filled, to compare as a whole.
+inline std::vector<uint8_t> bytesOf(const void *p, size_t n)
+{
+    const auto *b = static_cast<const uint8_t *>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+// The two sides of a key exchange: Alice generates her pair, Bob starts from an empty key and
+// takes his part from her public key.
+inline KeyPtr generateAlice(int32_t type)
+{
+    return KeyPtr(xoq_enc_key_new_generate(type, nullptr, 0, nullptr, 0, 0));
+}
+
+inline KeyPtr newBob(int32_t type)
+{
+    return KeyPtr(xoq_enc_key_new(type));
+}
+
 // Checks that a table row fills exactly the named slots and leaves every other slot empty.
 inline void expectOnlySlots(const xoq_enc_key_type_row_t &row, const std::set<std::string> &filled)
 {

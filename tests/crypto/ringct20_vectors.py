@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "../../crypto/src/xoq_enc_ringct20"))
+                                "../../crypto/src/sig_ringct20"))
 from keccak_vectors import permute  # noqa: E402
 import ringct20_tables  # noqa: E402  (the matrices as the library carries them)
 from ringct20_tables import pack  # noqa: E402

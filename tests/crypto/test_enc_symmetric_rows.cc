@@ -17,6 +17,7 @@
 #include "random_sources.h"
 #include "xoq_enc_key.h"
 
+using enc_test::bytesOf;
 using enc_test::GuardedBuffer;
 using enc_test::KeyPtr;
 
@@ -77,12 +78,6 @@ Bytes text(size_t n)
         b[i] = static_cast<uint8_t>(0x11 + (i * 7) % 0xEF);
     }
     return b;
-}
-
-Bytes bytesOf(const void *p, size_t n)
-{
-    const auto *b = static_cast<const uint8_t *>(p);
-    return Bytes(b, b + n);
 }
 
 class SymmetricRow : public ::testing::TestWithParam<Row> {

@@ -18,32 +18,15 @@
 #include "xoq_enc_msrln.h"
 #include "xoq_msrln.h"
 
+using enc_test::bytesOf;
+using enc_test::generateAlice;
+using enc_test::KeyPtr;
+using enc_test::newBob;
 using xoq_test::fromHex;
 
 namespace {
 
 constexpr int32_t kMsrln = 11;
-
-struct KeyDeleter {
-    void operator()(xoq_enc_key_t *k) const { xoq_enc_key_delete(k); }
-};
-using KeyPtr = std::unique_ptr<xoq_enc_key_t, KeyDeleter>;
-
-KeyPtr generateAlice()
-{
-    return KeyPtr(xoq_enc_key_new_generate(kMsrln, nullptr, 0, nullptr, 0, 0));
-}
-
-KeyPtr newBob()
-{
-    return KeyPtr(xoq_enc_key_new(kMsrln));
-}
-
-std::vector<uint8_t> bytesOf(const void *p, size_t n)
-{
-    const auto *b = static_cast<const uint8_t *>(p);
-    return std::vector<uint8_t>(b, b + n);
-}
 
 void expectNoPrivatePart(const xoq_enc_key_t *k)
 {
@@ -59,7 +42,7 @@ TEST(MsrlnKeyType, RowHoldsTheExchangeOperationsOnly)
     enc_test::expectOnlySlots(row, {"bob_shared_key", "alice_shared_key", "init",
                                     "from_public_data", "generate", "delete_key"});
 
-    KeyPtr k = newBob();
+    KeyPtr k = newBob(kMsrln);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->type, kMsrln);
     EXPECT_EQ(k->bob_shared_key, row.bob_shared_key);
@@ -84,7 +67,7 @@ TEST(MsrlnKeyType, ExchangeThroughTheKeyFieldsMatchesTheFixture)
     {
         xoq_test::StreamSource src(
             xoq_test::shake128Bytes(fromHex(e.at("alice_stream_input")), 6176));
-        alice = generateAlice();
+        alice = generateAlice(kMsrln);
     }
     ASSERT_TRUE(alice);
     ASSERT_EQ(alice->pub_size, size_t{MSRLN_ALICE_MSG_BYTES});
@@ -92,7 +75,7 @@ TEST(MsrlnKeyType, ExchangeThroughTheKeyFieldsMatchesTheFixture)
     EXPECT_EQ(alice->priv_size, size_t{MSRLN_SHARED_KEY_BYTES});
     EXPECT_EQ(bytesOf(alice->priv, MSRLN_SECRET_BYTES), fromHex(e.at("alice_secret")));
 
-    KeyPtr bob = newBob();
+    KeyPtr bob = newBob(kMsrln);
     {
         xoq_test::StreamSource src(
             xoq_test::shake128Bytes(fromHex(e.at("bob_stream_input")), 9248));
@@ -115,14 +98,14 @@ TEST(MsrlnKeyType, ExchangeThroughTheKeyFieldsMatchesTheFixture)
 
 TEST(MsrlnKeyType, AliceAndBobAgreeWithTheSystemGenerator)
 {
-    KeyPtr a1 = generateAlice(), a2 = generateAlice();
+    KeyPtr a1 = generateAlice(kMsrln), a2 = generateAlice(kMsrln);
     ASSERT_EQ(a1->pub_size, size_t{MSRLN_ALICE_MSG_BYTES});
     ASSERT_EQ(a2->pub_size, size_t{MSRLN_ALICE_MSG_BYTES});
     // Two keys, two seeds (the last 32 bytes of the message).
     EXPECT_NE(bytesOf(static_cast<uint8_t *>(a1->pub) + MSRLN_POLY_BYTES, MSRLN_SEED_BYTES),
               bytesOf(static_cast<uint8_t *>(a2->pub) + MSRLN_POLY_BYTES, MSRLN_SEED_BYTES));
 
-    KeyPtr bob = newBob();
+    KeyPtr bob = newBob(kMsrln);
     // A reply pointer of the caller's own: the caller owns the answer, the key's pub is untouched.
     void *reply = nullptr;
     ASSERT_EQ(bob->bob_shared_key(bob.get(), a1->pub, a1->pub_size, &reply), 1u);
@@ -142,13 +125,13 @@ TEST(MsrlnKeyType, AliceAndBobAgreeWithTheSystemGenerator)
 // are exactly as long as claimed, so a longer read trips the address sanitizer).
 TEST(MsrlnKeyType, WrongMessageSizesAreRefused)
 {
-    KeyPtr alice = generateAlice();
+    KeyPtr alice = generateAlice(kMsrln);
     for (size_t size : {size_t{0}, size_t{1}, size_t{1823}, size_t{1825}, size_t{2048}}) {
         SCOPED_TRACE("Alice message of " + std::to_string(size) + " bytes");
         std::vector<uint8_t> msg(bytesOf(alice->pub, size < 1824 ? size : 1824));
         msg.resize(size, 0x42);
         const auto before = msg;
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kMsrln);
         void *sentinel = &msg;
         void *reply = sentinel;
         EXPECT_EQ(bob->bob_shared_key(bob.get(), msg.data(), msg.size(), &reply), 0u);
@@ -158,7 +141,7 @@ TEST(MsrlnKeyType, WrongMessageSizesAreRefused)
     }
     for (size_t size : {size_t{0}, size_t{32}, size_t{2047}, size_t{2049}, size_t{1824}}) {
         SCOPED_TRACE("Bob message of " + std::to_string(size) + " bytes");
-        KeyPtr a = generateAlice();
+        KeyPtr a = generateAlice(kMsrln);
         std::vector<uint8_t> msg(size, 0x42);
         EXPECT_EQ(a->alice_shared_key(a.get(), a->priv, msg.size(), msg.data()), 0u);
         expectNoPrivatePart(a.get());
@@ -170,8 +153,8 @@ TEST(MsrlnKeyType, WrongMessageSizesAreRefused)
 // buffers are 32 bytes or absent, and a second agreement would read a half-overwritten secret.
 TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
 {
-    KeyPtr donor = generateAlice();
-    KeyPtr bob = newBob();
+    KeyPtr donor = generateAlice(kMsrln);
+    KeyPtr bob = newBob(kMsrln);
     ASSERT_EQ(bob->bob_shared_key(bob.get(), donor->pub, donor->pub_size, &bob->pub), 1u);
     const auto answer = bytesOf(bob->pub, bob->pub_size);
 
@@ -191,32 +174,32 @@ TEST(MsrlnKeyType, AgreementNeedsTheKeysOwnUnusedSecret)
         void *secret = nullptr;
         switch (c) {
         case kFreshKey:
-            key = newBob();
+            key = newBob(kMsrln);
             break;
         case kBobKey:
-            key = newBob();
+            key = newBob(kMsrln);
             ASSERT_EQ(key->bob_shared_key(key.get(), donor->pub, donor->pub_size, &key->pub), 1u);
             break;
         case kSecondAgreement:
-            key = generateAlice();
+            key = generateAlice(kMsrln);
             ASSERT_EQ(key->alice_shared_key(key.get(), key->priv, answer.size(), answer.data()),
                       1u);
             break;
         case kCopiedKey: {
-            KeyPtr original = generateAlice();
+            KeyPtr original = generateAlice(kMsrln);
             key.reset(xoq_enc_key_dup(original.get()));
             ASSERT_TRUE(key);
             break;
         }
         case kForeignSecretBuffer:
-            key = generateAlice();
+            key = generateAlice(kMsrln);
             std::memcpy(foreign.data(), key->priv, foreign.size());
             secret = foreign.data();
             break;
         case kAddressReusedForSmallBuffer: {
             // The key's bookkeeping names its priv, as it does when the freed secret buffer's
             // address comes back from the allocator for a 32-byte priv read from outside bytes.
-            key = generateAlice();
+            key = generateAlice(kMsrln);
             void *small = std::malloc(MSRLN_SHARED_KEY_BYTES);
             ASSERT_NE(small, nullptr);
             std::memcpy(small, key->priv, MSRLN_SHARED_KEY_BYTES);
@@ -246,11 +229,11 @@ bool privateBufferWipedOnDelete(KeyPtr key, size_t buffer_size)
 
 TEST(MsrlnKeyType, DeletedKeysLeaveNoSecretInFreedMemory)
 {
-    EXPECT_TRUE(privateBufferWipedOnDelete(generateAlice(), XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE))
+    EXPECT_TRUE(privateBufferWipedOnDelete(generateAlice(kMsrln), XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE))
         << "generated, never agreed";
 
-    KeyPtr alice = generateAlice();
-    KeyPtr bob = newBob();
+    KeyPtr alice = generateAlice(kMsrln);
+    KeyPtr bob = newBob(kMsrln);
     ASSERT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), 1u);
     ASSERT_EQ(alice->alice_shared_key(alice.get(), alice->priv, bob->pub_size, bob->pub), 1u);
     EXPECT_TRUE(privateBufferWipedOnDelete(std::move(alice), XOQ_ENC_MSRLN_PRIV_BUFFER_SIZE))
@@ -264,17 +247,17 @@ TEST(MsrlnKeyType, RandomFailuresLeaveNoKeyMaterial)
     for (int call = 0; call < 3; ++call) { // seed, s, e
         SCOPED_TRACE("generation, failing draw " + std::to_string(call));
         xoq_test::FailingSource src(call);
-        KeyPtr k = generateAlice();
+        KeyPtr k = generateAlice(kMsrln);
         ASSERT_TRUE(k);
         EXPECT_EQ(k->pub, nullptr);
         EXPECT_EQ(k->pub_size, 0u);
         expectNoPrivatePart(k.get());
     }
-    KeyPtr alice = generateAlice();
+    KeyPtr alice = generateAlice(kMsrln);
     for (int call = 0; call < 4; ++call) { // s', e', e'', hint
         SCOPED_TRACE("Bob, failing draw " + std::to_string(call));
         xoq_test::FailingSource src(call);
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kMsrln);
         EXPECT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), 0u);
         EXPECT_EQ(bob->pub, nullptr);
         EXPECT_EQ(bob->pub_size, 0u);

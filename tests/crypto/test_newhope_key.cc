@@ -27,28 +27,15 @@ namespace {
 constexpr int32_t kNewhope = XOQ_ENC_KEY_TYPE_NEWHOPE_CPA_KEM;
 constexpr size_t kRecord = sizeof(newhope_key_record);
 
+using enc_test::bytesOf;
+using enc_test::generateAlice;
 using enc_test::KeyPtr;
+using enc_test::newBob;
 
 struct BytesDeleter {
     void operator()(void *p) const { std::free(p); }
 };
 using Bytes = std::unique_ptr<void, BytesDeleter>;
-
-KeyPtr generateAlice()
-{
-    return KeyPtr(xoq_enc_key_new_generate(kNewhope, nullptr, 0, nullptr, 0, 0));
-}
-
-KeyPtr newBob()
-{
-    return KeyPtr(xoq_enc_key_new(kNewhope));
-}
-
-std::vector<uint8_t> bytesOf(const void *p, size_t n)
-{
-    const auto *b = static_cast<const uint8_t *>(p);
-    return std::vector<uint8_t>(b, b + n);
-}
 
 const newhope_key_record &recordOf(const void *part)
 {
@@ -109,7 +96,7 @@ TEST(NewhopeKeyType, RowHoldsTheExchangeOperationsOnly)
     enc_test::expectOnlySlots(
         row, {"bob_shared_key", "alice_shared_key", "init", "generate", "delete_key"});
 
-    KeyPtr k = newBob();
+    KeyPtr k = newBob(kNewhope);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->type, kNewhope);
     EXPECT_EQ(k->bob_shared_key, row.bob_shared_key);
@@ -136,7 +123,7 @@ TEST(NewhopeKeyType, ExchangeThroughTheKeyFieldsMatchesTheKnownAnswers)
         xoq_test::NistDrbg drbg(seed.data());
         xoq_test::NistDrbgSource source(drbg);
 
-        KeyPtr alice = generateAlice();
+        KeyPtr alice = generateAlice(kNewhope);
         ASSERT_EQ(alice->pub_size, kRecord);
         ASSERT_EQ(alice->priv_size, kRecord);
         EXPECT_EQ(recordOf(alice->pub).kind, 1u);
@@ -145,7 +132,7 @@ TEST(NewhopeKeyType, ExchangeThroughTheKeyFieldsMatchesTheKnownAnswers)
         EXPECT_EQ(bytesOf(recordOf(alice->priv).data, NEWHOPE_SECRET_KEY_BYTES),
                   fromHex(e.at("sk")));
 
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kNewhope);
         const auto ct = encapsulateRecord(bob.get(), alice->pub);
         EXPECT_EQ(ct, fromHex(e.at("ct")));
         expectSharedKey(bob.get(), fromHex(e.at("ss")));
@@ -167,7 +154,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
 {
     for (bool raw : {false, true}) {
         SCOPED_TRACE(raw ? "raw public key" : "public record");
-        KeyPtr alice = generateAlice(), bob = newBob();
+        KeyPtr alice = generateAlice(kNewhope), bob = newBob(kNewhope);
         const auto pk = publicKeyOf(alice.get());
         const auto ct = raw ? encapsulate(bob.get(), pk.data(), pk.size())
                             : encapsulateRecord(bob.get(), alice->pub);
@@ -181,7 +168,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
         for (size_t from : {size_t{0}, size_t{NEWHOPE_POLY_BYTES}}) {
             const size_t to = from == 0 ? 1 : size_t{NEWHOPE_CIPHERTEXT_BYTES};
             SCOPED_TRACE("flipped bytes from " + std::to_string(from));
-            KeyPtr a2 = generateAlice(), b2 = newBob();
+            KeyPtr a2 = generateAlice(kNewhope), b2 = newBob(kNewhope);
             auto bad = encapsulateRecord(b2.get(), a2->pub);
             ASSERT_FALSE(bad.empty());
             for (size_t at = from; at < to; ++at) {
@@ -192,7 +179,7 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
         }
     }
     // Bob against his own generated key's record: the record is read before it is replaced.
-    KeyPtr self = generateAlice();
+    KeyPtr self = generateAlice(kNewhope);
     EXPECT_EQ(encapsulateRecord(self.get(), self->pub).size(), size_t{NEWHOPE_CIPHERTEXT_BYTES});
     EXPECT_EQ(self->priv_size, size_t{NEWHOPE_SHARED_KEY_BYTES});
 }
@@ -200,21 +187,21 @@ TEST(NewhopeKeyType, RoundTripsAgreeAndCorruptionOnlyChangesTheKey)
 // Wrong sizes are refused with the log line, without reading past the (exactly sized) buffers.
 TEST(NewhopeKeyType, WrongSizesAreRefused)
 {
-    KeyPtr alice = generateAlice();
+    KeyPtr alice = generateAlice(kNewhope);
     const auto pk = publicKeyOf(alice.get());
     for (size_t size : {size_t{0}, size_t{15}, size_t{17}, size_t{1823}, size_t{1825}}) {
         SCOPED_TRACE("public key of " + std::to_string(size) + " bytes");
         xoq_test::CLogCapture log;
         std::vector<uint8_t> in(pk.begin(), pk.begin() + std::min(size, pk.size()));
         in.resize(size, 0x42);
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kNewhope);
         EXPECT_TRUE(encapsulate(bob.get(), in.data(), in.size()).empty());
         expectNoPrivatePart(bob.get());
         EXPECT_EQ(bob->pub, nullptr);
         EXPECT_EQ(log.count("newhope wrong a_pub_size"), 1u);
     }
 
-    KeyPtr bob = newBob();
+    KeyPtr bob = newBob(kNewhope);
     const auto ct = encapsulateRecord(bob.get(), alice->pub);
     for (size_t size : {size_t{0}, size_t{32}, size_t{2175}, size_t{2177}}) {
         SCOPED_TRACE("ciphertext of " + std::to_string(size) + " bytes");
@@ -232,7 +219,7 @@ TEST(NewhopeKeyType, WrongSizesAreRefused)
 // of a real public key, are a wrong size like any other.
 TEST(NewhopeKeyType, SixteenBytesFromOutsideAreNoRecord)
 {
-    KeyPtr alice = generateAlice(), bob = newBob();
+    KeyPtr alice = generateAlice(kNewhope), bob = newBob(kNewhope);
     const newhope_key_record &rec = recordOf(alice->pub);
     std::vector<uint8_t> forged(sizeof rec);
     std::memcpy(forged.data(), &rec, sizeof rec);
@@ -248,32 +235,32 @@ TEST(NewhopeKeyType, SixteenBytesFromOutsideAreNoRecord)
 // agreement leaves no shared key behind, not even one from an earlier agreement.
 TEST(NewhopeKeyType, MisuseIsRefusedAndLeavesNoSharedKey)
 {
-    KeyPtr donor = generateAlice(), bob = newBob();
+    KeyPtr donor = generateAlice(kNewhope), bob = newBob(kNewhope);
     const auto ct = encapsulateRecord(bob.get(), donor->pub);
     ASSERT_FALSE(ct.empty());
 
-    KeyPtr decapsulated = generateAlice();
+    KeyPtr decapsulated = generateAlice(kNewhope);
     ASSERT_EQ(decapsulated->alice_shared_key(decapsulated.get(), nullptr, ct.size(), ct.data()),
               32u);
     for (xoq_enc_key_t *k : {decapsulated.get(), bob.get()}) {
         EXPECT_EQ(k->alice_shared_key(k, nullptr, ct.size(), ct.data()), 0u);
         expectNoPrivatePart(k);
     }
-    KeyPtr fresh = newBob();
+    KeyPtr fresh = newBob(kNewhope);
     EXPECT_EQ(fresh->alice_shared_key(fresh.get(), nullptr, ct.size(), ct.data()), 0u);
     expectNoPrivatePart(fresh.get());
 
     const newhope_key_record no_data{1, nullptr};
     const newhope_key_record other_kind{2, static_cast<newhope_key_record *>(donor->pub)->data};
     for (const newhope_key_record *rec : {&no_data, &other_kind}) {
-        KeyPtr b = newBob();
+        KeyPtr b = newBob(kNewhope);
         ASSERT_FALSE(encapsulateRecord(b.get(), donor->pub).empty());
         EXPECT_TRUE(encapsulateRecord(b.get(), rec).empty());
         expectNoPrivatePart(b.get());
     }
 
     // The ciphertext is the caller's: the key's own fields are refused as its destination.
-    KeyPtr b = newBob();
+    KeyPtr b = newBob(kNewhope);
     const auto pk = publicKeyOf(donor.get());
     for (void **out : {&b->pub, &b->priv, static_cast<void **>(nullptr)}) {
         EXPECT_EQ(b->bob_shared_key(b.get(), pk.data(), pk.size(), out), 0u);
@@ -292,14 +279,14 @@ TEST(NewhopeKeyType, RandomFailuresLeaveNoKeyMaterial)
 {
     {
         xoq_test::FailingSource src(0);
-        KeyPtr k = generateAlice();
+        KeyPtr k = generateAlice(kNewhope);
         ASSERT_TRUE(k);
         EXPECT_EQ(k->pub, nullptr);
         EXPECT_EQ(k->pub_size, 0u);
         expectNoPrivatePart(k.get());
     }
-    KeyPtr alice = generateAlice();
-    KeyPtr bob = newBob();
+    KeyPtr alice = generateAlice(kNewhope);
+    KeyPtr bob = newBob(kNewhope);
     ASSERT_FALSE(encapsulateRecord(bob.get(), alice->pub).empty());
     xoq_test::FailingSource src(0);
     EXPECT_TRUE(encapsulateRecord(bob.get(), alice->pub).empty());
@@ -309,12 +296,12 @@ TEST(NewhopeKeyType, RandomFailuresLeaveNoKeyMaterial)
 #if defined(XOQ_TEST_HAVE_FREE_WATCH)
 TEST(NewhopeKeyType, SecretKeyBytesAreWipedBeforeTheyAreFreed)
 {
-    KeyPtr never_used = generateAlice();
+    KeyPtr never_used = generateAlice(kNewhope);
     const void *sk = recordOf(never_used->priv).data;
     EXPECT_TRUE(xoq_test::wipedWhenFreed(sk, NEWHOPE_SECRET_KEY_BYTES, [&] { never_used.reset(); }))
         << "deleted before decapsulation";
 
-    KeyPtr alice = generateAlice(), bob = newBob();
+    KeyPtr alice = generateAlice(kNewhope), bob = newBob(kNewhope);
     const auto ct = encapsulateRecord(bob.get(), alice->pub);
     sk = recordOf(alice->priv).data;
     EXPECT_TRUE(xoq_test::wipedWhenFreed(sk, NEWHOPE_SECRET_KEY_BYTES, [&] {

@@ -18,29 +18,16 @@
 #include "xoq_enc_key.h"
 #include "xoq_sidh.h"
 
+using enc_test::bytesOf;
+using enc_test::generateAlice;
 using enc_test::KeyPtr;
+using enc_test::newBob;
 using xoq_test::fromHex;
 
 namespace {
 
 constexpr int32_t kDefeo = 10;
 using Bytes = std::vector<uint8_t>;
-
-Bytes bytesOf(const void *p, size_t n)
-{
-    const auto *b = static_cast<const uint8_t *>(p);
-    return Bytes(b, b + n);
-}
-
-KeyPtr generateAlice()
-{
-    return KeyPtr(xoq_enc_key_new_generate(kDefeo, nullptr, 0, nullptr, 0, 0));
-}
-
-KeyPtr newBob()
-{
-    return KeyPtr(xoq_enc_key_new(kDefeo));
-}
 
 // Sets the allocation fault for its lifetime.
 struct AllocFault {
@@ -55,7 +42,7 @@ TEST(DefeoKeyType, RowHoldsTheExchangeOperationsOnly)
     EXPECT_EQ(xoq_enc_key_type_find("DEFEO"), kDefeo);
     enc_test::expectOnlySlots(
         row, {"bob_shared_key", "alice_shared_key", "init", "generate", "delete_key"});
-    KeyPtr k = newBob();
+    KeyPtr k = newBob(kDefeo);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->type, kDefeo);
     EXPECT_EQ(k->bob_shared_key, row.bob_shared_key);
@@ -80,7 +67,7 @@ TEST(DefeoKeyType, ExchangeThroughTheKeyFieldsMatchesTheReference)
     KeyPtr alice;
     {
         xoq_test::StreamSource src(Bytes(skAlice.begin(), skAlice.begin() + 47));
-        alice = generateAlice();
+        alice = generateAlice(kDefeo);
     }
     ASSERT_TRUE(alice);
     ASSERT_EQ(alice->priv_size, size_t{XOQ_SIDH_PRIVATE_KEY_BYTES});
@@ -88,7 +75,7 @@ TEST(DefeoKeyType, ExchangeThroughTheKeyFieldsMatchesTheReference)
     ASSERT_EQ(alice->pub_size, size_t{DEFEO_PUBLICKEYBYTES});
     EXPECT_EQ(bytesOf(alice->pub, alice->pub_size), fromHex(r.at("pk_alice")));
 
-    KeyPtr bob = newBob();
+    KeyPtr bob = newBob(kDefeo);
     {
         xoq_test::StreamSource src(skBob);
         ASSERT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), 0u);
@@ -124,7 +111,7 @@ TEST(DefeoKeyType, GeneratedPrivateKeysKeepTheirMasks)
     KeyPtr alice;
     {
         xoq_test::StreamSource src(Bytes(47, 0xFF));
-        alice = generateAlice();
+        alice = generateAlice(kDefeo);
     }
     ASSERT_EQ(alice->priv_size, size_t{XOQ_SIDH_PRIVATE_KEY_BYTES});
     const auto *priv = static_cast<const uint8_t *>(alice->priv);
@@ -136,7 +123,7 @@ TEST(DefeoKeyType, GeneratedPrivateKeysKeepTheirMasks)
 // Sizes one off either way, and no key at all, on both sides; only Alice's side says so.
 TEST(DefeoKeyType, PublicKeysOfAnotherSizeAreRefused)
 {
-    KeyPtr alice = generateAlice();
+    KeyPtr alice = generateAlice(kDefeo);
     ASSERT_EQ(alice->pub_size, size_t{DEFEO_PUBLICKEYBYTES});
     const Bytes priv = bytesOf(alice->priv, alice->priv_size);
     const Bytes big(DEFEO_PUBLICKEYBYTES + 1, 0x11);
@@ -147,7 +134,7 @@ TEST(DefeoKeyType, PublicKeysOfAnotherSizeAreRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         xoq_test::CLogCapture log;
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kDefeo);
         void *answer = reinterpret_cast<void *>(1);
         EXPECT_EQ(bob->bob_shared_key(bob.get(), c.pub, c.size, &answer), 1u);
         EXPECT_EQ(answer, nullptr);
@@ -162,8 +149,8 @@ TEST(DefeoKeyType, PublicKeysOfAnotherSizeAreRefused)
 
 TEST(DefeoKeyType, BobAnswerIntoAnotherPointerLeavesThePublicPartAlone)
 {
-    KeyPtr alice = generateAlice();
-    KeyPtr bob = newBob();
+    KeyPtr alice = generateAlice(kDefeo);
+    KeyPtr bob = newBob(kDefeo);
     void *answer = nullptr;
     ASSERT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &answer), 0u);
     ASSERT_NE(answer, nullptr);
@@ -178,7 +165,7 @@ TEST(DefeoKeyType, BobAnswerIntoAnotherPointerLeavesThePublicPartAlone)
 // A failure on the way leaves no half-made answer with the caller and no secret in the key.
 TEST(DefeoKeyType, NoMemoryOrNoRandomnessLeavesNothingBehind)
 {
-    KeyPtr alice = generateAlice();
+    KeyPtr alice = generateAlice(kDefeo);
     ASSERT_EQ(alice->pub_size, size_t{DEFEO_PUBLICKEYBYTES});
     struct Case {
         int allocFault;
@@ -188,7 +175,7 @@ TEST(DefeoKeyType, NoMemoryOrNoRandomnessLeavesNothingBehind)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         xoq_test::CLogCapture log;
-        KeyPtr bob = newBob();
+        KeyPtr bob = newBob(kDefeo);
         xoq_test::FailingSource rnd(c.randomFault);
         AllocFault fault(c.allocFault);
         EXPECT_EQ(bob->bob_shared_key(bob.get(), alice->pub, alice->pub_size, &bob->pub), c.code);
@@ -208,14 +195,14 @@ TEST(DefeoKeyType, NoMemoryOrNoRandomnessLeavesNothingBehind)
     }
     for (int at : {0, 1}) {
         AllocFault fault(at);
-        KeyPtr k = generateAlice();
+        KeyPtr k = generateAlice(kDefeo);
         EXPECT_EQ(k->priv, nullptr);
         EXPECT_EQ(k->pub, nullptr);
         EXPECT_EQ(k->priv_size + k->pub_size, 0u);
     }
     {
         xoq_test::FailingSource rnd(0);
-        KeyPtr k = generateAlice();
+        KeyPtr k = generateAlice(kDefeo);
         EXPECT_EQ(k->priv_size + k->pub_size, 0u);
     }
 }

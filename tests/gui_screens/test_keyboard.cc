@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
+#include <QColor>
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -293,6 +297,135 @@ TEST_F(Keyboard, TheFocusRingIsWholeAroundEveryControl)
         EXPECT_GT(framed, 0) << c.screen;
         xoq_test::saveScreenshot(m_window,
                                  QString("keyboard_ring_%1").arg(c.screen).replace(' ', '_'));
+    }
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them (sRGB
+// channels linearised): a focus indicator needs 3:1 against what it is drawn over.
+double luminance(QRgb rgb)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+double contrast(QRgb one, QRgb other)
+{
+    const double lighter = std::max(luminance(one), luminance(other));
+    const double darker = std::min(luminance(one), luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+TEST(FocusRingContrast, FollowsTheGuidelinesFormula)
+{
+    // Worked values of the guidelines: black on white 21:1, a colour against itself 1:1.
+    EXPECT_NEAR(contrast(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(contrast(qRgb(0x77, 0x77, 0x77), qRgb(255, 255, 255)), 4.48, 0.01);
+    EXPECT_NEAR(contrast(qRgb(0x6F, 0x33, 0xE8), qRgb(0x6F, 0x33, 0xE8)), 1.0, 1e-9);
+}
+
+// Sides of the ring, by name, that do not stand out from what lies under them: along the middle
+// of each side's band, nine pixels in ten must show 3:1 against the window without the ring.
+QStringList faintSides(QWidget *window, QFocusFrame *frame)
+{
+    const QRect ring(frame->mapTo(window, QPoint()), frame->size());
+    const QImage with = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->hide();
+    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frame->show();
+    const qreal ratio = with.devicePixelRatio();
+    // The band's middle: the border is 2 pt wide, so a point in from the edge.
+    const int in = qMax(1, qRound(window->logicalDpiY() / 72.0));
+    struct Side {
+        const char *name;
+        QPoint from;
+        QPoint step;
+        int count;
+    };
+    const Side sides[] = {
+        {"top", ring.topLeft() + QPoint(in * 3, in), {1, 0}, ring.width() - in * 6},
+        {"bottom", ring.bottomLeft() + QPoint(in * 3, -in), {1, 0}, ring.width() - in * 6},
+        {"left", ring.topLeft() + QPoint(in, in * 3), {0, 1}, ring.height() - in * 6},
+        {"right", ring.topRight() + QPoint(-in, in * 3), {0, 1}, ring.height() - in * 6},
+    };
+    QStringList faint;
+    for (const Side &side : sides) {
+        int seen = 0;
+        int clear = 0;
+        for (int i = 0; i < side.count; ++i) {
+            const QPoint p = (side.from + side.step * i) * ratio;
+            ++seen;
+            if (with.rect().contains(p) && contrast(with.pixel(p), without.pixel(p)) >= 3.0) {
+                ++clear;
+            }
+        }
+        if (seen == 0 || clear * 10 < seen * 9) {
+            faint << QStringLiteral("%1 (%2 of %3)").arg(side.name).arg(clear).arg(seen);
+        }
+    }
+    return faint;
+}
+
+// The news banner's two stops, on the dark banner along the window's bottom edge: the ring is
+// whole inside the window and clear on every side.
+TEST_F(Keyboard, TheNewsBannersStopsShowAClearRing)
+{
+    visit(&MainWindow::activateMainScreen);
+    auto *dashboard = screen<MainScreenLayout, MainScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    dashboard->setConnectionState(4);
+    m_window->showNews(QStringLiteral("New update available"),
+                       QStringLiteral("https://example.org/update"));
+    settleQueued();
+    auto *banner = m_window->findChild<QWidget *>("newsFeedWidget");
+    ASSERT_TRUE(banner && banner->isVisible());
+    auto *frame = m_window->findChild<QFocusFrame *>("focusRing");
+    ASSERT_NE(frame, nullptr);
+    for (const char *name : {"lblTextNews", "lblCloseNews"}) {
+        ASSERT_TRUE(tabTo(name)) << name;
+        settleQueued();
+        ASSERT_EQ(frame->widget(), QApplication::focusWidget()) << name;
+        const QRect ring(frame->mapTo(m_window, QPoint()), frame->size());
+        EXPECT_TRUE(m_window->rect().contains(ring))
+            << name << " at " << ring.y() << "+" << ring.height() << " in " << m_window->height();
+        EXPECT_EQ(faintSides(m_window, frame).join(", ").toStdString(), "") << name;
+        xoq_test::saveScreenshot(m_window, QStringLiteral("keyboard_ring_news_%1").arg(name));
+    }
+}
+
+// The selected direction tab is the one shown: pressing it does nothing, so it is no stop for
+// Tab; the other one is, and its ring is clear. Pressing it moves the ring off the tab that has
+// just become the selected (purple) one.
+TEST_F(Keyboard, TheSelectedDirectionTabIsNoStopAndTheOtherOnesRingIsClear)
+{
+    visit(&MainWindow::activateMainScreen);
+    auto *dashboard = screen<MainScreenLayout, MainScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    dashboard->setConnectionState(4);
+    settleQueued();
+    auto *frame = m_window->findChild<QFocusFrame *>("focusRing");
+    ASSERT_NE(frame, nullptr);
+    struct Step {
+        const char *press;
+        const char *selected;
+    };
+    for (const Step step : {Step{"btnUpload", "btnDownload"}, Step{"btnDownload", "btnUpload"}}) {
+        EXPECT_FALSE(tabRound().contains(QLatin1String(step.selected))) << step.selected;
+        ASSERT_TRUE(tabTo(step.press)) << step.press;
+        settleQueued();
+        EXPECT_EQ(faintSides(m_window, frame).join(", ").toStdString(), "") << step.press;
+        xoq_test::saveScreenshot(m_window, QStringLiteral("keyboard_ring_tab_%1").arg(step.press));
+        press(Qt::Key_Space);
+        settleQueued();
+        auto *pressed = child<QPushButton>(dashboard, step.press);
+        ASSERT_NE(pressed, nullptr);
+        EXPECT_TRUE(pressed->isChecked()) << step.press;
+        EXPECT_NE(QApplication::focusWidget(), pressed) << step.press;
+        EXPECT_NE(frame->widget(), pressed) << step.press;
+        xoq_test::saveScreenshot(m_window,
+                                 QStringLiteral("keyboard_ring_after_%1").arg(step.press));
     }
 }
 

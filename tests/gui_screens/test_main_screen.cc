@@ -516,7 +516,14 @@ TEST_F(Dashboard, CardsAreGroupedAndAligned)
         const QRect line = placeOf(m_screen.get(), "lblStatusMessage");
         const QRect list = placeOf(m_screen.get(), "cbbServer");
         const QRect button = placeOf(m_screen.get(), "btnConnection");
-        EXPECT_LE(placeOf(m_screen.get(), "lblCaptionStatus").bottom(), line.top()) << at;
+        const QRect caption = placeOf(m_screen.get(), "lblCaptionStatus");
+        EXPECT_LE(caption.bottom(), line.top()) << at;
+        // The block starts at the card's top, as the other cards' contents do: the status line
+        // lies within the card's margin and padding and the caption's own height of its top,
+        // and the spare height is left under the button.
+        const QRect under = placeOf(m_screen.get(), "wgtUnderConnection");
+        EXPECT_LE(line.top() - connection.top(), 64) << at;
+        EXPECT_GT(under.height(), line.top() - connection.top()) << at;
         EXPECT_EQ(list.top(), line.bottom() + 1) << at;
         // The list's button, and so its border, lies whole within the box.
         EXPECT_TRUE(list.contains(placeOf(m_screen.get(), "cbbServer_control"))) << at;

@@ -408,6 +408,9 @@ TEST_F(BannerWindow, RingOnTheBannerStandsOut)
     ASSERT_TRUE(xoq_test::showActive(&m_window));
     showNews("https://example.org/news");
     m_window.findChild<QWidget *>("first")->setFocus();
+    QApplication::processEvents();
+    // The banner as it is with the ring elsewhere: the ring lies on the banner itself.
+    const QImage bare = m_window.grab().toImage();
     for (const char *name : {"lblTextNews", "lblCloseNews"}) {
         for (int i = 0; i < 8 && QApplication::focusWidget()->objectName() != name; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -419,10 +422,11 @@ TEST_F(BannerWindow, RingOnTheBannerStandsOut)
         ASSERT_TRUE(frame->isVisible()) << name;
         const QImage shot = m_window.grab().toImage();
         const QRect ring(frame->mapTo(&m_window, QPoint()), frame->size());
-        const QColor banner = shot.pixelColor(m_banner->x() + 1, m_banner->y() + 1);
         // A side of the ring that lies in the window, halfway down, is over the banner.
         const int side = ring.left() >= 0 ? ring.left() : ring.right();
         const QColor edge = shot.pixelColor(side, ring.center().y());
+        const QColor banner = bare.pixelColor(side, ring.center().y());
+        EXPECT_TRUE(m_banner->geometry().contains(side, ring.center().y())) << name;
         EXPECT_GT(std::abs(edge.lightness() - banner.lightness()), 100)
             << name << ": ring " << edge.name().toStdString() << " on "
             << banner.name().toStdString() << " at " << ring.x() << "," << ring.y() << " "

@@ -38,7 +38,7 @@ class EnvGuard {
     EnvGuard &operator=(const EnvGuard &) = delete;
 
   private:
-    const char *m_name;
+    const char *m_name; // not owned: a literal
     bool m_had = false;
     std::string m_value;
 };

@@ -87,7 +87,7 @@ class TunLinuxTest : public ::testing::Test {
         });
     }
 
-    FakeTunLink *m_link;
+    FakeTunLink *m_link; // not owned: m_tun's
     std::unique_ptr<XoqTunLinux> m_tun;
     std::vector<std::unique_ptr<Packet>> m_out;
     size_t m_unsent = 0;

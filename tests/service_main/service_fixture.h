@@ -384,7 +384,7 @@ class ServiceTest : public ::testing::Test {
     FakeMonitor m_monitor;
     std::unique_ptr<testnode::TestNode> m_node;
     std::unique_ptr<XoqChainVpnService> m_service;
-    XoqTunQueue *m_tun = nullptr;
+    XoqTunQueue *m_tun = nullptr; // not owned: the service's
     // Set before startService(): the service runs on a SteppedClock, else on the steady one.
     bool m_stepClock = false;
     SteppedClock *m_clock = nullptr; // not owned: the service's

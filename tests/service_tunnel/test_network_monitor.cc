@@ -39,7 +39,7 @@ class NetworkMonitor : public ::testing::Test {
         m_monitor->sltSetTapIfIndex(40);
     }
 
-    XoqNetEventSourceCapture *m_source = nullptr;
+    XoqNetEventSourceCapture *m_source = nullptr; // not owned: m_monitor's
     std::unique_ptr<XoqNetworkMonitorLinux> m_monitor;
 };
 
@@ -233,8 +233,8 @@ class NetworkMonitorNews : public ::testing::Test {
         return {int(defined.count()), int(undefined.count()), int(changed.count())};
     }
 
-    XoqNetEventSourceCapture *m_source = nullptr;
-    XoqRouteTableCapture *m_table = nullptr; // the monitor's
+    XoqNetEventSourceCapture *m_source = nullptr; // not owned: the monitor's
+    XoqRouteTableCapture *m_table = nullptr;      // not owned: the monitor's
     std::unique_ptr<XoqNetworkMonitorLinux> m_monitor;
 };
 

@@ -110,9 +110,9 @@ class TunTapFixture : public ::testing::Test {
     }
 
     // The backends below belong to the TunTap, which the scope makes current.
-    XoqTunDeviceCapture *m_dev = nullptr;
-    XoqRouteTableCapture *m_table = nullptr;
-    XoqResolverCapture *m_dns = nullptr;
+    XoqTunDeviceCapture *m_dev = nullptr;    // not owned
+    XoqRouteTableCapture *m_table = nullptr; // not owned
+    XoqResolverCapture *m_dns = nullptr;     // not owned
     std::unique_ptr<TunTap> m_tunTap;
     std::unique_ptr<XoqSharedScope<TunTap>> m_scope;
 };

@@ -103,7 +103,8 @@ void NodeStream::start(const QByteArray &rest)
 }
 
 // Frames are taken from a read position and the buffer is compacted once per read, so a read
-// of many frames costs no more than its bytes.
+// of many frames costs no more than its bytes. The frames of a read are opened together, on as
+// many threads as their bytes pay for, and then handled one by one in the stream's order.
 void NodeStream::readFrames()
 {
     if (backlogged()) {
@@ -111,10 +112,26 @@ void NodeStream::readFrames()
     }
     m_buffer += m_socket->read(kReadPerTurn);
     m_at = 0;
-    while (!m_closing && takeFrame()) {
+    QVector<Taken> taken;
+    while (takeFrame(taken)) {
     }
     m_buffer.remove(0, m_at);
     m_at = 0;
+    QVector<QByteArray> payloads;
+    payloads.reserve(taken.size());
+    for (const Taken &t : qAsConst(taken)) {
+        payloads.append(t.payload);
+    }
+    QVector<QByteArray> plains;
+    QVector<bool> opened;
+    m_key.decryptMany(payloads, plains, opened);
+    for (int i = 0; i < taken.size() && !m_closing; ++i) {
+        if (taken[i].dropped.isEmpty()) {
+            onFrame(taken[i].frame, payloads[i].size(), plains[i], opened[i]);
+        } else {
+            drop(taken[i].dropped);
+        }
+    }
     flush();
 }
 
@@ -142,34 +159,35 @@ void NodeStream::onBytesWritten()
 }
 
 // Moves the read position to a frame signature (true), or past everything that cannot be the
-// start of one (false).
-bool NodeStream::skipToSignature()
+// start of one (false); what it skips joins taken as a drop.
+bool NodeStream::skipToSignature(QVector<Taken> &taken)
 {
     const int at = m_buffer.indexOf(wire::kFrameSignature, m_at);
     if (at == m_at) {
         return true;
     }
     if (at > m_at) {
-        drop(number(at - m_at) + " bytes before a frame signature");
+        taken.append(Taken::drop(number(at - m_at) + " bytes before a frame signature"));
         m_at = at;
         return true;
     }
     const int keep = wire::kFrameSignatureSize - 1;
     if (m_buffer.size() - m_at > keep) {
-        drop(number(m_buffer.size() - m_at - keep) + " bytes without a frame signature");
+        taken.append(Taken::drop(number(m_buffer.size() - m_at - keep) +
+                                 " bytes without a frame signature"));
         m_at = m_buffer.size() - keep;
     }
     return false;
 }
 
-bool NodeStream::takeFrame()
+bool NodeStream::takeFrame(QVector<Taken> &taken)
 {
-    if (!skipToSignature() || m_buffer.size() - m_at < wire::kFrameHeaderSize) {
+    if (!skipToSignature(taken) || m_buffer.size() - m_at < wire::kFrameHeaderSize) {
         return false;
     }
     const wire::FrameHeader frame = wire::readFrameHeader(m_buffer.constData() + m_at);
     if (frame.size > quint32(wire::kMaxFramePayload)) {
-        drop("frame header announces " + number(frame.size) + " bytes");
+        taken.append(Taken::drop("frame header announces " + number(frame.size) + " bytes"));
         m_at += wire::kFrameSignatureSize; // look for the next signature
         return true;
     }
@@ -177,13 +195,14 @@ bool NodeStream::takeFrame()
     if (m_buffer.size() - m_at < whole) {
         return false;
     }
-    const QByteArray payload = m_buffer.mid(m_at + wire::kFrameHeaderSize, int(frame.size));
+    taken.append(
+        Taken{QByteArray(), frame, m_buffer.mid(m_at + wire::kFrameHeaderSize, int(frame.size))});
     m_at += whole;
-    onFrame(frame, payload);
     return true;
 }
 
-void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &payload)
+void NodeStream::onFrame(const wire::FrameHeader &frame, int payloadSize, const QByteArray &plain,
+                         bool opened)
 {
     ++m_state.node.framesIn;
     ++m_framesIn;
@@ -192,9 +211,8 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, const QByteArray &paylo
         closeNow("after the client's frames");
         return;
     }
-    QByteArray plain;
-    if (payload.isEmpty() || !m_key.decrypt(payload, plain)) {
-        drop("frame of " + number(payload.size()) + " bytes does not decrypt");
+    if (!opened) {
+        drop("frame of " + number(payloadSize) + " bytes does not decrypt");
         return;
     }
     if (plain.size() < wire::kChannelHeaderSize) {

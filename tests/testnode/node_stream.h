@@ -52,11 +52,20 @@ class NodeStream : public QObject {
     void drained();
 
   private:
+    // What a read found, in the stream's order: a frame and its payload, or bytes dropped.
+    struct Taken {
+        QByteArray dropped; // why, when this is no frame
+        wire::FrameHeader frame;
+        QByteArray payload;
+        static Taken drop(const QByteArray &why) { return Taken{why, {}, QByteArray()}; }
+    };
+
     void readFrames();
     void onBytesWritten();
-    bool skipToSignature();
-    bool takeFrame();
-    void onFrame(const wire::FrameHeader &frame, const QByteArray &payload);
+    bool skipToSignature(QVector<Taken> &taken);
+    bool takeFrame(QVector<Taken> &taken);
+    void onFrame(const wire::FrameHeader &frame, int payloadSize, const QByteArray &plain,
+                 bool opened);
     void checkSequence(quint64 seqId);
     void onService(const wire::ChannelHeader &header, const QByteArray &data);
     void onVpn(const wire::ChannelHeader &header, const QByteArray &data);

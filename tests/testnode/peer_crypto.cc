@@ -1,8 +1,13 @@
 #include "peer_crypto.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <vector>
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include "xoq_enc_bf.h"
 #include "xoq_enc_code.h"
@@ -10,6 +15,51 @@
 #include "xoq_random.h"
 
 namespace testnode {
+
+namespace {
+
+// A part of a split lighter than this costs more in waking a thread than its cipher work saves.
+constexpr qint64 kMinPartBytes = 8 * 1024;
+
+QThreadPool &cipherPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        // The caller works on a part too; the pool's threads stay, as the stream's turns come
+        // back at a pace far above the pool's expiry.
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void splitWork(int count, qint64 bytes, const std::function<void(int, int)> &work)
+{
+    QThreadPool &pool = cipherPool();
+    const qint64 byWeight = bytes / kMinPartBytes;
+    const int parts = int(std::max<qint64>(
+        1, std::min({qint64(count), byWeight, qint64(pool.maxThreadCount() + 1)})));
+    if (parts <= 1) {
+        if (count > 0) {
+            work(0, count);
+        }
+        return;
+    }
+    QSemaphore done;
+    for (int p = 1; p < parts; ++p) {
+        const int begin = int(qint64(count) * p / parts);
+        const int end = int(qint64(count) * (p + 1) / parts);
+        pool.start([&work, &done, begin, end] {
+            work(begin, end);
+            done.release();
+        });
+    }
+    work(0, int(count / parts));
+    done.acquire(parts - 1);
+}
 
 PeerCipher::PeerCipher(const QByteArray &kex, const QByteArray &seed)
     : m_key(xoq_enc_key_new_generate(XOQ_ENC_KEY_TYPE_BF_CBC, kex.constData(), size_t(kex.size()),
@@ -47,14 +97,19 @@ QVector<QByteArray> PeerCipher::encryptMany(const QVector<QByteArray> &plains) c
         return out;
     }
     std::vector<xoq_enc_job_t> jobs(size_t(plains.size()));
+    qint64 bytes = 0;
     for (int i = 0; i < plains.size(); ++i) {
         out[i] = QByteArray(encryptedSize(plains[i].size()), '\0');
         jobs[size_t(i)] = {plains[i].constData(), size_t(plains[i].size()), out[i].data(),
                            size_t(out[i].size()), 0};
+        bytes += plains[i].size();
     }
-    // A refused message shows in its own written; the others are done all the same.
-    [[maybe_unused]] const int refused =
-        xoq_enc_bf_cbc_encrypt_batch(m_key, jobs.data(), jobs.size());
+    // The key is only read, and each job writes its own buffer: the parts need no lock.
+    splitWork(plains.size(), bytes, [this, &jobs](int begin, int end) {
+        // A refused message shows in its own written; the others are done all the same.
+        [[maybe_unused]] const int refused =
+            xoq_enc_bf_cbc_encrypt_batch(m_key, jobs.data() + begin, size_t(end - begin));
+    });
     for (int i = 0; i < plains.size(); ++i) {
         out[i].resize(int(jobs[size_t(i)].written));
     }
@@ -82,6 +137,25 @@ bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const
     }
     plain = out.left(int(n));
     return true;
+}
+
+void PeerCipher::decryptMany(const QVector<QByteArray> &ciphers, QVector<QByteArray> &plains,
+                             QVector<bool> &ok) const
+{
+    plains = QVector<QByteArray>(ciphers.size());
+    ok = QVector<bool>(ciphers.size());
+    qint64 bytes = 0;
+    for (const QByteArray &c : ciphers) {
+        bytes += c.size();
+    }
+    // Each part touches only its own elements, whose storage is in place before the split.
+    bool *const okAt = ok.data();
+    QByteArray *const plainAt = plains.data();
+    splitWork(ciphers.size(), bytes, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            okAt[i] = decrypt(ciphers[i], plainAt[i]);
+        }
+    });
 }
 
 bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out)

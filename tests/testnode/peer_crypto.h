@@ -1,6 +1,7 @@
 #ifndef XOQ_TESTNODE_PEER_CRYPTO_H
 #define XOQ_TESTNODE_PEER_CRYPTO_H
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -23,17 +24,28 @@ class PeerCipher {
     bool valid() const;
     QByteArray encrypt(const QByteArray &plain) const;
     // The ciphertexts of several plaintexts, each as encrypt() gives it, with the chains of
-    // several messages run side by side; an empty one where the key refused.
+    // several messages run side by side, and on several threads when there is enough of them;
+    // an empty one where the key refused.
     QVector<QByteArray> encryptMany(const QVector<QByteArray> &plains) const;
     // What encrypt() gives for plainSize bytes.
     int encryptedSize(int plainSize) const;
     // False for a ciphertext that is not a whole number of blocks after the IV or that the key
     // refuses; an empty plaintext is a success.
     [[nodiscard]] bool decrypt(const QByteArray &cipher, QByteArray &plain) const;
+    // decrypt() of each ciphertext, on several threads when there is enough of them: ok[i]
+    // says what decrypt() would have returned for ciphers[i].
+    void decryptMany(const QVector<QByteArray> &ciphers, QVector<QByteArray> &plains,
+                     QVector<bool> &ok) const;
 
   private:
     xoq_enc_key *m_key;
 };
+
+// Runs work(begin, end) over parts of [0, count) that together cover it, each part on a thread
+// of the peer's cipher pool (the caller's own among them), and returns when all are done. bytes
+// is what the whole range weighs: a range too light to pay for the threads' hand-offs runs on
+// the caller's thread alone.
+void splitWork(int count, qint64 bytes, const std::function<void(int, int)> &work);
 
 // The responder's side of one MSRLN exchange.
 struct BobAnswer {

@@ -5,7 +5,7 @@
 #include "xoq_enc_bf_internal.h"
 #include "xoq_enc_bf_rounds.h"
 
-#include "xoq_enc_bytes.h"
+#include "xoq_bendian.h"
 
 #define SEAL_LANES 4
 /* The messages staged at a time: their chains live on the stack. */
@@ -31,8 +31,8 @@ static void take_next(seal_lanes *lanes, size_t k)
 {
     seal_chain *c = lanes->next < lanes->end ? lanes->next++ : lanes->idle;
     lanes->chain[k] = c;
-    lanes->x0[k] = xoq_load_be32(c->at - XOQ_ENC_BF_BLOCK_SIZE);
-    lanes->x1[k] = xoq_load_be32(c->at - XOQ_ENC_BF_BLOCK_SIZE + 4);
+    lanes->x0[k] = xoq_bendian_get32(c->at - XOQ_ENC_BF_BLOCK_SIZE);
+    lanes->x1[k] = xoq_bendian_get32(c->at - XOQ_ENC_BF_BLOCK_SIZE + 4);
     lanes->busy += c != lanes->idle;
 }
 
@@ -47,14 +47,14 @@ static void encrypt_chains(const BF_KEY *ks, seal_chain *chains, size_t count)
     }
     while (lanes.busy) {
         for (size_t k = 0; k < SEAL_LANES; k++) {
-            lanes.x0[k] ^= xoq_load_be32(lanes.chain[k]->at);
-            lanes.x1[k] ^= xoq_load_be32(lanes.chain[k]->at + 4);
+            lanes.x0[k] ^= xoq_bendian_get32(lanes.chain[k]->at);
+            lanes.x1[k] ^= xoq_bendian_get32(lanes.chain[k]->at + 4);
         }
         xoq_bf_encrypt_lanes(ks, lanes.x0, lanes.x1, SEAL_LANES);
         for (size_t k = 0; k < SEAL_LANES; k++) {
             seal_chain *c = lanes.chain[k];
-            xoq_store_be32(c->at, lanes.x0[k]);
-            xoq_store_be32(c->at + 4, lanes.x1[k]);
+            xoq_bendian_put32(c->at, lanes.x0[k]);
+            xoq_bendian_put32(c->at + 4, lanes.x1[k]);
             if (c == &idle) {
                 continue;
             }

@@ -22,7 +22,7 @@
 
 #include <string.h>
 
-#include "xoq_enc_bytes.h"
+#include "xoq_bendian.h"
 #include "xoq_lendian.h"
 #include "xoq_log.h"
 
@@ -39,11 +39,11 @@ static void encrypt_blocks(const uint8_t *in, uint8_t *out, size_t blocks, const
 {
     BF_LONG x0 = chain[0], x1 = chain[1];
     for (size_t i = 0; i < blocks; i++, in += 8, out += 8) {
-        x0 ^= xoq_load_be32(in);
-        x1 ^= xoq_load_be32(in + 4);
+        x0 ^= xoq_bendian_get32(in);
+        x1 ^= xoq_bendian_get32(in + 4);
         xoq_bf_encrypt_lanes(ks, &x0, &x1, 1);
-        xoq_store_be32(out, x0);
-        xoq_store_be32(out + 4, x1);
+        xoq_bendian_put32(out, x0);
+        xoq_bendian_put32(out + 4, x1);
     }
     chain[0] = x0;
     chain[1] = x1;
@@ -56,13 +56,13 @@ XOQ_BF_INLINE void decrypt_group(const uint8_t *in, uint8_t *out, size_t lanes, 
 {
     BF_LONG c0[XOQ_BF_LANES], c1[XOQ_BF_LANES], x0[XOQ_BF_LANES], x1[XOQ_BF_LANES];
     for (size_t k = 0; k < lanes; k++) {
-        c0[k] = x0[k] = xoq_load_be32(in + 8 * k);
-        c1[k] = x1[k] = xoq_load_be32(in + 8 * k + 4);
+        c0[k] = x0[k] = xoq_bendian_get32(in + 8 * k);
+        c1[k] = x1[k] = xoq_bendian_get32(in + 8 * k + 4);
     }
     xoq_bf_decrypt_lanes(ks, x0, x1, lanes);
     for (size_t k = 0; k < lanes; k++) {
-        xoq_store_be32(out + 8 * k, x0[k] ^ (k ? c0[k - 1] : chain[0]));
-        xoq_store_be32(out + 8 * k + 4, x1[k] ^ (k ? c1[k - 1] : chain[1]));
+        xoq_bendian_put32(out + 8 * k, x0[k] ^ (k ? c0[k - 1] : chain[0]));
+        xoq_bendian_put32(out + 8 * k + 4, x1[k] ^ (k ? c1[k - 1] : chain[1]));
     }
     chain[0] = c0[lanes - 1];
     chain[1] = c1[lanes - 1];
@@ -136,7 +136,7 @@ void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct 
     uint8_t *dst = out;
     size_t blocks = (size_t)length / XOQ_ENC_BF_BLOCK_SIZE;
     size_t whole = blocks * XOQ_ENC_BF_BLOCK_SIZE;
-    BF_LONG chain[2] = {xoq_load_be32(ivec), xoq_load_be32(ivec + 4)};
+    BF_LONG chain[2] = {xoq_bendian_get32(ivec), xoq_bendian_get32(ivec + 4)};
     if (enc) {
         encrypt_blocks(src, dst, blocks, schedule, chain);
         uint8_t trailer[TRAILER_MAX_SIZE];
@@ -149,6 +149,6 @@ void blowfish_cbc_crypt(const void *in, void *out, int32_t length, const struct 
     } else {
         decrypt_blocks(src, dst, blocks, schedule, chain);
     }
-    xoq_store_be32(ivec, chain[0]);
-    xoq_store_be32(ivec + 4, chain[1]);
+    xoq_bendian_put32(ivec, chain[0]);
+    xoq_bendian_put32(ivec + 4, chain[1]);
 }

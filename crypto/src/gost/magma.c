@@ -1,7 +1,7 @@
 /* Magma: the 32 rounds of GOST 28147-89 with the substitution of GOST R 34.12-2015. The key is
  * read on every round through a schedule of byte offsets; no round keys are stored. */
 #include "gost_internal.h"
-#include "xoq_enc_bytes.h"
+#include "xoq_bendian.h"
 
 static const uint8_t kEncryptSchedule[32] = {
     0, 4, 8, 12, 16, 20, 24, 28, 0,  4,  8,  12, 16, 20, 24, 28,
@@ -68,15 +68,15 @@ void RoundShtrih(uint32_t *a1, uint32_t *a0, uint32_t k, WordTraceHook hook)
 int CryptBlock(const uint8_t *in, uint8_t *out, const uint8_t *key, const uint8_t *schedule,
                WordTraceHook word_hook)
 {
-    uint32_t a1 = xoq_load_be32(in), a0 = xoq_load_be32(in + 4);
+    uint32_t a1 = xoq_bendian_get32(in), a0 = xoq_bendian_get32(in + 4);
     trace_round(word_hook, "CryptBlock: input a1:", "CryptBlock: input a0:", a1, a0);
     for (int i = 0; i < 31; i++) {
-        Round(&a1, &a0, xoq_load_be32(key + schedule[i]), word_hook);
+        Round(&a1, &a0, xoq_bendian_get32(key + schedule[i]), word_hook);
     }
-    RoundShtrih(&a1, &a0, xoq_load_be32(key + schedule[31]), word_hook);
+    RoundShtrih(&a1, &a0, xoq_bendian_get32(key + schedule[31]), word_hook);
     trace_round(word_hook, "CryptBlock: output a1:", "CryptBlock: output a0:", a1, a0);
-    xoq_store_be32(out, a1);
-    xoq_store_be32(out + 4, a0);
+    xoq_bendian_put32(out, a1);
+    xoq_bendian_put32(out + 4, a0);
     return 0;
 }
 

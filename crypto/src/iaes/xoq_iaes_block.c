@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "xoq_enc_bytes.h"
+#include "xoq_bendian.h"
 
 #define ROUNDS 14
 #define SCHEDULE_WORDS 60
@@ -49,8 +49,8 @@ void iaes256_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
 {
     uint32_t rk[SCHEDULE_WORDS];
     expand_key(key, rk);
-    uint32_t s0 = xoq_load_be32(in) ^ rk[0], s1 = xoq_load_be32(in + 4) ^ rk[1];
-    uint32_t s2 = xoq_load_be32(in + 8) ^ rk[2], s3 = xoq_load_be32(in + 12) ^ rk[3];
+    uint32_t s0 = xoq_bendian_get32(in) ^ rk[0], s1 = xoq_bendian_get32(in + 4) ^ rk[1];
+    uint32_t s2 = xoq_bendian_get32(in + 8) ^ rk[2], s3 = xoq_bendian_get32(in + 12) ^ rk[3];
     for (int r = 1; r < ROUNDS; r++) {
         const uint32_t *k = rk + 4 * r;
         uint32_t t0 = TROUND(xoq_iaes_te0, s0, s1, s2, s3, k[0]);
@@ -60,10 +60,10 @@ void iaes256_encrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     const uint32_t *k = rk + 4 * ROUNDS;
-    xoq_store_be32(out, SROUND(xoq_iaes_sbox, s0, s1, s2, s3, k[0]));
-    xoq_store_be32(out + 4, SROUND(xoq_iaes_sbox, s1, s2, s3, s0, k[1]));
-    xoq_store_be32(out + 8, SROUND(xoq_iaes_sbox, s2, s3, s0, s1, k[2]));
-    xoq_store_be32(out + 12, SROUND(xoq_iaes_sbox, s3, s0, s1, s2, k[3]));
+    xoq_bendian_put32(out, SROUND(xoq_iaes_sbox, s0, s1, s2, s3, k[0]));
+    xoq_bendian_put32(out + 4, SROUND(xoq_iaes_sbox, s1, s2, s3, s0, k[1]));
+    xoq_bendian_put32(out + 8, SROUND(xoq_iaes_sbox, s2, s3, s0, s1, k[2]));
+    xoq_bendian_put32(out + 12, SROUND(xoq_iaes_sbox, s3, s0, s1, s2, k[3]));
     explicit_bzero(rk, sizeof(rk));
 }
 
@@ -92,8 +92,8 @@ void iaes256_decrypt_key_expand(const uint32_t key[8], uint32_t schedule[60])
 void iaes256_decrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t schedule[60])
 {
     const uint32_t *dk = schedule;
-    uint32_t s0 = xoq_load_be32(in) ^ dk[0], s1 = xoq_load_be32(in + 4) ^ dk[1];
-    uint32_t s2 = xoq_load_be32(in + 8) ^ dk[2], s3 = xoq_load_be32(in + 12) ^ dk[3];
+    uint32_t s0 = xoq_bendian_get32(in) ^ dk[0], s1 = xoq_bendian_get32(in + 4) ^ dk[1];
+    uint32_t s2 = xoq_bendian_get32(in + 8) ^ dk[2], s3 = xoq_bendian_get32(in + 12) ^ dk[3];
     for (int r = 1; r < ROUNDS; r++) {
         const uint32_t *k = dk + 4 * r;
         uint32_t t0 = TROUND(xoq_iaes_td0, s0, s3, s2, s1, k[0]);
@@ -103,10 +103,10 @@ void iaes256_decrypt_block(const uint8_t in[16], uint8_t out[16], const uint32_t
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     const uint32_t *k = dk + 4 * ROUNDS;
-    xoq_store_be32(out, SROUND(xoq_iaes_inv_sbox, s0, s3, s2, s1, k[0]));
-    xoq_store_be32(out + 4, SROUND(xoq_iaes_inv_sbox, s1, s0, s3, s2, k[1]));
-    xoq_store_be32(out + 8, SROUND(xoq_iaes_inv_sbox, s2, s1, s0, s3, k[2]));
-    xoq_store_be32(out + 12, SROUND(xoq_iaes_inv_sbox, s3, s2, s1, s0, k[3]));
+    xoq_bendian_put32(out, SROUND(xoq_iaes_inv_sbox, s0, s3, s2, s1, k[0]));
+    xoq_bendian_put32(out + 4, SROUND(xoq_iaes_inv_sbox, s1, s0, s3, s2, k[1]));
+    xoq_bendian_put32(out + 8, SROUND(xoq_iaes_inv_sbox, s2, s1, s0, s3, k[2]));
+    xoq_bendian_put32(out + 12, SROUND(xoq_iaes_inv_sbox, s3, s2, s1, s0, k[3]));
 }
 
 size_t swap_words32(uint32_t *words, size_t count)

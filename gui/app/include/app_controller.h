@@ -9,6 +9,7 @@
 #include "app_properties.h"
 #include "app_state_machine.h"
 #include "connection_controller.h"
+#include "service_link_memory.h"
 #include "xoq_data_to_update.h"
 #include "xoq_shared.h"
 
@@ -153,15 +154,10 @@ class AppController : public QObject {
     int m_serversListPauseMs = 0;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
-    // The service was started once in this wait; it is not started again until a link is made.
-    bool m_serviceStartTried = false;
+    // Whether a start was tried in this wait, and what became of the user's connection when the
+    // service stopped and came back.
+    ServiceLinkMemory m_linkMemory;
     bool m_bugReportCancelled = false;
-    // The last state reported holds a connection the user asked for.
-    bool m_connectionHeld = false;
-    // The service stopped while holding one, and none has been made since.
-    bool m_connectionDropped = false;
-    // A link to the service is new and the user has asked for nothing on it yet.
-    bool m_serviceMayResume = false;
     std::unique_ptr<AppLanguageController> m_languageController;
     std::unique_ptr<MainWindowBase> m_mainWindow;
     // Last, so it goes first: its transitions and entry actions use everything above.

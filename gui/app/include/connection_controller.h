@@ -91,6 +91,7 @@ class ConnectionController : public QObject {
   private:
     template <typename Cmd> Cmd *makeCmd(Cmd *&a_member);
 
+    // Not owned: each is one of m_commands, which holds them all.
     XoqGuiCommands::XoqCmdStates *m_statesCmd = nullptr;
     XoqGuiCommands::XoqCmdStats *m_statsCmd = nullptr;
     XoqGuiCommands::XoqCmdConnect *m_connectCmd = nullptr;

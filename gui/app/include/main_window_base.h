@@ -98,14 +98,14 @@ class MainWindowBase : public MultiScreenWindow {
     void fitFrameInWorkArea();
 
     std::unique_ptr<QSystemTrayIcon> m_trayIcon; // goes before the menu it shows
-    QMenu *m_trayMenu = nullptr;
-    QAction *m_disconnectAction = nullptr;
+    QMenu *m_trayMenu = nullptr;                 // a child of this window
+    QAction *m_disconnectAction = nullptr;       // not owned: the tray menu's
     QSize m_fixedSize;
     // The window manager's frame has been seen once and the window fitted to it.
     bool m_frameFitted = false;
     GuiState m_currentGuiState = GuiInitial;
-    NewsFeedWidget *m_newsFeedWidget = nullptr;
-    FocusRing *m_focusRing = nullptr;
+    NewsFeedWidget *m_newsFeedWidget = nullptr; // a child of this window
+    FocusRing *m_focusRing = nullptr;           // a child of this window
 };
 
 #endif

@@ -13,20 +13,6 @@ using namespace XoqGuiCommands;
 
 namespace {
 
-// States in which the user asked for a connection that the service holds or is making.
-bool holdsConnection(ConnectionState state)
-{
-    switch (state) {
-    case ConnectionState::Connecting:
-    case ConnectionState::Connected:
-    case ConnectionState::Reconnecting:
-    case ConnectionState::ServerChanging:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The service reports a connection under way or standing that this window did not ask for.
 bool reportsConnection(const XoqCmdStates &states)
 {
@@ -52,43 +38,30 @@ void AppController::connectDroppedConnectionActions()
 {
     AppStateMachine *sm = m_stateMachine.get();
     const XoqCmdStates *states = m_connectionController.statesCmd();
+    ServiceLinkMemory *memory = &m_linkMemory;
     connect(this, &AppController::serverConnectionStateChanged, this,
-            [this](ConnectionState state) {
-                // Recorded before the link's loss reports ServiceLost over it.
-                if (state == ConnectionState::ServiceLost) {
-                    return;
-                }
-                m_connectionHeld = holdsConnection(state);
-            });
-    connect(&sm->serviceDisconnected, &QState::entered, &sm->serviceDisconnected, [this] {
-        m_connectionDropped = m_connectionDropped || m_connectionHeld;
-        m_connectionHeld = false;
-    });
+            [memory](ConnectionState state) { memory->reported(state); });
+    connect(&sm->serviceDisconnected, &QState::entered, &sm->serviceDisconnected,
+            [memory] { memory->linkLost(); });
     // Until the user asks for something, a connection the service builds is its own resumption.
     connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected,
-            [this] { m_serviceMayResume = true; });
+            [memory] { memory->linked(); });
     for (auto request :
          {&AppController::connectionRequested, &AppController::disconnectionRequested}) {
-        connect(this, request, this, [this] {
-            m_serviceMayResume = false;
-            m_connectionDropped = false;
-        });
+        connect(this, request, this, [memory] { memory->settled(); });
     }
     connect(&sm->serviceConnectedServerConnected, &QState::entered,
-            &sm->serviceConnectedServerConnected, [this] {
-                m_serviceMayResume = false;
-                m_connectionDropped = false;
-            });
-    const auto resumeIfReported = [this, sm, states] {
-        if (m_serviceMayResume && sm->serviceConnectedServerDisconnected.active() &&
+            &sm->serviceConnectedServerConnected, [memory] { memory->settled(); });
+    const auto resumeIfReported = [this, sm, states, memory] {
+        if (memory->mayResume() && sm->serviceConnectedServerDisconnected.active() &&
             reportsConnection(*states)) {
             qInfo() << "The service connects again on its own";
             emit connectionResumed();
         }
     };
     connect(&sm->serviceConnectedServerDisconnected, &QState::entered,
-            &sm->serviceConnectedServerDisconnected, [this, resumeIfReported] {
-                if (m_connectionDropped) {
+            &sm->serviceConnectedServerDisconnected, [this, memory, resumeIfReported] {
+                if (memory->dropped()) {
                     emit connectionDropped(connectionDroppedText());
                 }
                 resumeIfReported();

@@ -27,11 +27,9 @@ void AppController::connectServiceLinkActions()
     // One start per wait: a service that dies as soon as it is launched would otherwise be
     // launched again every half second until the wait ends.
     connect(&sm->serviceStarting, &QState::entered, &sm->serviceStarting,
-            [this] { m_serviceStartTried = true; });
-    connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected, [this] {
-        m_serviceWait.stop();
-        m_serviceStartTried = false;
-    });
+            [this] { m_linkMemory.startTried(); });
+    connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected,
+            [this] { m_serviceWait.stop(); });
     connect(&sm->serviceDisconnected, &QState::entered, &sm->serviceDisconnected,
             [this, cc, startWaiting] {
                 qWarning() << "The link to the service is lost";

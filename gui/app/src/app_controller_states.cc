@@ -99,7 +99,7 @@ void AppController::connectStateEntryActions()
     onEntry(sm->serviceConnecting, [this, ctl, report] {
         ctl->connectToService();
         // Not cancelled on leaving: a late expiry finds no transition and is lost.
-        if (!m_serviceStartTried) {
+        if (m_linkMemory.mayStartService()) {
             QTimer::singleShot(m_timings.serviceStartDelayMs, this, &AppController::serviceStart);
         }
         report(ConnectionState::ServiceConnecting);

@@ -55,7 +55,7 @@ class ServiceCtl : public XoqServiceClient {
     void onDisconnected();
     void onStartFinished(bool ok, const QString &why);
 
-    XoqJsonCmdController *m_cmdController;
+    XoqJsonCmdController *m_cmdController; // not owned
     XoqServiceStartCommand m_startCommand;
     XoqServiceStartJob m_startJob;
     int m_startCount = 0;

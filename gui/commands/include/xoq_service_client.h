@@ -66,9 +66,9 @@ class XoqServiceClient : public QObject, public XoqServiceNative {
   protected:
     int m_reconnectPeriod = kDefaultReconnectMs;
     QTimer m_reconnectTimer;
-    QLocalSocket *m_sockCtl;
+    QLocalSocket *m_sockCtl; // a child of this object
     QString m_serviceName;
-    XoqCmdParser *m_parser;
+    XoqCmdParser *m_parser; // a child of this object
     QString m_servicePath;
 
   private:

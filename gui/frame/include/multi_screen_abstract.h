@@ -72,7 +72,7 @@ class MultiScreenAbstract : public AdaptiveScreen {
   private:
     void registerSubScreen(const QString &a_name, AdaptiveScreen *a_screen, int a_index);
 
-    AnimationChangingWidget *m_changingWidget = nullptr;
+    AnimationChangingWidget *m_changingWidget = nullptr; // not owned: the current page's
     QMultiMap<QString, AdaptiveScreen *> m_subScreens;
     QList<AdaptiveScreen *> m_screensToRemove;
 };

@@ -23,7 +23,7 @@ class MultiScreenWindow : public QMainWindow {
     void screenChangingFinished();
 
   private:
-    MultiScreenAbstract *m_mainScreen = nullptr;
+    MultiScreenAbstract *m_mainScreen = nullptr; // a child of this window, its central widget
 };
 
 #endif

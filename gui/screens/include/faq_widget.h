@@ -21,12 +21,12 @@ class FAQWidget : public QWidget {
     void mousePressEvent(QMouseEvent *a_event) override;
 
   private:
-    QLabel *m_lblIcon;
-    CustomLineHeightLabel *m_lblHeaderText;
-    CustomLineHeightLabel *m_lblText;
-    QLabel *m_lblBottomLine;
-    QHBoxLayout *m_headerLayout;
-    QVBoxLayout *m_mainLayout;
+    QLabel *m_lblIcon;                      // a child of this widget
+    CustomLineHeightLabel *m_lblHeaderText; // a child of this widget
+    CustomLineHeightLabel *m_lblText;       // a child of this widget
+    QLabel *m_lblBottomLine;                // a child of this widget
+    QHBoxLayout *m_headerLayout;            // not owned: m_mainLayout's
+    QVBoxLayout *m_mainLayout;              // this widget's layout
 };
 
 #endif

@@ -93,6 +93,7 @@ class MainScreenBase : public AdaptiveScreen {
 
   private:
     void applyServerChoiceVisibility(int state);
+    void showDirectionTabs();
     void showCurrentServerInList();
     void redrawChart();
 
@@ -110,7 +111,7 @@ class MainScreenBase : public AdaptiveScreen {
     quint64 m_bytesReceived = 0;
     quint64 m_packetsSent = 0;
     quint64 m_packetsReceived = 0;
-    QAbstractItemModel *m_serversModel = nullptr;
+    QAbstractItemModel *m_serversModel = nullptr; // not owned: the program's server list
     QTimer m_connectionTimer;
     QDateTime m_startTime;
     int m_connectionState = 2;

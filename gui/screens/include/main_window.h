@@ -51,7 +51,7 @@ class MainWindow : public MainWindowBase {
     void announceEnteredScreen(const char *a_title);
 
     // The source text of the title announced last; null before the first.
-    const char *m_enteredScreenTitle = nullptr;
+    const char *m_enteredScreenTitle = nullptr; // not owned: a literal
 
   signals:
     // A translated title of the screen just entered, for the navigation panel.

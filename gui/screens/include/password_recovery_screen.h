@@ -86,11 +86,11 @@ class PasswordRecoveryScreen : public AdaptiveScreen {
     const QString m_captionConnecting;
     const QString m_captionBack;
     const QString m_captionSendEmail;
-    CustomLineEdit *m_edtEmail = nullptr;
-    CustomLineHeightLabel *m_lblStatusMessage = nullptr;
-    QLabel *m_lblEmailError = nullptr;
-    QPushButton *m_btnSendMail = nullptr;
-    QNetworkAccessManager *m_networkAccessManager = nullptr;
+    CustomLineEdit *m_edtEmail = nullptr;                    // not owned: the page's
+    CustomLineHeightLabel *m_lblStatusMessage = nullptr;     // not owned: the page's
+    QLabel *m_lblEmailError = nullptr;                       // not owned: the page's
+    QPushButton *m_btnSendMail = nullptr;                    // not owned: the page's
+    QNetworkAccessManager *m_networkAccessManager = nullptr; // a child of this screen
     QString m_email;
     const std::unique_ptr<Ui::PasswordRecoveryScreen> m_ui;
 };

@@ -75,11 +75,11 @@ class SignInScreen : public ScreenWithScreenPopupsAbstract {
     // before the inputs were locked.
     void returnFocus();
 
-    CustomLineEdit *m_edtEmail = nullptr;
-    PasswordLineEdit *m_edtPassword = nullptr;
-    ComboBox *m_cbbServer = nullptr;
-    QPushButton *m_btnConnect = nullptr;
-    QLabel *m_lblStatusMessage = nullptr;
+    CustomLineEdit *m_edtEmail = nullptr;      // not owned: the page's
+    PasswordLineEdit *m_edtPassword = nullptr; // not owned: the page's
+    ComboBox *m_cbbServer = nullptr;           // not owned: the page's
+    QPushButton *m_btnConnect = nullptr;       // not owned: the page's
+    QLabel *m_lblStatusMessage = nullptr;      // not owned: the page's
     QString m_connectText;
     ConnectionState m_state = ConnectionState::ServiceConnecting;
     bool m_errorShown = false;

@@ -72,10 +72,10 @@ class SignUpScreen : public AdaptiveScreen {
     void connectFieldSignals();
     void connectStateSignals();
 
-    CustomLineEdit *m_edtEmail = nullptr;
-    PasswordLineEdit *m_edtPassword = nullptr;
-    PasswordLineEdit *m_edtRptPassword = nullptr;
-    QPushButton *m_btnSignUp = nullptr;
+    CustomLineEdit *m_edtEmail = nullptr;         // not owned: the page's
+    PasswordLineEdit *m_edtPassword = nullptr;    // not owned: the page's
+    PasswordLineEdit *m_edtRptPassword = nullptr; // not owned: the page's
+    QPushButton *m_btnSignUp = nullptr;           // not owned: the page's
     QString m_email;
     QString m_password;
     QString m_rptPassword;

@@ -64,6 +64,7 @@ MainScreenBase::MainScreenBase(QWidget *parent)
 {
     setObjectName(SCREEN_NAME);
     buildSinglePage<MainScreenBase>(*m_ui);
+    showDirectionTabs();
     m_connectionTimer.setInterval(m_timerInterval);
     connect(
         &m_connectionTimer, &QTimer::timeout, &m_connectionTimer,
@@ -234,14 +235,25 @@ void MainScreenBase::setUploadShown(bool shown)
         return;
     }
     m_uploadShown = shown;
-    m_ui->btnDownload->setChecked(!shown);
-    m_ui->btnDownload->setEnabled(shown);
-    m_ui->btnUpload->setChecked(shown);
-    m_ui->btnUpload->setEnabled(!shown);
+    showDirectionTabs();
     m_ui->lblSpeedTitle->setText(speedCaption());
     m_ui->lblBytesTitle->setText(bytesCaption());
     m_ui->lblPacketsTitle->setText(packetsCaption());
     updateStatisticLabels();
+}
+
+// The tab of the direction shown is checked and disabled, from the first showing on: pressing it
+// would change nothing, so it is no stop for Tab either.
+void MainScreenBase::showDirectionTabs()
+{
+    // The other tab first: a focused tab that is disabled hands the focus on to the next stop,
+    // which then is the other tab.
+    QPushButton *shownTab = m_uploadShown ? m_ui->btnUpload : m_ui->btnDownload;
+    QPushButton *otherTab = m_uploadShown ? m_ui->btnDownload : m_ui->btnUpload;
+    otherTab->setChecked(false);
+    otherTab->setEnabled(true);
+    shownTab->setChecked(true);
+    shownTab->setEnabled(false);
 }
 
 void MainScreenBase::updateStatisticLabels()

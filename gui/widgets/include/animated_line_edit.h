@@ -63,13 +63,13 @@ class AnimatedLineEdit : public QLineEdit {
 
     QLabel m_label;
     QStateMachine m_machine;
-    QState *m_both;
-    QState *m_textGroup;
-    QState *m_raised;
-    QState *m_lowered;
-    QState *m_focusGroup;
-    QState *m_focused;
-    QState *m_unfocused;
+    QState *m_both;       // not owned: a state of m_machine
+    QState *m_textGroup;  // not owned: a state of m_machine
+    QState *m_raised;     // not owned: a state of m_machine
+    QState *m_lowered;    // not owned: a state of m_machine
+    QState *m_focusGroup; // not owned: a state of m_machine
+    QState *m_focused;    // not owned: a state of m_machine
+    QState *m_unfocused;  // not owned: a state of m_machine
     QColor m_labelColor;
     int m_labelFontSize = 0;
 };

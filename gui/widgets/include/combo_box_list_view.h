@@ -29,7 +29,7 @@ class ComboBoxDelegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
   private:
-    QComboBox *m_combo;
+    QComboBox *m_combo; // not owned
 };
 
 #endif

@@ -51,7 +51,7 @@ class CustomComboBoxPopup : public CustomPopup {
     void onItemSelected(int a_row, CustomComboBoxListView *a_view);
     QList<QListView *> listViews() const;
 
-    QAbstractItemModel *m_model = nullptr;
+    QAbstractItemModel *m_model = nullptr; // not owned: the shown list's model
     QString m_caption;
     bool m_captionVisible = true;
 };

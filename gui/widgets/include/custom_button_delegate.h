@@ -26,7 +26,7 @@ class CustomButtonDelegate : public WidgetDelegateBase {
     void setSelected(bool a_selected) override;
 
   private:
-    CustomPlacementButton *m_button;
+    CustomPlacementButton *m_button; // a child of this widget
 };
 
 #endif

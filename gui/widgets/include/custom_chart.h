@@ -40,7 +40,7 @@ class CustomChart : public QFrame {
     const std::unique_ptr<QGraphicsScene> m_scene; // no parent: the view only points at it
     Schedules m_chart;
     ChartStyleMap m_styles;
-    CustomGraphicsView *m_view;
+    CustomGraphicsView *m_view; // a child of this widget
 };
 
 #endif

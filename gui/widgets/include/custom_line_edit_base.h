@@ -73,13 +73,13 @@ class CustomLineEditBase : public QLineEdit {
     void placeholderFocusOut();
     void setSpacerStretch(int stretch);
 
-    ResizablePushButton *m_button = nullptr;
+    ResizablePushButton *m_button = nullptr; // a child of this widget
     bool m_usingCustomPlaceholder = false;
-    QHBoxLayout *m_layout = nullptr;
+    QHBoxLayout *m_layout = nullptr; // this widget's layout
     // In the layout while shown, yet held here: each goes at once when it is no longer wanted.
     std::unique_ptr<QLabel> m_placeholder;
     std::unique_ptr<ResizableIconLabel> m_icon;
-    QSpacerItem *m_spacer = nullptr;
+    QSpacerItem *m_spacer = nullptr; // not owned: m_layout's
     Qt::Alignment m_placeholderAlignment = Qt::AlignCenter;
 };
 

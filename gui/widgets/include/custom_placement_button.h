@@ -60,7 +60,7 @@ class CustomPlacementButton : public CustomButtonAbstract {
     void checkStateSet() override;
 
   private:
-    QHBoxLayout *m_layout;
+    QHBoxLayout *m_layout; // this widget's layout
     QWidget m_leftSpacing;
     QList<QWidget *> m_contentWidgets;
     QLabel m_image;

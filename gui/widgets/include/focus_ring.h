@@ -4,12 +4,13 @@
 // The visible keyboard focus of one window: a frame, styled by the sheet as QFocusFrame, drawn
 // around whichever button, link, box or list of the window has the focus. Line edits and text
 // edits are left out: their own border shows the focus. On a dark surface the frame carries the
-// property "onDark", for a light ring.
+// property "onDark", for a light ring, and lies inside its control.
 
 #include <QObject>
 #include <QPointer>
 
 class QFocusFrame;
+class QProxyStyle;
 class QWidget;
 
 class FocusRing : public QObject {
@@ -25,8 +26,9 @@ class FocusRing : public QObject {
     // Whether the widget lies on a surface that marks itself dark: the ring must stand out there.
     static bool onDark(const QWidget *a_widget);
 
-    QWidget *m_window;
+    QWidget *m_window; // not owned: the window this ring is a child of
     QPointer<QFocusFrame> m_frame;
+    QPointer<QProxyStyle> m_style; // the frame's, owned by the window
 };
 
 #endif

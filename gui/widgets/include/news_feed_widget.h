@@ -49,11 +49,11 @@ class NewsFeedWidget : public QLabel {
     void keepRoomInParent(int a_height);
     void openNews();
 
-    QHBoxLayout *m_layout;
-    ClickableLabel *m_closeLabel;
-    ClickableRunningLabel *m_runningLabel;
-    QSpacerItem *m_leftSpacer = nullptr;
-    QSpacerItem *m_middleSpacer = nullptr;
+    QHBoxLayout *m_layout;                 // this widget's layout
+    ClickableLabel *m_closeLabel;          // a child of this widget
+    ClickableRunningLabel *m_runningLabel; // a child of this widget
+    QSpacerItem *m_leftSpacer = nullptr;   // not owned: m_layout's
+    QSpacerItem *m_middleSpacer = nullptr; // not owned: m_layout's
 };
 
 #endif

@@ -29,7 +29,7 @@ class WidgetDelegateBase : public QFrame {
   protected:
     void resizeEvent(QResizeEvent *event) override;
 
-    QBoxLayout *m_layout;
+    QBoxLayout *m_layout; // this widget's layout
 };
 
 #endif

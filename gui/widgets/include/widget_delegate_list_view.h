@@ -79,7 +79,7 @@ class WidgetDelegateListView : public CustomComboBoxListView {
     bool passesRole(int role) const;
     void deleteIndexWidgets();
 
-    WidgetListViewItemDelegate *m_itemDelegate;
+    WidgetListViewItemDelegate *m_itemDelegate; // a child of this view
     WidgetDelegateFactory m_factory = nullptr;
     bool m_usingImageFromModel = false;
 };

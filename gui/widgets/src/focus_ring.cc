@@ -21,6 +21,20 @@ bool showsOwnFocus(const QWidget *a_widget)
 // the window instead, so the whole ring shows around every control.
 class RingAboveWidgetStyle : public QProxyStyle {
   public:
+    // A dark surface (the news banner) lies along the window's edge and among light ones: a ring
+    // outside its control would be cut off by the edge or be light on light. It is drawn just
+    // inside the control there.
+    void setInside(bool inside) { m_inside = inside; }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (m_inside && (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)) {
+            return 0;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
     int styleHint(StyleHint a_hint, const QStyleOption *a_option, const QWidget *a_widget,
                   QStyleHintReturn *a_return) const override
     {
@@ -29,6 +43,9 @@ class RingAboveWidgetStyle : public QProxyStyle {
         }
         return QProxyStyle::styleHint(a_hint, a_option, a_widget, a_return);
     }
+
+  private:
+    bool m_inside = false;
 };
 
 } // namespace
@@ -41,6 +58,7 @@ FocusRing::FocusRing(QWidget *a_window) : QObject(a_window), m_window(a_window)
     auto *style = new RingAboveWidgetStyle;
     style->setParent(a_window);
     m_frame->setStyle(style);
+    m_style = style;
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *a_now) { follow(a_now); });
 }
@@ -56,8 +74,13 @@ void FocusRing::follow(QWidget *a_now)
         return;
     }
     const bool ours = a_now && a_now->window() == m_window && !showsOwnFocus(a_now);
+    const bool dark = ours && onDark(a_now);
+    // The frame takes its place from the style when it is given its widget.
+    if (m_style) {
+        static_cast<RingAboveWidgetStyle *>(m_style.data())->setInside(dark);
+    }
     m_frame->setWidget(ours ? a_now : nullptr);
-    Utils::setPropertyAndRepolish(m_frame, WidgetProperties::ON_DARK, ours && onDark(a_now));
+    Utils::setPropertyAndRepolish(m_frame, WidgetProperties::ON_DARK, dark);
 }
 
 bool FocusRing::onDark(const QWidget *a_widget)

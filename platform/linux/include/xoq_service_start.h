@@ -79,7 +79,7 @@ class XoqServiceStartJob : public QObject {
     void dropProcess();
 
     XoqServiceStartCommand m_cmd;
-    QProcess *m_proc = nullptr;
+    QProcess *m_proc = nullptr; // a child of this object, let go by dropProcess
     QTimer m_limit;
     bool m_running = false;
 };

@@ -26,8 +26,9 @@ namespace {
 // at a gigabit; a longer stall drops here and the flows slow down.
 constexpr int kTxQueueLength = 256;
 
-// Best effort: a device that keeps the driver's ring still carries every packet.
-void shortenRing(const char *name)
+// Best effort: a device that keeps the driver's ring still carries every packet. The name is the
+// kernel's own answer to TUNSETIFF, ended within the field, so it is copied whole.
+void shortenRing(const char (&name)[IFNAMSIZ])
 {
     const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
@@ -35,7 +36,7 @@ void shortenRing(const char *name)
     }
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    strncpy(ifr.ifr_name, name, IFNAMSIZ - 1);
+    memcpy(ifr.ifr_name, name, sizeof ifr.ifr_name);
     ifr.ifr_qlen = kTxQueueLength;
     (void)ioctl(s, SIOCSIFTXQLEN, &ifr);
     ::close(s);

@@ -32,7 +32,7 @@ class XoqBugReportSender : public QObject {
     void send(QString message, XoqCmdFile guiLog = XoqCmdFile());
 
   private:
-    XoqSession *const m_session;
+    XoqSession *const m_session; // not owned
     const QString m_workFolder;
     const QString m_logFilePath;
     const uid_t m_asker;

@@ -36,7 +36,8 @@ class XoqTapDriver : public QObject {
     void install();
 
   private:
-    XoqServiceCommands::XoqCmdTunTap *const m_command;
+    XoqServiceCommands::XoqCmdTunTap
+        *const m_command; // not owned: the command that runs this driver
     const Check m_check;
     const QStringList m_installer;
 };

@@ -59,8 +59,8 @@ class XoqChBase : public QObject {
     void emitPacket(uchar id, uchar type, XoqChData data, uint32_t size);
 
     char m_channelId;
-    XoqStreamer *m_streamer;
-    XoqSession *m_session;
+    XoqStreamer *m_streamer; // not owned
+    XoqSession *m_session;   // not owned
 };
 
 #endif

@@ -129,10 +129,10 @@ class XoqStreamer : public QObject {
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
 
-    XoqChThread *m_chThread = nullptr;
-    XoqSession *m_session;
+    XoqChThread *m_chThread = nullptr; // not owned: a child of the first channel
+    XoqSession *m_session;             // not owned
     uint32_t m_seqOut = 0;
-    QTcpSocket *m_socket;
+    QTcpSocket *m_socket; // a child of this object
     XoqStreamFrameReader m_reader;
     QPointer<QNetworkReply> m_streamOpenReply;
     QString m_streamId;

@@ -200,7 +200,7 @@ class XoqTunAbstract : public QObject {
 
     XoqTunHandoff m_handoff;
     UnsentProbe m_unsentProbe;
-    QTimer *m_setupTimer;
+    QTimer *m_setupTimer; // a child of this object
     quint64 m_startNumber = 0;
     bool m_setupPending = false;
     std::deque<std::unique_ptr<Xoq::Stream::Packet>> m_writeQueue;

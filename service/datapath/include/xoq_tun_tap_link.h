@@ -33,7 +33,7 @@ class XoqTunTapLink : public XoqTunLink {
                              const QString &tunnelGateway) override;
 
   private:
-    XoqNetworkMonitorAbstract *const m_monitor;
+    XoqNetworkMonitorAbstract *const m_monitor; // not owned
 };
 
 #endif

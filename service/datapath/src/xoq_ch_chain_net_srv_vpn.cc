@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "xoq_bendian.h"
 #include "xoq_lendian.h"
 #include "xoq_receipt_meter.h"
 #include "xoq_route_table.h"
@@ -17,11 +18,6 @@ namespace Stream {
 namespace {
 
 constexpr size_t kAddrReplySize = 8;
-
-quint32 networkOrderAt(const uint8_t *at)
-{
-    return (quint32(at[0]) << 24) | (quint32(at[1]) << 16) | (quint32(at[2]) << 8) | at[3];
-}
 
 bool knownOutgoing(uint32_t op)
 {
@@ -170,7 +166,7 @@ bool ChChainNetSrvVpn::spoofsOtherLink(const Packet &ip)
     if (m_otherNetworks.isEmpty() || ip.opDataSize() < kSourceOffset + 4 || bytes[0] >> 4 != 4) {
         return false;
     }
-    const quint32 source = networkOrderAt(bytes + kSourceOffset);
+    const quint32 source = xoq_bendian_get32(bytes + kSourceOffset);
     const XoqRoute *network = XoqRouteTable::overlapping(m_otherNetworks, source, 32);
     if (!network) {
         return false;
@@ -243,8 +239,8 @@ void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)
         qWarning() << "Address reply with" << pkt.opDataSize() << "bytes, dropped";
         return;
     }
-    const quint32 addr = networkOrderAt(pkt.opData());
-    const quint32 gw = networkOrderAt(pkt.opData() + 4);
+    const quint32 addr = xoq_bendian_get32(pkt.opData());
+    const quint32 gw = xoq_bendian_get32(pkt.opData() + 4);
     const QString address = QHostAddress(addr).toString();
     const QString gateway = QHostAddress(gw).toString();
     const QList<XoqRoute> others = m_tun->otherLinksRoutes();

@@ -2,16 +2,8 @@
 
 #include <limits>
 
+#include "xoq_bendian.h"
 #include "xoq_vpn_packet.h"
-
-namespace {
-
-uint32_t bigEndian16At(const uint8_t *at)
-{
-    return uint32_t(at[0]) << 8 | uint32_t(at[1]);
-}
-
-} // namespace
 
 void XoqReceiptMeter::beginConnection(const QString &use)
 {
@@ -95,8 +87,7 @@ bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size, quint32 
     if (!ip || !Xoq::Stream::isWholeIpPacket(ip, size) || ip[0] >> 4 != 4) {
         return false;
     }
-    const uint32_t destination =
-        bigEndian16At(ip + kDestinationOffset) << 16 | bigEndian16At(ip + kDestinationOffset + 2);
+    const uint32_t destination = xoq_bendian_get32(ip + kDestinationOffset);
     if (tunnelAddress == 0 || destination != tunnelAddress) {
         return false;
     }
@@ -104,7 +95,7 @@ bool XoqReceiptMeter::isCountedFromNode(const uint8_t *ip, size_t size, quint32 
     // The ones' complement sum of a sound header, its checksum included, is all ones.
     uint32_t sum = 0;
     for (size_t i = 0; i < header; i += 2) {
-        sum += bigEndian16At(ip + i);
+        sum += xoq_bendian_get16(ip + i);
     }
     while (sum >> 16) {
         sum = (sum & 0xFFFF) + (sum >> 16);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "xoq_bendian.h"
 #include "xoq_lendian.h"
 
 namespace Xoq {
@@ -13,11 +14,6 @@ constexpr size_t kIpv4MinHdr = 20;
 constexpr size_t kIpv4TotalLengthOffset = 2;
 constexpr size_t kIpv6Hdr = 40;
 constexpr size_t kIpv6PayloadLengthOffset = 4;
-
-uint32_t bigEndian16At(const uint8_t *at)
-{
-    return uint32_t(at[0]) << 8 | uint32_t(at[1]);
-}
 
 bool isTakenFromNode(uint32_t opCode)
 {
@@ -44,10 +40,11 @@ bool isWholeIpPacket(const uint8_t *ip, size_t size)
     case 4: {
         const size_t hdr = size_t(ip[0] & 0x0f) * 4;
         return size >= kIpv4MinHdr && hdr >= kIpv4MinHdr &&
-               bigEndian16At(ip + kIpv4TotalLengthOffset) == size && hdr <= size;
+               xoq_bendian_get16(ip + kIpv4TotalLengthOffset) == size && hdr <= size;
     }
     case 6:
-        return size >= kIpv6Hdr && bigEndian16At(ip + kIpv6PayloadLengthOffset) == size - kIpv6Hdr;
+        return size >= kIpv6Hdr &&
+               xoq_bendian_get16(ip + kIpv6PayloadLengthOffset) == size - kIpv6Hdr;
     default:
         return false;
     }

@@ -66,7 +66,7 @@ class XoqCmdChannelServer : public QObject {
     ~XoqCmdChannelServer() override;
 
     // Makes the channel's folder and socket and listens; false with a critical line.
-    bool listen(const QString &path);
+    [[nodiscard]] bool listen(const QString &path);
     // The socket while listening, else empty.
     QString listenPath() const;
     int connectionCount() const { return int(m_connections.size()); }

@@ -23,10 +23,10 @@ class XoqLastRequest {
     static QString defaultPath();
 
     // Replaces the file in one step; false when it cannot be written (the old one stays).
-    bool save(const Connect &request) const;
+    [[nodiscard]] bool save(const Connect &request) const;
     void clear() const;
     // False when there is no file or it is not sound (too large, not the expected fields).
-    bool load(Connect *out) const;
+    [[nodiscard]] bool load(Connect *out) const;
 
   private:
     QString m_path;

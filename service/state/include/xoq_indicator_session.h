@@ -24,12 +24,12 @@ class XoqIndicatorSession : public XoqIndicatorStateAbstract {
     void initAllowedTransitions() override;
 
   private:
-    XoqState *m_cdbLogouted = nullptr;
-    XoqState *m_networkErr = nullptr;
-    XoqState *m_logoutRequest = nullptr;
-    XoqState *m_cdbHSRequested = nullptr;
-    XoqState *m_cdbHSReplied = nullptr;
-    XoqState *m_cdbLogined = nullptr;
+    XoqState *m_cdbLogouted = nullptr;    // not owned: a state of the machine
+    XoqState *m_networkErr = nullptr;     // not owned: a state of the machine
+    XoqState *m_logoutRequest = nullptr;  // not owned: a state of the machine
+    XoqState *m_cdbHSRequested = nullptr; // not owned: a state of the machine
+    XoqState *m_cdbHSReplied = nullptr;   // not owned: a state of the machine
+    XoqState *m_cdbLogined = nullptr;     // not owned: a state of the machine
 };
 
 #endif

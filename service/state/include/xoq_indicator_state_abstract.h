@@ -93,11 +93,11 @@ class XoqIndicatorStateAbstract : public QObject {
     bool checkTransition(XoqState *from, XoqState *to) const;
 
     QString m_typeName;
-    XoqState *m_typeState = nullptr;
-    XoqState *m_false = nullptr;
-    XoqState *m_falseToTrue = nullptr;
-    XoqState *m_true = nullptr;
-    XoqState *m_trueToFalse = nullptr;
+    XoqState *m_typeState = nullptr;   // not owned: a state of the machine
+    XoqState *m_false = nullptr;       // not owned: a state of the machine
+    XoqState *m_falseToTrue = nullptr; // not owned: a state of the machine
+    XoqState *m_true = nullptr;        // not owned: a state of the machine
+    XoqState *m_trueToFalse = nullptr; // not owned: a state of the machine
     QList<XoqState *> m_subStates;
     QMultiHash<const XoqState *, const XoqState *> m_allowedTransitions;
 };

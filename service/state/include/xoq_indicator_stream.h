@@ -24,13 +24,13 @@ class XoqIndicatorStream : public XoqIndicatorStateAbstract {
     void initAllowedTransitions() override;
 
   private:
-    XoqState *m_disconnected = nullptr;
-    XoqState *m_handshakeRequest = nullptr;
-    XoqState *m_handshakeReply = nullptr;
-    XoqState *m_channelsOpen = nullptr;
-    XoqState *m_networkError = nullptr;
-    XoqState *m_serviceProvided = nullptr;
-    XoqState *m_netconfigProvided = nullptr;
+    XoqState *m_disconnected = nullptr;      // not owned: a state of the machine
+    XoqState *m_handshakeRequest = nullptr;  // not owned: a state of the machine
+    XoqState *m_handshakeReply = nullptr;    // not owned: a state of the machine
+    XoqState *m_channelsOpen = nullptr;      // not owned: a state of the machine
+    XoqState *m_networkError = nullptr;      // not owned: a state of the machine
+    XoqState *m_serviceProvided = nullptr;   // not owned: a state of the machine
+    XoqState *m_netconfigProvided = nullptr; // not owned: a state of the machine
 };
 
 #endif

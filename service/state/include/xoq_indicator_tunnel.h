@@ -19,9 +19,9 @@ class XoqIndicatorTunnel : public XoqIndicatorStateAbstract {
     void initAllowedTransitions() override;
 
   private:
-    XoqState *m_tunDisabled = nullptr;
-    XoqState *m_tunEnabled = nullptr;
-    XoqState *m_tunIdle = nullptr;
+    XoqState *m_tunDisabled = nullptr; // not owned: a state of the machine
+    XoqState *m_tunEnabled = nullptr;  // not owned: a state of the machine
+    XoqState *m_tunIdle = nullptr;     // not owned: a state of the machine
 };
 
 #endif

@@ -89,14 +89,14 @@ class XoqStateMachine : public QObject {
     void stateChanged(const XoqIndicator &i);
 
   private:
-    XoqIndicatorSession *m_session;
-    XoqIndicatorStream *m_stream;
-    XoqIndicatorTunnel *m_tunnel;
-    XoqState *m_userRequest = nullptr;
-    XoqState *m_userRequestDisconnect = nullptr;
-    XoqState *m_userRequestConnect = nullptr;
+    XoqIndicatorSession *m_session;              // a child of this object
+    XoqIndicatorStream *m_stream;                // a child of this object
+    XoqIndicatorTunnel *m_tunnel;                // a child of this object
+    XoqState *m_userRequest = nullptr;           // not owned: a state of the machine
+    XoqState *m_userRequestDisconnect = nullptr; // not owned: a state of the machine
+    XoqState *m_userRequestConnect = nullptr;    // not owned: a state of the machine
     QStateMachine m_machine;
-    QState *m_regions = nullptr;
+    QState *m_regions = nullptr; // not owned: a state of the machine
     QCache<int, XoqIndicator::State> m_cache;
     QList<XoqIndicator *> m_indicators;
     XoqIndicator *m_lastValues[3] = {};

@@ -34,7 +34,7 @@ class XoqMonitorCmdProgram : public QObject {
   private:
     QString m_program;
     QStringList m_arguments;
-    QProcess *m_process = nullptr;
+    QProcess *m_process = nullptr; // a child of this object
     bool m_monitoringActive = false;
     char m_lineBuffer[kLineBufferSize];
 };

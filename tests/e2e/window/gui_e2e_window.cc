@@ -17,6 +17,8 @@
 #include "service_ctl.h"
 #include "slides_ended.h"
 #include "utils.h"
+#include "xoq_cmd_states.h"
+#include "xoq_indicator.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
 
@@ -30,6 +32,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStyleFactory>
 #include <QTest>
@@ -344,6 +347,135 @@ TEST(UserPath, SignInChooseServerConnectCountTrafficDisconnectQuit)
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
     guard.start(kStepMs);
     EXPECT_EQ(QApplication::exec(), 0) << "the window did not end the program";
+    owned.reset();
+    tell(QStringLiteral("quit"));
+}
+
+// a_ms is stretched by the test time scale, as the driver's own waits are.
+bool waitForDriver(const char *name, int ms = kStepMs)
+{
+    return waitUntil([name] { return QFile::exists(handshakeFile(name)); }, hangBoundMs(ms));
+}
+
+QString connectedText(const QString &server)
+{
+    return QCoreApplication::translate("MainScreenBase", "Connected to %1").arg(server);
+}
+
+// The far end of the link goes away for half a minute while the window shows the connection, and
+// the user picks the other server meanwhile. The words must leave "Connected" as soon as the
+// service says the stream is down, and the change must end connected once the link is back.
+TEST(UserPath, CarrierLostThenBackWithAnotherServerChosenMeanwhile)
+{
+    auto owned = std::make_unique<AppController>(&MainWindow::create);
+    AppController *app = owned.get();
+    AppStateMachine *sm = app->stateMachine();
+    MainWindowBase *window = app->mainWindow();
+    XoqServersData *servers = XoqServersData::instance();
+    const XoqIndicator *stream = app->connectionController()->statesCmd()->streamIndicator();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStepMs));
+
+    ASSERT_TRUE(waitActive(sm->guiStartedMainLoginSignIn));
+    QWidget *signIn = waitShown(window, "SignInScreen");
+    ASSERT_NE(signIn, nullptr);
+    auto *email = shown<QLineEdit>(signIn, "edtEmail");
+    auto *password = shown<QLineEdit>(signIn, "edtPassword");
+    auto *connectButton = shown<QPushButton>(signIn, "btnConnect");
+    ASSERT_TRUE(email && password && connectButton);
+    QTest::keyClicks(email, qEnvironmentVariable("XOQ_GUI_E2E_USER"));
+    QTest::keyClicks(password, qEnvironmentVariable("XOQ_GUI_E2E_PASSWORD"));
+    const QString first = servers->currentServerName();
+    ASSERT_NE(first, QLatin1String(kChosenServer)) << "the list starts with the other server";
+    click(connectButton);
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected));
+    QWidget *dashboard = waitShown(window, "MainScreen");
+    ASSERT_NE(dashboard, nullptr);
+    auto *status = shown<QLabel>(dashboard, "lblStatusMessage");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return status->text() == connectedText(first); }))
+        << qPrintable(status->text());
+    shoot(window, "carrier_1_connected");
+    tell(QStringLiteral("connected %1").arg(servers->currentServer()->address));
+
+    // The driver takes the carrier away once it has seen traffic pass.
+    ASSERT_TRUE(waitForDriver("carrier-lost")) << "the driver never took the carrier away";
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    ASSERT_TRUE(
+        waitUntil([&] { return stream->state != XoqIndicator::True; }, hangBoundMs(kStepMs * 2)))
+        << "the service never said the stream went down";
+    const qint64 streamDownMs = sinceLoss.elapsed();
+    // What the state machine makes of it is queued behind the service's news.
+    settleQueued();
+    EXPECT_NE(sm->connectionState(), ConnectionState::Connected);
+    EXPECT_NE(status->text().toStdString(), connectedText(first).toStdString())
+        << "the window says connected, nothing passes";
+    tell(QStringLiteral("stream-down %1 ms").arg(streamDownMs));
+    shoot(window, "carrier_2_lost");
+
+    // The other server, chosen from the dashboard while nothing passes.
+    auto *serverBox = waitShown<QComboBox>(dashboard, "cbbServer");
+    ASSERT_NE(serverBox, nullptr) << "no server choice while the connection is lost";
+    chooseServer(serverBox, QString::fromLatin1(kChosenServer));
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerChanging));
+    EXPECT_NE(status->text().toStdString(),
+              connectedText(QLatin1String(kChosenServer)).toStdString());
+    shoot(window, "carrier_3_server_chosen");
+    tell(QStringLiteral("server-chosen"));
+
+    // The link back: the change goes through, on the product's own pauses.
+    ASSERT_TRUE(waitForDriver("carrier-back", kStepMs * 2));
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerConnected, hangBoundMs(kStepMs * 3)))
+        << "stuck at " << qPrintable(status->text());
+    ASSERT_TRUE(waitUntil([&] {
+        const XoqServerInfo *current = servers->currentServer();
+        return current && current->address == QLatin1String(kChosenAddress);
+    })) << "the service is not on the chosen node";
+    EXPECT_TRUE(waitUntil([&] {
+        return status->text() == connectedText(QLatin1String(kChosenServer));
+    })) << qPrintable(status->text());
+    // Connected again, the clock runs again: the change of server cleared it.
+    auto *clock = shown<QLabel>(dashboard, "lblConnectedTime");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }))
+        << "connected with no connection time";
+    shoot(window, "carrier_4_back");
+    tell(QStringLiteral("connected-again %1").arg(QLatin1String(kChosenAddress)));
+    ASSERT_TRUE(waitForDriver("traffic-checked")) << "the driver never checked the traffic";
+
+    auto *disconnectButton = shown<QPushButton>(dashboard, "btnConnection");
+    ASSERT_NE(disconnectButton, nullptr);
+    click(disconnectButton);
+    ASSERT_TRUE(waitActive(sm->serviceConnectedServerDisconnected));
+    owned.reset();
+    tell(QStringLiteral("quit"));
+}
+
+// A window started while the control server cannot be reached: it says why the list is missing
+// and asks again after pauses of its own, until the driver has counted the service's log.
+TEST(UserPath, ServersListAwayTheWholeTime)
+{
+    auto owned = std::make_unique<AppController>(&MainWindow::create);
+    AppController *app = owned.get();
+    MainWindowBase *window = app->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStepMs));
+    QWidget *start = waitShown(window, "StartScreen");
+    ASSERT_NE(start, nullptr);
+    auto *words = shown<QLabel>(start, "lblSystemStatus");
+    ASSERT_NE(words, nullptr);
+    const QString failed =
+        QCoreApplication::translate("AppController",
+                                    "The list of servers could not be loaded. %1 The window asks "
+                                    "again in %2 s.")
+            .section(QLatin1Char('.'), 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return words->text().startsWith(failed); }))
+        << qPrintable(words->text());
+    shoot(window, "servers_list_away");
+    tell(QStringLiteral("servers-list-failed"));
+    ASSERT_TRUE(waitForDriver("counted", kStepMs * 4)) << "the driver never counted";
+    EXPECT_TRUE(app->stateMachine()->serviceConnectedServersListLoading.active());
     owned.reset();
     tell(QStringLiteral("quit"));
 }

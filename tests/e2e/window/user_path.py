@@ -6,10 +6,14 @@ many bytes went, so the window can check that its counters follow. Connected a s
 driver kills the service, keeps it away until the window says it does not run, and starts it
 again, and the window must follow each step.
 
-usage: user_path.py [--dpi N]     exit 0 passed, 1 failed, 77 skipped
+usage: user_path.py [--dpi N | --carrier | --servers-away]    exit 0 passed, 1 failed, 77 skipped
 
 --dpi N runs the window on a 2560 x 1600 screen of that density instead of 1280 x 1024 at 96 dpi;
 its screenshots are then named gui_e2e_dpiN_<state>.
+--carrier: the far end of the link goes down for 30 s while the window shows the connection, and
+the window picks the other server meanwhile; the service runs on its defaults (no settings file).
+--servers-away: three windows with the control server away, the service on its defaults; the
+lines the service logs in a minute are counted.
 
 XOQ_E2E_SERVICE, XOQ_E2E_TESTNODE and XOQ_GUI_E2E_WINDOW name the programs (the build sets them);
 XOQ_GUI_E2E_LOCALE, when set, is the window's locale (ru_RU.UTF-8: the whole path in Russian, its
@@ -25,12 +29,21 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "pylib"))
 
-from xoqrig import cmdchannel, harness  # noqa: E402
+from xoqrig import cmdchannel, harness, waits  # noqa: E402
 
 XVFB_SERVER_ARGS = "-screen 0 1280x1024x24 -dpi 96"
 DENSE_SCREEN = "2560x1600x24"
 ECHO_BYTES = 200000
 STEP_TIMEOUT = 60
+# As long as the carrier stays away, and how long the service's log is watched with the control
+# server away: what the faults were found with, not scaled.
+CARRIER_AWAY = 30
+COUNT_SECONDS = 60
+WINDOWS = 3
+# Lines the service may log in that minute. Each request the three windows make is answered to
+# all three, a few lines each; a window that asked again on every failure wrote thousands a
+# second.
+LOG_LINES_BOUND = 400
 
 
 class Failure(Exception):
@@ -83,8 +96,7 @@ def window_env(net, home, runtime, handshake, dpi):
 
 def send_traffic(net):
     """A ping and a TCP echo through the tunnel, as a user's programs would; the bytes sent."""
-    r = net.in_client(["ping", "-n", "-c", "3", "-W", "2", "-i", "0.2", harness.TUNNEL_GATEWAY])
-    check(r.returncode == 0 and "3 received" in r.stdout, "ping through the tunnel: " + r.stdout)
+    ping_through_tunnel(net)
     sock = cmdchannel.connect_in_netns(net.client, harness.TUNNEL_GATEWAY, harness.ECHO_PORT, 10)
     with sock:
         sock.settimeout(10)
@@ -118,32 +130,130 @@ def files_holding(secret, folders):
     return found
 
 
+class Window:
+    """One window's program under an X server of its own, with its own home and handshake."""
+
+    def __init__(self, net, window_exe, case, dpi=None, name="window"):
+        self.home = os.path.join(net.tmp, name, "home")
+        runtime = os.path.join(net.tmp, name, "run")
+        self.handshake = os.path.join(net.tmp, name, "handshake")
+        os.makedirs(os.path.join(net.tmp, name), 0o700)
+        for folder in (self.home, runtime, self.handshake):
+            os.mkdir(folder, 0o700)
+        argv = ["ip", "netns", "exec", net.client, "xvfb-run", "-a", "-s",
+                xvfb_server_args(dpi), window_exe, "--gtest_filter=UserPath." + case]
+        self.proc = subprocess.Popen(argv, env=window_env(net, self.home, runtime, self.handshake,
+                                                          dpi),
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                     bufsize=1, cwd=net.tmp, start_new_session=True)
+        self.out = harness.LineReader(self.proc.stdout, echo_to=sys.stdout)
+
+    def expect(self, prefix, timeout=STEP_TIMEOUT):
+        return expect_line(self.out, self.proc, prefix, timeout)
+
+    def answer(self, name):
+        open(os.path.join(self.handshake, name), "w").close()
+
+    def finish(self):
+        code = self.proc.wait(timeout=STEP_TIMEOUT)
+        check(code == 0, "the window's program ended with %d" % code)
+
+    def kill(self):
+        # xvfb-run's X server and the program run in the window's own session; none may outlive
+        # the test.
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait(timeout=10)
+
+
 def walk(net, window_exe, dpi):
     net.start_node()
     net.start_echo()
     net.write_settings()
     net.start_service()
     before_routes, before_links = net.routes(), net.links()
-
-    home = os.path.join(net.tmp, "home")
-    runtime = os.path.join(net.tmp, "run")
-    handshake = os.path.join(net.tmp, "handshake")
-    for folder in (home, runtime, handshake):
-        os.mkdir(folder, 0o700)
-    argv = ["ip", "netns", "exec", net.client, "xvfb-run", "-a", "-s", xvfb_server_args(dpi),
-            window_exe]
-    window = subprocess.Popen(argv, env=window_env(net, home, runtime, handshake, dpi),
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                              bufsize=1, cwd=net.tmp, start_new_session=True)
-    out = harness.LineReader(window.stdout, echo_to=sys.stdout)
+    window = Window(net, window_exe, "SignInChooseServerConnectCountTrafficDisconnectQuit", dpi)
     try:
-        follow(net, window, out, home, handshake, before_routes, before_links)
+        follow(net, window.proc, window.out, window.home, window.handshake, before_routes,
+               before_links)
     finally:
-        # xvfb-run's X server and the program run in the window's own session; none may outlive
-        # the test.
-        if window.poll() is None:
-            os.killpg(window.pid, signal.SIGKILL)
-            window.wait(timeout=10)
+        window.kill()
+
+
+def ping_through_tunnel(net):
+    r = net.in_client(["ping", "-n", "-c", "3", "-W", "2", "-i", "0.2", harness.TUNNEL_GATEWAY])
+    check(r.returncode == 0 and "3 received" in r.stdout, "ping through the tunnel: " + r.stdout)
+
+
+def carrier_lost(net, window_exe):
+    """The carrier of the client's link goes away for 30 s and comes back; the service on the
+    product's defaults."""
+    net.start_node()
+    net.start_service()
+    window = Window(net, window_exe, "CarrierLostThenBackWithAnotherServerChosenMeanwhile")
+    try:
+        window.expect("gui-e2e: connected")
+        ping_through_tunnel(net)
+        harness.run(["ip", "-n", net.peer, "link", "set", "v1", "down"], check=True)
+        lost = time.monotonic()
+        window.answer("carrier-lost")
+        print("carrier lost: " + window.expect("gui-e2e: stream-down"))
+        window.expect("gui-e2e: server-chosen")
+        time.sleep(max(0.0, lost + CARRIER_AWAY - time.monotonic()))
+        harness.run(["ip", "-n", net.peer, "link", "set", "v1", "up"], check=True)
+        back = time.monotonic()
+        window.answer("carrier-back")
+        line = window.expect("gui-e2e: connected-again", STEP_TIMEOUT * 2 * waits.time_scale())
+        print("connected to the chosen server %.1f s after the carrier came back"
+              % (time.monotonic() - back))
+        address = line.split()[-1]
+        check(any(r.startswith(address + " ") for r in net.routes()),
+              "no host route to the chosen node %s: %r" % (address, net.routes()))
+        check("dev xoqtun0" in net.route_get(harness.TUNNEL_GATEWAY),
+              "the tunnel carries no traffic while the window shows it connected")
+        ping_through_tunnel(net)
+        window.answer("traffic-checked")
+        window.expect("gui-e2e: quit")
+        window.finish()
+    except (AssertionError, subprocess.TimeoutExpired) as e:
+        raise Failure(str(e))
+    finally:
+        window.kill()
+
+
+def servers_list_away(net, window_exe):
+    """Three windows while the control server cannot be reached (nothing listens on its address):
+    the lines the service logs in a minute."""
+    net.start_service()
+    windows = []
+    try:
+        for n in range(WINDOWS):
+            windows.append(Window(net, window_exe, "ServersListAwayTheWholeTime",
+                                  name="window%d" % n))
+        for window in windows:
+            window.expect("gui-e2e: servers-list-failed")
+        before = len(service_lines(net))
+        time.sleep(COUNT_SECONDS)
+        logged = len(service_lines(net)) - before
+        print("the service logged %d lines in %d s with %d windows and the control server away"
+              % (logged, COUNT_SECONDS, WINDOWS))
+        for window in windows:
+            window.answer("counted")
+        for window in windows:
+            window.expect("gui-e2e: quit")
+            window.finish()
+        check(logged <= LOG_LINES_BOUND, "the service logged %d lines in %d s (at most %d)"
+              % (logged, COUNT_SECONDS, LOG_LINES_BOUND))
+    except (AssertionError, subprocess.TimeoutExpired) as e:
+        raise Failure(str(e))
+    finally:
+        for window in windows:
+            window.kill()
+
+
+def service_lines(net):
+    """What the service wrote to its log folder and to its output."""
+    return net.service_log_file_lines() + net.service_output(10 ** 9).splitlines()
 
 
 def forget_kept_connect(net):
@@ -153,9 +263,9 @@ def forget_kept_connect(net):
         os.unlink(path)
 
 
-def expect_line(out, window, prefix):
+def expect_line(out, window, prefix, timeout=STEP_TIMEOUT):
     """The window's next line starting with prefix; fails at once when the window has ended."""
-    deadline = time.monotonic() + STEP_TIMEOUT
+    deadline = time.monotonic() + timeout
     while True:
         try:
             return out.wait_for(prefix, 0.5)
@@ -167,7 +277,7 @@ def expect_line(out, window, prefix):
                     raise Failure("the window ended with %d before %r"
                                   % (window.returncode, prefix))
             if time.monotonic() > deadline:
-                raise Failure("no %r from the window within %d s" % (prefix, STEP_TIMEOUT))
+                raise Failure("no %r from the window within %d s" % (prefix, timeout))
 
 
 def follow(net, window, out, home, handshake, before_routes, before_links):
@@ -225,9 +335,15 @@ def main():
     window_exe = os.environ["XOQ_GUI_E2E_WINDOW"]
     args = sys.argv[1:]
     dpi = int(args[1]) if len(args) == 2 and args[0] == "--dpi" else None
-    if args and dpi is None:
+    cases = {"--carrier": carrier_lost, "--servers-away": servers_list_away}
+    if args and dpi is None and (len(args) != 1 or args[0] not in cases):
         print(__doc__)
         return 1
+    if dpi is None and args:
+        run = cases[args[0]]
+    else:
+        def run(net, exe):
+            walk(net, exe, dpi)
     if shutil.which("xvfb-run") is None:
         print("skipped: xvfb-run is not installed (scripts/setup installs xvfb)")
         return harness.SKIP
@@ -243,7 +359,7 @@ def main():
             print("skipped: " + str(e))
             return harness.SKIP
         started = time.monotonic()
-        walk(net, window_exe, dpi)
+        run(net, window_exe)
         print("user path passed in %.1f s" % (time.monotonic() - started))
         return 0
     except Failure as e:

@@ -14,8 +14,10 @@ using NodeRunTest = NodeFixture;
 enum class Spoil { None, Truncated, WrongKey, Oversized, SizeLie, BadSignature };
 
 // What one write of the client carries: IP packets of mixed sizes with keep-alive probes between
-// them; -1 is a probe.
+// them; -1 is a probe. The node opens and seals a read's frames on several threads once they
+// weigh enough: a write of many copies gives it reads and runs of that weight.
 const int kWrite[] = {64, -1, 1400, 1, 300, -1, -1, 9000, 700};
+const int kCopies[] = {1, 40};
 constexpr quint64 kFirstEchoSeq = 3; // after the success notice, the receipt and the address
 constexpr int kOversized = 65536;
 
@@ -99,38 +101,43 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
         {{"bad-signature:3"}, Spoil::BadSignature, 3, 0, false},
         {{"repeat", "truncated:3"}, Spoil::Truncated, 3, 0, true},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.faults.join(' ').toStdString());
-        m_node->state().streamFaults.clearAll();
-        auto client = addressed();
-        for (const QString &fault : row.faults) {
-            ASSERT_TRUE(m_node->state().streamFaults.add(fault));
-        }
-        std::vector<Sent> sent;
-        QByteArray write;
-        for (const int size : kWrite) {
-            sent.push_back({size < 0 ? QByteArray() : randomBytes(size)});
-            write += size < 0 ? client->packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray()))
-                              : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
-        }
-        client->write(write);
-        RunReader reader(*client, row.sizeLie);
-        int echo = 0;
-        for (const Sent &s : sent) {
-            const Spoil how = echo < row.spoiled ? row.how : Spoil::None;
-            for (int copy = 0; copy < (row.repeat ? 2 : 1); ++copy) {
-                if (s.ip.isEmpty()) {
-                    reader.expectAlive();
-                } else if (how != Spoil::BadSignature) {
-                    reader.expectEcho(s.ip, echo, how);
-                } // a reader seeking signatures never sees a frame whose signature is spoiled
+    for (const int copies : kCopies) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.faults.join(' ').toStdString() + " x" + std::to_string(copies));
+            m_node->state().streamFaults.clearAll();
+            auto client = addressed();
+            for (const QString &fault : row.faults) {
+                ASSERT_TRUE(m_node->state().streamFaults.add(fault));
             }
-            echo += s.ip.isEmpty() ? 0 : 1;
+            std::vector<Sent> sent;
+            QByteArray write;
+            for (int copy = 0; copy < copies; ++copy) {
+                for (const int size : kWrite) {
+                    sent.push_back({size < 0 ? QByteArray() : randomBytes(size)});
+                    write += size < 0
+                                 ? client->packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray()))
+                                 : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
+                }
+            }
+            client->write(write);
+            RunReader reader(*client, row.sizeLie);
+            int echo = 0;
+            for (const Sent &s : sent) {
+                const Spoil how = echo < row.spoiled ? row.how : Spoil::None;
+                for (int copy = 0; copy < (row.repeat ? 2 : 1); ++copy) {
+                    if (s.ip.isEmpty()) {
+                        reader.expectAlive();
+                    } else if (how != Spoil::BadSignature) {
+                        reader.expectEcho(s.ip, echo, how);
+                    } // a reader seeking signatures never sees a frame whose signature is spoiled
+                }
+                echo += s.ip.isEmpty() ? 0 : 1;
+            }
+            const QByteArray flipped("\x5f\x95\x96\xa9\x9e\x5c\xfb\xfa", 8);
+            EXPECT_EQ(client->skipped().count(flipped),
+                      row.how == Spoil::BadSignature ? row.spoiled : 0);
+            EXPECT_TRUE(m_node->state().node.dropped.isEmpty());
         }
-        const QByteArray flipped("\x5f\x95\x96\xa9\x9e\x5c\xfb\xfa", 8);
-        EXPECT_EQ(client->skipped().count(flipped),
-                  row.how == Spoil::BadSignature ? row.spoiled : 0);
-        EXPECT_TRUE(m_node->state().node.dropped.isEmpty());
     }
 }
 

@@ -13,8 +13,8 @@ The transform tables are powers of gamma, the primitive 1024-th root of unity mo
 powers give the first table entries the format fixes, in Montgomery form (R = 2^18).
 
 Run from the checkout:
-    python3 crypto/src/xoq_enc_ringct20/ringct20_tables.py \
-        > crypto/src/xoq_enc_ringct20/ringct20_tables.c
+    python3 crypto/src/sig_ringct20/ringct20_tables.py \
+        > crypto/src/sig_ringct20/ringct20_tables.c
 """
 import hashlib
 
