@@ -283,7 +283,8 @@ TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsNotProtected
 }
 
 // A window started while the service's control server is away: the start screen says what
-// failed and when the window asks again, in place of "Loading servers list..." for good.
+// failed and that the window tries again by itself, in place of "Loading servers list..." for
+// good, and gives no advice to try again that would contradict it.
 class WindowServersListAway : public ProgramWindow {
   protected:
     void SetUp() override
@@ -314,7 +315,7 @@ TEST_F(WindowServersListAway, TheStartScreenSaysWhatFailedAndWhenItAsksAgain)
 {
     const QString said = QStringLiteral(
         "The list of servers could not be loaded. The server is not accepting connections right "
-        "now. Try again in a few minutes. The window asks again in 5 s.");
+        "now. The window tries again by itself in 5 s.");
     QLabel *status = nullptr;
     EXPECT_TRUE(waitUntil([&] {
         for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
