@@ -444,6 +444,8 @@ void initMainScreen(MainScreenBase *a_screen)
                      &MainScreenBase::setSentReceivedIndicators);
     QObject::connect(info, &XoqServerConnectionInfo::startTimeChanged, a_screen,
                      &MainScreenBase::startConnectionTimer);
+    QObject::connect(info, &XoqServerConnectionInfo::statisticCleared, a_screen,
+                     &MainScreenBase::clearSchedule);
     QObject::connect(a_screen, &MainScreenBase::serverChangingRequested, a_screen,
                      [app, servers](const QString &serverName) {
                          servers->setCurrentServer(serverName);
