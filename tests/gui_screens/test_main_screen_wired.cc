@@ -120,6 +120,10 @@ TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
     EXPECT_TRUE(waitUntil([&] { return status(screen) == "Connected to Alpha"; }));
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
+    // This service tells no start time: the connected state still has a running clock.
+    EXPECT_TRUE(child<QLabel>(screen, "lblConnectedTime")->text().startsWith("00:00:0"))
+        << child<QLabel>(screen, "lblConnectedTime")->text().toStdString();
+    EXPECT_TRUE(screen->connectionTimer().isActive());
 
     // Statistics and the start time from the connection info.
     XoqServerConnectionInfo *info = m_app->connectionController()->serverConnectionInfo();

@@ -129,6 +129,10 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
     QWidget *dashboard = shown("MainScreen");
     auto *clock = dashboard->findChild<QLabel *>(QStringLiteral("lblConnectedTime"));
+    // This service tells no start time: Connected has a running clock all the same, from the
+    // moment the window saw it, never the placeholder.
+    EXPECT_TRUE(clock->text().startsWith(QLatin1String("00:00:0"))) << qPrintable(clock->text());
+    shoot("0_connected_before_its_start_time");
     m_app->connectionController()->serverConnectionInfo()->setStartTime(
         QDateTime::currentDateTime().addSecs(-75));
     ASSERT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }));
