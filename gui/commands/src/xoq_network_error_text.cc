@@ -49,7 +49,7 @@ struct Words {
     const char *whileRetried;
 };
 
-const Words &wordsOf(Failure a_failure)
+const Words &wordsOf(Failure failure)
 {
     static const Words table[] = {
         // NotFound
@@ -105,7 +105,7 @@ const Words &wordsOf(Failure a_failure)
     };
     static_assert(sizeof(table) / sizeof(table[0]) == static_cast<size_t>(Failure::Other) + 1,
                   "a row per failure, in the order of the enum");
-    return table[static_cast<size_t>(a_failure)];
+    return table[static_cast<size_t>(failure)];
 }
 
 } // namespace
@@ -115,14 +115,14 @@ QString XoqNetworkErrorText::sentence(QNetworkReply::NetworkError a_error)
     return tr(wordsOf(failureOf(a_error)).sentence);
 }
 
-QString XoqNetworkErrorText::sentenceWhileRetried(QNetworkReply::NetworkError a_error)
+QString XoqNetworkErrorText::sentenceWhileRetried(QNetworkReply::NetworkError error)
 {
-    return tr(wordsOf(failureOf(a_error)).whileRetried);
+    return tr(wordsOf(failureOf(error)).whileRetried);
 }
 
-QNetworkReply::NetworkError XoqNetworkErrorText::failureNamed(const QJsonObject &a_error)
+QNetworkReply::NetworkError XoqNetworkErrorText::failureNamed(const QJsonObject &error)
 {
-    const QJsonValue code = a_error.value(XoqCmdServiceAbstract::NETWORK_ERROR_KEY);
+    const QJsonValue code = error.value(XoqCmdServiceAbstract::NETWORK_ERROR_KEY);
     return code.isDouble() ? static_cast<QNetworkReply::NetworkError>(code.toInt())
                            : QNetworkReply::UnknownNetworkError;
 }
