@@ -45,6 +45,8 @@ class XoqServerConnectionInfo : public QObject {
     void statisticSet(qulonglong a_bytesReceived, qulonglong a_bytesSent,
                       qulonglong a_packetsReceived, qulonglong a_packetsSent, QString a_uploadSpeed,
                       QString a_downloadSpeed);
+    // After the counters went to zero: the next ones are a new counting, not a rise from zero.
+    void statisticCleared();
 
   public slots:
     void setStartTime(QDateTime a_startTime);

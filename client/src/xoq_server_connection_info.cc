@@ -79,4 +79,5 @@ void XoqServerConnectionInfo::clearStatisticAndStartTime()
     // The next connection's first update has no reading before it to measure against.
     m_downloadRate.clear();
     m_uploadRate.clear();
+    emit statisticCleared();
 }

@@ -12,11 +12,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
+        <source>The control server offers no servers right now.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The control server offers no servers right now.</source>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1004,6 +1004,42 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -12,12 +12,12 @@
         <translation>La connexion VPN a pris fin à l&apos;arrêt du service. Votre trafic n&apos;est pas protégé : reconnectez-vous.</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>La liste des serveurs n&apos;a pas pu être chargée. %1 La fenêtre la redemande dans %2 s.</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>Le serveur de contrôle ne propose aucun serveur pour le moment.</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>La liste des serveurs n&apos;a pas pu être chargée. %1 La fenêtre réessaie d&apos;elle-même dans %2 s.</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>Impossible de joindre le serveur. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>Le serveur est introuvable. Vérifiez votre connexion Internet.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>Le serveur n&apos;accepte pas de connexion pour le moment.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Le serveur a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>Le serveur n&apos;a pas répondu à temps. Vérifiez votre connexion Internet.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>Impossible d&apos;établir une connexion sécurisée avec le serveur. Vérifiez la date et l&apos;heure de votre ordinateur.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>Votre réseau n&apos;est pas disponible. Vérifiez votre connexion Internet.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>Le serveur proxy n&apos;a pas pu être utilisé. Vérifiez vos paramètres de proxy.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>Le serveur n&apos;a pas pu traiter la demande.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>Impossible de joindre le serveur. Vérifiez votre connexion Internet.</translation>
     </message>
 </context>
 <context>

@@ -12,12 +12,12 @@
         <translation>ការតភ្ជាប់ VPN បានបញ្ចប់នៅពេលសេវាកម្មឈប់។ ចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ៖ សូមភ្ជាប់ម្ដងទៀត។</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>មិនអាចផ្ទុកបញ្ជីម៉ាស៊ីនមេបានទេ។ %1 បង្អួចនឹងស្នើម្ដងទៀតក្នុងរយៈពេល %2 វិនាទី។</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>ម៉ាស៊ីនមេគ្រប់គ្រងមិនផ្ដល់ម៉ាស៊ីនមេណាមួយនៅពេលនេះទេ។</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>មិនអាចផ្ទុកបញ្ជីម៉ាស៊ីនមេបានទេ។ %1 បង្អួចនឹងព្យាយាមម្ដងទៀតដោយខ្លួនឯងក្នុងរយៈពេល %2 វិនាទី។</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>មិនអាចទាក់ទងម៉ាស៊ីនមេបានទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក ហើយព្យាយាមម្ដងទៀត។</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>រកមិនឃើញម៉ាស៊ីនមេទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក។</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>ម៉ាស៊ីនមេមិនទទួលការតភ្ជាប់នៅពេលនេះទេ។</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>ម៉ាស៊ីនមេបានបិទការតភ្ជាប់។</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>ម៉ាស៊ីនមេមិនបានឆ្លើយតបទាន់ពេលទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក។</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>មិនអាចបង្កើតការតភ្ជាប់សុវត្ថិភាពទៅម៉ាស៊ីនមេបានទេ។ សូមពិនិត្យកាលបរិច្ឆេទ និងម៉ោងនៃកុំព្យូទ័ររបស់អ្នក។</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>បណ្ដាញរបស់អ្នកមិនអាចប្រើបានទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក។</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>មិនអាចប្រើម៉ាស៊ីនមេប្រូកស៊ីបានទេ។ សូមពិនិត្យការកំណត់ប្រូកស៊ីរបស់អ្នក។</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>ម៉ាស៊ីនមេមិនអាចដំណើរការសំណើបានទេ។</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>មិនអាចទាក់ទងម៉ាស៊ីនមេបានទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិតរបស់អ្នក។</translation>
     </message>
 </context>
 <context>

@@ -12,12 +12,12 @@
         <translation>서비스가 중지되면서 VPN 연결이 끊어졌습니다. 트래픽이 보호되지 않습니다: 다시 연결하세요.</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>서버 목록을 불러오지 못했습니다. %1 %2초 후에 창이 다시 요청합니다.</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>지금은 제어 서버가 제공하는 서버가 없습니다.</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>서버 목록을 불러오지 못했습니다. %1 %2초 후에 창이 자동으로 다시 시도합니다.</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>서버에 연결할 수 없습니다. 인터넷 연결을 확인한 뒤 다시 시도해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>서버를 찾을 수 없습니다. 인터넷 연결을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>지금은 서버가 연결을 받지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>서버가 연결을 끊었습니다.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>서버가 제시간에 응답하지 않았습니다. 인터넷 연결을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>서버와 보안 연결을 만들 수 없습니다. 컴퓨터의 날짜와 시간을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>네트워크를 사용할 수 없습니다. 인터넷 연결을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>프록시 서버를 사용할 수 없습니다. 프록시 설정을 확인해 주세요.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>서버가 요청을 처리하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>서버에 연결할 수 없습니다. 인터넷 연결을 확인해 주세요.</translation>
     </message>
 </context>
 <context>

@@ -12,12 +12,12 @@
         <translation>VPN-подключение прервалось, когда служба остановилась. Ваш трафик не защищён: подключитесь снова.</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>Не удалось загрузить список серверов. %1 Окно запросит его снова через %2 с.</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>Сервер управления сейчас не предлагает ни одного сервера.</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>Не удалось загрузить список серверов. %1 Окно само повторит попытку через %2 с.</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>Не удалось связаться с сервером. Проверьте подключение к интернету и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>Сервер не найден. Проверьте подключение к интернету.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>Сервер сейчас не принимает подключения.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Сервер закрыл соединение.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>Сервер не ответил вовремя. Проверьте подключение к интернету.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>Не удалось установить защищённое соединение с сервером. Проверьте дату и время на компьютере.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>Сеть недоступна. Проверьте подключение к интернету.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>Не удалось использовать прокси-сервер. Проверьте настройки прокси.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>Сервер не смог обработать запрос.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>Не удалось связаться с сервером. Проверьте подключение к интернету.</translation>
     </message>
 </context>
 <context>

@@ -12,12 +12,12 @@
         <translation>การเชื่อมต่อ VPN สิ้นสุดลงเมื่อบริการหยุดทำงาน การรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน: โปรดเชื่อมต่ออีกครั้ง</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>โหลดรายการเซิร์ฟเวอร์ไม่ได้ %1 หน้าต่างจะขออีกครั้งใน %2 วินาที</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>ขณะนี้เซิร์ฟเวอร์ควบคุมไม่มีเซิร์ฟเวอร์ให้เลือก</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>โหลดรายการเซิร์ฟเวอร์ไม่ได้ %1 หน้าต่างจะลองอีกครั้งเองใน %2 วินาที</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>ไม่สามารถติดต่อเซิร์ฟเวอร์ได้ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>ไม่พบเซิร์ฟเวอร์ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ต</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>ขณะนี้เซิร์ฟเวอร์ไม่รับการเชื่อมต่อ</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>เซิร์ฟเวอร์ปิดการเชื่อมต่อ</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>เซิร์ฟเวอร์ไม่ตอบสนองภายในเวลาที่กำหนด โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ต</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>ไม่สามารถสร้างการเชื่อมต่อที่ปลอดภัยกับเซิร์ฟเวอร์ได้ โปรดตรวจสอบวันที่และเวลาของคอมพิวเตอร์</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>เครือข่ายของคุณไม่พร้อมใช้งาน โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ต</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>ไม่สามารถใช้พร็อกซีเซิร์ฟเวอร์ได้ โปรดตรวจสอบการตั้งค่าพร็อกซี</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>เซิร์ฟเวอร์ไม่สามารถดำเนินการตามคำขอได้</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>ไม่สามารถติดต่อเซิร์ฟเวอร์ได้ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ต</translation>
     </message>
 </context>
 <context>

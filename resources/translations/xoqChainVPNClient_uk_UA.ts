@@ -12,12 +12,12 @@
         <translation>VPN-з&apos;єднання обірвалося, коли служба зупинилася. Ваш трафік не захищений: підключіться знову.</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>Не вдалося завантажити список серверів. %1 Вікно запитає його знову через %2 с.</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>Сервер керування зараз не пропонує жодного сервера.</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>Не вдалося завантажити список серверів. %1 Вікно саме повторить спробу через %2 с.</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>Не вдалося зв&apos;язатися із сервером. Перевірте підключення до інтернету і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>Сервер не знайдено. Перевірте підключення до інтернету.</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>Сервер зараз не приймає підключень.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Сервер закрив з&apos;єднання.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>Сервер не відповів вчасно. Перевірте підключення до інтернету.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>Не вдалося встановити захищене з&apos;єднання із сервером. Перевірте дату й час на комп&apos;ютері.</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>Мережа недоступна. Перевірте підключення до інтернету.</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>Не вдалося використати проксі-сервер. Перевірте налаштування проксі.</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>Сервер не зміг обробити запит.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>Не вдалося зв&apos;язатися із сервером. Перевірте підключення до інтернету.</translation>
     </message>
 </context>
 <context>

@@ -12,12 +12,12 @@
         <translation>服务停止时 VPN 连接已断开。您的流量未受保护：请重新连接。</translation>
     </message>
     <message>
-        <source>The list of servers could not be loaded. %1 The window asks again in %2 s.</source>
-        <translation>无法加载服务器列表。%1 窗口将在 %2 秒后再次请求。</translation>
-    </message>
-    <message>
         <source>The control server offers no servers right now.</source>
         <translation>控制服务器目前没有提供任何服务器。</translation>
+    </message>
+    <message>
+        <source>The list of servers could not be loaded. %1 The window tries again by itself in %2 s.</source>
+        <translation>无法加载服务器列表。%1 窗口将在 %2 秒后自动重试。</translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1046,42 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server could not be reached. Check your internet connection and try again.</source>
         <translation>无法连接到服务器。请检查您的网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The server could not be found. Check your internet connection.</source>
+        <translation>找不到服务器。请检查您的网络连接。</translation>
+    </message>
+    <message>
+        <source>The server is not accepting connections right now.</source>
+        <translation>服务器暂时不接受连接。</translation>
+    </message>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>服务器关闭了连接。</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time. Check your internet connection.</source>
+        <translation>服务器未及时响应。请检查您的网络连接。</translation>
+    </message>
+    <message>
+        <source>A secure connection to the server could not be made. Check your computer&apos;s date and time.</source>
+        <translation>无法与服务器建立安全连接。请检查电脑的日期和时间。</translation>
+    </message>
+    <message>
+        <source>Your network is not available. Check your internet connection.</source>
+        <translation>您的网络不可用。请检查您的网络连接。</translation>
+    </message>
+    <message>
+        <source>The proxy server could not be used. Check your proxy settings.</source>
+        <translation>无法使用代理服务器。请检查代理设置。</translation>
+    </message>
+    <message>
+        <source>The server could not handle the request.</source>
+        <translation>服务器无法处理该请求。</translation>
+    </message>
+    <message>
+        <source>The server could not be reached. Check your internet connection.</source>
+        <translation>无法连接到服务器。请检查您的网络连接。</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QStateMachine>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -168,7 +169,15 @@ TEST(ConnectionInfo, StartTimeAndClearing)
     EXPECT_EQ(started.count(), 1);
 
     info.setStatistic(10, 10, 1, 1);
+    // The zeroes first, then the word that they were the window's own: a chart that took the
+    // zeroes after it as its baseline would draw the next reading as a spike.
+    QStringList order;
+    QObject::connect(&info, &XoqServerConnectionInfo::statisticSet, &info,
+                     [&order] { order << "zeroes"; });
+    QObject::connect(&info, &XoqServerConnectionInfo::statisticCleared, &info,
+                     [&order] { order << "cleared"; });
     info.clearStatisticAndStartTime();
+    EXPECT_EQ(order, (QStringList{"zeroes", "cleared"}));
     EXPECT_EQ(started.count(), 2);
     EXPECT_EQ(info.uploadSpeed(), "0 bit/s");
     info.clearStatisticAndStartTime();

@@ -441,7 +441,7 @@ TEST_F(ControllerTest, AFailingServersListIsAskedForAgainAfterPausesThatGrow)
     ASSERT_FALSE(failed.isEmpty());
     EXPECT_EQ(failed.first().at(0).toString().toStdString(),
               "The list of servers could not be loaded. The server is not accepting connections "
-              "right now. Try again in a few minutes. The window asks again in 1 s.");
+              "right now. The window tries again by itself in 1 s.");
 }
 
 TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)

@@ -4,6 +4,7 @@
 #include "xoq_cmd_server_data.h"
 #include "xoq_cmd_servers_list.h"
 #include "xoq_json_cmd_controller.h"
+#include "xoq_network_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -166,41 +167,60 @@ TEST_F(ServerCommands, ServerListErrors)
 // the control server's host, goes to the log alone.
 TEST_F(ServerCommands, NetworkFailuresBecomeWhatToDo)
 {
+    // The window asks again for a failed list by itself: the second sentence, for the screen
+    // that says so, leaves only what the user can check.
     const struct {
         QNetworkReply::NetworkError error;
         const char *sentence;
+        const char *whileRetried;
     } rows[] = {
         {QNetworkReply::HostNotFoundError,
-         "The server could not be found. Check your internet connection and try again."},
+         "The server could not be found. Check your internet connection and try again.",
+         "The server could not be found. Check your internet connection."},
         {QNetworkReply::ConnectionRefusedError,
-         "The server is not accepting connections right now. Try again in a few minutes."},
+         "The server is not accepting connections right now. Try again in a few minutes.",
+         "The server is not accepting connections right now."},
         {QNetworkReply::RemoteHostClosedError,
-         "The server closed the connection. Try again in a few minutes."},
+         "The server closed the connection. Try again in a few minutes.",
+         "The server closed the connection."},
         {QNetworkReply::TimeoutError,
-         "The server did not answer in time. Check your internet connection and try again."},
+         "The server did not answer in time. Check your internet connection and try again.",
+         "The server did not answer in time. Check your internet connection."},
         {QNetworkReply::OperationCanceledError,
-         "The server did not answer in time. Check your internet connection and try again."},
+         "The server did not answer in time. Check your internet connection and try again.",
+         "The server did not answer in time. Check your internet connection."},
         {QNetworkReply::SslHandshakeFailedError,
          "A secure connection to the server could not be made. Check your computer's date and "
-         "time, then try again."},
+         "time, then try again.",
+         "A secure connection to the server could not be made. Check your computer's date and "
+         "time."},
         {QNetworkReply::TemporaryNetworkFailureError,
-         "Your network is not available. Check your internet connection and try again."},
+         "Your network is not available. Check your internet connection and try again.",
+         "Your network is not available. Check your internet connection."},
         {QNetworkReply::NetworkSessionFailedError,
-         "Your network is not available. Check your internet connection and try again."},
+         "Your network is not available. Check your internet connection and try again.",
+         "Your network is not available. Check your internet connection."},
         {QNetworkReply::ProxyConnectionRefusedError,
-         "The proxy server could not be used. Check your proxy settings and try again."},
+         "The proxy server could not be used. Check your proxy settings and try again.",
+         "The proxy server could not be used. Check your proxy settings."},
         {QNetworkReply::ProxyAuthenticationRequiredError,
-         "The proxy server could not be used. Check your proxy settings and try again."},
+         "The proxy server could not be used. Check your proxy settings and try again.",
+         "The proxy server could not be used. Check your proxy settings."},
         {QNetworkReply::ContentNotFoundError,
-         "The server could not handle the request. Try again later."},
+         "The server could not handle the request. Try again later.",
+         "The server could not handle the request."},
         {QNetworkReply::ProtocolFailure,
-         "The server could not handle the request. Try again later."},
+         "The server could not handle the request. Try again later.",
+         "The server could not handle the request."},
         {QNetworkReply::ServiceUnavailableError,
-         "The server could not handle the request. Try again later."},
+         "The server could not handle the request. Try again later.",
+         "The server could not handle the request."},
         {QNetworkReply::UnknownNetworkError,
-         "The server could not be reached. Check your internet connection and try again."},
+         "The server could not be reached. Check your internet connection and try again.",
+         "The server could not be reached. Check your internet connection."},
         {QNetworkReply::UnknownServerError,
-         "The server could not handle the request. Try again later."},
+         "The server could not handle the request. Try again later.",
+         "The server could not handle the request."},
     };
     const char *host = "cdb.yaltovpn.example";
     for (const auto &row : rows) {
@@ -213,6 +233,9 @@ TEST_F(ServerCommands, NetworkFailuresBecomeWhatToDo)
                                                            {"network_error", int(row.error)}}}});
         ASSERT_EQ(failed.size(), 1);
         EXPECT_EQ(failed[0][0].toString(), row.sentence);
+        const auto failure = failed[0][1].value<QNetworkReply::NetworkError>();
+        EXPECT_EQ(failure, row.error);
+        EXPECT_EQ(XoqNetworkErrorText::sentenceWhileRetried(failure), row.whileRetried);
         EXPECT_TRUE(log.contains(QtWarningMsg, host));
     }
 }

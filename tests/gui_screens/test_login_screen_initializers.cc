@@ -78,10 +78,13 @@ TEST_F(LoginInitializers, StartScreenFollowsTheControllerAndTheServersList)
     auto *status = child<QLabel>(&screen, "lblSystemStatus");
     emit m_controller->serverConnectionStateChanged(ConnectionState::ServersListLoading);
     EXPECT_EQ(status->text(), "Loading servers list...");
-    // What failed, and that the window asks again by itself after a pause.
-    emit commands()->serversListCmd()->sigNetworkUnreachable("The network is unreachable.");
-    EXPECT_EQ(status->text(), "The list of servers could not be loaded. The network is "
-                              "unreachable. The window asks again in 5 s.");
+    // What failed, and that the window asks again by itself after a pause: the words of the
+    // failure that leave the asking to it, not the sign-in's.
+    emit commands()->serversListCmd()->sigNetworkUnreachable(
+        "The network is unreachable. Try again.", QNetworkReply::NetworkSessionFailedError);
+    EXPECT_EQ(status->text(), "The list of servers could not be loaded. Your network is not "
+                              "available. Check your internet connection. The window tries again "
+                              "by itself in 5 s.");
     emit m_controller->serverConnectionStateChanged(ConnectionState::ServiceConnecting);
     EXPECT_EQ(status->text(), "Connecting to service...");
     emit commands()->serversListCmd()->sigServersListUpdate(XoqServerInfoList());
@@ -107,7 +110,8 @@ TEST_F(LoginInitializers, SignInShowsTheStoredAccountAndItsErrors)
     EXPECT_EQ(status->text(), "Connecting...");
     emit commands()->connectCmd()->errorMessage("Wrong login or password");
     EXPECT_EQ(status->text(), "Wrong login or password");
-    emit commands()->serversListCmd()->sigErrorNetwork("Servers list: network error");
+    emit commands()->serversListCmd()->sigErrorNetwork("Servers list: network error",
+                                                       QNetworkReply::UnknownNetworkError);
     EXPECT_EQ(status->text(), "Servers list: network error");
     emit m_controller->sigNetworkUnavailable("No network");
     EXPECT_EQ(status->text(), "No network");

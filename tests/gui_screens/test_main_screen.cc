@@ -23,6 +23,7 @@
 
 #include "../support/screenshot.h"
 #include "chart_paths.h"
+#include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
 #include "combo_box.h"
 #include "combo_box_popup.h"
@@ -277,9 +278,10 @@ TEST_F(Dashboard, ConnectionClock)
     const QDateTime now = QDateTime::currentDateTime();
     const Case cases[] = {
         {"no start", QDateTime(), "..."},
+        {"this second", now, "00:00:0"},
         {"a minute", now.addSecs(-59), "00:00:59"},
         {"a day and more", now.addSecs(-90061), "1 01:01:0"},
-        {"in the future", now.addSecs(600), "..."},
+        {"in the future", now.addSecs(600), "00:00:00"},
     };
     for (const Case &c : cases) {
         m_screen->startConnectionTimer(c.start);
@@ -384,6 +386,41 @@ TEST_F(Dashboard, ANewConnectionClearsTheChart)
     m_screen->startConnectionTimer(first.addSecs(300));
     EXPECT_TRUE(m_screen->chart().download().samples().empty());
     EXPECT_TRUE(m_screen->chart().upload().samples().empty());
+}
+
+// Connected comes before the service's start time: the clock runs from the moment the screen
+// saw it, and the service's time, when it comes, takes over without wiping that connection's
+// chart.
+TEST_F(Dashboard, ConnectedBeforeTheServiceTimeCountsFromThatMoment)
+{
+    auto *shown = widget<QLabel>("lblConnectedTime");
+    m_screen->show();
+    // As the initialiser starts it: no start time known yet.
+    m_screen->startConnectionTimer(QDateTime());
+    m_screen->setCurrentServer("Alpha");
+    m_screen->setConnectionState(static_cast<int>(ConnectionState::Connecting));
+    EXPECT_EQ(shown->text(), "...");
+    m_screen->setConnectionState(static_cast<int>(ConnectionState::Connected));
+    EXPECT_TRUE(shown->text().startsWith("00:00:0")) << shown->text().toStdString();
+    EXPECT_TRUE(m_screen->connectionTimer().isActive());
+    EXPECT_FALSE(
+        xoq_test::saveScreenshot(m_screen.get(), "dashboard_connected_before_its_start_time")
+            .isNull());
+
+    feedTraffic(*m_screen);
+    const QDateTime service = QDateTime::currentDateTime().addSecs(-2);
+    m_screen->startConnectionTimer(service);
+    EXPECT_TRUE(shown->text().startsWith("00:00:0")) << shown->text().toStdString();
+    EXPECT_EQ(m_screen->startTime(), service);
+    EXPECT_EQ(m_screen->chart().download().samples().size(), 40u);
+
+    // A later connection's time is a new connection; one that ends shows no time.
+    m_screen->startConnectionTimer(service.addSecs(1));
+    EXPECT_TRUE(m_screen->chart().download().samples().empty());
+    m_screen->setConnectionState(static_cast<int>(ConnectionState::Disconnected));
+    EXPECT_EQ(shown->text(), "...");
+    m_screen->setConnectionState(static_cast<int>(ConnectionState::Connected));
+    EXPECT_TRUE(shown->text().startsWith("00:00:0")) << shown->text().toStdString();
 }
 
 TEST_F(Dashboard, ScreenshotsConnectedAndDisconnected)

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsPathItem>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "../support/screenshot.h"
 #include "app_controller.h"
+#include "app_style_sheet_handler.h"
+#include "chart_paths.h"
 #include "combo_box.h"
 #include "custom_placement_button.h"
 #include "fake_service_process.h"
@@ -115,6 +120,10 @@ TEST_F(WiredDashboard, FollowsAConnectionFromStartToEnd)
     EXPECT_TRUE(waitUntil([&] { return status(screen) == "Connected to Alpha"; }));
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_FALSE(child<ComboBox>(screen, "cbbServer")->isHidden());
+    // This service tells no start time: the connected state still has a running clock.
+    EXPECT_TRUE(child<QLabel>(screen, "lblConnectedTime")->text().startsWith("00:00:0"))
+        << child<QLabel>(screen, "lblConnectedTime")->text().toStdString();
+    EXPECT_TRUE(screen->connectionTimer().isActive());
 
     // Statistics and the start time from the connection info.
     XoqServerConnectionInfo *info = m_app->connectionController()->serverConnectionInfo();
@@ -170,6 +179,91 @@ TEST_F(WiredDashboard, TheServerListShowsTheCurrentServer)
     connectVpn();
     EXPECT_TRUE(waitUntil([&] { return status(screen) == "Connected to Alpha"; }));
     EXPECT_EQ(child<ComboBox>(screen, "cbbServer")->currentText(), "Alpha");
+}
+
+// A server change as the program makes it: the window zeroes the counters, a reading of the old
+// connection may still come, the new connection counts from zero, and its start time comes. The
+// chart shows only rates that were: no line falling below its bottom, no whole counter as one
+// second's spike at its left edge.
+TEST_F(WiredDashboard, AServerChangeLeavesNoFallNorSpikeOnTheChart)
+{
+    connectVpn();
+    XoqServerConnectionInfo *info = m_app->connectionController()->serverConnectionInfo();
+    info->setStartTime(QDateTime::currentDateTime().addSecs(-600));
+    qApp->setStyleSheet(AppStyleSheetHandler::readStyleSheet(":/main_desktop.css"));
+    MainScreen *screen = makeScreen();
+    screen->resize(517, 469);
+    screen->show();
+    auto now = std::make_shared<time_t>(1700000000);
+    // The figures beside the chart on the same stepped clock.
+    info->setClock([now] { return qint64(*now) * 1000; });
+    screen->chart() = Schedules([now] { return *now; });
+    screen->setChartStyleMap(screen->chartStyles());
+    // The dashboard sizes its chart from the view alone: a resize tells the new model.
+    screen->resize(518, 470);
+    ASSERT_TRUE(waitUntil([&] { return screen->chart().paddedWidth() > 100; }));
+    const int height = screen->chart().paddedHeight() - 3;
+
+    const quint64 oldDown = 100000;
+    const quint64 oldUp = 20000;
+    quint64 down = 50000000;
+    quint64 up = 5000000;
+    const auto second = [&](quint64 downBytes, quint64 upBytes) {
+        ++*now;
+        down += downBytes;
+        up += upBytes;
+        info->setStatistic(down, up, 0, 0);
+    };
+    info->setStatistic(down, up, 0, 0);
+    for (int i = 0; i < 10; ++i) {
+        second(oldDown, oldUp);
+    }
+    QMetaObject::invokeMethod(child<ComboBox>(screen, "cbbServer"), "activated",
+                              Q_ARG(QString, "Beta"));
+    ASSERT_TRUE(waitUntil([&] { return status(screen) == "Changing server..."; }));
+    // Sent by the service before it took the change.
+    second(oldDown, oldUp);
+    down = 0;
+    up = 0;
+    // What the chart shows, as the user sees it: before the new start time comes and after.
+    const auto onlyRatesThatWere = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const struct {
+            const char *what;
+            const Schedule &series;
+            qint32 most;
+        } directions[] = {
+            {"download", screen->chart().download(), qint32(oldDown)},
+            {"upload", screen->chart().upload(), qint32(oldUp)},
+        };
+        for (const auto &d : directions) {
+            ASSERT_FALSE(d.series.samples().empty()) << d.what;
+            for (const Schedule::Sample &sample : d.series.samples()) {
+                EXPECT_GE(sample.value, 0) << d.what << " at " << sample.second;
+                EXPECT_LE(sample.value, d.most) << d.what << " at " << sample.second;
+            }
+        }
+        const auto paths = xoq_test::chartPaths(screen->scene());
+        ASSERT_EQ(paths.size(), 3);
+        for (const QGraphicsPathItem *path : {paths[1], paths[2]}) {
+            for (int i = 0; i < path->path().elementCount(); ++i) {
+                const double y = path->path().elementAt(i).y;
+                EXPECT_GE(y, 0);
+                EXPECT_LE(y, height);
+            }
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        second(60000, 10000);
+    }
+    onlyRatesThatWere("before the start time");
+    info->setStartTime(QDateTime::currentDateTime());
+    for (int i = 0; i < 20; ++i) {
+        second(60000, 10000);
+    }
+    onlyRatesThatWere("after the start time");
+    EXPECT_FALSE(xoq_test::saveScreenshot(screen, "dashboard_chart_after_server_change").isNull());
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(WiredDashboard, ServerChoiceAndLostService)

@@ -129,6 +129,10 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
     QWidget *dashboard = shown("MainScreen");
     auto *clock = dashboard->findChild<QLabel *>(QStringLiteral("lblConnectedTime"));
+    // This service tells no start time: Connected has a running clock all the same, from the
+    // moment the window saw it, never the placeholder.
+    EXPECT_TRUE(clock->text().startsWith(QLatin1String("00:00:0"))) << qPrintable(clock->text());
+    shoot("0_connected_before_its_start_time");
     m_app->connectionController()->serverConnectionInfo()->setStartTime(
         QDateTime::currentDateTime().addSecs(-75));
     ASSERT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }));
@@ -283,7 +287,8 @@ TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsNotProtected
 }
 
 // A window started while the service's control server is away: the start screen says what
-// failed and when the window asks again, in place of "Loading servers list..." for good.
+// failed and that the window tries again by itself, in place of "Loading servers list..." for
+// good, and gives no advice to try again that would contradict it.
 class WindowServersListAway : public ProgramWindow {
   protected:
     void SetUp() override
@@ -314,7 +319,7 @@ TEST_F(WindowServersListAway, TheStartScreenSaysWhatFailedAndWhenItAsksAgain)
 {
     const QString said = QStringLiteral(
         "The list of servers could not be loaded. The server is not accepting connections right "
-        "now. Try again in a few minutes. The window asks again in 5 s.");
+        "now. The window tries again by itself in 5 s.");
     QLabel *status = nullptr;
     EXPECT_TRUE(waitUntil([&] {
         for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {

@@ -106,8 +106,11 @@ TEST(Schedule, RatesFromCounters)
     const Case cases[] = {
         {"a gap spreads the delta", 0, 3000, 3, 1000},
         {"division truncates toward zero", 0, 1000, 3, 333},
-        {"a counter that went down", 5000, 2000, 1, -3000},
-        {"down over a gap truncates toward zero", 5000, 4000, 3, -333},
+        // A new counting (a new connection's counters) is no fall below the chart.
+        {"a counter that went down", 5000, 2000, 1, 0},
+        {"down over a gap", 5000, 4000, 3, 0},
+        // Measured in the low words alone, this would be a spike of 1.3 GB/s.
+        {"down by more than half the low word", 3000000000ull, 1000, 1, 0},
         {"low word wrapped", 0xFFFFFF00ull, 0x100000100ull, 1, 0x200},
         {"only the low words count", 0x700000000ull, 0x900000010ull, 2, 8},
         {"a clock that went back", 0, 1000, -1, -1000},
@@ -141,18 +144,39 @@ TEST(Schedule, KeepsTheLatestFortySamples)
     EXPECT_EQ(series.maxValue(), 40);
 }
 
-TEST(Schedule, ClearKeepsTheBaseline)
+// A clear starts a new counting: what the counters did before it is no part of any rate after
+// it, whichever way they went.
+TEST(Schedule, ClearForgetsTheBaseline)
 {
-    FakeClock clock;
-    Schedule series(clock.clock());
-    clock.now += 1;
-    series.addValue(1000);
-    series.clear();
-    EXPECT_TRUE(series.samples().empty());
-    EXPECT_EQ(series.maxValue(), 0);
-    clock.now += 1;
-    series.addValue(1700);
-    EXPECT_EQ(values(series), std::vector<qint32>{700});
+    const struct {
+        const char *what;
+        quint64 afterClear; // the first counter after the clear, a second later
+        int secondsToIt;
+    } cases[] = {
+        {"the old counting went on", 1000000, 1},
+        {"the counters started again", 300, 1},
+        {"in the clear's own second", 1000000, 0},
+        {"a gap after the clear", 5000000, 7},
+    };
+    for (const auto &c : cases) {
+        FakeClock clock;
+        Schedule series(clock.clock());
+        clock.now += 1;
+        series.addValue(1000);
+        clock.now += 1;
+        series.addValue(2000);
+        series.clear();
+        EXPECT_TRUE(series.samples().empty()) << c.what;
+        EXPECT_EQ(series.maxValue(), 0) << c.what;
+        clock.now += c.secondsToIt;
+        series.addValue(c.afterClear);
+        EXPECT_TRUE(series.samples().empty()) << c.what;
+        // The same second again, then the next: both measured from the new baseline.
+        series.addValue(c.afterClear + 50);
+        clock.now += 1;
+        series.addValue(c.afterClear + 750);
+        EXPECT_EQ(values(series), (std::vector<qint32>{700, 50})) << c.what;
+    }
 }
 
 // Fills a series with the given values, oldest first, one per second.
@@ -161,6 +185,7 @@ Schedule seriesOf(FakeClock &clock, const std::vector<qint64> &rates)
     Schedule series(clock.clock());
     series.clear();
     quint64 counter = 0;
+    series.addValue(counter);
     for (qint64 rate : rates) {
         clock.now += 1;
         counter += static_cast<quint64>(rate);
@@ -185,19 +210,29 @@ TEST(Schedule, PathRunsFromTheNewestOnTheRightToTheOldestOnTheLeft)
     EXPECT_EQ(points(items[0]->path()), expected);
 }
 
-TEST(Schedule, NegativeRateLiesBelowTheBottomExceptOnTheForwardPass)
+// A negative rate (the clock went back) lies on the bottom edge, on the way there and back: a
+// point below it is a line falling out of the chart.
+TEST(Schedule, NegativeRateLiesOnTheBottomEdge)
 {
     FakeClock clock;
-    Schedule falling = seriesOf(clock, {100, -200, -50});
-    ASSERT_EQ(values(falling), (std::vector<qint32>{-50, -200, 100}));
+    Schedule falling(clock.clock());
+    clock.now += 1;
+    falling.addValue(100);
+    clock.now -= 1;
+    falling.addValue(300);
+    clock.now += 1;
+    falling.addValue(350);
+    ASSERT_EQ(values(falling), (std::vector<qint32>{50, -200, 100, 0}));
     QGraphicsScene scene;
-    falling.draw(&scene, QPen(Qt::red), Qt::transparent, 90, 100, 100);
+    falling.draw(&scene, QPen(Qt::red), Qt::transparent, 120, 100, 100);
     const std::vector<QPointF> expected = {
-        {90, 150}, // newest, unclamped
-        {30, 100}, // forward pass, clamped on the bottom edge
-        {0, 0},    // the oldest at the max
-        {30, 300}, // return pass, unclamped
-        {90, 150},
+        {120, 50}, // newest
+        {60, 100}, // the negative rate, on the bottom edge
+        {30, 0},   // the max
+        {0, 100},  // the oldest, zero
+        {30, 0},   // back
+        {60, 100}, // the negative rate again on the bottom edge
+        {120, 50},
     };
     EXPECT_EQ(points(pathItems(scene)[0]->path()), expected);
 }

@@ -64,7 +64,9 @@ TEST(StatisticWidgetBase, LoginTimeAndTimeConnected)
         {"yesterday", QDateTime(today.addDays(-1), QTime(23, 7)),
          today.addDays(-1).toString("MM-dd-yy") + " 23:07", ""},
         {"a day and more ago", now.addSecs(-90061), "", "1 01:01:0"},
-        {"in the future", now.addSecs(3600), "", "..."},
+        // Connected all the same: a placeholder would read as not connected.
+        {"this second", now, "", "00:00:0"},
+        {"in the future", now.addSecs(3600), "", "00:00:00"},
     };
     for (const Case &c : cases) {
         RecordingStatistics statistics;
@@ -76,11 +78,11 @@ TEST(StatisticWidgetBase, LoginTimeAndTimeConnected)
         EXPECT_TRUE(statistics.m_timeConnected.startsWith(c.connected))
             << c.what << ": " << statistics.m_timeConnected.toStdString();
     }
-    // Exactly "..." in the future, not a day count from a wrapped negative number.
+    // Exactly no time in the future, not a day count from a wrapped negative number.
     RecordingStatistics future;
     future.setStartTime(now.addSecs(3600));
     future.updateTimes();
-    EXPECT_EQ(future.m_timeConnected, "...");
+    EXPECT_EQ(future.m_timeConnected, "00:00:00");
     EXPECT_EQ(future.secondsConnected(), 0);
 }
 

@@ -17,6 +17,7 @@
 #include "xoq_cmd_tun_tap.h"
 #include "xoq_cmd_user_data.h"
 #include "xoq_data_local.h"
+#include "xoq_network_error_text.h"
 #include "xoq_news.h"
 #include "xoq_servers_data.h"
 
@@ -172,7 +173,7 @@ void AppController::retryServersList(const QString &a_reason)
     qInfo() << "Servers list asked again in" << pauseMs << "ms";
     const int seconds = (pauseMs + 999) / 1000;
     emit serversListFailed(
-        tr("The list of servers could not be loaded. %1 The window asks again in %2 s.")
+        tr("The list of servers could not be loaded. %1 The window tries again by itself in %2 s.")
             .arg(a_reason, QString::number(seconds)));
 }
 
@@ -248,11 +249,12 @@ void AppController::connectCommands()
     });
     connect(list, &XoqCmdServersList::sigNetworkUnreachable, list,
             &XoqCmdServersList::sigErrorNetwork);
-    connect(list, &XoqCmdServersList::sigErrorNetwork, this, [this](const QString &msg) {
-        qDebug() << "network error on nodelist request...";
-        qDebug() << msg;
-        retryServersList(msg);
-    });
+    connect(list, &XoqCmdServersList::sigErrorNetwork, this,
+            [this](const QString &msg, QNetworkReply::NetworkError failure) {
+                qDebug() << "network error on nodelist request...";
+                qDebug() << msg;
+                retryServersList(XoqNetworkErrorText::sentenceWhileRetried(failure));
+            });
     connect(cc->connectCmd(), &XoqCmdConnect::errorMessage, this, [this](const QString &message) {
         m_lastConnectionError = message;
         emit connectionError();

@@ -5,6 +5,8 @@
 #include "xoq_cmd_client_abstract.h"
 #include "xoq_server_info.h"
 
+#include <QNetworkReply>
+
 namespace XoqGuiCommands {
 
 class XoqCmdServersList : public XoqCmdClientAbstract {
@@ -15,8 +17,9 @@ class XoqCmdServersList : public XoqCmdClientAbstract {
   signals:
     void sigServersListUpdate(XoqServerInfoList servers);
     void sigEmptyList(QString msg);
-    void sigErrorNetwork(QString msg);
-    void sigNetworkUnreachable(QString msg);
+    // The sentence for a screen the user acts on, and the failure it stands for.
+    void sigErrorNetwork(QString msg, QNetworkReply::NetworkError failure);
+    void sigNetworkUnreachable(QString msg, QNetworkReply::NetworkError failure);
 
   public slots:
     void sendCmdGetServersList();

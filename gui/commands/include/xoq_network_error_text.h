@@ -16,6 +16,11 @@ class XoqNetworkErrorText {
     // For the error object of a service answer: the failure it names, or the general sentence
     // when it names none.
     static QString sentence(const QJsonObject &a_error);
+    // For a request the window asks again by itself: what went wrong and what the user can
+    // check, without telling them to try again.
+    static QString sentenceWhileRetried(QNetworkReply::NetworkError error);
+    // The failure the error object of a service answer names; the unknown one when it names none.
+    static QNetworkReply::NetworkError failureNamed(const QJsonObject &error);
 };
 
 #endif

@@ -48,13 +48,14 @@ void XoqCmdServersList::handleError(int code, const QString &message)
 {
     // The service's words for a network failure stay in the log: the screens say what to do.
     XoqCmdLog::warnPayload(*m_currentObject);
-    const QJsonObject error = m_currentObject->value(QLatin1String("error")).toObject();
+    const QNetworkReply::NetworkError failure = XoqNetworkErrorText::failureNamed(
+        m_currentObject->value(QLatin1String("error")).toObject());
     if (code == kEmptyNodeList) {
         emit sigEmptyList(message);
     } else if (code == kNetworkError) {
-        emit sigErrorNetwork(XoqNetworkErrorText::sentence(error));
+        emit sigErrorNetwork(XoqNetworkErrorText::sentence(failure), failure);
     } else if (code == kNetworkUnreachable) {
-        emit sigNetworkUnreachable(XoqNetworkErrorText::sentence(error));
+        emit sigNetworkUnreachable(XoqNetworkErrorText::sentence(failure), failure);
     }
 }
 

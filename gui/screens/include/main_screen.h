@@ -81,6 +81,7 @@ class MainScreenBase : public AdaptiveScreen {
     void setSentReceivedIndicators(qulonglong a_bytesReceived, qulonglong a_bytesSent,
                                    qulonglong a_packetsReceived, qulonglong a_packetsSent,
                                    QString a_uploadSpeed, QString a_downloadSpeed);
+    // The service's start time of the connection (null: none known).
     void startConnectionTimer(QDateTime a_startTime);
     void stopConnectionTimer();
     void clearSchedule();
@@ -114,6 +115,9 @@ class MainScreenBase : public AdaptiveScreen {
     QAbstractItemModel *m_serversModel = nullptr; // not owned: the program's server list
     QTimer m_connectionTimer;
     QDateTime m_startTime;
+    // Whether m_startTime is the moment the window saw Connected, held until the service's own
+    // start time comes.
+    bool m_startTimeOwn = false;
     int m_connectionState = 2;
     QString m_currentServerName;
     // Whether a state has been applied yet: the first one always is, so a dashboard made while

@@ -157,9 +157,12 @@ void MainScreenBase::setSentReceivedIndicators(qulonglong a_bytesReceived, qulon
 void MainScreenBase::startConnectionTimer(QDateTime a_startTime)
 {
     // A new start time is a new connection: the chart no longer shows the previous one's rates.
-    if (a_startTime.isValid() && a_startTime != m_startTime) {
+    // The service's time for the connection the clock already counts from its own moment is the
+    // same connection.
+    if (a_startTime.isValid() && a_startTime != m_startTime && !m_startTimeOwn) {
         clearSchedule();
     }
+    m_startTimeOwn = false;
     m_startTime = a_startTime;
     updateConnectionTime();
     m_connectionTimer.start();
@@ -167,6 +170,7 @@ void MainScreenBase::startConnectionTimer(QDateTime a_startTime)
 
 void MainScreenBase::stopConnectionTimer()
 {
+    m_startTimeOwn = false;
     m_startTime = QDateTime();
     updateConnectionTime();
     m_connectionTimer.stop();
@@ -196,6 +200,13 @@ void MainScreenBase::setConnectionState(int state)
     setEnabled(offersDisconnect(state));
     if (!keepsConnectionClock(state)) {
         stopConnectionTimer();
+    } else if (state == kConnected && !m_startTime.isValid()) {
+        // The service tells its start time a round trip after it says Connected; until then the
+        // clock counts from the moment the window saw it, as a connected state has a duration.
+        m_startTime = QDateTime::currentDateTime();
+        m_startTimeOwn = true;
+        updateConnectionTime();
+        m_connectionTimer.start();
     }
 }
 
@@ -403,12 +414,13 @@ void initMainScreen(MainScreenBase *a_screen)
                      [a_screen](ConnectionState state) {
                          a_screen->setConnectionState(static_cast<int>(state));
                      });
+    // The start time first: a connected state without one counts from now.
+    a_screen->startConnectionTimer(info->startTime());
     a_screen->setConnectionState(static_cast<int>(app->stateMachine()->connectionState()));
     a_screen->setCurrentServer(servers->currentServerName());
     a_screen->setAuthorized(connection->isAuthorized());
     a_screen->setStreamOpened(connection->isStreamOpened());
     a_screen->setVirtualNetwork(connection->isTunnelCreated());
-    a_screen->startConnectionTimer(info->startTime());
     a_screen->setSentReceivedIndicators(info->bytesReceived(), info->bytesSent(),
                                         info->packetsReceived(), info->packetsSent(),
                                         info->uploadSpeed(), info->downloadSpeed());
@@ -444,6 +456,8 @@ void initMainScreen(MainScreenBase *a_screen)
                      &MainScreenBase::setSentReceivedIndicators);
     QObject::connect(info, &XoqServerConnectionInfo::startTimeChanged, a_screen,
                      &MainScreenBase::startConnectionTimer);
+    QObject::connect(info, &XoqServerConnectionInfo::statisticCleared, a_screen,
+                     &MainScreenBase::clearSchedule);
     QObject::connect(a_screen, &MainScreenBase::serverChangingRequested, a_screen,
                      [app, servers](const QString &serverName) {
                          servers->setCurrentServer(serverName);

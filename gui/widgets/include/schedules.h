@@ -35,15 +35,17 @@ class Schedule {
     explicit Schedule(Clock clock = systemClock);
 
     // Feeds the current cumulative counter. A new second adds the rate since the previous call;
-    // more calls in the same second add to that second's sample.
+    // more calls in the same second add to that second's sample. A counter below the last one
+    // starts a new counting: it adds a zero rate and is the baseline of the next.
     void addValue(quint64 counter);
     // The largest sample value; 0 for an empty series.
     int maxValue() const;
     // Adds the series as one path: the newest sample on the right edge x = width, the oldest on
-    // the left edge, a value of max on the top edge and 0 on the bottom edge.
+    // the left edge, a value of max on the top edge and 0 (or less) on the bottom edge.
     void draw(QGraphicsScene *scene, const QPen &pen, const QColor &fill, int width, int height,
               int max) const;
-    // Drops the samples only: the next counter is still measured against the last one.
+    // Drops the samples and the baseline: the next counter only sets the baseline, as the
+    // counting it belongs to may have begun anew.
     void clear();
 
     // Newest first.
@@ -53,12 +55,16 @@ class Schedule {
 
   private:
     qint32 deltaTo(quint64 counter) const;
+    void addSample(const Sample &sample);
 
     Clock m_clock;
     std::deque<Sample> m_samples;
     time_t m_lastSecond;
     quint64 m_lastCounter = 0;
     qint32 m_accumulator = 0;
+    // The first counter in the series' first second is its baseline.
+    bool m_firstSecond = true;
+    bool m_baselinePending = false;
 };
 
 class Schedules {

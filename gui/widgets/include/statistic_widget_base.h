@@ -34,9 +34,10 @@ class StatisticWidgetBase {
     // "d hh:mm:ss" from one day on, else "hh:mm:ss".
     static QString formatDuration(quint64 seconds);
     // Whole seconds from start to now; 0 for a null start and for one in the future (a clock set
-    // back), which are shown alike as not yet connected.
+    // back).
     static qint64 secondsSince(const QDateTime &start);
-    // The time-connected text: the placeholder while no second has passed.
+    // The time-connected text: the placeholder without a start only, since a connection that
+    // began this second (or by a clock set back, in the future) is connected all the same.
     static QString durationText(const QDateTime &start, const QString &placeholder);
 
   private:

@@ -49,26 +49,47 @@ qint32 Schedule::deltaTo(quint64 counter) const
 void Schedule::addValue(quint64 counter)
 {
     const time_t now = m_clock();
+    // After a clear, a counter below the last one, or the first counter in the series' first
+    // second, the counting starts anew (each connection's counters start at zero, and the window
+    // zeroes its own on a change): measured against the old baseline it would draw a fall below
+    // the chart or the whole counter as one second's spike.
+    if (m_baselinePending || counter < m_lastCounter || (m_firstSecond && now == m_lastSecond)) {
+        const bool cleared = m_baselinePending;
+        m_baselinePending = false;
+        m_firstSecond = false;
+        m_lastCounter = counter;
+        if (now != m_lastSecond) {
+            m_lastSecond = now;
+            m_accumulator = 0;
+            if (!cleared) {
+                addSample({now, 0});
+            }
+        }
+        return;
+    }
+    m_firstSecond = false;
     const qint32 delta = deltaTo(counter);
+    m_lastCounter = counter;
     if (now != m_lastSecond) {
         m_accumulator = delta;
         // A gap of several seconds spreads the bytes over them; a clock that went back gives a
         // negative rate, which the drawing keeps on the bottom edge.
         const qint64 value = static_cast<qint64>(delta) / static_cast<qint64>(now - m_lastSecond);
         m_lastSecond = now;
-        m_samples.push_front({now, static_cast<qint32>(value)});
-    } else {
-        // The first counter in the series' first second only sets the baseline.
-        if (m_samples.size() >= 2) {
-            m_accumulator = static_cast<qint32>(static_cast<quint32>(m_accumulator) +
-                                                static_cast<quint32>(delta));
-        }
-        if (!m_samples.empty()) {
-            m_samples.pop_front();
-        }
-        m_samples.push_front({now, m_accumulator});
+        addSample({now, static_cast<qint32>(value)});
+        return;
     }
-    m_lastCounter = counter;
+    m_accumulator =
+        static_cast<qint32>(static_cast<quint32>(m_accumulator) + static_cast<quint32>(delta));
+    if (!m_samples.empty() && m_samples.front().second == now) {
+        m_samples.pop_front();
+    }
+    addSample({now, m_accumulator});
+}
+
+void Schedule::addSample(const Sample &sample)
+{
+    m_samples.push_front(sample);
     while (m_samples.size() > kMaxSamples) {
         m_samples.pop_back();
     }
@@ -97,13 +118,15 @@ void Schedule::draw(QGraphicsScene *scene, const QPen &pen, const QColor &fill, 
     };
     const auto x = [&](qint64 i) { return static_cast<qreal>(((n - 1 - i) * width) / n); };
 
+    const auto value = [&](qint64 i) { return std::max<qint64>(m_samples[i].value, 0); };
+
     QPainterPath path;
-    path.moveTo(width, y(m_samples[0].value));
+    path.moveTo(width, y(value(0)));
     for (qint64 i = 1; i < n; ++i) {
-        path.lineTo(x(i), y(std::max<qint64>(m_samples[i].value, 0)));
+        path.lineTo(x(i), y(value(i)));
     }
     for (qint64 j = n - 2; j >= 1; --j) {
-        path.lineTo(x(j), y(m_samples[j].value));
+        path.lineTo(x(j), y(value(j)));
     }
     path.closeSubpath();
     scene->addPath(path, pen, QBrush(fill));
@@ -112,6 +135,8 @@ void Schedule::draw(QGraphicsScene *scene, const QPen &pen, const QColor &fill, 
 void Schedule::clear()
 {
     m_samples.clear();
+    m_accumulator = 0;
+    m_baselinePending = true;
 }
 
 Schedules::Schedules(const Schedule::Clock &clock) : m_download(clock), m_upload(clock) {}

@@ -61,6 +61,5 @@ qint64 StatisticWidgetBase::secondsSince(const QDateTime &start)
 
 QString StatisticWidgetBase::durationText(const QDateTime &start, const QString &placeholder)
 {
-    const qint64 seconds = secondsSince(start);
-    return seconds == 0 ? placeholder : formatDuration(static_cast<quint64>(seconds));
+    return start.isNull() ? placeholder : formatDuration(static_cast<quint64>(secondsSince(start)));
 }

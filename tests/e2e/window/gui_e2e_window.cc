@@ -513,10 +513,15 @@ TEST(UserPath, ServersListAwayTheWholeTime)
     ASSERT_NE(words, nullptr);
     const QString failed =
         QCoreApplication::translate("AppController",
-                                    "The list of servers could not be loaded. %1 The window asks "
-                                    "again in %2 s.")
+                                    "The list of servers could not be loaded. %1 The window tries "
+                                    "again by itself in %2 s.")
             .section(QLatin1Char('.'), 0, 0);
     EXPECT_TRUE(waitUntil([&] { return words->text().startsWith(failed); }))
+        << qPrintable(words->text());
+    // One piece of advice: the window asks again by itself, so nothing tells the user to.
+    EXPECT_TRUE(words->text().contains(QLatin1String("tries again by itself")))
+        << qPrintable(words->text());
+    EXPECT_FALSE(words->text().contains(QLatin1String("try again"), Qt::CaseInsensitive))
         << qPrintable(words->text());
     shoot(window, "servers_list_away");
     tell(QStringLiteral("servers-list-failed"));
