@@ -69,100 +69,89 @@ struct Collector {
 
 } // namespace
 
-// With helpers a long run is cut into parts that finish in any order: the results must still
-// come back in the order the jobs went in.
 TEST(StreamCryptThread, ResultsInOrderAndReadableByThePeer)
 {
-    for (const int helpers : {0, 1, 3}) {
-        SCOPED_TRACE(helpers);
-        Collector collector;
-        XoqStreamCryptThread thread(
-            "test-seal", encryptRun, [&] { collector.notify(); }, helpers);
-        const XoqKey key(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
-        thread.setKey(&key);
-        // A producer of its own submits in batches while this thread takes results.
-        std::thread producer([&] {
-            std::vector<Job> batch;
-            for (int i = 0; i < kCount; ++i) {
-                batch.push_back(numbered(i));
-                if (batch.size() == 37 || i + 1 == kCount) {
-                    thread.submit(batch);
-                }
-            }
-        });
-        std::vector<Job> results;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (results.size() < size_t(kCount) && std::chrono::steady_clock::now() < deadline) {
-            collector.drain(thread, results);
-        }
-        producer.join();
-        ASSERT_EQ(results.size(), size_t(kCount));
-        testnode::PeerCipher peer(kKeyText.toUtf8(), QByteArray());
-        ASSERT_TRUE(peer.valid());
+    Collector collector;
+    XoqStreamCryptThread thread("test-seal", encryptRun, [&] { collector.notify(); });
+    const XoqKey key(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
+    thread.setKey(&key);
+    // A producer of its own submits in batches while this thread takes results.
+    std::thread producer([&] {
+        std::vector<Job> batch;
         for (int i = 0; i < kCount; ++i) {
-            QByteArray plain;
-            ASSERT_TRUE(
-                peer.decrypt(QByteArray(reinterpret_cast<const char *>(results[i].out.data()),
-                                        int(results[i].outSize)),
-                             plain))
-                << "result " << i;
-            const Job want = numbered(i);
-            ASSERT_EQ(plain, QByteArray(reinterpret_cast<const char *>(want.in.data()),
-                                        int(want.in.size())))
-                << "result " << i;
+            batch.push_back(numbered(i));
+            if (batch.size() == 37 || i + 1 == kCount) {
+                thread.submit(batch);
+            }
         }
-        EXPECT_EQ(thread.pendingBytes(), 0u);
+    });
+    std::vector<Job> results;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (results.size() < size_t(kCount) && std::chrono::steady_clock::now() < deadline) {
+        collector.drain(thread, results);
     }
+    producer.join();
+    ASSERT_EQ(results.size(), size_t(kCount));
+    testnode::PeerCipher peer(kKeyText.toUtf8(), QByteArray());
+    ASSERT_TRUE(peer.valid());
+    for (int i = 0; i < kCount; ++i) {
+        QByteArray plain;
+        ASSERT_TRUE(peer.decrypt(QByteArray(reinterpret_cast<const char *>(results[i].out.data()),
+                                            int(results[i].outSize)),
+                                 plain))
+            << "result " << i;
+        const Job want = numbered(i);
+        ASSERT_EQ(plain,
+                  QByteArray(reinterpret_cast<const char *>(want.in.data()), int(want.in.size())))
+            << "result " << i;
+    }
+    EXPECT_EQ(thread.pendingBytes(), 0u);
 }
 
 TEST(StreamCryptThread, ANewKeyDropsTheOldJobsAndFinishWaitsForAll)
 {
-    // A run is one group of jobs, or one for each helper and this thread.
-    for (const int helpers : {0, 2}) {
-        SCOPED_TRACE(helpers);
-        std::atomic<int> done{0};
-        std::atomic<bool> hold{true};
-        XoqStreamCryptThread thread(
-            "test-seal",
-            [&](XoqKey &key, Job *jobs, size_t count) {
-                while (hold.load()) {
-                    std::this_thread::yield();
-                }
-                encryptRun(key, jobs, count);
-                done += int(count);
-            },
-            [] {}, helpers);
-        const XoqKey first(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
-        thread.setKey(&first);
-        std::vector<Job> batch;
-        for (int i = 0; i < 100; ++i) {
-            batch.push_back(numbered(i));
-        }
-        thread.submit(batch);
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            hold = false;
-        });
-        // Waits for the run under way, then nothing of the first key is left.
-        thread.setKey(nullptr);
-        release.join();
-        EXPECT_LE(done.load(), int(XoqStreamCryptThread::kWorkJobs) * (1 + helpers));
-        std::vector<Job> left;
-        thread.takeResults(left);
-        EXPECT_TRUE(left.empty());
-        EXPECT_EQ(thread.pendingBytes(), 0u);
+    std::atomic<int> done{0};
+    std::atomic<bool> hold{true};
+    XoqStreamCryptThread thread(
+        "test-seal",
+        [&](XoqKey &key, Job *jobs, size_t count) {
+            while (hold.load()) {
+                std::this_thread::yield();
+            }
+            encryptRun(key, jobs, count);
+            done += int(count);
+        },
+        [] {});
+    const XoqKey first(XOQ_ENC_KEY_TYPE_BF_CBC, kKeyText);
+    thread.setKey(&first);
+    std::vector<Job> batch;
+    for (int i = 0; i < 100; ++i) {
+        batch.push_back(numbered(i));
+    }
+    thread.submit(batch);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hold = false;
+    });
+    // Waits for the run under way, then nothing of the first key is left.
+    thread.setKey(nullptr);
+    release.join();
+    EXPECT_LE(done.load(), int(XoqStreamCryptThread::kWorkJobs));
+    std::vector<Job> left;
+    thread.takeResults(left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(thread.pendingBytes(), 0u);
 
-        // Without a key every job fails, and finish returns once all have.
-        for (int i = 0; i < 50; ++i) {
-            batch.push_back(numbered(i));
-        }
-        thread.submit(batch);
-        thread.finish();
-        thread.takeResults(left);
-        ASSERT_EQ(left.size(), 50u);
-        for (const Job &job : left) {
-            EXPECT_EQ(job.outSize, 0u);
-        }
+    // Without a key every job fails, and finish returns once all have.
+    for (int i = 0; i < 50; ++i) {
+        batch.push_back(numbered(i));
+    }
+    thread.submit(batch);
+    thread.finish();
+    thread.takeResults(left);
+    ASSERT_EQ(left.size(), 50u);
+    for (const Job &job : left) {
+        EXPECT_EQ(job.outSize, 0u);
     }
 }
 

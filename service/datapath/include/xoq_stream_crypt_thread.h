@@ -62,15 +62,9 @@ class XoqStreamCryptThread {
     // Small enough that the socket behind the sealing thread does not run dry while a run grows.
     static constexpr size_t kPublishBytes = 32 * 1024;
     static constexpr size_t kWorkJobs = 4;
-    // The least input a helper's part holds: about what a helper's wake-up costs, many times.
-    static constexpr size_t kHelperPartBytes = 4 * 1024;
 
-    // name (at most 15 characters) tells the thread apart in a profile. helpers: threads that
-    // take parts of a long run, so that a queue the cipher cannot keep up with on one core is
-    // worked off on several; each runs work on whole groups of kWorkJobs, in place, so the
-    // results keep their order. A run of one group, as at any pace one core keeps up with, or
-    // of small packets, wakes none of them.
-    XoqStreamCryptThread(const char *name, Work work, Ready ready, int helpers = defaultHelpers());
+    // name (at most 15 characters) tells the thread apart in a profile.
+    XoqStreamCryptThread(const char *name, Work work, Ready ready);
     ~XoqStreamCryptThread();
     XoqStreamCryptThread(const XoqStreamCryptThread &) = delete;
     XoqStreamCryptThread &operator=(const XoqStreamCryptThread &) = delete;
@@ -86,9 +80,6 @@ class XoqStreamCryptThread {
     void takeResults(std::vector<Job> &out);
     // The input bytes of the jobs not yet taken back.
     size_t pendingBytes() const;
-    // Helpers for the cores this process may run on: none on small machines, where they would
-    // only take a core from the event loop and the TUN's reader.
-    static int defaultHelpers();
 #ifdef XOQ_TEST_SEAMS
     // While held no run starts: the jobs wait in the queue as behind a cipher slower than the
     // link, and the next run starts once released.
@@ -96,11 +87,7 @@ class XoqStreamCryptThread {
 #endif
 
   private:
-    struct Helper;
     void run();
-    // Runs work over jobs in groups of kWorkJobs, on the helpers too when there are several.
-    void runSplit(XoqKey *key, std::vector<Job> &work);
-    void helperLoop(Helper &helper);
     // Under the lock: hands the run over and tells the owner when nothing waited for it.
     void publish(std::unique_lock<std::mutex> &lock, std::vector<Job> &finished);
 
@@ -116,8 +103,6 @@ class XoqStreamCryptThread {
     bool m_busy = false;
     bool m_stop = false;
     bool m_held = false;
-    // Started before the thread and stopped after it, so the thread always finds them.
-    std::vector<std::unique_ptr<Helper>> m_helpers;
     std::thread m_thread;
 };
 

@@ -1,50 +1,14 @@
 #include "xoq_stream_crypt_thread.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include <pthread.h>
-#include <sched.h>
 
 #include "xoq_key.h"
 
-// One part of a long run, handed to a helper thread with a key copy of its own.
-struct XoqStreamCryptThread::Helper {
-    std::mutex lock;
-    std::condition_variable wake;
-    std::condition_variable done;
-    std::unique_ptr<XoqKey> key;
-    Job *jobs = nullptr;
-    size_t count = 0; // jobs of the part; 0 when it has none
-    bool stop = false;
-    std::thread thread;
-};
-
-namespace {
-
-void runGroups(const XoqStreamCryptThread::Work &work, XoqKey *key, XoqStreamCryptThread::Job *jobs,
-               size_t count)
+XoqStreamCryptThread::XoqStreamCryptThread(const char *name, Work work, Ready ready)
+    : m_work(std::move(work)), m_ready(std::move(ready)), m_thread([this] { run(); })
 {
-    if (!key) {
-        return;
-    }
-    for (size_t at = 0; at < count; at += XoqStreamCryptThread::kWorkJobs) {
-        work(*key, jobs + at, std::min(XoqStreamCryptThread::kWorkJobs, count - at));
-    }
-}
-
-} // namespace
-
-XoqStreamCryptThread::XoqStreamCryptThread(const char *name, Work work, Ready ready, int helpers)
-    : m_work(std::move(work)), m_ready(std::move(ready))
-{
-    for (int i = 0; i < helpers; ++i) {
-        m_helpers.push_back(std::make_unique<Helper>());
-        Helper *h = m_helpers.back().get();
-        h->thread = std::thread([this, h] { helperLoop(*h); });
-        pthread_setname_np(h->thread.native_handle(), "xoq-crypt-help");
-    }
-    m_thread = std::thread([this] { run(); });
     pthread_setname_np(m_thread.native_handle(), name);
 }
 
@@ -56,25 +20,6 @@ XoqStreamCryptThread::~XoqStreamCryptThread()
     }
     m_wake.notify_one();
     m_thread.join();
-    for (const std::unique_ptr<Helper> &h : m_helpers) {
-        {
-            std::lock_guard<std::mutex> lock(h->lock);
-            h->stop = true;
-        }
-        h->wake.notify_one();
-        h->thread.join();
-    }
-}
-
-int XoqStreamCryptThread::defaultHelpers()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) {
-        return 0;
-    }
-    const int cpus = CPU_COUNT(&set);
-    return cpus >= 6 ? 2 : cpus >= 4 ? 1 : 0;
 }
 
 void XoqStreamCryptThread::setKey(const XoqKey *key)
@@ -87,12 +32,6 @@ void XoqStreamCryptThread::setKey(const XoqKey *key)
     m_results.clear();
     m_pendingBytes = 0;
     m_key.swap(copy);
-    // No run is on, so no helper holds a part: each takes its copy now.
-    for (const std::unique_ptr<Helper> &h : m_helpers) {
-        std::unique_ptr<XoqKey> mine = key ? std::make_unique<XoqKey>(*key) : nullptr;
-        std::lock_guard<std::mutex> helperLock(h->lock);
-        h->key.swap(mine);
-    }
     lock.unlock();
     // The old key is wiped and freed outside the lock.
 }
@@ -157,7 +96,7 @@ void XoqStreamCryptThread::run()
         if (m_stop) {
             return;
         }
-        while (!m_jobs.empty() && work.size() < kWorkJobs * (1 + m_helpers.size())) {
+        while (!m_jobs.empty() && work.size() < kWorkJobs) {
             work.push_back(std::move(m_jobs.front()));
             m_jobs.pop_front();
         }
@@ -168,7 +107,9 @@ void XoqStreamCryptThread::run()
         for (Job &job : work) {
             job.outSize = 0;
         }
-        runSplit(key, work);
+        if (key) {
+            m_work(*key, work.data(), work.size());
+        }
         for (Job &job : work) {
             finishedBytes += job.in.size();
             finished.push_back(std::move(job));
@@ -179,59 +120,6 @@ void XoqStreamCryptThread::run()
             publish(lock, finished);
             finishedBytes = 0;
         }
-    }
-}
-
-void XoqStreamCryptThread::runSplit(XoqKey *key, std::vector<Job> &work)
-{
-    size_t bytes = 0;
-    for (const Job &job : work) {
-        bytes += job.in.size();
-    }
-    // Small packets (a flood of datagrams) would cost a helper more to wake than it saves.
-    const size_t groups = (work.size() + kWorkJobs - 1) / kWorkJobs;
-    const size_t parts =
-        std::min({groups, 1 + m_helpers.size(), std::max<size_t>(1, bytes / kHelperPartBytes)});
-    if (parts <= 1 || !key) {
-        runGroups(m_work, key, work.data(), work.size());
-        return;
-    }
-    // Whole groups per part, the first part this thread's own.
-    const size_t perPart = (groups + parts - 1) / parts * kWorkJobs;
-    std::vector<Helper *> used;
-    for (size_t at = perPart; at < work.size(); at += perPart) {
-        Helper *h = m_helpers[used.size()].get();
-        {
-            std::lock_guard<std::mutex> lock(h->lock);
-            h->jobs = work.data() + at;
-            h->count = std::min(perPart, work.size() - at);
-        }
-        h->wake.notify_one();
-        used.push_back(h);
-    }
-    runGroups(m_work, key, work.data(), std::min(perPart, work.size()));
-    for (Helper *h : used) {
-        std::unique_lock<std::mutex> lock(h->lock);
-        h->done.wait(lock, [h] { return h->count == 0; });
-    }
-}
-
-void XoqStreamCryptThread::helperLoop(Helper &h)
-{
-    std::unique_lock<std::mutex> lock(h.lock);
-    for (;;) {
-        h.wake.wait(lock, [&h] { return h.stop || h.count > 0; });
-        if (h.stop) {
-            return;
-        }
-        Job *jobs = h.jobs;
-        const size_t count = h.count;
-        XoqKey *key = h.key.get();
-        lock.unlock();
-        runGroups(m_work, key, jobs, count);
-        lock.lock();
-        h.count = 0;
-        h.done.notify_one();
     }
 }
 
