@@ -1,6 +1,8 @@
 #ifndef XOQ_TESTNODE_FRAME_RUN_H
 #define XOQ_TESTNODE_FRAME_RUN_H
 
+#include <memory>
+
 #include <QByteArray>
 #include <QVector>
 
@@ -9,8 +11,35 @@
 
 namespace testnode {
 
+// A frame of a run: a channel packet to seal with the stream key, or a frame whose bytes are final.
+struct RunEntry {
+    QByteArray bytes; // the plain channel packet, or the frame when sealed is false
+    bool sealed = false;
+    StreamFault spoil;
+};
+
+// A run taken to go out: its packets are sealed in parts, on any threads, and once all are,
+// frames() gives the run's frames in the order they were queued.
+class TakenRun {
+  public:
+    TakenRun(const PeerCipher &key, const QVector<RunEntry> &entries, qint64 size);
+
+    int packets() const { return m_batch.count(); }
+    qint64 packetBytes() const { return m_batch.bytes(); }
+    // The bytes the frames take.
+    qint64 size() const { return m_size; }
+    void seal(int begin, int end) { m_batch.work(begin, end); }
+    // A packet the key refused is left out.
+    QVector<QByteArray> frames();
+
+  private:
+    QVector<RunEntry> m_entries;
+    CipherBatch m_batch;
+    qint64 m_size;
+};
+
 // The frames one stream queues in one turn of the event loop. The channel packets under the
-// stream key are sealed together when the run is taken, so that the Blowfish chains of several
+// stream key are sealed together once the run is taken, so that the Blowfish chains of several
 // packets run side by side; the frames come out in the order they were queued.
 class FrameRun {
   public:
@@ -27,19 +56,12 @@ class FrameRun {
     // The bytes the frames of the run take.
     qint64 size() const { return m_size; }
 
-    // Seals the run and returns its frames in order; the run is empty afterwards. A packet the
-    // key refuses is left out.
-    QVector<QByteArray> take();
+    // The run, still to be sealed; this one is empty afterwards.
+    std::shared_ptr<TakenRun> take();
 
   private:
-    struct Entry {
-        QByteArray bytes; // the plain channel packet, or the frame when sealed is false
-        bool sealed = false;
-        StreamFault spoil;
-    };
-
     const PeerCipher &m_key;
-    QVector<Entry> m_entries;
+    QVector<RunEntry> m_entries;
     qint64 m_size = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include <QHash>
+#include <QThread>
 #include <QtEndian>
 
 #include "receipt_check.h"
@@ -24,6 +25,9 @@ constexpr qint64 kReadPerTurn = 64 * 1024;
 // While this much waits to go out to the client, the node reads nothing more from it (nor from
 // the TUN for it): the client's reading paces the node, and no queue grows without bounds.
 constexpr qint64 kWriteQueue = 256 * 1024;
+// Reads whose frames are still being opened: enough for the cipher pool to work on one while the
+// event loop reads the next and handles the one before.
+constexpr int kReadsInFlight = 3;
 // The source keeps this much queued on the socket: enough to never let it run dry, and under the
 // mark above, so the client's own frames are still read.
 constexpr qint64 kSourceQueue = kWriteQueue / 2;
@@ -98,6 +102,11 @@ NodeStream::NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usa
     connect(&m_receiptTimer, &QTimer::timeout, this, &NodeStream::sendReceipt);
 }
 
+NodeStream::~NodeStream()
+{
+    waitForCipher();
+}
+
 void NodeStream::start(const QByteArray &rest)
 {
     ++m_state.node.bound;
@@ -112,12 +121,15 @@ void NodeStream::start(const QByteArray &rest)
 }
 
 // Frames are taken from a read position and the buffer is compacted once per read, so a read
-// of many frames costs no more than its bytes. The frames of a read are opened together, on as
-// many threads as their bytes pay for, and then handled one by one in the stream's order.
+// of many frames costs no more than its bytes. The frames of a read are opened together on the
+// cipher pool while the event loop goes on reading, and handled one by one in the stream's order
+// once they and the reads before them are opened.
 void NodeStream::readFrames()
 {
-    if (backlogged()) {
-        return; // taken up again by onBytesWritten once the client has read enough
+    // What the reads in flight bring may come back as echoes: it counts as queued already.
+    if (m_closing || queued() + m_readBytes >= kWriteQueue ||
+        int(m_reads.size()) >= kReadsInFlight) {
+        return; // taken up again once the client has read enough, or a read was handled
     }
     m_buffer += m_socket->read(kReadPerTurn);
     m_at = 0;
@@ -126,22 +138,83 @@ void NodeStream::readFrames()
     }
     m_buffer.remove(0, m_at);
     m_at = 0;
+    if (taken.isEmpty()) {
+        return;
+    }
     QVector<QByteArray> payloads;
     payloads.reserve(taken.size());
     for (const Taken &t : qAsConst(taken)) {
         payloads.append(t.payload);
     }
-    QVector<QByteArray> plains;
-    QVector<bool> opened;
-    m_key.decryptMany(payloads, plains, opened);
-    for (int i = 0; i < taken.size() && !m_closing; ++i) {
-        if (taken[i].dropped.isEmpty()) {
-            onFrame(taken[i].frame, payloads[i].size(), plains[i], opened[i]);
+    const auto read = std::make_shared<Read>(m_key, taken, payloads);
+    m_reads.push_back(read);
+    m_readBytes += read->opening.bytes();
+    startCipher(
+        read->opening.count(), read->opening.bytes(),
+        [read](int begin, int end) { read->opening.work(begin, end); }, &read->done);
+    handleReads();
+}
+
+void NodeStream::handleReads()
+{
+    while (!m_closing && !m_reads.empty() &&
+           m_reads.front()->done.load(std::memory_order_acquire)) {
+        const std::shared_ptr<Read> read = m_reads.front();
+        m_reads.pop_front();
+        m_readBytes -= read->opening.bytes();
+        handleRead(*read);
+        flush();
+    }
+}
+
+void NodeStream::handleRead(Read &read)
+{
+    const QVector<QByteArray> plains = read.opening.results();
+    const QVector<bool> &opened = read.opening.ok();
+    for (int i = 0; i < read.taken.size() && !m_closing; ++i) {
+        const Taken &t = read.taken.at(i);
+        if (t.dropped.isEmpty()) {
+            onFrame(t.frame, t.payload.size(), plains.at(i), opened.at(i));
         } else {
-            drop(taken[i].dropped);
+            drop(t.dropped);
         }
     }
-    flush();
+}
+
+void NodeStream::startCipher(int count, qint64 bytes, std::function<void(int, int)> work,
+                             std::atomic<bool> *doneFlag)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_cipherMutex);
+        ++m_cipherRunning;
+    }
+    QThread *const home = thread();
+    startWork(count, bytes, std::move(work), [this, doneFlag, home] {
+        doneFlag->store(true, std::memory_order_release);
+        if (QThread::currentThread() != home) {
+            QMetaObject::invokeMethod(this, &NodeStream::cipherDone, Qt::QueuedConnection);
+        }
+        // The last touch of the stream: once no work runs, it may go.
+        const std::lock_guard<std::mutex> lock(m_cipherMutex);
+        if (--m_cipherRunning == 0) {
+            m_cipherIdle.notify_all();
+        }
+    });
+}
+
+void NodeStream::cipherDone()
+{
+    handleReads();
+    writeSealed();
+    if (!m_closing && m_socket->bytesAvailable() > 0) {
+        readFrames();
+    }
+}
+
+void NodeStream::waitForCipher()
+{
+    std::unique_lock<std::mutex> lock(m_cipherMutex);
+    m_cipherIdle.wait(lock, [this] { return m_cipherRunning == 0; });
 }
 
 bool NodeStream::backlogged() const
@@ -153,7 +226,7 @@ bool NodeStream::backlogged() const
 qint64 NodeStream::queued() const
 {
     const int copies = m_state.streamFaults.has(StreamFault::Kind::Repeat) ? 2 : 1;
-    return m_socket->bytesToWrite() + copies * m_run.size();
+    return m_socket->bytesToWrite() + copies * (m_run.size() + m_sealingBytes);
 }
 
 void NodeStream::onBytesWritten()
@@ -536,15 +609,34 @@ void NodeStream::flush()
     if (m_run.isEmpty()) {
         return;
     }
-    const QVector<QByteArray> frames = m_run.take();
+    const auto sealing = std::make_shared<Sealing>();
+    sealing->run = m_run.take();
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
-    const bool repeat = m_state.streamFaults.has(StreamFault::Kind::Repeat);
-    for (const QByteArray &bytes : frames) {
-        m_socket->write(bytes);
-        if (repeat) {
+    sealing->repeat = m_state.streamFaults.has(StreamFault::Kind::Repeat);
+    m_sealing.push_back(sealing);
+    m_sealingBytes += sealing->run->size();
+    startCipher(
+        sealing->run->packets(), sealing->run->packetBytes(),
+        [sealing](int begin, int end) { sealing->run->seal(begin, end); }, &sealing->done);
+    writeSealed();
+}
+
+void NodeStream::writeSealed()
+{
+    while (!m_sealing.empty() && m_sealing.front()->done.load(std::memory_order_acquire)) {
+        const std::shared_ptr<Sealing> sealing = m_sealing.front();
+        m_sealing.pop_front();
+        m_sealingBytes -= sealing->run->size();
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            continue;
+        }
+        for (const QByteArray &bytes : sealing->run->frames()) {
             m_socket->write(bytes);
+            if (sealing->repeat) {
+                m_socket->write(bytes);
+            }
         }
     }
 }
@@ -553,7 +645,10 @@ void NodeStream::closeNow(const char *why)
 {
     qWarning("stream %s: dropping the connection %s", m_grant.id.constData(), why);
     m_closing = true;
+    // What was answered before goes out first, as it would had it been sealed on the spot.
     flush();
+    waitForCipher();
+    writeSealed();
     m_socket->disconnect(this);
     m_socket->flush();
     m_socket->abort();

@@ -1,6 +1,13 @@
 #ifndef XOQ_TESTNODE_NODE_STREAM_H
 #define XOQ_TESTNODE_NODE_STREAM_H
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
@@ -26,6 +33,8 @@ class NodeStream : public QObject {
     // Takes the socket over; rest holds bytes that came after the POST's headers.
     NodeStream(QTcpSocket *socket, const StreamGrant &grant, quint32 usageId, PeerState &state,
                const PeerConfig &config, QObject *parent);
+    // Waits for the cipher work still running for it.
+    ~NodeStream() override;
 
     const QByteArray &id() const { return m_grant.id; }
     bool addressed() const { return m_addressed && !m_closing; }
@@ -34,7 +43,8 @@ class NodeStream : public QObject {
     // Sends one IP packet to the client (op 0xBD). It joins the frames of this turn, which go
     // out together at flush(), or once the turn is over at the latest.
     void sendPacket(const QByteArray &ipPacket);
-    // Seals and writes the frames of this turn.
+    // Hands the frames of this turn to the cipher pool; they are written once sealed, after the
+    // ones handed before.
     void flush();
     // Sends a receipt to sign for what was carried so far.
     void sendReceipt();
@@ -59,8 +69,35 @@ class NodeStream : public QObject {
         QByteArray payload;
         static Taken drop(const QByteArray &why) { return Taken{why, {}, QByteArray()}; }
     };
+    // One read's frames, opened on the cipher pool and handled once they and the reads before
+    // them are.
+    struct Read {
+        Read(const PeerCipher &key, const QVector<Taken> &taken,
+             const QVector<QByteArray> &payloads)
+            : taken(taken), opening(key, CipherBatch::Way::Decrypt, payloads)
+        {
+        }
+        QVector<Taken> taken;
+        CipherBatch opening;
+        std::atomic<bool> done{false};
+    };
+    // A run handed to the cipher pool, written once it and the runs before it are sealed.
+    struct Sealing {
+        std::shared_ptr<TakenRun> run;
+        bool repeat = false; // the repeat fault, as it stood when the run was handed over
+        std::atomic<bool> done{false};
+    };
 
     void readFrames();
+    void handleReads();
+    void handleRead(Read &read);
+    void writeSealed();
+    // Starts cipher work for this stream; doneFlag is set once it is done, and the stream takes
+    // it up on its own thread.
+    void startCipher(int count, qint64 bytes, std::function<void(int, int)> work,
+                     std::atomic<bool> *doneFlag);
+    void cipherDone();
+    void waitForCipher();
     void onBytesWritten();
     bool skipToSignature(QVector<Taken> &taken);
     bool takeFrame(QVector<Taken> &taken);
@@ -88,6 +125,14 @@ class NodeStream : public QObject {
     const PeerConfig &m_config;
     PeerCipher m_key;
     FrameRun m_run{m_key}; // what this turn sends, written out once the turn is over
+    std::deque<std::shared_ptr<Read>> m_reads;      // in the stream's order
+    qint64 m_readBytes = 0;                         // what m_reads hold
+    std::deque<std::shared_ptr<Sealing>> m_sealing; // in the stream's order
+    qint64 m_sealingBytes = 0;                      // the frame bytes m_sealing holds
+    // Cipher work started and not yet done: the stream outlives it.
+    std::mutex m_cipherMutex;
+    std::condition_variable m_cipherIdle;
+    int m_cipherRunning = 0;
     bool m_flushDue = false;
     QByteArray m_buffer;
     int m_at = 0; // read position in m_buffer while frames are taken

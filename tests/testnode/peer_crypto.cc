@@ -1,11 +1,11 @@
 #include "peer_crypto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include <vector>
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -27,9 +27,9 @@ QThreadPool &cipherPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        // One thread for each core the node may run on (a benchmark may pin it to a few), the
-        // caller's own among them; they stay, as the stream's turns come back at a pace far
-        // above the pool's expiry.
+        // One thread for each core the node may run on (a benchmark may pin it to a few), but
+        // the one its event loop keeps busy with the sockets and the TUN; they stay, as the
+        // stream's turns come back at a pace far above the pool's expiry.
         cpu_set_t cpus;
         CPU_ZERO(&cpus);
         const int usable = sched_getaffinity(0, sizeof(cpus), &cpus) == 0
@@ -44,29 +44,85 @@ QThreadPool &cipherPool()
 
 } // namespace
 
-void splitWork(int count, qint64 bytes, const std::function<void(int, int)> &work)
+void startWork(int count, qint64 bytes, std::function<void(int, int)> work,
+               std::function<void()> done)
 {
-    QThreadPool &pool = cipherPool();
-    const qint64 byWeight = bytes / kMinPartBytes;
-    const int parts = int(std::max<qint64>(
-        1, std::min({qint64(count), byWeight, qint64(pool.maxThreadCount() + 1)})));
-    if (parts <= 1) {
+    if (bytes < 2 * kMinPartBytes) {
         if (count > 0) {
             work(0, count);
         }
+        done();
         return;
     }
-    QSemaphore done;
-    for (int p = 1; p < parts; ++p) {
+    const int parts = int(std::min<qint64>(
+        {qint64(count), bytes / kMinPartBytes, qint64(cipherPool().maxThreadCount())}));
+    struct Shared {
+        std::function<void(int, int)> work;
+        std::function<void()> done;
+        std::atomic<int> left;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->work = std::move(work);
+    shared->done = std::move(done);
+    shared->left = parts;
+    for (int p = 0; p < parts; ++p) {
         const int begin = int(qint64(count) * p / parts);
         const int end = int(qint64(count) * (p + 1) / parts);
-        pool.start([&work, &done, begin, end] {
-            work(begin, end);
-            done.release();
+        cipherPool().start([shared, begin, end] {
+            shared->work(begin, end);
+            if (shared->left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                shared->done();
+            }
         });
     }
-    work(0, int(count / parts));
-    done.acquire(parts - 1);
+}
+
+CipherBatch::CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs)
+    : m_key(key), m_way(way), m_in(inputs), m_out(inputs.size()), m_ok(inputs.size()),
+      m_written(size_t(inputs.size()))
+{
+    for (int i = 0; i < m_in.size(); ++i) {
+        m_bytes += m_in[i].size();
+        if (m_way == Way::Encrypt && m_key.valid()) {
+            m_out[i] = QByteArray(m_key.encryptedSize(m_in[i].size()), '\0');
+        }
+    }
+    m_outAt = m_out.data();
+    m_okAt = m_ok.data();
+}
+
+void CipherBatch::work(int begin, int end)
+{
+    if (m_way == Way::Decrypt) {
+        for (int i = begin; i < end; ++i) {
+            m_okAt[i] = m_key.decrypt(m_in.at(i), m_outAt[i]);
+        }
+        return;
+    }
+    if (!m_key.valid() || begin >= end) {
+        return;
+    }
+    std::vector<xoq_enc_job_t> jobs(size_t(end - begin));
+    for (int i = begin; i < end; ++i) {
+        jobs[size_t(i - begin)] = {m_in.at(i).constData(), size_t(m_in.at(i).size()),
+                                   m_outAt[i].data(), size_t(m_outAt[i].size()), 0};
+    }
+    // A refused message shows in its own written; the others are done all the same.
+    [[maybe_unused]] const int refused =
+        xoq_enc_bf_cbc_encrypt_batch(m_key.m_key, jobs.data(), jobs.size());
+    for (int i = begin; i < end; ++i) {
+        m_written[size_t(i)] = jobs[size_t(i - begin)].written;
+    }
+}
+
+QVector<QByteArray> CipherBatch::results()
+{
+    if (m_way == Way::Encrypt) {
+        for (int i = 0; i < m_out.size(); ++i) {
+            m_out[i].resize(int(m_written[size_t(i)]));
+        }
+    }
+    return m_out;
 }
 
 PeerCipher::PeerCipher(const QByteArray &kex, const QByteArray &seed)
@@ -98,32 +154,6 @@ QByteArray PeerCipher::encrypt(const QByteArray &plain) const
     return out;
 }
 
-QVector<QByteArray> PeerCipher::encryptMany(const QVector<QByteArray> &plains) const
-{
-    QVector<QByteArray> out(plains.size());
-    if (!valid() || plains.isEmpty()) {
-        return out;
-    }
-    std::vector<xoq_enc_job_t> jobs(size_t(plains.size()));
-    qint64 bytes = 0;
-    for (int i = 0; i < plains.size(); ++i) {
-        out[i] = QByteArray(encryptedSize(plains[i].size()), '\0');
-        jobs[size_t(i)] = {plains[i].constData(), size_t(plains[i].size()), out[i].data(),
-                           size_t(out[i].size()), 0};
-        bytes += plains[i].size();
-    }
-    // The key is only read, and each job writes its own buffer: the parts need no lock.
-    splitWork(plains.size(), bytes, [this, &jobs](int begin, int end) {
-        // A refused message shows in its own written; the others are done all the same.
-        [[maybe_unused]] const int refused =
-            xoq_enc_bf_cbc_encrypt_batch(m_key, jobs.data() + begin, size_t(end - begin));
-    });
-    for (int i = 0; i < plains.size(); ++i) {
-        out[i].resize(int(jobs[size_t(i)].written));
-    }
-    return out;
-}
-
 int PeerCipher::encryptedSize(int plainSize) const
 {
     return int(xoq_enc_bf_cbc_enc_out_size(size_t(plainSize)));
@@ -145,25 +175,6 @@ bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const
     }
     plain = out.left(int(n));
     return true;
-}
-
-void PeerCipher::decryptMany(const QVector<QByteArray> &ciphers, QVector<QByteArray> &plains,
-                             QVector<bool> &ok) const
-{
-    plains = QVector<QByteArray>(ciphers.size());
-    ok = QVector<bool>(ciphers.size());
-    qint64 bytes = 0;
-    for (const QByteArray &c : ciphers) {
-        bytes += c.size();
-    }
-    // Each part touches only its own elements, whose storage is in place before the split.
-    bool *const okAt = ok.data();
-    QByteArray *const plainAt = plains.data();
-    splitWork(ciphers.size(), bytes, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            okAt[i] = decrypt(ciphers[i], plainAt[i]);
-        }
-    });
 }
 
 bool msrlnAnswer(const QByteArray &aliceMessage, BobAnswer &out)

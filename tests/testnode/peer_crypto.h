@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QVector>
@@ -23,29 +24,52 @@ class PeerCipher {
 
     bool valid() const;
     QByteArray encrypt(const QByteArray &plain) const;
-    // The ciphertexts of several plaintexts, each as encrypt() gives it, with the chains of
-    // several messages run side by side, and on several threads when there is enough of them;
-    // an empty one where the key refused.
-    QVector<QByteArray> encryptMany(const QVector<QByteArray> &plains) const;
     // What encrypt() gives for plainSize bytes.
     int encryptedSize(int plainSize) const;
     // False for a ciphertext that is not a whole number of blocks after the IV or that the key
     // refuses; an empty plaintext is a success.
     [[nodiscard]] bool decrypt(const QByteArray &cipher, QByteArray &plain) const;
-    // decrypt() of each ciphertext, on several threads when there is enough of them: ok[i]
-    // says what decrypt() would have returned for ciphers[i].
-    void decryptMany(const QVector<QByteArray> &ciphers, QVector<QByteArray> &plains,
-                     QVector<bool> &ok) const;
 
   private:
+    friend class CipherBatch;
     xoq_enc_key *m_key;
 };
 
+// Messages to encrypt or decrypt with one key, worked in parts over disjoint ranges that may run
+// on several threads at once, and read on the thread that made the batch once all are worked.
+class CipherBatch {
+  public:
+    enum class Way { Encrypt, Decrypt };
+    CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs);
+
+    int count() const { return m_in.size(); }
+    qint64 bytes() const { return m_bytes; }
+    // Works messages [begin, end): each part touches only its own, so parts need no lock.
+    void work(int begin, int end);
+    // Once every message was worked: encrypt()'s ciphertext of each (empty where the key refused),
+    // or decrypt()'s plaintext with ok[i] what decrypt() returned.
+    QVector<QByteArray> results();
+    const QVector<bool> &ok() const { return m_ok; }
+
+  private:
+    const PeerCipher &m_key;
+    Way m_way;
+    QVector<QByteArray> m_in;
+    QVector<QByteArray> m_out;
+    QVector<bool> m_ok;
+    std::vector<size_t> m_written;
+    // Taken before any part runs, so no part can make a shared vector detach.
+    QByteArray *m_outAt = nullptr;
+    bool *m_okAt = nullptr;
+    qint64 m_bytes = 0;
+};
+
 // Runs work(begin, end) over parts of [0, count) that together cover it, each part on a thread
-// of the peer's cipher pool (the caller's own among them), and returns when all are done. bytes
-// is what the whole range weighs: a range too light to pay for the threads' hand-offs runs on
-// the caller's thread alone.
-void splitWork(int count, qint64 bytes, const std::function<void(int, int)> &work);
+// of the peer's cipher pool, and returns at once: done() runs once, on the thread that finished
+// the last part. bytes is what the whole range weighs: a range too light to pay for a hand-off
+// is worked on the caller's thread, done() included, before this returns.
+void startWork(int count, qint64 bytes, std::function<void(int, int)> work,
+               std::function<void()> done);
 
 // The responder's side of one MSRLN exchange.
 struct BobAnswer {

@@ -1,5 +1,9 @@
 // Frames the node sends in one turn go out as one run: the client's frames of one write, echoed,
-// must come back in their order, each whole or spoiled as its own fault says.
+// must come back in their order, each whole or spoiled as its own fault says. The node opens a
+// read's frames and seals a run's while it goes on reading, so a heavy write has reads and runs
+// in flight at once: what it answers, and where it hangs up, must not show it.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "node_fixture.h"
@@ -11,7 +15,7 @@ namespace {
 
 using NodeRunTest = NodeFixture;
 
-enum class Spoil { None, Truncated, WrongKey, Oversized, SizeLie, BadSignature };
+enum class Spoil { None, Truncated, WrongKey, Oversized, SizeLie, BadSignature, IvBit };
 
 // What one write of the client carries: IP packets of mixed sizes with keep-alive probes between
 // them; -1 is a probe. The node opens and seals a read's frames on several threads once they
@@ -20,6 +24,11 @@ const int kWrite[] = {64, -1, 1400, 1, 300, -1, -1, 9000, 700};
 const int kCopies[] = {1, 40};
 constexpr quint64 kFirstEchoSeq = 3; // after the success notice, the receipt and the address
 constexpr int kOversized = 65536;
+constexpr size_t kDropAfterCopies = 6;
+constexpr int kFramesBeforeTheWrite = 2; // the service request and the address request
+// iv-bit:40 flips the lowest bit of the IV's sixth byte, so the echo's sequence id, which the
+// first block's bytes 4 to 11 hold from its lowest byte up, decrypts with bit 8 flipped.
+constexpr quint64 kIvBitSeqFlip = 0x100;
 
 struct Sent {
     QByteArray ip; // empty for a probe
@@ -71,7 +80,8 @@ class RunReader {
         ASSERT_TRUE(m_client.decrypt(payload, plain));
         ASSERT_EQ(plain.size(), plainSize);
         EXPECT_EQ(plain[0], 'S');
-        EXPECT_EQ(get(plain, 4, 8), kFirstEchoSeq + quint64(index));
+        EXPECT_EQ(get(plain, 4, 8),
+                  (kFirstEchoSeq + quint64(index)) ^ (how == Spoil::IvBit ? kIvBitSeqFlip : 0));
         const int stated = plainSize - 16 + (how == Spoil::SizeLie ? m_sizeLie : 0);
         EXPECT_EQ(get(plain, 12, 4), quint64(quint32(stated)));
         EXPECT_EQ(get(plain, 16 + 4, 4), 0xBDu);
@@ -91,19 +101,26 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
         int spoiled; // how many echoes, counted from the first
         int sizeLie; // size-lie's D
         bool repeat;
+        // drop at a frame well into the write: what came before it is answered, and nothing
+        // after it
+        bool dropInside;
     } rows[] = {
-        {{}, Spoil::None, 0, 0, false},
-        {{"truncated:2"}, Spoil::Truncated, 2, 0, false},
-        {{"wrong-key:3"}, Spoil::WrongKey, 3, 0, false},
-        {{"oversized:4"}, Spoil::Oversized, 4, 0, false},
-        {{"size-lie:9"}, Spoil::SizeLie, 1, 9, false},
-        {{"size-lie:-3"}, Spoil::SizeLie, 1, -3, false},
-        {{"bad-signature:3"}, Spoil::BadSignature, 3, 0, false},
-        {{"repeat", "truncated:3"}, Spoil::Truncated, 3, 0, true},
+        {{}, Spoil::None, 0, 0, false, false},
+        {{"truncated:2"}, Spoil::Truncated, 2, 0, false, false},
+        {{"wrong-key:3"}, Spoil::WrongKey, 3, 0, false, false},
+        {{"oversized:4"}, Spoil::Oversized, 4, 0, false, false},
+        {{"size-lie:9"}, Spoil::SizeLie, 1, 9, false, false},
+        {{"size-lie:-3"}, Spoil::SizeLie, 1, -3, false, false},
+        {{"iv-bit:40"}, Spoil::IvBit, 1, 0, false, false},
+        {{"bad-signature:3"}, Spoil::BadSignature, 3, 0, false, false},
+        {{"repeat", "truncated:3"}, Spoil::Truncated, 3, 0, true, false},
+        {{}, Spoil::None, 0, 0, false, true},
+        {{"wrong-key:2"}, Spoil::WrongKey, 2, 0, false, true},
     };
     for (const int copies : kCopies) {
         for (const Row &row : rows) {
-            SCOPED_TRACE(row.faults.join(' ').toStdString() + " x" + std::to_string(copies));
+            SCOPED_TRACE(row.faults.join(' ').toStdString() + (row.dropInside ? " drop" : "") +
+                         " x" + std::to_string(copies));
             m_node->state().streamFaults.clearAll();
             auto client = addressed();
             for (const QString &fault : row.faults) {
@@ -119,6 +136,16 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
                                  : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
                 }
             }
+            if (row.dropInside) {
+                // Past the first read, and not so far that the answers before it could still be
+                // waiting to go out when the connection is reset (the client's unread frames
+                // make the close a reset, which discards what the kernel did not send yet).
+                sent.resize(std::min(sent.size() / 2, kDropAfterCopies * std::size(kWrite)));
+                // The fault counts the client's frames from the first, the one it closes at
+                // among them.
+                ASSERT_TRUE(m_node->state().streamFaults.add(
+                    "drop:" + QString::number(kFramesBeforeTheWrite + int(sent.size()) + 1)));
+            }
             client->write(write);
             RunReader reader(*client, row.sizeLie);
             int echo = 0;
@@ -132,6 +159,9 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
                     } // a reader seeking signatures never sees a frame whose signature is spoiled
                 }
                 echo += s.ip.isEmpty() ? 0 : 1;
+            }
+            if (row.dropInside) {
+                EXPECT_TRUE(client->closedAfterTheLastFrame());
             }
             const QByteArray flipped("\x5f\x95\x96\xa9\x9e\x5c\xfb\xfa", 8);
             EXPECT_EQ(client->skipped().count(flipped),

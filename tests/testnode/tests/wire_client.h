@@ -205,6 +205,17 @@ class WireClient {
         return nextFrame(type, payload) && type == 0x12 && payload.isEmpty();
     }
 
+    // Whether the node closed the connection with no frame beyond those read already.
+    bool closedAfterTheLastFrame()
+    {
+        const bool closed = waitUntil([&] {
+            m_buffer += m_socket.readAll();
+            return m_socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        m_buffer += m_socket.readAll();
+        return closed && !m_buffer.contains(kSignature);
+    }
+
     // The HTTP status of the answer and whether the node closed the connection after it.
     bool refusal(int &status)
     {
