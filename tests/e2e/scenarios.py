@@ -524,11 +524,20 @@ class Scenario(unittest.TestCase):
             monitor.wait(timeout=10)
         self.addCleanup(stop_monitor)
         events = harness.LineReader(monitor.stdout)
-        # The watch listens once it reports a change of the test's own.
+        # The watch listens once it reports a change of the test's own; it may subscribe after
+        # the first one, so the change is made again until it is reported.
         marker = ["ip", "-n", client, "route", "%s", "198.18.0.77/32", "dev", "v0"]
-        harness.run([w.replace("%s", "add") for w in marker], check=True)
-        events.wait_for("198.18.0.77", waits.hang_bound())
-        harness.run([w.replace("%s", "del") for w in marker], check=True)
+        deadline = time.monotonic() + waits.hang_bound()
+        while True:
+            harness.run([w.replace("%s", "add") for w in marker], check=True)
+            try:
+                events.wait_for("198.18.0.77", 0.5)
+                break
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+            finally:
+                harness.run([w.replace("%s", "del") for w in marker], check=True)
 
         def via_v0(route):
             words = route.split()
