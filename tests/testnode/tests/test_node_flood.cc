@@ -25,6 +25,9 @@ constexpr int kPacketSize = 1400;
 // stops taking work from it: the bounds the node keeps.
 constexpr int kReadPerTurn = 64 * 1024;
 constexpr int kWriteQueue = 256 * 1024;
+// Reads of one stream the node may have opening on its cipher pool at once: a turn of its loop
+// may finish that many of the flood's reads.
+constexpr int kReadsInFlight = 3;
 const QByteArray kSecond = "SecondStreamKeySecondStreamKey02";
 
 // Writes bytes to a socket descriptor from a thread of its own, as fast as the kernel takes them.
@@ -122,8 +125,10 @@ TEST_F(NodeSinkFloodTest, AnotherStreamIsServedBetweenReadsOfAFlood)
         last = sunk();
     }
     EXPECT_TRUE(flood.done());
-    // An answer takes a few turns of the loop: one to read the probe, one to see the answer.
-    EXPECT_LE(widest, 4 * framesPer(kReadPerTurn)) << answers << " answers over " << frames;
+    // An answer takes a few turns of the loop: one to read the probe, one to see the answer;
+    // each turn may finish every read of the flood in flight. Far short of the whole backlog.
+    EXPECT_LE(widest, 4 * kReadsInFlight * framesPer(kReadPerTurn))
+        << answers << " answers over " << frames;
 }
 
 TEST_F(NodeFloodTest, WhatAClientDoesNotReadStaysBounded)
