@@ -103,6 +103,11 @@ void NodeServer::bind(QTcpSocket *socket, const QByteArray &rest, const StreamGr
     auto *stream = new NodeStream(socket, grant, m_nextUsage++, m_state, m_config, this);
     connect(stream, &NodeStream::packetIn, this,
             [this, stream](const QByteArray &ipPacket) { onPacketIn(stream, ipPacket); });
+    connect(stream, &NodeStream::turnEnded, this, [this] {
+        if (m_tun) {
+            m_tun->endWrites();
+        }
+    });
     connect(stream, &NodeStream::drained, this, &NodeServer::resumeTun);
     connect(stream, &NodeStream::closed, this, &NodeServer::resumeTun);
     stream->start(rest);
@@ -115,11 +120,9 @@ void NodeServer::onPacketIn(NodeStream *stream, const QByteArray &ipPacket)
     } else if (!m_tun) {
         ++m_state.node.echoed;
         stream->sendPacket(ipPacket);
-    } else if (m_tun->write(ipPacket)) {
-        ++m_state.node.tunWritten;
     } else {
-        qWarning("stream %s: the TUN refused a packet of %d bytes", stream->id().constData(),
-                 int(ipPacket.size()));
+        m_tun->write(ipPacket);
+        ++m_state.node.tunWritten;
     }
 }
 
