@@ -122,8 +122,22 @@ void TunDevice::write(const QByteArray &ipPacket)
 void TunDevice::endWrites()
 {
     const std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (!m_toWrite.empty()) {
+    if (m_toWrite.size() == 1 && m_writerWaiting) {
+        // A lone packet (a ping, an acknowledgement) would wait longer for the writer to wake
+        // than its write takes. The writer wrote all before it and cannot start while the lock
+        // is held, so the order holds.
+        writeToDevice(m_toWrite.front());
+        m_toWrite.clear();
+        m_toWriteBytes = 0;
+    } else if (!m_toWrite.empty()) {
         wakeWriter();
+    }
+}
+
+void TunDevice::writeToDevice(const QByteArray &packet)
+{
+    if (::write(m_fd, packet.constData(), size_t(packet.size())) != ssize_t(packet.size())) {
+        qWarning("the TUN refused a packet of %d bytes: %s", int(packet.size()), strerror(errno));
     }
 }
 
@@ -153,11 +167,7 @@ void TunDevice::writePackets()
         m_writeRoom.notify_all();
         lock.unlock();
         for (const QByteArray &packet : batch) {
-            if (::write(m_fd, packet.constData(), size_t(packet.size())) !=
-                ssize_t(packet.size())) {
-                qWarning("the TUN refused a packet of %d bytes: %s", int(packet.size()),
-                         strerror(errno));
-            }
+            writeToDevice(packet);
         }
         batch.clear();
         lock.lock();

@@ -32,7 +32,8 @@ class TunDevice : public QObject {
     // lot waits; and while a lot is still to be written, this waits, so what waits stays
     // bounded.
     void write(const QByteArray &ipPacket);
-    // The packets of one batch were handed over: one wake-up of the writer for all of them.
+    // The packets of one batch were handed over: one wake-up of the writer for all of them, or
+    // none for a lone packet while the writer has nothing to do.
     void endWrites();
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
     // it, as on any link that cannot send).
@@ -49,6 +50,7 @@ class TunDevice : public QObject {
     void readPackets();
     void writePackets();
     void wakeWriter(); // with m_writeMutex held
+    void writeToDevice(const QByteArray &packet);
     void stopWriting();
 
     int m_fd = -1;
