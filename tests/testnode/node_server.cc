@@ -101,8 +101,15 @@ PeerReply NodeServer::refuse(int status, const QByteArray &why)
 void NodeServer::bind(QTcpSocket *socket, const QByteArray &rest, const StreamGrant &grant)
 {
     auto *stream = new NodeStream(socket, grant, m_nextUsage++, m_state, m_config, this);
+    m_streams.append(stream);
+    connect(stream, &QObject::destroyed, this, [this, stream] { m_streams.removeOne(stream); });
     connect(stream, &NodeStream::packetIn, this,
             [this, stream](const QByteArray &ipPacket) { onPacketIn(stream, ipPacket); });
+    connect(stream, &NodeStream::turnEnded, this, [this] {
+        if (m_tun) {
+            m_tun->endWrites();
+        }
+    });
     connect(stream, &NodeStream::drained, this, &NodeServer::resumeTun);
     connect(stream, &NodeStream::closed, this, &NodeServer::resumeTun);
     stream->start(rest);
@@ -115,11 +122,9 @@ void NodeServer::onPacketIn(NodeStream *stream, const QByteArray &ipPacket)
     } else if (!m_tun) {
         ++m_state.node.echoed;
         stream->sendPacket(ipPacket);
-    } else if (m_tun->write(ipPacket)) {
-        ++m_state.node.tunWritten;
     } else {
-        qWarning("stream %s: the TUN refused a packet of %d bytes", stream->id().constData(),
-                 int(ipPacket.size()));
+        m_tun->write(ipPacket);
+        ++m_state.node.tunWritten;
     }
 }
 
@@ -128,7 +133,7 @@ void NodeServer::onTunPacket(const QByteArray &ipPacket)
     NodeStream *target = nullptr;
     for (NodeStream *stream : streams()) {
         if (stream->addressed()) {
-            target = stream; // children are listed in creation order: the last one wins
+            target = stream; // the last one wins
         }
     }
     if (!target) {
@@ -146,11 +151,6 @@ void NodeServer::resumeTun()
     if (m_tun) {
         m_tun->setReading(true);
     }
-}
-
-QList<NodeStream *> NodeServer::streams() const
-{
-    return findChildren<NodeStream *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace testnode

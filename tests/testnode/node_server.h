@@ -33,7 +33,8 @@ class NodeServer : public QObject {
     // it was granted for (and still logged in); anything else is answered 403 or 404 and closed.
     PeerReply handle(const HttpRequest &request);
 
-    QList<NodeStream *> streams() const;
+    // In the order they were bound.
+    QList<NodeStream *> streams() const { return m_streams; }
 
   private:
     PeerReply refuse(int status, const QByteArray &why);
@@ -46,6 +47,8 @@ class NodeServer : public QObject {
     const PeerConfig &m_config;
     quint32 m_nextUsage = 1;
     std::unique_ptr<TunDevice> m_tun;
+    // Kept here rather than looked up among the children: each packet from the TUN needs them.
+    QList<NodeStream *> m_streams;
 };
 
 } // namespace testnode

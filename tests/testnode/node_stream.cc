@@ -147,16 +147,18 @@ void NodeStream::readFrames()
         payloads.append(t.payload);
     }
     const auto read = std::make_shared<Read>(m_key, taken, payloads);
+    const bool behind = !m_reads.empty();
     m_reads.push_back(read);
     m_readBytes += read->opening.bytes();
     startCipher(
-        read->opening.count(), read->opening.bytes(),
+        read->opening.count(), read->opening.bytes(), behind,
         [read](int begin, int end) { read->opening.work(begin, end); }, &read->done);
     handleReads();
 }
 
 void NodeStream::handleReads()
 {
+    bool handled = false;
     while (!m_closing && !m_reads.empty() &&
            m_reads.front()->done.load(std::memory_order_acquire)) {
         const std::shared_ptr<Read> read = m_reads.front();
@@ -164,6 +166,10 @@ void NodeStream::handleReads()
         m_readBytes -= read->opening.bytes();
         handleRead(*read);
         flush();
+        handled = true;
+    }
+    if (handled) {
+        emit turnEnded();
     }
 }
 
@@ -181,15 +187,15 @@ void NodeStream::handleRead(Read &read)
     }
 }
 
-void NodeStream::startCipher(int count, qint64 bytes, std::function<void(int, int)> work,
-                             std::atomic<bool> *doneFlag)
+void NodeStream::startCipher(int count, qint64 bytes, bool behind,
+                             std::function<void(int, int)> work, std::atomic<bool> *doneFlag)
 {
     {
         const std::lock_guard<std::mutex> lock(m_cipherMutex);
         ++m_cipherRunning;
     }
     QThread *const home = thread();
-    startWork(count, bytes, std::move(work), [this, doneFlag, home] {
+    startWork(count, bytes, behind, std::move(work), [this, doneFlag, home] {
         doneFlag->store(true, std::memory_order_release);
         if (QThread::currentThread() != home) {
             QMetaObject::invokeMethod(this, &NodeStream::cipherDone, Qt::QueuedConnection);
@@ -615,10 +621,11 @@ void NodeStream::flush()
         return;
     }
     sealing->repeat = m_state.streamFaults.has(StreamFault::Kind::Repeat);
+    const bool behind = !m_sealing.empty();
     m_sealing.push_back(sealing);
     m_sealingBytes += sealing->run->size();
     startCipher(
-        sealing->run->packets(), sealing->run->packetBytes(),
+        sealing->run->packets(), sealing->run->packetBytes(), behind,
         [sealing](int begin, int end) { sealing->run->seal(begin, end); }, &sealing->done);
     writeSealed();
 }

@@ -58,6 +58,8 @@ class NodeStream : public QObject {
   signals:
     // An IP packet the client sent (op 0xBC with data), for the TUN or the echo.
     void packetIn(const QByteArray &ipPacket);
+    // After the packets of one batch of the client's frames, so that they can go on together.
+    void turnEnded();
     void closed();
     void drained();
 
@@ -93,8 +95,8 @@ class NodeStream : public QObject {
     void handleRead(Read &read);
     void writeSealed();
     // Starts cipher work for this stream; doneFlag is set once it is done, and the stream takes
-    // it up on its own thread.
-    void startCipher(int count, qint64 bytes, std::function<void(int, int)> work,
+    // it up on its own thread. behind: work before it is still running, and this waits for it.
+    void startCipher(int count, qint64 bytes, bool behind, std::function<void(int, int)> work,
                      std::atomic<bool> *doneFlag);
     void cipherDone();
     void waitForCipher();

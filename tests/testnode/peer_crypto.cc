@@ -20,8 +20,11 @@ namespace testnode {
 
 namespace {
 
-// A part of a split lighter than this costs more in waking a thread than its cipher work saves.
+// Work lighter than this costs more in waking a thread than its cipher work saves.
 constexpr qint64 kMinPartBytes = 8 * 1024;
+// Work is split in parts of about this much: each part wakes a thread, which the event loop
+// that hands it over pays for, and a few reads and runs in flight keep the pool busy anyway.
+constexpr qint64 kPartBytes = 16 * 1024;
 
 QThreadPool &cipherPool()
 {
@@ -44,18 +47,19 @@ QThreadPool &cipherPool()
 
 } // namespace
 
-void startWork(int count, qint64 bytes, std::function<void(int, int)> work,
+void startWork(int count, qint64 bytes, bool behind, std::function<void(int, int)> work,
                std::function<void()> done)
 {
-    if (bytes < 2 * kMinPartBytes) {
+    if (count == 0 || (bytes < kMinPartBytes && !behind)) {
         if (count > 0) {
             work(0, count);
         }
         done();
         return;
     }
-    const int parts = int(std::min<qint64>(
-        {qint64(count), bytes / kMinPartBytes, qint64(cipherPool().maxThreadCount())}));
+    const int parts =
+        int(std::max<qint64>(1, std::min<qint64>({qint64(count), bytes / kPartBytes,
+                                                  qint64(cipherPool().maxThreadCount())})));
     struct Shared {
         std::function<void(int, int)> work;
         std::function<void()> done;

@@ -67,8 +67,9 @@ class CipherBatch {
 // Runs work(begin, end) over parts of [0, count) that together cover it, each part on a thread
 // of the peer's cipher pool, and returns at once: done() runs once, on the thread that finished
 // the last part. bytes is what the whole range weighs: a range too light to pay for a hand-off
-// is worked on the caller's thread, done() included, before this returns.
-void startWork(int count, qint64 bytes, std::function<void(int, int)> work,
+// is worked on the caller's thread, done() included, before this returns, unless behind says
+// that the caller waits for earlier work on the pool anyway, which this may as well run beside.
+void startWork(int count, qint64 bytes, bool behind, std::function<void(int, int)> work,
                std::function<void()> done);
 
 // The responder's side of one MSRLN exchange.

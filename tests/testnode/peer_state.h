@@ -78,7 +78,7 @@ struct NodeRecord {
     int receiptsSent = 0;
     int receiptsVerified = 0;          // signed receipts whose signature held
     QList<QByteArray> receiptRefusals; // why each other signed receipt was refused
-    int tunWritten = 0;                // IP packets written to the TUN
+    int tunWritten = 0;                // IP packets handed to the TUN (refusals are logged)
     int tunRead = 0;                   // IP packets read from the TUN and sent to a client
     quint64 sunk = 0;                  // IP packets taken without an echo (sink)
 };

@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxPacket = 65535;
 // Packets taken from the device in one turn: the streams get their turn in between.
 constexpr int kPacketsPerTurn = 64;
+// What may wait for the writer thread before a caller waits for it: about one read of a stream,
+// so the device's writes lag its streams by little.
+constexpr qint64 kWriteBacklog = 64 * 1024;
 
 QString systemError(const char *what)
 {
@@ -43,6 +46,7 @@ TunDevice::TunDevice(QObject *parent) : QObject(parent) {}
 
 TunDevice::~TunDevice()
 {
+    stopWriting();
     m_notifier.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -73,6 +77,7 @@ bool TunDevice::open(const QString &name, const QHostAddress &address, int prefi
     }
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TunDevice::readPackets);
+    m_writer = std::thread([this] { writePackets(); });
     return true;
 }
 
@@ -100,10 +105,86 @@ bool TunDevice::configure(const QByteArray &name, const QHostAddress &address, i
     return ok;
 }
 
-bool TunDevice::write(const QByteArray &ipPacket)
+void TunDevice::write(const QByteArray &ipPacket)
 {
-    return m_fd >= 0 &&
-           ::write(m_fd, ipPacket.constData(), size_t(ipPacket.size())) == ssize_t(ipPacket.size());
+    if (!m_writer.joinable()) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_writeMutex);
+    m_writeRoom.wait(lock, [this] { return m_toWriteBytes < kWriteBacklog; });
+    m_toWrite.push_back(ipPacket);
+    m_toWriteBytes += ipPacket.size();
+    if (m_toWriteBytes >= kWriteBacklog) {
+        wakeWriter();
+    }
+}
+
+void TunDevice::endWrites()
+{
+    const std::lock_guard<std::mutex> lock(m_writeMutex);
+    if (m_toWrite.size() == 1 && m_writerWaiting) {
+        // A lone packet (a ping, an acknowledgement) would wait longer for the writer to wake
+        // than its write takes. The writer wrote all before it and cannot start while the lock
+        // is held, so the order holds.
+        writeToDevice(m_toWrite.front());
+        m_toWrite.clear();
+        m_toWriteBytes = 0;
+    } else if (!m_toWrite.empty()) {
+        wakeWriter();
+    }
+}
+
+void TunDevice::writeToDevice(const QByteArray &packet)
+{
+    if (::write(m_fd, packet.constData(), size_t(packet.size())) != ssize_t(packet.size())) {
+        qWarning("the TUN refused a packet of %d bytes: %s", int(packet.size()), strerror(errno));
+    }
+}
+
+// Only a writer that ran out of packets sleeps; one still writing takes what waits next anyway.
+void TunDevice::wakeWriter()
+{
+    if (m_writerWaiting) {
+        m_writerWaiting = false;
+        m_writeWork.notify_one();
+    }
+}
+
+void TunDevice::writePackets()
+{
+    std::vector<QByteArray> batch;
+    std::unique_lock<std::mutex> lock(m_writeMutex);
+    for (;;) {
+        while (m_toWrite.empty() && !m_stopWriting) {
+            m_writerWaiting = true;
+            m_writeWork.wait(lock);
+        }
+        if (m_toWrite.empty()) {
+            return; // stopped, and everything handed over is written
+        }
+        batch.swap(m_toWrite);
+        m_toWriteBytes = 0;
+        m_writeRoom.notify_all();
+        lock.unlock();
+        for (const QByteArray &packet : batch) {
+            writeToDevice(packet);
+        }
+        batch.clear();
+        lock.lock();
+    }
+}
+
+void TunDevice::stopWriting()
+{
+    if (!m_writer.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_writeMutex);
+        m_stopWriting = true;
+        m_writeWork.notify_one();
+    }
+    m_writer.join();
 }
 
 void TunDevice::setReading(bool on)

@@ -1,7 +1,11 @@
 #ifndef XOQ_TESTNODE_TUN_DEVICE_H
 #define XOQ_TESTNODE_TUN_DEVICE_H
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -23,8 +27,14 @@ class TunDevice : public QObject {
     [[nodiscard]] bool open(const QString &name, const QHostAddress &address, int prefix,
                             QString *error);
 
-    // Writes one IP packet into the device; false when the kernel refused it.
-    [[nodiscard]] bool write(const QByteArray &ipPacket);
+    // Hands one IP packet to the device's writer thread, which writes the packets in the order
+    // handed over and logs any the kernel refuses. It starts on them at endWrites(), or once a
+    // lot waits; and while a lot is still to be written, this waits, so what waits stays
+    // bounded.
+    void write(const QByteArray &ipPacket);
+    // The packets of one batch were handed over: one wake-up of the writer for all of them, or
+    // none for a lone packet while the writer has nothing to do.
+    void endWrites();
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
     // it, as on any link that cannot send).
     void setReading(bool on);
@@ -38,9 +48,23 @@ class TunDevice : public QObject {
     [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
                                  QString *error);
     void readPackets();
+    void writePackets();
+    void wakeWriter(); // with m_writeMutex held
+    void writeToDevice(const QByteArray &packet);
+    void stopWriting();
 
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // A write into the device also takes the packet through the kernel's stack up to its
+    // receiving socket: on a thread of its own, that is not the event loop's time.
+    std::thread m_writer;
+    std::mutex m_writeMutex;
+    std::condition_variable m_writeWork; // packets came, or the writer is to stop
+    std::condition_variable m_writeRoom; // the writer took what was waiting
+    std::vector<QByteArray> m_toWrite;   // in the order handed over
+    qint64 m_toWriteBytes = 0;
+    bool m_writerWaiting = false;
+    bool m_stopWriting = false;
 };
 
 } // namespace testnode

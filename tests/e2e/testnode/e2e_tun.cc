@@ -3,6 +3,7 @@
 // into the TUN comes back through the stream. Needs root; skips elsewhere.
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -138,6 +139,44 @@ TEST_F(NodeTunTest, PacketsCrossTheTunBothWays)
                 ip.mid(28) == back;
     }
     EXPECT_TRUE(found);
+}
+
+// The node writes into its TUN on a thread of its own and lets only so much wait for it: one
+// write of the client carrying several times that must still come out whole and in its order.
+TEST_F(NodeTunTest, ManyPacketsComeOutOfTheTunInTheirOrder)
+{
+    QUdpSocket nodeSide;
+    ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
+    // Room for every packet at once: the node may write them faster than this loop reads.
+    const int room = 8 << 20;
+    ASSERT_EQ(setsockopt(int(nodeSide.socketDescriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &room,
+                         sizeof room),
+              0)
+        << strerror(errno);
+    auto client = addressed();
+    constexpr int kPackets = 400;
+    constexpr int kPayload = 1000;
+    QByteArray write;
+    for (int i = 0; i < kPackets; ++i) {
+        QByteArray payload(kPayload, char('a' + i % 26));
+        putBig(payload, 0, quint32(i), 4);
+        write += client->packetFrame(
+            'S', 0x00,
+            vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, payload)));
+    }
+    client->write(write);
+    QVector<quint32> got;
+    EXPECT_TRUE(waitUntil([&] {
+        while (nodeSide.hasPendingDatagrams()) {
+            const QByteArray d = nodeSide.receiveDatagram().data();
+            got.append(d.size() == kPayload ? getBig(d, 0, 4) : ~0u);
+        }
+        return got.size() >= kPackets;
+    }));
+    QVector<quint32> sent(kPackets);
+    std::iota(sent.begin(), sent.end(), 0u);
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(m_node->state().node.tunWritten, kPackets);
 }
 
 // A flood from the node's side towards a client that reads nothing: the node must stop reading

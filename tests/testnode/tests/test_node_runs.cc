@@ -3,8 +3,14 @@
 // read's frames and seals a run's while it goes on reading, so a heavy write has reads and runs
 // in flight at once: what it answers, and where it hangs up, must not show it.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <QCoreApplication>
+
+#include <sys/socket.h>
 
 #include "node_fixture.h"
 
@@ -19,9 +25,14 @@ enum class Spoil { None, Truncated, WrongKey, Oversized, SizeLie, BadSignature, 
 
 // What one write of the client carries: IP packets of mixed sizes with keep-alive probes between
 // them; -1 is a probe. The node opens and seals a read's frames on several threads once they
-// weigh enough: a write of many copies gives it reads and runs of that weight.
+// weigh enough: a write of many copies gives it reads and runs of that weight. A light read
+// behind heavy ones goes to the pool as well and may be opened first: a write whose last frame
+// comes apart, once the node has read the rest, gives it one.
 const int kWrite[] = {64, -1, 1400, 1, 300, -1, -1, 9000, 700};
-const int kCopies[] = {1, 40};
+struct Copies {
+    int copies;
+    bool lastApart;
+} const kCopies[] = {{1, false}, {40, false}, {3, true}};
 constexpr quint64 kFirstEchoSeq = 3; // after the success notice, the receipt and the address
 constexpr int kOversized = 65536;
 constexpr size_t kDropAfterCopies = 6;
@@ -29,6 +40,24 @@ constexpr int kFramesBeforeTheWrite = 2; // the service request and the address 
 // iv-bit:40 flips the lowest bit of the IV's sixth byte, so the echo's sequence id, which the
 // first block's bytes 4 to 11 hold from its lowest byte up, decrypts with bit 8 flipped.
 constexpr quint64 kIvBitSeqFlip = 0x100;
+
+// Sends bytes on the client's socket past its own buffer, and lets the node read them before
+// this returns.
+void sendNow(WireClient &client, const QByteArray &bytes)
+{
+    int at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::send(int(client.descriptor()), bytes.constData() + at,
+                                 size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            ADD_FAILURE() << strerror(errno);
+            return;
+        }
+        at += n > 0 ? int(n) : 0;
+        // The node's socket has bytes to read: this does not block for long.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
 
 struct Sent {
     QByteArray ip; // empty for a probe
@@ -117,10 +146,10 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
         {{}, Spoil::None, 0, 0, false, true},
         {{"wrong-key:2"}, Spoil::WrongKey, 2, 0, false, true},
     };
-    for (const int copies : kCopies) {
+    for (const auto [copies, lastApart] : kCopies) {
         for (const Row &row : rows) {
             SCOPED_TRACE(row.faults.join(' ').toStdString() + (row.dropInside ? " drop" : "") +
-                         " x" + std::to_string(copies));
+                         " x" + std::to_string(copies) + (lastApart ? " last apart" : ""));
             m_node->state().streamFaults.clearAll();
             auto client = addressed();
             for (const QString &fault : row.faults) {
@@ -128,12 +157,14 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
             }
             std::vector<Sent> sent;
             QByteArray write;
+            QByteArray last;
             for (int copy = 0; copy < copies; ++copy) {
                 for (const int size : kWrite) {
                     sent.push_back({size < 0 ? QByteArray() : randomBytes(size)});
-                    write += size < 0
-                                 ? client->packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray()))
-                                 : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
+                    write += last;
+                    last = size < 0
+                               ? client->packetFrame('S', 0x11, vpnPacket(0xBC, QByteArray()))
+                               : client->packetFrame('S', 0x00, vpnPacket(0xBC, sent.back().ip));
                 }
             }
             if (row.dropInside) {
@@ -146,7 +177,12 @@ TEST_F(NodeRunTest, OneWriteComesBackInOrderWithEachFaultOnItsFrame)
                 ASSERT_TRUE(m_node->state().streamFaults.add(
                     "drop:" + QString::number(kFramesBeforeTheWrite + int(sent.size()) + 1)));
             }
-            client->write(write);
+            if (lastApart) {
+                sendNow(*client, write);
+                sendNow(*client, last);
+            } else {
+                client->write(write + last);
+            }
             RunReader reader(*client, row.sizeLie);
             int echo = 0;
             for (const Sent &s : sent) {
