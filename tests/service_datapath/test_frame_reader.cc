@@ -1,6 +1,7 @@
 // The frame reader and the header layouts against frames written byte by byte from the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,36 @@ using Event = XoqStreamFrameReader::Event;
 
 namespace {
 
+const QByteArray kP1 = QByteArray::fromHex("0102030405060708");
+const QByteArray kP2 = QByteArray::fromHex("aabbcc");
+
+// How the bytes reach the reader: appended, or read into its room as a socket read does, where
+// the read fills only the start of the room and the rest holds whole frames from earlier reads
+// (which a reader that kept more than the read wrote would report), with an empty read after.
+enum class Feed { Append, ReadIntoRoom };
+
+void feed(XoqStreamFrameReader &reader, const std::vector<uint8_t> &chunk, Feed how)
+{
+    if (how == Feed::Append) {
+        reader.append(chunk.data(), chunk.size());
+        return;
+    }
+    constexpr size_t kRoom = 65535;
+    const auto stale = wire::frame(kP2, 0x33).vec();
+    uint8_t *room = reader.reserve(kRoom);
+    for (size_t at = 0; at + stale.size() <= kRoom; at += stale.size()) {
+        std::copy(stale.begin(), stale.end(), room + at);
+    }
+    std::copy(chunk.begin(), chunk.end(), room);
+    reader.commit(chunk.size());
+    reader.reserve(kRoom);
+    reader.commit(0);
+}
+
 // Feeds the chunks in turn and describes every event: "frame:<type>:<payload hex>", "alive",
 // "toobig:<size>", "unexpected".
-std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bool started = true)
+std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bool started = true,
+                             Feed how = Feed::Append)
 {
     XoqStreamFrameReader reader;
     if (started) {
@@ -24,7 +52,7 @@ std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bo
     }
     std::vector<std::string> out;
     for (const auto &c : chunks) {
-        reader.append(c.data(), c.size());
+        feed(reader, c, how);
         for (auto item = reader.next(); item.event != Event::NeedMore; item = reader.next()) {
             switch (item.event) {
             case Event::Frame:
@@ -52,9 +80,6 @@ std::vector<std::string> runWhole(const Bytes &b)
 {
     return run({b.vec()});
 }
-
-const QByteArray kP1 = QByteArray::fromHex("0102030405060708");
-const QByteArray kP2 = QByteArray::fromHex("aabbcc");
 
 } // namespace
 
@@ -168,17 +193,20 @@ TEST(FrameReader, SplitAtEveryByteGivesTheSameEvents)
                             .vec();
     const auto expected = run({stream});
     ASSERT_EQ(expected.size(), 3u);
-    for (size_t cut = 0; cut <= stream.size(); ++cut) {
-        const std::vector<uint8_t> a(stream.begin(), stream.begin() + std::ptrdiff_t(cut));
-        const std::vector<uint8_t> b(stream.begin() + std::ptrdiff_t(cut), stream.end());
-        EXPECT_EQ(run({a, b}), expected) << "split at " << cut;
+    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom}) {
+        SCOPED_TRACE(how == Feed::Append ? "appended" : "read into the room");
+        for (size_t cut = 0; cut <= stream.size(); ++cut) {
+            const std::vector<uint8_t> a(stream.begin(), stream.begin() + std::ptrdiff_t(cut));
+            const std::vector<uint8_t> b(stream.begin() + std::ptrdiff_t(cut), stream.end());
+            EXPECT_EQ(run({a, b}, true, how), expected) << "split at " << cut;
+        }
+        // And one byte per read.
+        std::vector<std::vector<uint8_t>> bytes;
+        for (uint8_t c : stream) {
+            bytes.push_back({c});
+        }
+        EXPECT_EQ(run(bytes, true, how), expected);
     }
-    // And one byte per read.
-    std::vector<std::vector<uint8_t>> bytes;
-    for (uint8_t c : stream) {
-        bytes.push_back({c});
-    }
-    EXPECT_EQ(run(bytes), expected);
 }
 
 TEST(FrameReader, NoiseWithoutSignatureIsNotHoarded)

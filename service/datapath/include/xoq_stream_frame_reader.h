@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "xoq_uninit_bytes.h"
+
 // Splits the bytes received from a node into frames. Bytes before a frame signature are
 // skipped; a header that announces more than the largest payload drops what is buffered and
 // the reader seeks the next signature; a keep-alive answer is reported and the bytes behind
@@ -38,6 +40,11 @@ class XoqStreamFrameReader {
     // Forgets every buffered byte and goes idle.
     void stop();
     void append(const uint8_t *data, size_t size);
+    // Room for size more bytes behind what is buffered, so that a read can land where the frames
+    // are taken from; commit then keeps the first got of them. The room ends the frames handed
+    // out before, as append does.
+    uint8_t *reserve(size_t size);
+    void commit(size_t got);
     // The next event of what is buffered; call until it gives NeedMore.
     Item next();
 
@@ -49,7 +56,8 @@ class XoqStreamFrameReader {
     bool seekSignature();
 
     State m_state = State::Idle;
-    std::vector<uint8_t> m_buf;
+    XoqUninitBytes m_buf;
+    size_t m_reserved = 0;
     size_t m_pos = 0;
     uint32_t m_pendingSize = 0;
     uint8_t m_pendingType = 0;

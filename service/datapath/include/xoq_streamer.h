@@ -136,7 +136,6 @@ class XoqStreamer : public QObject {
     XoqStreamFrameReader m_reader;
     QPointer<QNetworkReply> m_streamOpenReply;
     QString m_streamId;
-    std::vector<uint8_t> m_readChunk;
     XoqStreamSeqGuard m_seqGuard;
     XoqStreamStallWatch m_stallWatch;
     bool m_brokeDeliveringNothing = false;

@@ -1,5 +1,6 @@
 #include "xoq_stream_frame_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "xoq_stream_wire.h"
@@ -33,8 +34,26 @@ void XoqStreamFrameReader::compact()
 
 void XoqStreamFrameReader::append(const uint8_t *data, size_t size)
 {
+    uint8_t *room = reserve(size);
+    if (size > 0) {
+        std::memcpy(room, data, size);
+    }
+    commit(size);
+}
+
+uint8_t *XoqStreamFrameReader::reserve(size_t size)
+{
     compact();
-    m_buf.insert(m_buf.end(), data, data + size);
+    m_reserved = size;
+    // The bytes are not cleared: the read writes them, and commit drops what it did not write.
+    m_buf.resize(m_buf.size() + size);
+    return m_buf.data() + m_buf.size() - size;
+}
+
+void XoqStreamFrameReader::commit(size_t got)
+{
+    m_buf.resize(m_buf.size() - (m_reserved - std::min(got, m_reserved)));
+    m_reserved = 0;
 }
 
 bool XoqStreamFrameReader::seekSignature()

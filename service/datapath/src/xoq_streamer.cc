@@ -39,7 +39,6 @@ bool isSafeStreamId(const QString &id)
 
 XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
-      m_readChunk(kSocketReadBuffer),
       m_crypt({[this](const uint8_t *frame, size_t size) { writeToSocket(frame, size); },
                [this] { return m_socket->bytesToWrite() > 0; },
                [this](const uint8_t *plain, size_t size) { processFrame(plain, size); },
@@ -421,12 +420,12 @@ void XoqStreamer::readFrames()
     // While the receiving thread is behind, the bytes stay in the socket and the node slows down.
     std::vector<XoqStreamCryptPipeline::Job> frames;
     while (m_crypt.unopenedBytes() < kMaxDecryptBacklog) {
-        const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
-                                          qint64(m_readChunk.size()));
+        uint8_t *room = m_reader.reserve(size_t(kSocketReadBuffer));
+        const qint64 got = m_socket->read(reinterpret_cast<char *>(room), kSocketReadBuffer);
+        m_reader.commit(got > 0 ? size_t(got) : 0);
         if (got <= 0) {
             break;
         }
-        m_reader.append(m_readChunk.data(), size_t(got));
         for (;;) {
             const XoqStreamFrameReader::Item item = m_reader.next();
             if (item.event == XoqStreamFrameReader::Event::NeedMore) {
