@@ -162,6 +162,33 @@ TEST_F(StreamerTest, PacketsSealedHereAndOnTheSealingThreadGoOutInOrder)
     EXPECT_EQ(paths.sealedInline + paths.sealedHandedOff, sent.size());
 }
 
+// A node that reads slowly: the kernel takes a run part-way and the rest waits in the socket's
+// buffer, while later runs are sealed and the node reads a little in each turn, so that the
+// kernel has room again before that buffer is empty. Every frame still goes out whole, in order.
+TEST_F(StreamerTest, FramesBehindOnesTheKernelRefusedWaitForThem)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    // The node takes a little in each turn, less than the client sends.
+    m_link->setReadBufferSize(4096);
+    std::vector<QByteArray> sent;
+    for (int round = 0; round < 200; ++round) {
+        for (int k = 0; k < 12; ++k) {
+            sent.push_back(QByteArray(1200 + (round * 7 + k) % 200, char('a' + sent.size() % 26)));
+            m_service->send(0x01, sent.back());
+        }
+        QCoreApplication::processEvents();
+        m_received += m_link->readAll();
+    }
+    EXPECT_GT(m_streamer->unsentBytes(), 0) << "the node never fell behind";
+    m_link->setReadBufferSize(0);
+    const auto frames = clientFrames(sent.size());
+    ASSERT_EQ(frames.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(frames[i].plain, wire::chPacket('R', 0x01, i, sent[i]).qba()) << i;
+    }
+}
+
 // The other way: a frame or two read at once with nothing ahead of them are opened on the event
 // loop's thread, a larger read on the opening thread. Small frames that arrive while a large run
 // is still being opened must wait behind it: delivered in order, none taken for a copy, no loss.
@@ -563,9 +590,14 @@ class PipelineBench {
     };
 
     PipelineBench()
-        : m_pipeline(Pipeline::Ends{[this](const uint8_t *f, size_t n) { written(f, n); },
-                                    [this] { return m_wroteThisTurn; },
-                                    [this](const uint8_t *p, size_t n) { delivered(p, n); }, [] {}})
+        : m_pipeline(Pipeline::Ends{
+              [this](const iovec *frames, size_t count) {
+                  for (size_t i = 0; i < count; ++i) {
+                      written(static_cast<const uint8_t *>(frames[i].iov_base), frames[i].iov_len);
+                  }
+              },
+              [this] { return m_wroteThisTurn; },
+              [this](const uint8_t *p, size_t n) { delivered(p, n); }, [] {}})
     {
         m_pipeline.rekey(&m_keys[0]);
     }

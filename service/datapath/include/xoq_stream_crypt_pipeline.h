@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,9 @@ class XoqStreamCryptPipeline : public QObject {
     static constexpr size_t kInlineOpenBytes = 4 * 1024;
 
     struct Ends {
-        // One sealed frame, header included; its bytes are valid only during the call.
-        std::function<void(const uint8_t *frame, size_t size)> write;
+        // Sealed frames in their order, each with its header, so that a run of them can leave in
+        // one call; their bytes are valid only during the call.
+        std::function<void(const iovec *frames, size_t count)> write;
         // Whether frames written before still wait downstream (the socket's buffer). They mark a
         // turn of the event loop: the rest of a burst goes behind its first packet.
         std::function<bool()> writeWaits;
@@ -85,6 +88,7 @@ class XoqStreamCryptPipeline : public QObject {
     // The stream key for the packets sealed and opened on this thread.
     std::unique_ptr<XoqKey> m_key;
     std::vector<Job> m_inlineRun;
+    std::vector<iovec> m_writeRun;
     int m_delivering = 0;
     Paths m_paths;
     // Packets taken in this turn of the event loop, handed to the sealing thread together.

@@ -85,12 +85,16 @@ void XoqStreamCryptPipeline::sealedReady()
 
 void XoqStreamCryptPipeline::writeSealed(std::vector<Job> &sealed)
 {
-    for (const Job &job : sealed) {
+    m_writeRun.clear();
+    for (Job &job : sealed) {
         if (job.outSize == 0) {
             qWarning() << "Channel packet could not be encrypted";
             continue;
         }
-        m_ends.write(job.out.data(), job.outSize);
+        m_writeRun.push_back({job.out.data(), job.outSize});
+    }
+    if (!m_writeRun.empty()) {
+        m_ends.write(m_writeRun.data(), m_writeRun.size());
     }
     m_jobPool.giveBack(sealed);
 }
