@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hex_util.h"
@@ -21,7 +22,9 @@ const QByteArray kP2 = QByteArray::fromHex("aabbcc");
 // How the bytes reach the reader: appended, or read into its room as a socket read does, where
 // the read fills only the start of the room and the rest holds whole frames from earlier reads
 // (which a reader that kept more than the read wrote would report), with an empty read after.
-enum class Feed { Append, ReadIntoRoom };
+// ReadAndHandOver also gives each read's buffer away once its events are out and describes the
+// frames from there, as the stream does with a read's frames.
+enum class Feed { Append, ReadIntoRoom, ReadAndHandOver };
 
 void feed(XoqStreamFrameReader &reader, const std::vector<uint8_t> &chunk, Feed how)
 {
@@ -51,11 +54,19 @@ std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bo
         reader.start();
     }
     std::vector<std::string> out;
+    XoqUninitBytes handed;
     for (const auto &c : chunks) {
-        feed(reader, c, how);
+        feed(reader, c, how == Feed::Append ? Feed::Append : Feed::ReadIntoRoom);
+        // Frames described after the hand-over, at their places in the buffer given away.
+        std::vector<std::pair<size_t, XoqStreamFrameReader::Item>> frames;
         for (auto item = reader.next(); item.event != Event::NeedMore; item = reader.next()) {
             switch (item.event) {
             case Event::Frame:
+                if (how == Feed::ReadAndHandOver) {
+                    frames.emplace_back(out.size(), item);
+                    out.emplace_back();
+                    break;
+                }
                 out.push_back("frame:" + std::to_string(item.type) + ":" +
                               xoq_test::toHex(item.payload, item.size));
                 break;
@@ -72,13 +83,19 @@ std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bo
                 break;
             }
         }
+        if (how == Feed::ReadAndHandOver) {
+            // What an earlier read left is overwritten by the buffer's next reads.
+            std::fill(handed.begin(), handed.end(), uint8_t(0x5a));
+            reader.handOver(handed);
+            for (const auto &[slot, item] : frames) {
+                out[slot] = item.at + item.size > handed.size()
+                                ? "frame outside the buffer given away"
+                                : "frame:" + std::to_string(item.type) + ":" +
+                                      xoq_test::toHex(handed.data() + item.at, item.size);
+            }
+        }
     }
     return out;
-}
-
-std::vector<std::string> runWhole(const Bytes &b)
-{
-    return run({b.vec()});
 }
 
 } // namespace
@@ -148,6 +165,9 @@ TEST(FrameReader, Table)
          Bytes().raw(wire::frameHdr(65536, 0).vec()).raw(wire::frame(kP1).vec()),
          {"toobig:65536"}},
         {"size 2^32-1", wire::frameHdr(0xffffffffu, 0), {"toobig:4294967295"}},
+        {"a frame before an oversized header in the same read stays whole",
+         Bytes().raw(wire::frame(kP1).vec()).raw(wire::frameHdr(65536, 0).vec()).zeros(64),
+         {f1, "toobig:65536"}},
         {"size 65535 waits for its payload", wire::frameHdr(65535, 0).zeros(1000), {}},
         {"size one short: frame cut, the rest skipped to the next signature",
          Bytes()
@@ -166,8 +186,11 @@ TEST(FrameReader, Table)
          Bytes().raw({0xa0, 0x95, 0x96, 0xa9, 0x9e, 0x5c, 0xfb, 0xfb}).le32(3).zeros(25).raw(kP2),
          {}},
     };
-    for (const Row &row : rows) {
-        EXPECT_EQ(runWhole(row.input), row.events) << row.name;
+    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom, Feed::ReadAndHandOver}) {
+        for (const Row &row : rows) {
+            EXPECT_EQ(run({row.input.vec()}, true, how), row.events)
+                << row.name << ", fed " << int(how);
+        }
     }
 }
 
@@ -193,8 +216,8 @@ TEST(FrameReader, SplitAtEveryByteGivesTheSameEvents)
                             .vec();
     const auto expected = run({stream});
     ASSERT_EQ(expected.size(), 3u);
-    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom}) {
-        SCOPED_TRACE(how == Feed::Append ? "appended" : "read into the room");
+    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom, Feed::ReadAndHandOver}) {
+        SCOPED_TRACE(int(how));
         for (size_t cut = 0; cut <= stream.size(); ++cut) {
             const std::vector<uint8_t> a(stream.begin(), stream.begin() + std::ptrdiff_t(cut));
             const std::vector<uint8_t> b(stream.begin() + std::ptrdiff_t(cut), stream.end());

@@ -58,10 +58,12 @@ class XoqStreamCryptPipeline : public QObject {
     void rekey(const XoqKey *key);
     // An empty job whose buffers an earlier one left.
     Job job() { return m_jobPool.take(); }
+    // The same for a job of several payloads, with buffers the size of a socket read.
+    Job readJob() { return m_jobPool.takeRead(); }
     // The job's in holds a channel packet and its type the frame type.
     void seal(Job job);
-    // Opens the frames' payloads (the vector is emptied); true when they were delivered before
-    // the return, false when the opening thread has them.
+    // Opens the frames' payloads (the vector is emptied), a job's parts in their order; true
+    // when they were delivered before the return, false when the opening thread has them.
     bool open(std::vector<Job> &frames);
     // Seals whatever waits and writes it, the threads' work included, before the return.
     void flushSeals();
@@ -77,6 +79,7 @@ class XoqStreamCryptPipeline : public QObject {
   private:
     bool sealsInline() const;
     bool opensInline(const std::vector<Job> &frames) const;
+    static size_t payloadsOf(const std::vector<Job> &frames);
     void submitSeals();
     void sealedReady();
     void openedReady();

@@ -25,12 +25,22 @@ class XoqKey;
 class XoqStreamCryptThread {
   public:
     using Bytes = XoqUninitBytes;
+    // One payload of a job that holds several: its bytes at at in in, its result at at in out.
+    struct Part {
+        size_t at = 0;
+        size_t size = 0;
+        // 0 when the part failed.
+        size_t outSize = 0;
+    };
     struct Job {
         Bytes in;
         Bytes out;
         // The bytes of out that hold the result; 0 when the job failed.
         size_t outSize = 0;
         uint8_t type = 0;
+        // Empty: in is one payload. Otherwise the payloads in holds among other bytes (a socket
+        // read's frames among their headers), each with a result of its own.
+        std::vector<Part> parts;
     };
     // Runs on this thread with the key copy over a run of count jobs (at most kWorkJobs, taken
     // from the queue at once, so that a cipher may work on them side by side); fills each job's

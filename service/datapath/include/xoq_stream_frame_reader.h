@@ -28,8 +28,10 @@ class XoqStreamFrameReader {
     };
     struct Item {
         Event event = Event::NeedMore;
-        // Valid until the next append() or start().
+        // Valid until the next append(), reserve(), handOver() or start().
         const uint8_t *payload = nullptr;
+        // Where the payload lies in the buffer handOver() gives away.
+        size_t at = 0;
         size_t size = 0;
         uint8_t type = 0;
         uint32_t announced = 0;
@@ -45,6 +47,10 @@ class XoqStreamFrameReader {
     // out before, as append does.
     uint8_t *reserve(size_t size);
     void commit(size_t got);
+    // Gives the buffer away, with every frame next() returned since the last append at its at,
+    // and goes on with out's storage, which takes the bytes not yet returned: so the frames of a
+    // read go on without a copy of their own.
+    void handOver(XoqUninitBytes &out);
     // The next event of what is buffered; call until it gives NeedMore.
     Item next();
 

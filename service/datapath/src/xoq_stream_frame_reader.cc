@@ -56,6 +56,13 @@ void XoqStreamFrameReader::commit(size_t got)
     m_reserved = 0;
 }
 
+void XoqStreamFrameReader::handOver(XoqUninitBytes &out)
+{
+    out.assign(m_buf.begin() + std::ptrdiff_t(m_pos), m_buf.end());
+    out.swap(m_buf);
+    m_pos = 0;
+}
+
 bool XoqStreamFrameReader::seekSignature()
 {
     const size_t avail = buffered();
@@ -82,8 +89,7 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
             if (buffered() == 0) {
                 return item;
             }
-            m_buf.clear();
-            m_pos = 0;
+            m_pos = m_buf.size();
             item.event = Event::Unexpected;
             return item;
         case State::SeekSignature:
@@ -98,8 +104,8 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
             }
             const FrameHdr hdr = readFrameHdr(m_buf.data() + m_pos);
             if (hdr.size > kMaxRecvPayload) {
-                m_buf.clear();
-                m_pos = 0;
+                // Dropped by passing over them: frames returned before still lie there.
+                m_pos = m_buf.size();
                 m_state = State::SeekSignature;
                 item.event = Event::TooBig;
                 item.announced = hdr.size;
@@ -121,7 +127,8 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
                 return item;
             }
             item.event = Event::Frame;
-            item.payload = m_buf.data() + m_pos + kFrameHdrSize;
+            item.at = m_pos + kFrameHdrSize;
+            item.payload = m_buf.data() + item.at;
             item.size = m_pendingSize;
             item.type = m_pendingType;
             m_pos += kFrameHdrSize + m_pendingSize;

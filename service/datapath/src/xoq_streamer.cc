@@ -492,17 +492,20 @@ void XoqStreamer::readFrames()
         if (got <= 0) {
             break;
         }
+        // The frames of the read stay where the read put them and go on in one job.
+        XoqStreamCryptPipeline::Job read;
         for (;;) {
             const XoqStreamFrameReader::Item item = m_reader.next();
             if (item.event == XoqStreamFrameReader::Event::NeedMore) {
                 break;
             }
             switch (item.event) {
-            case XoqStreamFrameReader::Event::Frame: {
-                frames.push_back(m_crypt.job());
-                frames.back().in.assign(item.payload, item.payload + item.size);
+            case XoqStreamFrameReader::Event::Frame:
+                if (read.parts.empty()) {
+                    read = m_crypt.readJob();
+                }
+                read.parts.push_back({item.at, item.size, 0});
                 break;
-            }
             case XoqStreamFrameReader::Event::KeepAlive:
                 emit isAlive();
                 break;
@@ -516,6 +519,15 @@ void XoqStreamer::readFrames()
                 break;
             }
         }
+        // A keep-alive's receiver may have ended the stream, and the read's bytes with it.
+        if (m_reader.state() == XoqStreamFrameReader::State::Idle) {
+            break;
+        }
+        if (read.parts.empty()) {
+            continue;
+        }
+        m_reader.handOver(read.in);
+        frames.push_back(std::move(read));
         if (!m_crypt.open(frames)) {
             continue;
         }
