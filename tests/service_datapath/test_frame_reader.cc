@@ -1,7 +1,9 @@
 // The frame reader and the header layouts against frames written byte by byte from the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hex_util.h"
@@ -14,20 +16,57 @@ using Event = XoqStreamFrameReader::Event;
 
 namespace {
 
+const QByteArray kP1 = QByteArray::fromHex("0102030405060708");
+const QByteArray kP2 = QByteArray::fromHex("aabbcc");
+
+// How the bytes reach the reader: appended, or read into its room as a socket read does, where
+// the read fills only the start of the room and the rest holds whole frames from earlier reads
+// (which a reader that kept more than the read wrote would report), with an empty read after.
+// ReadAndHandOver also gives each read's buffer away once its events are out and describes the
+// frames from there, as the stream does with a read's frames.
+enum class Feed { Append, ReadIntoRoom, ReadAndHandOver };
+
+void feed(XoqStreamFrameReader &reader, const std::vector<uint8_t> &chunk, Feed how)
+{
+    if (how == Feed::Append) {
+        reader.append(chunk.data(), chunk.size());
+        return;
+    }
+    constexpr size_t kRoom = 65535;
+    const auto stale = wire::frame(kP2, 0x33).vec();
+    uint8_t *room = reader.reserve(kRoom);
+    for (size_t at = 0; at + stale.size() <= kRoom; at += stale.size()) {
+        std::copy(stale.begin(), stale.end(), room + at);
+    }
+    std::copy(chunk.begin(), chunk.end(), room);
+    reader.commit(chunk.size());
+    reader.reserve(kRoom);
+    reader.commit(0);
+}
+
 // Feeds the chunks in turn and describes every event: "frame:<type>:<payload hex>", "alive",
 // "toobig:<size>", "unexpected".
-std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bool started = true)
+std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bool started = true,
+                             Feed how = Feed::Append)
 {
     XoqStreamFrameReader reader;
     if (started) {
         reader.start();
     }
     std::vector<std::string> out;
+    XoqUninitBytes handed;
     for (const auto &c : chunks) {
-        reader.append(c.data(), c.size());
+        feed(reader, c, how == Feed::Append ? Feed::Append : Feed::ReadIntoRoom);
+        // Frames described after the hand-over, at their places in the buffer given away.
+        std::vector<std::pair<size_t, XoqStreamFrameReader::Item>> frames;
         for (auto item = reader.next(); item.event != Event::NeedMore; item = reader.next()) {
             switch (item.event) {
             case Event::Frame:
+                if (how == Feed::ReadAndHandOver) {
+                    frames.emplace_back(out.size(), item);
+                    out.emplace_back();
+                    break;
+                }
                 out.push_back("frame:" + std::to_string(item.type) + ":" +
                               xoq_test::toHex(item.payload, item.size));
                 break;
@@ -44,17 +83,20 @@ std::vector<std::string> run(const std::vector<std::vector<uint8_t>> &chunks, bo
                 break;
             }
         }
+        if (how == Feed::ReadAndHandOver) {
+            // What an earlier read left is overwritten by the buffer's next reads.
+            std::fill(handed.begin(), handed.end(), uint8_t(0x5a));
+            reader.handOver(handed);
+            for (const auto &[slot, item] : frames) {
+                out[slot] = item.at + item.size > handed.size()
+                                ? "frame outside the buffer given away"
+                                : "frame:" + std::to_string(item.type) + ":" +
+                                      xoq_test::toHex(handed.data() + item.at, item.size);
+            }
+        }
     }
     return out;
 }
-
-std::vector<std::string> runWhole(const Bytes &b)
-{
-    return run({b.vec()});
-}
-
-const QByteArray kP1 = QByteArray::fromHex("0102030405060708");
-const QByteArray kP2 = QByteArray::fromHex("aabbcc");
 
 } // namespace
 
@@ -123,6 +165,9 @@ TEST(FrameReader, Table)
          Bytes().raw(wire::frameHdr(65536, 0).vec()).raw(wire::frame(kP1).vec()),
          {"toobig:65536"}},
         {"size 2^32-1", wire::frameHdr(0xffffffffu, 0), {"toobig:4294967295"}},
+        {"a frame before an oversized header in the same read stays whole",
+         Bytes().raw(wire::frame(kP1).vec()).raw(wire::frameHdr(65536, 0).vec()).zeros(64),
+         {f1, "toobig:65536"}},
         {"size 65535 waits for its payload", wire::frameHdr(65535, 0).zeros(1000), {}},
         {"size one short: frame cut, the rest skipped to the next signature",
          Bytes()
@@ -141,8 +186,11 @@ TEST(FrameReader, Table)
          Bytes().raw({0xa0, 0x95, 0x96, 0xa9, 0x9e, 0x5c, 0xfb, 0xfb}).le32(3).zeros(25).raw(kP2),
          {}},
     };
-    for (const Row &row : rows) {
-        EXPECT_EQ(runWhole(row.input), row.events) << row.name;
+    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom, Feed::ReadAndHandOver}) {
+        for (const Row &row : rows) {
+            EXPECT_EQ(run({row.input.vec()}, true, how), row.events)
+                << row.name << ", fed " << int(how);
+        }
     }
 }
 
@@ -168,17 +216,20 @@ TEST(FrameReader, SplitAtEveryByteGivesTheSameEvents)
                             .vec();
     const auto expected = run({stream});
     ASSERT_EQ(expected.size(), 3u);
-    for (size_t cut = 0; cut <= stream.size(); ++cut) {
-        const std::vector<uint8_t> a(stream.begin(), stream.begin() + std::ptrdiff_t(cut));
-        const std::vector<uint8_t> b(stream.begin() + std::ptrdiff_t(cut), stream.end());
-        EXPECT_EQ(run({a, b}), expected) << "split at " << cut;
+    for (const Feed how : {Feed::Append, Feed::ReadIntoRoom, Feed::ReadAndHandOver}) {
+        SCOPED_TRACE(int(how));
+        for (size_t cut = 0; cut <= stream.size(); ++cut) {
+            const std::vector<uint8_t> a(stream.begin(), stream.begin() + std::ptrdiff_t(cut));
+            const std::vector<uint8_t> b(stream.begin() + std::ptrdiff_t(cut), stream.end());
+            EXPECT_EQ(run({a, b}, true, how), expected) << "split at " << cut;
+        }
+        // And one byte per read.
+        std::vector<std::vector<uint8_t>> bytes;
+        for (uint8_t c : stream) {
+            bytes.push_back({c});
+        }
+        EXPECT_EQ(run(bytes, true, how), expected);
     }
-    // And one byte per read.
-    std::vector<std::vector<uint8_t>> bytes;
-    for (uint8_t c : stream) {
-        bytes.push_back({c});
-    }
-    EXPECT_EQ(run(bytes), expected);
 }
 
 TEST(FrameReader, NoiseWithoutSignatureIsNotHoarded)

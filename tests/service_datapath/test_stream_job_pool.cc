@@ -51,3 +51,32 @@ TEST(StreamJobPool, LargeFramesAndLongQueuesAreNotKept)
     EXPECT_TRUE(many.empty());
     EXPECT_EQ(pool.size(), XoqStreamJobPool::kKeptJobs);
 }
+
+// A socket read's job holds many frames in buffers the size of the read: it comes back with its
+// parts gone, is never handed out for a single packet, and only a few of them are kept.
+TEST(StreamJobPool, ReadsAreKeptApartAndFewer)
+{
+    XoqStreamJobPool pool;
+    std::vector<Job> reads = jobsOf(XoqStreamJobPool::kKeptReads + 3, 65535);
+    for (Job &read : reads) {
+        read.parts = {{37, 1400, 1380}, {1474, 1400, 1380}};
+    }
+    const uint8_t *buffer = reads[0].in.data();
+    std::vector<Job> huge = jobsOf(1, XoqStreamJobPool::kKeptReadCapacity + 1);
+    huge[0].parts = {{37, 1400, 1380}};
+    pool.giveBack(huge);
+    pool.giveBack(reads);
+    EXPECT_EQ(pool.size(), 0u) << "a read was kept for single packets";
+    EXPECT_EQ(pool.take().in.capacity(), 0u);
+    bool reused = false;
+    for (size_t i = 0; i < XoqStreamJobPool::kKeptReads; ++i) {
+        Job read = pool.takeRead();
+        EXPECT_TRUE(read.parts.empty());
+        EXPECT_TRUE(read.in.empty());
+        EXPECT_GE(read.in.capacity(), 65535u);
+        EXPECT_LE(read.in.capacity(), XoqStreamJobPool::kKeptReadCapacity);
+        reused = reused || read.in.data() == buffer;
+    }
+    EXPECT_TRUE(reused) << "no read's buffer came back";
+    EXPECT_EQ(pool.takeRead().in.capacity(), 0u) << "more reads kept than the bound";
+}

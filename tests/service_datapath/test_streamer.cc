@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <utility>
 
 #include "xoq_enc_key.h"
@@ -160,6 +161,33 @@ TEST_F(StreamerTest, PacketsSealedHereAndOnTheSealingThreadGoOutInOrder)
     EXPECT_GE(paths.sealedInline, singles);
     EXPECT_GT(paths.sealedHandedOff, 0u);
     EXPECT_EQ(paths.sealedInline + paths.sealedHandedOff, sent.size());
+}
+
+// A node that reads slowly: the kernel takes a run part-way and the rest waits in the socket's
+// buffer, while later runs are sealed and the node reads a little in each turn, so that the
+// kernel has room again before that buffer is empty. Every frame still goes out whole, in order.
+TEST_F(StreamerTest, FramesBehindOnesTheKernelRefusedWaitForThem)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    // The node takes a little in each turn, less than the client sends.
+    m_link->setReadBufferSize(4096);
+    std::vector<QByteArray> sent;
+    for (int round = 0; round < 200; ++round) {
+        for (int k = 0; k < 12; ++k) {
+            sent.push_back(QByteArray(1200 + (round * 7 + k) % 200, char('a' + sent.size() % 26)));
+            m_service->send(0x01, sent.back());
+        }
+        QCoreApplication::processEvents();
+        m_received += m_link->readAll();
+    }
+    EXPECT_GT(m_streamer->unsentBytes(), 0) << "the node never fell behind";
+    m_link->setReadBufferSize(0);
+    const auto frames = clientFrames(sent.size());
+    ASSERT_EQ(frames.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(frames[i].plain, wire::chPacket('R', 0x01, i, sent[i]).qba()) << i;
+    }
 }
 
 // The other way: a frame or two read at once with nothing ahead of them are opened on the event
@@ -555,7 +583,7 @@ using Pipeline = XoqStreamCryptPipeline;
 // peer's own cipher, under whichever of two keys was in force when the packet came in.
 class PipelineBench {
   public:
-    enum class Do { Seal, Open, OpenWhileDelivering, Turn, Settle, Rekey };
+    enum class Do { Seal, Open, OpenRead, OpenWhileDelivering, Turn, Settle, Rekey };
     struct Step {
         Do what;
         int count = 0;
@@ -563,9 +591,14 @@ class PipelineBench {
     };
 
     PipelineBench()
-        : m_pipeline(Pipeline::Ends{[this](const uint8_t *f, size_t n) { written(f, n); },
-                                    [this] { return m_wroteThisTurn; },
-                                    [this](const uint8_t *p, size_t n) { delivered(p, n); }, [] {}})
+        : m_pipeline(Pipeline::Ends{
+              [this](const iovec *frames, size_t count) {
+                  for (size_t i = 0; i < count; ++i) {
+                      written(static_cast<const uint8_t *>(frames[i].iov_base), frames[i].iov_len);
+                  }
+              },
+              [this] { return m_wroteThisTurn; },
+              [this](const uint8_t *p, size_t n) { delivered(p, n); }, [] {}})
     {
         m_pipeline.rekey(&m_keys[0]);
     }
@@ -580,6 +613,9 @@ class PipelineBench {
             break;
         case Do::Open:
             open(step.count, step.size);
+            break;
+        case Do::OpenRead:
+            openRead(step.count, step.size);
             break;
         case Do::OpenWhileDelivering:
             // The first frame's delivery reads one more, as a channel's handler may cause.
@@ -639,6 +675,24 @@ class PipelineBench {
             frames.back().in.assign(cipher.begin(), cipher.end());
         }
         m_pipeline.open(frames);
+    }
+
+    // count frames in one job, as one socket read brings them: each payload behind bytes that
+    // stand for its header, in a buffer an earlier read may have left.
+    void openRead(int count, int size)
+    {
+        std::vector<Pipeline::Job> reads(1, m_pipeline.readJob());
+        Pipeline::Job &read = reads.back();
+        read.in.clear();
+        for (int i = 0; i < count; ++i) {
+            const int serial = m_serial++;
+            m_sent[serial] = {packet(serial, size), m_key};
+            const QByteArray cipher = m_peers[m_key]->encrypt(m_sent[serial].first);
+            read.in.insert(read.in.end(), XoqStreamWire::kFrameHdrSize, uint8_t(0xa0 + i));
+            read.parts.push_back({read.in.size(), size_t(cipher.size()), 0});
+            read.in.insert(read.in.end(), cipher.begin(), cipher.end());
+        }
+        m_pipeline.open(reads);
     }
 
     void written(const uint8_t *frame, size_t size)
@@ -708,6 +762,11 @@ class PipelineBench {
 TEST(StreamCryptPipeline, WorksHereOrOnItsThreadsAndKeepsTheOrder)
 {
     using Do = PipelineBench::Do;
+    const auto serials = [](int count) {
+        std::vector<int> all(size_t(count), 0);
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    };
     struct Row {
         const char *name;
         std::vector<PipelineBench::Step> steps;
@@ -744,6 +803,23 @@ TEST(StreamCryptPipeline, WorksHereOrOnItsThreadsAndKeepsTheOrder)
         {"a new key drops the frames that wait under the old one",
          {{Do::Open, 8, 1400}, {Do::Rekey}, {Do::Open, 1, 50}, {Do::Settle}},
          {}, {8}, {0, 0, 1, 8}},
+        {"the frames of a small read are opened at once",
+         {{Do::OpenRead, 3, 100}}, {}, {0, 1, 2}, {0, 0, 3, 0}},
+        {"a read of more frames than one run of the cipher goes to the opening thread",
+         {{Do::OpenRead, 5, 60}, {Do::Settle}}, {}, {0, 1, 2, 3, 4}, {0, 0, 0, 5}},
+        {"reads and single frames on the opening thread leave in the order they came",
+         {{Do::Open, 3, 1400}, {Do::OpenRead, 40, 1400}, {Do::OpenRead, 2, 50}, {Do::Open, 1, 50},
+          {Do::Settle}},
+         {}, serials(46),
+         {0, 0, 0, 46}},
+        {"a read's buffers reused under a new key",
+         {{Do::OpenRead, 30, 1400}, {Do::Settle}, {Do::Rekey}, {Do::OpenRead, 30, 700},
+          {Do::Settle}, {Do::OpenRead, 2, 40}},
+         {}, serials(62),
+         {0, 0, 2, 60}},
+        {"a new key drops a read that waits under the old one",
+         {{Do::OpenRead, 40, 1400}, {Do::Rekey}, {Do::OpenRead, 1, 50}, {Do::Settle}},
+         {}, {40}, {0, 0, 1, 40}},
         {"both ways at once, a packet sealed here while frames are opened on the thread",
          {{Do::Open, 6, 1400}, {Do::Seal, 1, 40}, {Do::Seal, 2, 40}, {Do::Settle}},
          {6, 7, 8}, {0, 1, 2, 3, 4, 5}, {1, 2, 0, 6}},

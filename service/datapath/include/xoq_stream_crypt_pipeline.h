@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,9 @@ class XoqStreamCryptPipeline : public QObject {
     static constexpr size_t kInlineOpenBytes = 4 * 1024;
 
     struct Ends {
-        // One sealed frame, header included; its bytes are valid only during the call.
-        std::function<void(const uint8_t *frame, size_t size)> write;
+        // Sealed frames in their order, each with its header, so that a run of them can leave in
+        // one call; their bytes are valid only during the call.
+        std::function<void(const iovec *frames, size_t count)> write;
         // Whether frames written before still wait downstream (the socket's buffer). They mark a
         // turn of the event loop: the rest of a burst goes behind its first packet.
         std::function<bool()> writeWaits;
@@ -55,10 +58,12 @@ class XoqStreamCryptPipeline : public QObject {
     void rekey(const XoqKey *key);
     // An empty job whose buffers an earlier one left.
     Job job() { return m_jobPool.take(); }
+    // The same for a job of several payloads, with buffers the size of a socket read.
+    Job readJob() { return m_jobPool.takeRead(); }
     // The job's in holds a channel packet and its type the frame type.
     void seal(Job job);
-    // Opens the frames' payloads (the vector is emptied); true when they were delivered before
-    // the return, false when the opening thread has them.
+    // Opens the frames' payloads (the vector is emptied), a job's parts in their order; true
+    // when they were delivered before the return, false when the opening thread has them.
     bool open(std::vector<Job> &frames);
     // Seals whatever waits and writes it, the threads' work included, before the return.
     void flushSeals();
@@ -74,6 +79,7 @@ class XoqStreamCryptPipeline : public QObject {
   private:
     bool sealsInline() const;
     bool opensInline(const std::vector<Job> &frames) const;
+    static size_t payloadsOf(const std::vector<Job> &frames);
     void submitSeals();
     void sealedReady();
     void openedReady();
@@ -85,6 +91,7 @@ class XoqStreamCryptPipeline : public QObject {
     // The stream key for the packets sealed and opened on this thread.
     std::unique_ptr<XoqKey> m_key;
     std::vector<Job> m_inlineRun;
+    std::vector<iovec> m_writeRun;
     int m_delivering = 0;
     Paths m_paths;
     // Packets taken in this turn of the event loop, handed to the sealing thread together.

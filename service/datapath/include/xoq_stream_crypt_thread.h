@@ -8,34 +8,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
-class XoqKey;
+#include "xoq_uninit_bytes.h"
 
-// An allocator whose vectors grow without clearing the new bytes: a job's buffers are written
-// whole before they are read (the packet copied in, the cipher's output), and clearing each of
-// them first cost every packet a pass over its bytes on each thread.
-template <typename T> struct XoqUninitAllocator : std::allocator<T> {
-    // The allocator protocol fixes this name.
-    // NOLINTNEXTLINE(readability-identifier-naming)
-    template <typename U> struct rebind {
-        using other = XoqUninitAllocator<U>;
-    };
-    using std::allocator<T>::allocator;
-    template <typename U>
-    void construct(U *p) noexcept(std::is_nothrow_default_constructible<U>::value)
-    {
-        ::new (static_cast<void *>(p)) U;
-    }
-    template <typename U, typename... Args> void construct(U *p, Args &&...args)
-    {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-};
+class XoqKey;
 
 // A thread of the stream's own that runs its cipher, so that the event loop only frames and
 // moves bytes: jobs go in on the event-loop thread and come back in the order they went in. It
@@ -46,13 +24,23 @@ template <typename T> struct XoqUninitAllocator : std::allocator<T> {
 // queue that is never empty costs the owner one wake-up per run, not one per job.
 class XoqStreamCryptThread {
   public:
-    using Bytes = std::vector<uint8_t, XoqUninitAllocator<uint8_t>>;
+    using Bytes = XoqUninitBytes;
+    // One payload of a job that holds several: its bytes at at in in, its result at at in out.
+    struct Part {
+        size_t at = 0;
+        size_t size = 0;
+        // 0 when the part failed.
+        size_t outSize = 0;
+    };
     struct Job {
         Bytes in;
         Bytes out;
         // The bytes of out that hold the result; 0 when the job failed.
         size_t outSize = 0;
         uint8_t type = 0;
+        // Empty: in is one payload. Otherwise the payloads in holds among other bytes (a socket
+        // read's frames among their headers), each with a result of its own.
+        std::vector<Part> parts;
     };
     // Runs on this thread with the key copy over a run of count jobs (at most kWorkJobs, taken
     // from the queue at once, so that a cipher may work on them side by side); fills each job's

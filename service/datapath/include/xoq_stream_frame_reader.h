@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "xoq_uninit_bytes.h"
+
 // Splits the bytes received from a node into frames. Bytes before a frame signature are
 // skipped; a header that announces more than the largest payload drops what is buffered and
 // the reader seeks the next signature; a keep-alive answer is reported and the bytes behind
@@ -26,8 +28,10 @@ class XoqStreamFrameReader {
     };
     struct Item {
         Event event = Event::NeedMore;
-        // Valid until the next append() or start().
+        // Valid until the next append(), reserve(), handOver() or start().
         const uint8_t *payload = nullptr;
+        // Where the payload lies in the buffer handOver() gives away.
+        size_t at = 0;
         size_t size = 0;
         uint8_t type = 0;
         uint32_t announced = 0;
@@ -38,6 +42,15 @@ class XoqStreamFrameReader {
     // Forgets every buffered byte and goes idle.
     void stop();
     void append(const uint8_t *data, size_t size);
+    // Room for size more bytes behind what is buffered, so that a read can land where the frames
+    // are taken from; commit then keeps the first got of them. The room ends the frames handed
+    // out before, as append does.
+    uint8_t *reserve(size_t size);
+    void commit(size_t got);
+    // Gives the buffer away, with every frame next() returned since the last append at its at,
+    // and goes on with out's storage, which takes the bytes not yet returned: so the frames of a
+    // read go on without a copy of their own.
+    void handOver(XoqUninitBytes &out);
     // The next event of what is buffered; call until it gives NeedMore.
     Item next();
 
@@ -49,7 +62,8 @@ class XoqStreamFrameReader {
     bool seekSignature();
 
     State m_state = State::Idle;
-    std::vector<uint8_t> m_buf;
+    XoqUninitBytes m_buf;
+    size_t m_reserved = 0;
     size_t m_pos = 0;
     uint32_t m_pendingSize = 0;
     uint8_t m_pendingType = 0;

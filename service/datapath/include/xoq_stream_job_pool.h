@@ -18,15 +18,24 @@ class XoqStreamJobPool {
     // A buffer above this is freed rather than kept: it held an unusually large frame.
     static constexpr size_t kKeptCapacity = 4096;
     static constexpr size_t kKeptJobs = 512;
+    // Jobs of several payloads (a socket read's frames) are kept apart, fewer and larger: as
+    // many as the stream has reads on their way at once.
+    static constexpr size_t kKeptReadCapacity = 256 * 1024;
+    static constexpr size_t kKeptReads = 4;
 
     // An empty job, with buffers of an earlier one where there is one.
     Job take();
+    // The same from the jobs of several payloads.
+    Job takeRead();
     // Takes the jobs back (emptied).
     void giveBack(std::vector<Job> &jobs);
     size_t size() const { return m_spare.size(); }
 
   private:
+    static Job takeFrom(std::vector<Job> &spare);
+
     std::vector<Job> m_spare;
+    std::vector<Job> m_spareReads;
 };
 
 #endif

@@ -123,7 +123,8 @@ class XoqStreamer : public QObject {
     void deliver(XoqChannelPacket *pkt);
     // Counts the packets lost before seqId; false for a frame the replay guard refuses.
     bool checkSeqId(uint64_t seqId);
-    void writeToSocket(const uint8_t *bytes, size_t size);
+    void writeToSocket(const iovec *frames, size_t count);
+    void writeBuffered(const uint8_t *bytes, size_t size);
     // Frames whatever the socket holds and hands the frames' payloads to the pipeline.
     void readFrames();
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
@@ -136,10 +137,11 @@ class XoqStreamer : public QObject {
     XoqStreamFrameReader m_reader;
     QPointer<QNetworkReply> m_streamOpenReply;
     QString m_streamId;
-    std::vector<uint8_t> m_readChunk;
     XoqStreamSeqGuard m_seqGuard;
     XoqStreamStallWatch m_stallWatch;
     bool m_brokeDeliveringNothing = false;
+    // Frames went to the kernel in this turn of the event loop.
+    bool m_wroteThisTurn = false;
     QTimer m_connectTimer;
     QMap<char, XoqChBase *> m_channels;
     // Last, so that its threads stop before anything they report to goes.

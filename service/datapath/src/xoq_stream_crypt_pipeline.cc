@@ -85,12 +85,16 @@ void XoqStreamCryptPipeline::sealedReady()
 
 void XoqStreamCryptPipeline::writeSealed(std::vector<Job> &sealed)
 {
-    for (const Job &job : sealed) {
+    m_writeRun.clear();
+    for (Job &job : sealed) {
         if (job.outSize == 0) {
             qWarning() << "Channel packet could not be encrypted";
             continue;
         }
-        m_ends.write(job.out.data(), job.outSize);
+        m_writeRun.push_back({job.out.data(), job.outSize});
+    }
+    if (!m_writeRun.empty()) {
+        m_ends.write(m_writeRun.data(), m_writeRun.size());
     }
     m_jobPool.giveBack(sealed);
 }
@@ -99,26 +103,40 @@ void XoqStreamCryptPipeline::writeSealed(std::vector<Job> &sealed)
 // read goes to the thread, which opens it while this thread goes on reading and delivering.
 bool XoqStreamCryptPipeline::opensInline(const std::vector<Job> &frames) const
 {
-    if (!m_key || frames.empty() || frames.size() > XoqStreamCryptThread::kWorkJobs ||
-        m_delivering > 0) {
+    if (!m_key || frames.empty() || m_delivering > 0) {
         return false;
     }
     size_t bytes = 0;
     for (const Job &job : frames) {
-        bytes += job.in.size();
+        if (job.parts.empty()) {
+            bytes += job.in.size();
+        }
+        for (const XoqStreamCryptThread::Part &part : job.parts) {
+            bytes += part.size;
+        }
     }
-    return bytes <= kInlineOpenBytes && m_opener->pendingBytes() == 0;
+    return payloadsOf(frames) <= XoqStreamCryptThread::kWorkJobs && bytes <= kInlineOpenBytes &&
+           m_opener->pendingBytes() == 0;
+}
+
+size_t XoqStreamCryptPipeline::payloadsOf(const std::vector<Job> &frames)
+{
+    size_t payloads = 0;
+    for (const Job &job : frames) {
+        payloads += job.parts.empty() ? 1 : job.parts.size();
+    }
+    return payloads;
 }
 
 bool XoqStreamCryptPipeline::open(std::vector<Job> &frames)
 {
     if (!opensInline(frames)) {
-        m_paths.openedHandedOff += frames.size();
+        m_paths.openedHandedOff += payloadsOf(frames);
         m_opener->submit(frames);
         return false;
     }
     xoqOpenStreamRun(*m_key, frames.data(), frames.size());
-    m_paths.openedInline += frames.size();
+    m_paths.openedInline += payloadsOf(frames);
     deliverOpened(frames);
     return true;
 }
@@ -137,7 +155,12 @@ void XoqStreamCryptPipeline::deliverOpened(std::vector<Job> &opened)
     // opened ahead of the ones still to come here.
     ++m_delivering;
     for (const Job &job : opened) {
-        m_ends.deliver(job.out.data(), job.outSize);
+        if (job.parts.empty()) {
+            m_ends.deliver(job.out.data(), job.outSize);
+        }
+        for (const XoqStreamCryptThread::Part &part : job.parts) {
+            m_ends.deliver(job.out.data() + part.at, part.outSize);
+        }
     }
     --m_delivering;
     m_jobPool.giveBack(opened);

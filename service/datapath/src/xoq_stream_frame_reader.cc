@@ -1,5 +1,6 @@
 #include "xoq_stream_frame_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "xoq_stream_wire.h"
@@ -33,8 +34,33 @@ void XoqStreamFrameReader::compact()
 
 void XoqStreamFrameReader::append(const uint8_t *data, size_t size)
 {
+    uint8_t *room = reserve(size);
+    if (size > 0) {
+        std::memcpy(room, data, size);
+    }
+    commit(size);
+}
+
+uint8_t *XoqStreamFrameReader::reserve(size_t size)
+{
     compact();
-    m_buf.insert(m_buf.end(), data, data + size);
+    m_reserved = size;
+    // The bytes are not cleared: the read writes them, and commit drops what it did not write.
+    m_buf.resize(m_buf.size() + size);
+    return m_buf.data() + m_buf.size() - size;
+}
+
+void XoqStreamFrameReader::commit(size_t got)
+{
+    m_buf.resize(m_buf.size() - (m_reserved - std::min(got, m_reserved)));
+    m_reserved = 0;
+}
+
+void XoqStreamFrameReader::handOver(XoqUninitBytes &out)
+{
+    out.assign(m_buf.begin() + std::ptrdiff_t(m_pos), m_buf.end());
+    out.swap(m_buf);
+    m_pos = 0;
 }
 
 bool XoqStreamFrameReader::seekSignature()
@@ -63,8 +89,7 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
             if (buffered() == 0) {
                 return item;
             }
-            m_buf.clear();
-            m_pos = 0;
+            m_pos = m_buf.size();
             item.event = Event::Unexpected;
             return item;
         case State::SeekSignature:
@@ -79,8 +104,8 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
             }
             const FrameHdr hdr = readFrameHdr(m_buf.data() + m_pos);
             if (hdr.size > kMaxRecvPayload) {
-                m_buf.clear();
-                m_pos = 0;
+                // Dropped by passing over them: frames returned before still lie there.
+                m_pos = m_buf.size();
                 m_state = State::SeekSignature;
                 item.event = Event::TooBig;
                 item.announced = hdr.size;
@@ -102,7 +127,8 @@ XoqStreamFrameReader::Item XoqStreamFrameReader::next()
                 return item;
             }
             item.event = Event::Frame;
-            item.payload = m_buf.data() + m_pos + kFrameHdrSize;
+            item.at = m_pos + kFrameHdrSize;
+            item.payload = m_buf.data() + item.at;
             item.size = m_pendingSize;
             item.type = m_pendingType;
             m_pos += kFrameHdrSize + m_pendingSize;

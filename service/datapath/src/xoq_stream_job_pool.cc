@@ -2,30 +2,42 @@
 
 #include <utility>
 
-XoqStreamJobPool::Job XoqStreamJobPool::take()
+XoqStreamJobPool::Job XoqStreamJobPool::takeFrom(std::vector<Job> &spare)
 {
-    if (m_spare.empty()) {
+    if (spare.empty()) {
         return Job();
     }
-    Job job = std::move(m_spare.back());
-    m_spare.pop_back();
+    Job job = std::move(spare.back());
+    spare.pop_back();
     return job;
+}
+
+XoqStreamJobPool::Job XoqStreamJobPool::take()
+{
+    return takeFrom(m_spare);
+}
+
+XoqStreamJobPool::Job XoqStreamJobPool::takeRead()
+{
+    return takeFrom(m_spareReads);
 }
 
 void XoqStreamJobPool::giveBack(std::vector<Job> &jobs)
 {
     for (Job &job : jobs) {
-        if (m_spare.size() >= kKeptJobs) {
-            break;
-        }
-        if (job.in.capacity() > kKeptCapacity || job.out.capacity() > kKeptCapacity) {
+        const bool read = !job.parts.empty();
+        std::vector<Job> &spare = read ? m_spareReads : m_spare;
+        const size_t capacity = read ? kKeptReadCapacity : kKeptCapacity;
+        if (spare.size() >= (read ? kKeptReads : kKeptJobs) || job.in.capacity() > capacity ||
+            job.out.capacity() > capacity) {
             continue;
         }
         job.in.clear();
         job.out.clear();
+        job.parts.clear();
         job.outSize = 0;
         job.type = 0;
-        m_spare.push_back(std::move(job));
+        spare.push_back(std::move(job));
     }
     jobs.clear();
 }

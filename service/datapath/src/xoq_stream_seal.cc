@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "xoq_enc_key.h"
 #include "xoq_key.h"
@@ -32,17 +33,33 @@ void xoqSealStreamRun(XoqKey &key, XoqStreamCryptThread::Job *jobs, size_t count
 
 void xoqOpenStreamRun(XoqKey &key, XoqStreamCryptThread::Job *jobs, size_t count)
 {
-    std::array<xoq_enc_job_t, XoqStreamCryptThread::kWorkJobs> opened{};
-    count = std::min(count, opened.size());
+    // Every payload of the run in one call of the key's, so that it works on several at once.
+    thread_local std::vector<xoq_enc_job_t> opened;
+    opened.clear();
     for (size_t i = 0; i < count; ++i) {
         XoqStreamCryptThread::Job &job = jobs[i];
-        // No plaintext is longer than its ciphertext.
+        // No plaintext is longer than its ciphertext, so each result fits at its payload's place.
         job.out.resize(job.in.size());
-        opened[i] = {job.in.data(), job.in.size(), job.out.data(), job.out.size(), 0};
+        if (job.parts.empty()) {
+            opened.push_back({job.in.data(), job.in.size(), job.out.data(), job.out.size(), 0});
+            continue;
+        }
+        for (const XoqStreamCryptThread::Part &part : job.parts) {
+            opened.push_back(
+                {job.in.data() + part.at, part.size, job.out.data() + part.at, part.size, 0});
+        }
     }
-    // An empty or undecryptable payload shows as outSize 0, which the owner reports.
-    [[maybe_unused]] const bool all = key.decodeBatch(opened.data(), count);
+    // An empty or undecryptable payload shows as a result of size 0, which the owner reports.
+    [[maybe_unused]] const bool all = key.decodeBatch(opened.data(), opened.size());
+    const xoq_enc_job_t *result = opened.data();
     for (size_t i = 0; i < count; ++i) {
-        jobs[i].outSize = opened[i].written;
+        XoqStreamCryptThread::Job &job = jobs[i];
+        if (job.parts.empty()) {
+            job.outSize = (result++)->written;
+            continue;
+        }
+        for (XoqStreamCryptThread::Part &part : job.parts) {
+            part.outSize = (result++)->written;
+        }
     }
 }

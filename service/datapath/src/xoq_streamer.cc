@@ -4,6 +4,9 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -35,13 +38,43 @@ bool isSafeStreamId(const QString &id)
     return true;
 }
 
+// Hands the kernel as much of the frames as it takes now, without blocking, and returns the
+// bytes it took. A refusal is left to the socket's own write of the rest, which reports it.
+size_t sendNow(int fd, const iovec *frames, size_t count)
+{
+    size_t taken = 0;
+    while (count > 0) {
+        msghdr msg{};
+        msg.msg_iov = const_cast<iovec *>(frames);
+        msg.msg_iovlen = std::min<size_t>(count, IOV_MAX);
+        const ssize_t w = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            break;
+        }
+        taken += size_t(w);
+        size_t left = size_t(w);
+        while (count > 0 && left >= frames->iov_len) {
+            left -= frames->iov_len;
+            ++frames;
+            --count;
+        }
+        if (left > 0) {
+            // The kernel is full part-way through a frame.
+            break;
+        }
+    }
+    return taken;
+}
+
 } // namespace
 
 XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     : QObject(parent), m_session(session), m_socket(new QTcpSocket(this)),
-      m_readChunk(kSocketReadBuffer),
-      m_crypt({[this](const uint8_t *frame, size_t size) { writeToSocket(frame, size); },
-               [this] { return m_socket->bytesToWrite() > 0; },
+      m_crypt({[this](const iovec *frames, size_t count) { writeToSocket(frames, count); },
+               [this] { return m_wroteThisTurn || m_socket->bytesToWrite() > 0; },
                [this](const uint8_t *plain, size_t size) { processFrame(plain, size); },
                [this] {
                    if (m_socket->bytesAvailable() > 0) {
@@ -385,7 +418,10 @@ void XoqStreamer::writeChannelPacket(XoqChannelPacketHdr *chPkt, void *data)
     m_crypt.seal(std::move(job));
 }
 
-void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
+// A run goes straight to the kernel, in one call and with no copy into the socket's buffer,
+// while that buffer is empty; what the kernel does not take then waits in the buffer, and so does
+// everything after it until the buffer is empty again, which keeps the frames in order.
+void XoqStreamer::writeToSocket(const iovec *frames, size_t count)
 {
     if (!m_socket->isWritable()) {
         if (!m_socket->isOpen()) {
@@ -393,6 +429,35 @@ void XoqStreamer::writeToSocket(const uint8_t *bytes, size_t size)
         }
         return;
     }
+    size_t skip = 0;
+    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesToWrite() == 0) {
+        skip = sendNow(int(m_socket->socketDescriptor()), frames, count);
+    }
+    const bool sentNow = skip > 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = frames[i].iov_len;
+        if (skip >= size) {
+            skip -= size;
+            continue;
+        }
+        writeBuffered(static_cast<const uint8_t *>(frames[i].iov_base) + skip, size - skip);
+        skip = 0;
+    }
+    if (sentNow) {
+        // Bytes written in a turn of the event loop mark it, as bytes waiting in the socket's
+        // buffer did: the rest of a burst goes to the sealing thread behind them.
+        if (!m_wroteThisTurn) {
+            m_wroteThisTurn = true;
+            QMetaObject::invokeMethod(
+                this, [this] { m_wroteThisTurn = false; }, Qt::QueuedConnection);
+        }
+        // The sealing thread's bytes left the stream's count without passing its buffer.
+        emit unsentChanged();
+    }
+}
+
+void XoqStreamer::writeBuffered(const uint8_t *bytes, size_t size)
+{
     while (size > 0) {
         const qint64 w = m_socket->write(reinterpret_cast<const char *>(bytes), qint64(size));
         if (w == 0) {
@@ -421,23 +486,26 @@ void XoqStreamer::readFrames()
     // While the receiving thread is behind, the bytes stay in the socket and the node slows down.
     std::vector<XoqStreamCryptPipeline::Job> frames;
     while (m_crypt.unopenedBytes() < kMaxDecryptBacklog) {
-        const qint64 got = m_socket->read(reinterpret_cast<char *>(m_readChunk.data()),
-                                          qint64(m_readChunk.size()));
+        uint8_t *room = m_reader.reserve(size_t(kSocketReadBuffer));
+        const qint64 got = m_socket->read(reinterpret_cast<char *>(room), kSocketReadBuffer);
+        m_reader.commit(got > 0 ? size_t(got) : 0);
         if (got <= 0) {
             break;
         }
-        m_reader.append(m_readChunk.data(), size_t(got));
+        // The frames of the read stay where the read put them and go on in one job.
+        XoqStreamCryptPipeline::Job read;
         for (;;) {
             const XoqStreamFrameReader::Item item = m_reader.next();
             if (item.event == XoqStreamFrameReader::Event::NeedMore) {
                 break;
             }
             switch (item.event) {
-            case XoqStreamFrameReader::Event::Frame: {
-                frames.push_back(m_crypt.job());
-                frames.back().in.assign(item.payload, item.payload + item.size);
+            case XoqStreamFrameReader::Event::Frame:
+                if (read.parts.empty()) {
+                    read = m_crypt.readJob();
+                }
+                read.parts.push_back({item.at, item.size, 0});
                 break;
-            }
             case XoqStreamFrameReader::Event::KeepAlive:
                 emit isAlive();
                 break;
@@ -451,6 +519,15 @@ void XoqStreamer::readFrames()
                 break;
             }
         }
+        // A keep-alive's receiver may have ended the stream, and the read's bytes with it.
+        if (m_reader.state() == XoqStreamFrameReader::State::Idle) {
+            break;
+        }
+        if (read.parts.empty()) {
+            continue;
+        }
+        m_reader.handOver(read.in);
+        frames.push_back(std::move(read));
         if (!m_crypt.open(frames)) {
             continue;
         }
