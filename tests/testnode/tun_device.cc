@@ -25,6 +25,9 @@ constexpr int kPacketsPerTurn = 64;
 // What may wait for the writer thread before a caller waits for it: about one read of a stream,
 // so the device's writes lag its streams by little.
 constexpr qint64 kWriteBacklog = 64 * 1024;
+// A packet that comes this long after the batch before it is no part of a flow that keeps the
+// writer busy: written at once, it is spared the writer's wake-up.
+constexpr std::chrono::milliseconds kLoneGap(1);
 
 QString systemError(const char *what)
 {
@@ -121,9 +124,26 @@ void TunDevice::write(const QByteArray &ipPacket)
 
 void TunDevice::endWrites()
 {
+    const auto now = std::chrono::steady_clock::now();
+    const bool lone = now - m_lastBatch > kLoneGap;
+    m_lastBatch = now;
     const std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (!m_toWrite.empty()) {
+    if (lone && m_toWrite.size() == 1 && m_writerWaiting) {
+        // A lone packet (a ping) would wait longer for the writer to wake than its write takes.
+        // The writer wrote all before it and cannot start while the lock is held, so the order
+        // holds.
+        writeToDevice(m_toWrite.front());
+        m_toWrite.clear();
+        m_toWriteBytes = 0;
+    } else if (!m_toWrite.empty()) {
         wakeWriter();
+    }
+}
+
+void TunDevice::writeToDevice(const QByteArray &packet)
+{
+    if (::write(m_fd, packet.constData(), size_t(packet.size())) != ssize_t(packet.size())) {
+        qWarning("the TUN refused a packet of %d bytes: %s", int(packet.size()), strerror(errno));
     }
 }
 
@@ -153,11 +173,7 @@ void TunDevice::writePackets()
         m_writeRoom.notify_all();
         lock.unlock();
         for (const QByteArray &packet : batch) {
-            if (::write(m_fd, packet.constData(), size_t(packet.size())) !=
-                ssize_t(packet.size())) {
-                qWarning("the TUN refused a packet of %d bytes: %s", int(packet.size()),
-                         strerror(errno));
-            }
+            writeToDevice(packet);
         }
         batch.clear();
         lock.lock();
