@@ -25,6 +25,9 @@ constexpr int kPacketsPerTurn = 64;
 // What may wait for the writer thread before a caller waits for it: about one read of a stream,
 // so the device's writes lag its streams by little.
 constexpr qint64 kWriteBacklog = 64 * 1024;
+// A packet that comes this long after the batch before it is no part of a flow that keeps the
+// writer busy: written at once, it is spared the writer's wake-up.
+constexpr std::chrono::milliseconds kLoneGap(1);
 
 QString systemError(const char *what)
 {
@@ -121,11 +124,14 @@ void TunDevice::write(const QByteArray &ipPacket)
 
 void TunDevice::endWrites()
 {
+    const auto now = std::chrono::steady_clock::now();
+    const bool lone = now - m_lastBatch > kLoneGap;
+    m_lastBatch = now;
     const std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (m_toWrite.size() == 1 && m_writerWaiting) {
-        // A lone packet (a ping, an acknowledgement) would wait longer for the writer to wake
-        // than its write takes. The writer wrote all before it and cannot start while the lock
-        // is held, so the order holds.
+    if (lone && m_toWrite.size() == 1 && m_writerWaiting) {
+        // A lone packet (a ping) would wait longer for the writer to wake than its write takes.
+        // The writer wrote all before it and cannot start while the lock is held, so the order
+        // holds.
         writeToDevice(m_toWrite.front());
         m_toWrite.clear();
         m_toWriteBytes = 0;

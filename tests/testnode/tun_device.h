@@ -1,6 +1,7 @@
 #ifndef XOQ_TESTNODE_TUN_DEVICE_H
 #define XOQ_TESTNODE_TUN_DEVICE_H
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,7 @@ class TunDevice : public QObject {
     // bounded.
     void write(const QByteArray &ipPacket);
     // The packets of one batch were handed over: one wake-up of the writer for all of them, or
-    // none for a lone packet while the writer has nothing to do.
+    // none for a lone packet long after the batch before.
     void endWrites();
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
     // it, as on any link that cannot send).
@@ -65,6 +66,7 @@ class TunDevice : public QObject {
     qint64 m_toWriteBytes = 0;
     bool m_writerWaiting = false;
     bool m_stopWriting = false;
+    std::chrono::steady_clock::time_point m_lastBatch; // the event loop's, not the writer's
 };
 
 } // namespace testnode
