@@ -22,9 +22,13 @@ constexpr int kOversized = wire::kMaxFramePayload + 1;
 // the node decrypts cannot keep it from its TUN and its other streams for a whole backlog, and
 // the packets it forwards go out at the pace they came in, not in bursts.
 constexpr qint64 kReadPerTurn = 64 * 1024;
-// While this much waits to go out to the client, the node reads nothing more from it (nor from
-// the TUN for it): the client's reading paces the node, and no queue grows without bounds.
+// While this much waits to go out to the client, the node reads nothing more from the TUN for
+// it: the client's reading paces the node, and no queue grows without bounds.
 constexpr qint64 kWriteQueue = 256 * 1024;
+// The node reads the client's own frames until a turn more than that waits: a bulk flow from the
+// TUN stops at the mark above, so the client's acknowledgements and pings are never held back
+// behind it, and what the client's frames bring back as echoes still stays bounded.
+constexpr qint64 kReadQueue = kWriteQueue + kReadPerTurn;
 // Reads whose frames are still being opened: enough for the cipher pool to work on one while the
 // event loop reads the next and handles the one before.
 constexpr int kReadsInFlight = 3;
@@ -127,7 +131,7 @@ void NodeStream::start(const QByteArray &rest)
 void NodeStream::readFrames()
 {
     // What the reads in flight bring may come back as echoes: it counts as queued already.
-    if (m_closing || queued() + m_readBytes >= kWriteQueue ||
+    if (m_closing || queued() + m_readBytes >= kReadQueue ||
         int(m_reads.size()) >= kReadsInFlight) {
         return; // taken up again once the client has read enough, or a read was handled
     }
@@ -237,10 +241,12 @@ qint64 NodeStream::queued() const
 
 void NodeStream::onBytesWritten()
 {
-    if (m_closing || backlogged()) {
+    if (m_closing) {
         return;
     }
-    emit drained();
+    if (!backlogged()) {
+        emit drained();
+    }
     if (m_socket->bytesAvailable() > 0) {
         readFrames();
     }

@@ -50,8 +50,8 @@ class NodeStream : public QObject {
     void sendReceipt();
     // Closes the connection now, as a node going away does.
     void hangUp() { closeNow("when told to"); }
-    // Whether so much waits to go to the client that the node takes no more work for it; drained
-    // says when that is over.
+    // Whether so much waits to go to the client that the node takes no more of the TUN's traffic
+    // for it; drained says when that is over. The client's frames are read up to a higher mark.
     bool backlogged() const;
     qint64 queued() const;
 

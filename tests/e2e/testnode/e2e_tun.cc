@@ -179,35 +179,76 @@ TEST_F(NodeTunTest, ManyPacketsComeOutOfTheTunInTheirOrder)
     EXPECT_EQ(m_node->state().node.tunWritten, kPackets);
 }
 
+// The size of each packet floodTun sends.
+constexpr int kFloodPayload = 1400;
+
+class NodeTunFloodTest : public NodeTunTest {
+  protected:
+    // Sends a flood from the node's side towards the client through the TUN; the widest queue
+    // a stream of the node held meanwhile.
+    qint64 floodTun(QUdpSocket &nodeSide)
+    {
+        const QByteArray payload(kFloodPayload, 'u');
+        constexpr int kPackets = 20000; // about 28 MB: far more than any buffer on the way holds
+        qint64 widest = 0;
+        for (int i = 0; i < kPackets; ++i) {
+            nodeSide.writeDatagram(payload, kClient, kClientPort); // the TUN's queue may refuse it
+            if (i % 100 == 0) {
+                QCoreApplication::processEvents();
+                widest = qMax(widest, widestQueue());
+            }
+        }
+        // The node reads its device in turns of the loop; nothing marks the last turn, so the
+        // queues are watched a little longer.
+        letRunFor(200);
+        return qMax(widest, widestQueue());
+    }
+
+    qint64 widestQueue() const
+    {
+        qint64 widest = 0;
+        for (const testnode::NodeStream *s : m_node->node().streams()) {
+            widest = qMax(widest, s->queued());
+        }
+        return widest;
+    }
+};
+
 // A flood from the node's side towards a client that reads nothing: the node must stop reading
 // its TUN (the device's queue drops the rest) instead of queueing all of it for the stream.
-TEST_F(NodeTunTest, AFloodIntoTheTunWaitsForTheStream)
+TEST_F(NodeTunFloodTest, AFloodIntoTheTunWaitsForTheStream)
 {
     QUdpSocket nodeSide;
     ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
     auto client = addressed();
     client->stopReading();
-    const QByteArray payload(1400, 'u');
-    constexpr int kPackets = 20000; // about 28 MB: far more than any buffer on the way holds
-    qint64 widest = 0;
-    for (int i = 0; i < kPackets; ++i) {
-        nodeSide.writeDatagram(payload, kClient, kClientPort); // the TUN's queue may refuse it
-        if (i % 100 == 0) {
-            QCoreApplication::processEvents();
-            for (const testnode::NodeStream *s : m_node->node().streams()) {
-                widest = qMax(widest, s->queued());
-            }
-        }
-    }
-    // The node reads its device in turns of the loop; nothing marks the last turn, so the
-    // queues are watched a little longer.
-    letRunFor(200);
-    for (const testnode::NodeStream *s : m_node->node().streams()) {
-        widest = qMax(widest, s->queued());
-    }
+    const qint64 widest = floodTun(nodeSide);
     EXPECT_GT(m_node->state().node.tunRead, 0);
     // The mark the node keeps, and one turn of packets read before it stopped.
-    EXPECT_LE(widest, 256 * 1024 + 64 * (payload.size() + 28 + 20 + 16 + 37 + 8));
+    EXPECT_LE(widest, 256 * 1024 + 64 * (kFloodPayload + 28 + 20 + 16 + 37 + 8));
+}
+
+// While a bulk flow through the TUN fills what waits for a client, the client's own packets
+// (its acknowledgements and pings under a download) must still be read and passed on, not wait
+// until the client has read the queue down.
+TEST_F(NodeTunFloodTest, TheClientsPacketsPassWhileTheTunFillsItsQueue)
+{
+    QUdpSocket nodeSide;
+    ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
+    auto client = addressed();
+    client->stopReading();
+    floodTun(nodeSide);
+    const QByteArray out = "past the flood";
+    client->send('S', 0,
+                 vpnPacket(0xBC, udpPacket(kClient, kClientPort, kGateway, kNodeSidePort, out)));
+    EXPECT_TRUE(waitUntil([&] {
+        while (nodeSide.hasPendingDatagrams()) {
+            if (nodeSide.receiveDatagram().data() == out) {
+                return true;
+            }
+        }
+        return false;
+    })) << "the node read nothing more of a client whose queue its TUN filled";
 }
 
 } // namespace
