@@ -79,7 +79,11 @@ class XoqStreamCryptPipeline : public QObject {
   private:
     bool sealsInline() const;
     bool opensInline(const std::vector<Job> &frames) const;
-    static size_t payloadsOf(const std::vector<Job> &frames);
+    struct Payloads {
+        size_t count = 0;
+        size_t bytes = 0;
+    };
+    static Payloads payloadsOf(const std::vector<Job> &frames);
     void submitSeals();
     void sealedReady();
     void openedReady();

@@ -94,4 +94,17 @@ class XoqStreamCryptThread {
     std::thread m_thread;
 };
 
+// Calls f(at, size, outSize) for each payload a job to be opened holds: its parts, or its in whole
+// (at 0, with the job's outSize). The result of each lies at at in out, outSize bytes long.
+template <typename Job, typename Visit> void xoqForEachPayload(Job &job, Visit &&f)
+{
+    if (job.parts.empty()) {
+        f(size_t(0), job.in.size(), job.outSize);
+        return;
+    }
+    for (auto &part : job.parts) {
+        f(part.at, part.size, part.outSize);
+    }
+}
+
 #endif

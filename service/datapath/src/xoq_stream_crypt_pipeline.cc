@@ -106,24 +106,19 @@ bool XoqStreamCryptPipeline::opensInline(const std::vector<Job> &frames) const
     if (!m_key || frames.empty() || m_delivering > 0) {
         return false;
     }
-    size_t bytes = 0;
-    for (const Job &job : frames) {
-        if (job.parts.empty()) {
-            bytes += job.in.size();
-        }
-        for (const XoqStreamCryptThread::Part &part : job.parts) {
-            bytes += part.size;
-        }
-    }
-    return payloadsOf(frames) <= XoqStreamCryptThread::kWorkJobs && bytes <= kInlineOpenBytes &&
-           m_opener->pendingBytes() == 0;
+    const Payloads payloads = payloadsOf(frames);
+    return payloads.count <= XoqStreamCryptThread::kWorkJobs &&
+           payloads.bytes <= kInlineOpenBytes && m_opener->pendingBytes() == 0;
 }
 
-size_t XoqStreamCryptPipeline::payloadsOf(const std::vector<Job> &frames)
+XoqStreamCryptPipeline::Payloads XoqStreamCryptPipeline::payloadsOf(const std::vector<Job> &frames)
 {
-    size_t payloads = 0;
+    Payloads payloads;
     for (const Job &job : frames) {
-        payloads += job.parts.empty() ? 1 : job.parts.size();
+        xoqForEachPayload(job, [&payloads](size_t, size_t size, size_t) {
+            ++payloads.count;
+            payloads.bytes += size;
+        });
     }
     return payloads;
 }
@@ -131,12 +126,12 @@ size_t XoqStreamCryptPipeline::payloadsOf(const std::vector<Job> &frames)
 bool XoqStreamCryptPipeline::open(std::vector<Job> &frames)
 {
     if (!opensInline(frames)) {
-        m_paths.openedHandedOff += payloadsOf(frames);
+        m_paths.openedHandedOff += payloadsOf(frames).count;
         m_opener->submit(frames);
         return false;
     }
     xoqOpenStreamRun(*m_key, frames.data(), frames.size());
-    m_paths.openedInline += payloadsOf(frames);
+    m_paths.openedInline += payloadsOf(frames).count;
     deliverOpened(frames);
     return true;
 }
@@ -155,12 +150,9 @@ void XoqStreamCryptPipeline::deliverOpened(std::vector<Job> &opened)
     // opened ahead of the ones still to come here.
     ++m_delivering;
     for (const Job &job : opened) {
-        if (job.parts.empty()) {
-            m_ends.deliver(job.out.data(), job.outSize);
-        }
-        for (const XoqStreamCryptThread::Part &part : job.parts) {
-            m_ends.deliver(job.out.data() + part.at, part.outSize);
-        }
+        xoqForEachPayload(job, [this, &job](size_t at, size_t, size_t outSize) {
+            m_ends.deliver(job.out.data() + at, outSize);
+        });
     }
     --m_delivering;
     m_jobPool.giveBack(opened);

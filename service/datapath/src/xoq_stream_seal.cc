@@ -40,26 +40,15 @@ void xoqOpenStreamRun(XoqKey &key, XoqStreamCryptThread::Job *jobs, size_t count
         XoqStreamCryptThread::Job &job = jobs[i];
         // No plaintext is longer than its ciphertext, so each result fits at its payload's place.
         job.out.resize(job.in.size());
-        if (job.parts.empty()) {
-            opened.push_back({job.in.data(), job.in.size(), job.out.data(), job.out.size(), 0});
-            continue;
-        }
-        for (const XoqStreamCryptThread::Part &part : job.parts) {
-            opened.push_back(
-                {job.in.data() + part.at, part.size, job.out.data() + part.at, part.size, 0});
-        }
+        xoqForEachPayload(job, [&job](size_t at, size_t size, size_t) {
+            opened.push_back({job.in.data() + at, size, job.out.data() + at, size, 0});
+        });
     }
     // An empty or undecryptable payload shows as a result of size 0, which the owner reports.
     [[maybe_unused]] const bool all = key.decodeBatch(opened.data(), opened.size());
     const xoq_enc_job_t *result = opened.data();
     for (size_t i = 0; i < count; ++i) {
-        XoqStreamCryptThread::Job &job = jobs[i];
-        if (job.parts.empty()) {
-            job.outSize = (result++)->written;
-            continue;
-        }
-        for (XoqStreamCryptThread::Part &part : job.parts) {
-            part.outSize = (result++)->written;
-        }
+        xoqForEachPayload(
+            jobs[i], [&result](size_t, size_t, size_t &outSize) { outSize = (result++)->written; });
     }
 }
