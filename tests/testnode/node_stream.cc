@@ -131,8 +131,7 @@ void NodeStream::start(const QByteArray &rest)
 void NodeStream::readFrames()
 {
     // What the reads in flight bring may come back as echoes: it counts as queued already.
-    if (m_closing || queued() + m_readBytes >= kReadQueue ||
-        int(m_reads.size()) >= kReadsInFlight) {
+    if (m_closing || queued() + m_reads.bytes() >= kReadQueue || m_reads.size() >= kReadsInFlight) {
         return; // taken up again once the client has read enough, or a read was handled
     }
     m_buffer += m_socket->read(kReadPerTurn);
@@ -151,9 +150,7 @@ void NodeStream::readFrames()
         payloads.append(t.payload);
     }
     const auto read = std::make_shared<Read>(m_key, taken, payloads);
-    const bool behind = !m_reads.empty();
-    m_reads.push_back(read);
-    m_readBytes += read->opening.bytes();
+    const bool behind = m_reads.push(read, read->opening.bytes());
     startCipher(
         read->opening.count(), read->opening.bytes(), behind,
         [read](int begin, int end) { read->opening.work(begin, end); }, &read->done);
@@ -163,11 +160,11 @@ void NodeStream::readFrames()
 void NodeStream::handleReads()
 {
     bool handled = false;
-    while (!m_closing && !m_reads.empty() &&
-           m_reads.front()->done.load(std::memory_order_acquire)) {
-        const std::shared_ptr<Read> read = m_reads.front();
-        m_reads.pop_front();
-        m_readBytes -= read->opening.bytes();
+    while (!m_closing) {
+        const std::shared_ptr<Read> read = m_reads.takeDone();
+        if (!read) {
+            break;
+        }
         handleRead(*read);
         flush();
         handled = true;
@@ -236,7 +233,7 @@ bool NodeStream::backlogged() const
 qint64 NodeStream::queued() const
 {
     const int copies = m_state.streamFaults.has(StreamFault::Kind::Repeat) ? 2 : 1;
-    return m_socket->bytesToWrite() + copies * (m_run.size() + m_sealingBytes);
+    return m_socket->bytesToWrite() + copies * (m_run.size() + m_sealing.bytes());
 }
 
 void NodeStream::onBytesWritten()
@@ -627,9 +624,7 @@ void NodeStream::flush()
         return;
     }
     sealing->repeat = m_state.streamFaults.has(StreamFault::Kind::Repeat);
-    const bool behind = !m_sealing.empty();
-    m_sealing.push_back(sealing);
-    m_sealingBytes += sealing->run->size();
+    const bool behind = m_sealing.push(sealing, sealing->run->size());
     startCipher(
         sealing->run->packets(), sealing->run->packetBytes(), behind,
         [sealing](int begin, int end) { sealing->run->seal(begin, end); }, &sealing->done);
@@ -638,10 +633,7 @@ void NodeStream::flush()
 
 void NodeStream::writeSealed()
 {
-    while (!m_sealing.empty() && m_sealing.front()->done.load(std::memory_order_acquire)) {
-        const std::shared_ptr<Sealing> sealing = m_sealing.front();
-        m_sealing.pop_front();
-        m_sealingBytes -= sealing->run->size();
+    while (const std::shared_ptr<Sealing> sealing = m_sealing.takeDone()) {
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
             continue;
         }

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <QVector>
 
 #include "frame_run.h"
+#include "ordered_work.h"
 #include "peer_crypto.h"
 #include "peer_state.h"
 #include "stream_wire.h"
@@ -126,11 +126,9 @@ class NodeStream : public QObject {
     PeerState &m_state;
     const PeerConfig &m_config;
     PeerCipher m_key;
-    FrameRun m_run{m_key}; // what this turn sends, written out once the turn is over
-    std::deque<std::shared_ptr<Read>> m_reads;      // in the stream's order
-    qint64 m_readBytes = 0;                         // what m_reads hold
-    std::deque<std::shared_ptr<Sealing>> m_sealing; // in the stream's order
-    qint64 m_sealingBytes = 0;                      // the frame bytes m_sealing holds
+    FrameRun m_run{m_key};          // what this turn sends, written out once the turn is over
+    OrderedWork<Read> m_reads;      // weighed by the payloads being opened
+    OrderedWork<Sealing> m_sealing; // weighed by the bytes of the frames being sealed
     // Cipher work started and not yet done: the stream outlives it.
     std::mutex m_cipherMutex;
     std::condition_variable m_cipherIdle;
