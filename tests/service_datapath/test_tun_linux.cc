@@ -36,6 +36,16 @@ int openDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
 }
 
+// The sum of the first argument over every signal caught.
+qulonglong sumOfFirst(const QSignalSpy &spy)
+{
+    qulonglong sum = 0;
+    for (const QList<QVariant> &args : spy) {
+        sum += args.at(0).toULongLong();
+    }
+    return sum;
+}
+
 int threads()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::NoDotAndDotDot).size());
@@ -82,10 +92,11 @@ TEST_F(TunLinuxTest, EveryReadIsOnePacket)
     m_tun->destroy();
 }
 
-TEST_F(TunLinuxTest, WritesOneQueuedPacketPerCall)
+// Before the worker starts, this thread writes the device itself, one queued packet per call.
+TEST_F(TunLinuxTest, WithoutTheWriterEachCallWritesOneQueuedPacket)
 {
     QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
-    start();
+    createOnly();
     m_tun->tunWriteData(); // empty queue: nothing
     EXPECT_EQ(counted.count(), 0);
     m_tun->queueWrite(toTunnel(ipBytes(60, 'a')));
@@ -102,38 +113,135 @@ TEST_F(TunLinuxTest, WritesOneQueuedPacketPerCall)
     m_tun->destroy();
 }
 
+// Once started, the queued packets wait for the end of their batch and then go out together,
+// in order, on the writer thread; a lone packet goes out at its batch's end too.
+TEST_F(TunLinuxTest, TheWriterWritesABatchAtItsEnd)
+{
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+    start();
+    m_tun->tunWriteData(); // empty queue: nothing
+    m_tun->endWrites();
+    queueFromNode(toTunnel(ipBytes(60, 'a')), false);
+    queueFromNode(toTunnel(ipBytes(1400, 'b')), false);
+    EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray()) << "written before the end";
+    m_tun->endWrites();
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(60, 'a'));
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(1400, 'b'));
+    queueFromNode(toTunnel(ipBytes(40, 'c')), true);
+    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(40, 'c'));
+    EXPECT_TRUE(waitUntil([&] { return sumOfFirst(counted) >= 1500u; }));
+    EXPECT_EQ(sumOfFirst(counted), 1500u);
+    m_tun->destroy();
+}
+
 // A packet whose header claims more than its block holds is dropped without a byte read past
 // the block (the sanitizers watch the block), and the next good packet still goes out; a failed
 // write is not counted.
 TEST_F(TunLinuxTest, RefusedAndFailedWrites)
 {
-    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
-    start();
-    struct Row {
-        const char *name;
-        uint32_t claimed;
-    };
-    const Row rows[] = {{"one byte more", 65}, {"huge", 0xFFFFFFFFu}, {"block size", 84}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        auto pkt = toTunnel(ipBytes(64, 'x'));
-        pkt->setOpDataSize(row.claimed);
-        m_tun->queueWrite(std::move(pkt));
-        m_tun->tunWriteData();
-        EXPECT_EQ(m_tun->writeQueueSize(), 0u);
-        EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray());
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "on the writer thread" : "on this thread, before the start");
+        QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+        if (writer) {
+            start();
+        } else {
+            createOnly();
+        }
+        m_link->writeCalls = 0;
+        struct Row {
+            const char *name;
+            uint32_t claimed;
+        };
+        const Row rows[] = {{"one byte more", 65}, {"huge", 0xFFFFFFFFu}, {"block size", 84}};
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            auto pkt = toTunnel(ipBytes(64, 'x'));
+            pkt->setOpDataSize(row.claimed);
+            queueFromNode(std::move(pkt), true);
+        }
+        m_link->failWrite = true;
+        queueFromNode(toTunnel(ipBytes(64, 'y')), true);
+        // The lying packets never reach the device; the failing one does.
+        ASSERT_TRUE(waitUntil([&] { return m_link->writeCalls.load() == 1; }));
+        m_link->failWrite = false;
+        queueFromNode(toTunnel(ipBytes(64, 'z')), true);
+        EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(64, 'z'));
+        EXPECT_EQ(m_link->writeCalls.load(), 2);
+        EXPECT_TRUE(waitUntil([&] { return sumOfFirst(counted) >= 64u; }));
+        settleQueued();
+        EXPECT_EQ(sumOfFirst(counted), 64u);
+        m_tun->destroy();
     }
-    EXPECT_EQ(counted.count(), 0);
-    m_link->failWrite = true;
-    m_tun->queueWrite(toTunnel(ipBytes(64, 'y')));
-    m_tun->tunWriteData();
-    EXPECT_EQ(counted.count(), 0);
-    m_link->failWrite = false;
-    m_tun->queueWrite(toTunnel(ipBytes(64, 'z')));
-    m_tun->tunWriteData();
-    EXPECT_EQ(readFromTun(m_link->peerFd()), ipBytes(64, 'z'));
-    EXPECT_EQ(counted.count(), 1);
+}
+
+// A packet long after the batch before is written at once only while the writer waits: behind
+// a writer still busy with that batch it takes its place in the queue.
+TEST_F(TunLinuxTest, ALonePacketWaitsBehindABusyWriter)
+{
+    std::atomic<bool> gate{false};
+    m_link->writeGate = &gate;
+    start();
+    queueFromNode(toTunnel(numberedIp(0, 500)), false);
+    queueFromNode(toTunnel(numberedIp(1, 500)), true);
+    ASSERT_TRUE(waitUntil([&] { return m_link->inWriteGate.load(); }));
+    // Lone by its time: the gap is the point, so it is waited out.
+    const auto batchEnded = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::chrono::steady_clock::now() - batchEnded > std::chrono::milliseconds(5);
+    }));
+    queueFromNode(toTunnel(numberedIp(2, 500)), true);
+    gate = true;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(numberOf(*toTunnel(readFromTun(m_link->peerFd()))), i);
+    }
     m_tun->destroy();
+}
+
+// A stop drops what waits for the writer: the write under way is its last, nothing starts after
+// the stop event, what it wrote is counted, and the next start writes again.
+TEST_F(TunLinuxTest, AStopDropsWhatWaitsForTheWriter)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "standby");
+        QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+        std::atomic<bool> gate{true};
+        m_link->writeGate = &gate;
+        start();
+        m_link->writesAfterStop = 0;
+        gate = false;
+        // Two in one batch wake the writer, which holds the first in the device's write.
+        for (int i = 0; i < 2; ++i) {
+            queueFromNode(toTunnel(numberedIp(i, 1000)), i == 1);
+        }
+        ASSERT_TRUE(waitUntil([&] { return m_link->inWriteGate.load(); }));
+        for (int i = 2; i < 40; ++i) {
+            queueFromNode(toTunnel(numberedIp(i, 1000)), i == 39);
+        }
+        if (destroy) {
+            const int peer = dup(m_link->peerFd());
+            m_link->takeOps();
+            m_tun->destroy();
+            EXPECT_EQ(readFromTun(peer), numberedIp(0, 1000));
+            EXPECT_EQ(readFromTun(peer, 50), QByteArray()) << "more than the write under way";
+            ::close(peer);
+            EXPECT_EQ(m_link->takeOps().filter(QStringLiteral("disconnect")),
+                      QStringList({"disconnect"}));
+        } else {
+            m_tun->standby();
+            EXPECT_EQ(readFromTun(m_link->peerFd()), numberedIp(0, 1000));
+            EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray())
+                << "more than the write under way";
+        }
+        EXPECT_EQ(m_link->writesAfterStop.load(), 0);
+        EXPECT_EQ(m_tun->writeQueueSize(), 0u);
+        settleQueued();
+        EXPECT_EQ(sumOfFirst(counted), 1000u);
+        m_link->writeGate = nullptr;
+        start();
+        queueFromNode(toTunnel(numberedIp(99, 100)), true);
+        EXPECT_EQ(readFromTun(m_link->peerFd()), numberedIp(99, 100));
+        m_tun->destroy();
+    }
 }
 
 // The address is set before the routes; the device closes only after the worker is gone; a
@@ -364,6 +472,7 @@ TEST(TunLinuxChannel, PacketsBothWays)
     const QByteArray down = ipBytes(576, 'd');
     auto pkt = incoming('S', 0, wire::vpnPacket(0xBD, down));
     ch.onPktIn(pkt.get());
+    ch.onPktsEnd();
     EXPECT_EQ(readFromTun(fake->peerFd()), down);
     ch.tunDestroy();
 }
@@ -408,9 +517,23 @@ TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
             written.push_back(ip);
         }
     });
-    for (int i = 0; i < kCount; ++i) {
-        m_tun->queueWrite(toTunnel(numbered(i)));
-        m_tun->tunWriteData();
+    // Batches of all sizes, lone packets among them, and more than the writer's backlog in all;
+    // every third packet counts as traffic from the node.
+    QSignalSpy counted(m_tun.get(), &XoqTunAbstract::bytesRead);
+    QSignalSpy fromNode(m_tun.get(), &XoqTunAbstract::ipBytesWritten);
+    QSignalSpy writeCounted(m_tun.get(), &XoqTunAbstract::writeCounted);
+    qulonglong total = 0;
+    qulonglong totalFromNode = 0;
+    for (int i = 0, batchEnd = 0, batch = 1; i < kCount; ++i) {
+        const bool countedFromNode = i % 3 == 0;
+        const bool end = i == batchEnd || i == kCount - 1;
+        queueFromNode(toTunnel(numbered(i)), end, countedFromNode);
+        total += qulonglong(numbered(i).size());
+        totalFromNode += countedFromNode ? qulonglong(numbered(i).size()) : 0;
+        if (end) {
+            batch = batch % 50 + 1;
+            batchEnd = i + batch;
+        }
     }
     reader.join();
     EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray()) << "more than was written";
@@ -418,6 +541,17 @@ TEST_F(TunLinuxTest, AThousandPacketsEachWayArriveAllInOrder)
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(written[i], numbered(i)) << "packet " << i;
     }
+    EXPECT_TRUE(waitUntil([&] { return sumOfFirst(counted) >= total; }));
+    EXPECT_TRUE(waitUntil([&] { return sumOfFirst(fromNode) >= totalFromNode; }));
+    settleQueued();
+    EXPECT_EQ(sumOfFirst(counted), total);
+    EXPECT_EQ(sumOfFirst(fromNode), totalFromNode);
+    EXPECT_EQ(sumOfFirst(writeCounted), qulonglong(kCount));
+    qulonglong bytesCounted = 0;
+    for (const QList<QVariant> &c : writeCounted) {
+        bytesCounted += c.at(1).toULongLong();
+    }
+    EXPECT_EQ(bytesCounted, total);
     m_tun->destroy();
 }
 

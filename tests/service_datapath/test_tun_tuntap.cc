@@ -58,6 +58,7 @@ TEST_F(TunOverTunTap, ConfigurationBeforeDuringAfter)
     m_tun.queueWrite(
         Xoq::Stream::Packet::withData(Xoq::Stream::OpIpToTunnel, "\x45\x00\x00\x14", 4));
     m_tun.tunWriteData();
+    m_tun.endWrites();
     EXPECT_EQ(readFromTun(m_dev->peerFd()), QByteArray("\x45\x00\x00\x14", 4));
 
     // Standby parks the tunnel: routes and resolver stay, so nothing leaks past it.

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <thread>
 
 #include <errno.h>
 #include <poll.h>
@@ -67,6 +68,20 @@ class FakeTunLink : public XoqTunLink {
     }
     ssize_t writeTun(const void *buf, size_t len) override
     {
+        ++writeCalls;
+        const Writing writing(m_writing);
+        if (!m_running) {
+            ++writesAfterStop;
+            return -1;
+        }
+        // A gate holds a write of another thread than the test's (as a slow kernel would) until
+        // the test opens it or the stop event comes; the write then goes through.
+        const bool gated = writeGate && std::this_thread::get_id() != m_testThread;
+        inWriteGate = gated;
+        for (int i = 0; gated && !writeGate->load() && m_running && i < kGateWaitMs; ++i) {
+            QThread::msleep(1);
+        }
+        inWriteGate = false;
         if (failWrite) {
             return -1;
         }
@@ -108,7 +123,9 @@ class FakeTunLink : public XoqTunLink {
     {
         // The device may only close once the worker has left its read for good.
         const bool workerGone = !tunThread || !tunThread->isRunning();
-        note(workerGone ? QStringLiteral("disconnect") : QStringLiteral("disconnect under reader"));
+        note(m_writing.load() > 0 ? QStringLiteral("disconnect under writer")
+             : workerGone         ? QStringLiteral("disconnect")
+                                  : QStringLiteral("disconnect under reader"));
         closePair();
     }
     bool addUpstreamRoute(XoqTunLinkState &, const QString &address) override
@@ -133,13 +150,23 @@ class FakeTunLink : public XoqTunLink {
 
     static inline const int kGateWaitMs = hangBoundMs();
     std::atomic<bool> *assignGate = nullptr;
+    std::atomic<bool> *writeGate = nullptr;
+    std::atomic<bool> inWriteGate{false};
+    std::atomic<int> writeCalls{0};
+    // Writes begun once the stop event was set; refused.
+    std::atomic<int> writesAfterStop{0};
     bool failCreate = false;
     bool failAssign = false;
-    bool failWrite = false;
+    std::atomic<bool> failWrite{false};
     bool noGateway = false;
     QThread *tunThread = nullptr;
 
   private:
+    struct Writing {
+        explicit Writing(std::atomic<int> &count) : m_count(count) { ++m_count; }
+        ~Writing() { --m_count; }
+        std::atomic<int> &m_count;
+    };
     void note(const QString &op)
     {
         QMutexLocker lock(&m_lock);
@@ -165,6 +192,8 @@ class FakeTunLink : public XoqTunLink {
     int m_fd = -1;
     int m_peer = -1;
     std::atomic<bool> m_running{false};
+    std::atomic<int> m_writing{0};
+    const std::thread::id m_testThread = std::this_thread::get_id();
     const int m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
 

@@ -62,14 +62,28 @@ class TunLinuxTest : public ::testing::Test {
     }
     ~TunLinuxTest() override { m_tun.reset(); }
 
+    // Opens the device without starting the worker (nor the writer).
+    void createOnly(const QString &address = QStringLiteral("198.19.0.2"))
+    {
+        m_tun->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
+                      -1);
+    }
     // Starts the tunnel and returns once its connect sequence has run.
     void start(const QString &address = QStringLiteral("198.19.0.2"))
     {
         QSignalSpy created(m_tun.get(), &XoqTunAbstract::created);
-        m_tun->create(address, QStringLiteral("198.19.0.1"), QStringLiteral("198.18.0.2"), 8079,
-                      -1);
+        createOnly(address);
         m_tun->workerStart();
         ASSERT_TRUE(waitUntil([&] { return created.count() == 1; }));
+    }
+    // Queues a packet of the node as the VPN channel does, and ends the batch with it when told.
+    void queueFromNode(std::unique_ptr<Packet> pkt, bool endBatch, bool countedFromNode = false)
+    {
+        m_tun->queueWrite(std::move(pkt), countedFromNode);
+        m_tun->tunWriteData();
+        if (endBatch) {
+            m_tun->endWrites();
+        }
     }
     bool waitPackets(size_t n)
     {

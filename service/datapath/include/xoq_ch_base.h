@@ -22,9 +22,12 @@ class XoqChThread : public QThread {
 
   signals:
     void sigNewPkt(XoqChannelPacket *pkt);
+    // The packets delivered since the last one were a batch (one read of the stream, say).
+    void sigPktsEnd();
 
   public slots:
     void sltProcPacket(XoqChannelPacket *pkt) { emit sigNewPkt(pkt); }
+    void sltPktsEnd() { emit sigPktsEnd(); }
 };
 
 // The common base of the stream's channels. An outgoing packet leaves through pktChOut as a
@@ -53,6 +56,8 @@ class XoqChBase : public QObject {
     // One incoming channel packet. It stays the streamer's: a channel reads it during the call
     // and may move its data out, and keeps no pointer into it afterwards.
     virtual void onPktIn(XoqChannelPacket *pkt) = 0;
+    // The packets since the last call were one batch: what a channel gathered from them may go.
+    virtual void onPktsEnd() {}
 
   protected:
     // Sends size bytes of data as a packet of the type on the channel id.

@@ -66,11 +66,14 @@ class ChChainNetSrvVpn : public XoqChBase {
     void androidPermissionDenied();
     void tunWriteData();
     void sendCmdAll(QString cmd);
-    // The IP bytes of one packet that the tunnel device took from the node, or that it gave
+    // The IP bytes of packets that the tunnel device took from the node, or of one that it gave
     // and went out on this stream.
     void ipBytesCarried(qulonglong bytes);
     // Once per batch of IP packets the tunnel read from its device for the stream.
     void tunnelReadCounted(qulonglong packets, qulonglong bytes);
+    // What the tunnel device took of the node's packets since the last report: how many
+    // packets, and their bytes.
+    void tunnelWriteCounted(qulonglong packets, qulonglong bytes);
 
   private slots:
     void onFwServerConnected();
@@ -79,6 +82,7 @@ class ChChainNetSrvVpn : public XoqChBase {
 
   public slots:
     void onPktIn(XoqChannelPacket *pkt) override;
+    void onPktsEnd() override;
     // Takes over the packet and sends it on the stream.
     void packetOut(Xoq::Stream::Packet *pkt);
     void getAlive();

@@ -121,6 +121,8 @@ class XoqStreamer : public QObject {
     // A frame that reached no channel; the stream is broken when such frames go on.
     void refuseFrame();
     void deliver(XoqChannelPacket *pkt);
+    // The packets delivered since the last call were one batch (a read's frames, say).
+    void deliverEnd();
     // Counts the packets lost before seqId; false for a frame the replay guard refuses.
     bool checkSeqId(uint64_t seqId);
     void writeToSocket(const iovec *frames, size_t count);

@@ -7,25 +7,33 @@
 #include <QString>
 #include <QWaitCondition>
 
-#include <deque>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "xoq_net_types.h"
 #include "xoq_tun_handoff.h"
 #include "xoq_tun_reader.h"
+#include "xoq_tun_worker_abstract.h"
 #include "xoq_vpn_packet.h"
 
 class QThread;
 class QTimer;
-class XoqTunWorkerAbstract;
 
 // The tunnel the VPN channel feeds. It opens the device, runs a worker on a thread of its own
 // that reads IP packets from the device under load (a derived tunnel may read them on this
 // thread while traffic is light) and hands them on as packetOut, writes the node's IP
-// packets from a locked queue (queueWrite, then tunWriteData writes one), sets the routes and
-// name servers when the worker starts and undoes them when it stops, and reports each step by
-// signals. What does not depend on the device lives here; a derived class supplies the device.
+// packets from a locked queue (queueWrite, then tunWriteData), sets the routes and name servers
+// when the worker starts and undoes them when it stops, and reports each step by signals. What
+// does not depend on the device lives here; a derived class supplies the device.
+//
+// A derived tunnel may write on a writer thread of its own (startWriter): a write into a TUN
+// carries the packet through the kernel's receive path up to its socket before it returns, which
+// would otherwise be the event loop's time. The writer writes in the order queued, is woken once
+// per batch (endWrites) and counts what the device took on its side; the totals reach this
+// thread as bytesRead, writeCounted and ipBytesWritten.
 //
 // Calling order on a connection: create, then workerStart; later destroy, or standby after
 // which create and workerStart may come again. Everything but the worker runs on the thread the
@@ -84,8 +92,19 @@ class XoqTunAbstract : public QObject {
     void setUnsentProbe(UnsentProbe probe) { m_unsentProbe = std::move(probe); }
 
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
-    void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt);
+    // Its IP bytes count (ipBytesWritten) when countedFromNode and the device takes it whole.
+    // While the writer thread has kWriteBacklog bytes or more still to take, this waits for it:
+    // what waits for the device stays bounded, and the stream's reads wait meanwhile.
+    void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt, bool countedFromNode = false);
     size_t writeQueueSize() const;
+    // The packets of one batch are queued: the writer thread is woken once for all of them. A
+    // lone packet well after the batch before, with the writer idle, is written here at once, as
+    // waking the writer would take longer than the write. Nothing without a writer thread.
+    void endWrites();
+    // About one socket read of the stream: the writer is woken early when this much waits, and
+    // twice this much waiting makes queueWrite wait.
+    static constexpr size_t kWriteWakeBytes = 64 * 1024;
+    static constexpr size_t kWriteBacklog = 2 * kWriteWakeBytes;
 
     int tunSocket() const { return m_tunSocket; }
     QString address() const { return m_address; }
@@ -118,16 +137,19 @@ class XoqTunAbstract : public QObject {
     void sigStartWorkerLoop();
     // Once per batch of packets read from the device: how many, and their IP bytes.
     void readCounted(qulonglong packets, qulonglong bytes);
-    // The device took pkt's IP packet whole; pkt is valid only while the signal is delivered,
-    // so the receiver is connected directly.
-    void ipWritten(const Xoq::Stream::Packet *pkt);
+    // The IP bytes of packets queued as counted from the node that the device took whole,
+    // since the last report.
+    void ipBytesWritten(qulonglong bytes);
+    // The packets the device took since the last report, and their bytes (as bytesRead).
+    void writeCounted(qulonglong packets, qulonglong bytes);
 
   public slots:
     QString upstreamAddress() const { return m_nodeAddress; }
     void setUpstreamAddress(QString address) { m_nodeAddress = address; }
     short upstreamPort() const { return m_nodePort; }
     void setUpstreamPort(short port) { m_nodePort = port; }
-    // Writes the first queued packet to the device, if there is one.
+    // Writes the first queued packet to the device, if there is one; with a writer thread
+    // running, the queued packets are the writer's to write instead (endWrites wakes it).
     virtual void tunWriteData() = 0;
     // Takes every packet waiting in the hand-off and emits each as packetOut, in order; then
     // counts them once (readCounted, bytesWrite). When the worker gave the device's reads back,
@@ -169,10 +191,25 @@ class XoqTunAbstract : public QObject {
     void joinWorker();
     // Takes the first queued packet off under the write lock; null when the queue is empty or
     // the packet's recorded size claims more bytes than its block holds (it is dropped then).
-    std::unique_ptr<Xoq::Stream::Packet> takeWrite();
-    // A derived tunnel's write of pkt to its device gave written (its system call's result):
-    // the bytes are counted when there are any (bytesRead), the packet when it went whole.
-    void reportWritten(const Xoq::Stream::Packet &pkt, qint64 written);
+    XoqTunWorkerAbstract::QueuedWrite takeWrite();
+    // A derived tunnel's write of a packet to its device gave written (its system call's
+    // result): the bytes are counted when there are any (bytesRead), the packet when it went
+    // whole.
+    void reportWritten(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written);
+
+    // Writes one packet's IP bytes to the device; called on the writer thread (or on this one
+    // for a lone packet, the writer waiting), never on both at once.
+    using DeviceWrite = std::function<ssize_t(const uint8_t *ip, size_t size)>;
+    // Starts the writer thread over write; the queue is its from now on.
+    void startWriter(DeviceWrite write);
+    // Drops what waits for the writer and joins it: nothing is written after the return, and
+    // what it wrote before is counted (unless not to report: the tunnel is going, and whoever
+    // listens may be gone). Every stop calls it, through joinWorker.
+    void stopWriter(bool report = true);
+    // The first half of stopWriter: it writes nothing more once its write under way returns.
+    void haltWriter();
+    // With a writer running: wakes it when a lot waits already, and true (the queue is its).
+    bool leaveToWriter();
     // Logs what a saved network configuration file holds; nothing is stored.
     void readConfigurationFile();
 
@@ -198,15 +235,49 @@ class XoqTunAbstract : public QObject {
     // Forgets a start whose set-up has not been reported: its report, if it comes, is stale.
     void dropPendingSetup();
 
+    // What the device took, counted where it was written.
+    struct WriteTally {
+        quint64 packets = 0;
+        quint64 bytes = 0;
+        quint64 ipBytesFromNode = 0;
+        void add(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written);
+    };
+    // The writer thread's loop: takes everything queued at once and writes it, until stopped.
+    void writePackets();
+    // Wakes a writer that ran out of packets; one still writing takes what waits next anyway.
+    // The write lock is held.
+    void wakeWriter();
+    // The writer's totals go to this thread with the next batch's end, or by a post once no
+    // batch came a while after the writer ran out of packets. The write lock is held.
+    void postTally();
+    WriteTally takeTally();
+    // Emits what the writer counted and not yet reported.
+    void reportTally();
+    void emitTally(const WriteTally &tally);
+
     XoqTunHandoff m_handoff;
     UnsentProbe m_unsentProbe;
     QTimer *m_setupTimer; // a child of this object
     quint64 m_startNumber = 0;
     bool m_setupPending = false;
-    std::deque<std::unique_ptr<Xoq::Stream::Packet>> m_writeQueue;
+    XoqTunWorkerAbstract::WriteQueue m_writeQueue;
     // Taken for writing both to append and to take off: a reader never changes the queue.
     mutable QReadWriteLock m_writeLock;
+    // Packets came for a waiting writer, or it is to stop.
     QWaitCondition m_writeCondition;
+    // The writer took what waited.
+    QWaitCondition m_writeRoom;
+    // The rest is guarded by the write lock, but for the stop flag and the thread itself.
+    size_t m_writeQueueBytes = 0;
+    bool m_writerRunning = false;
+    bool m_writerWaiting = false;
+    bool m_tallyPosted = false;
+    WriteTally m_writtenTally;
+    std::atomic<bool> m_writerStop{false};
+    DeviceWrite m_deviceWrite;
+    std::thread m_writer;
+    // When the last batch was ended; this thread's alone.
+    std::chrono::steady_clock::time_point m_lastBatch;
 };
 
 #endif

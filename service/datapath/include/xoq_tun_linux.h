@@ -41,6 +41,7 @@ class XoqTunLinux : public XoqTunAbstract {
     void stopOwnReads() override;
 
   private:
+    using QueuedWrite = XoqTunWorkerAbstract::QueuedWrite;
     // Takes over what a sequence found into the tunnel's own members.
     void keepState();
     // The notifier saw the device readable: reads a batch here, or hands the reads to the

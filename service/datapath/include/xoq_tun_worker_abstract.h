@@ -22,7 +22,13 @@ class XoqTunAbstract;
 class XoqTunWorkerAbstract : public QObject {
     Q_OBJECT
   public:
-    using WriteQueue = std::deque<std::unique_ptr<Xoq::Stream::Packet>>;
+    // A packet of the node on its way to the device, and whether its IP bytes count as traffic
+    // from the node once the device took it whole (judged when it was queued).
+    struct QueuedWrite {
+        std::unique_ptr<Xoq::Stream::Packet> pkt;
+        bool countedFromNode = false;
+    };
+    using WriteQueue = std::deque<QueuedWrite>;
 
     XoqTunWorkerAbstract(XoqTunAbstract *tunnel, WriteQueue *writeQueue,
                          QWaitCondition *writeCondition, QReadWriteLock *writeLock);

@@ -54,16 +54,9 @@ ChChainNetSrvVpn::ChChainNetSrvVpn(XoqStreamer *streamer, XoqSession *session,
     connect(t, &XoqTunAbstract::nativeCreateRequest, this, &ChChainNetSrvVpn::sigTunNativeCreate);
     connect(t, &XoqTunAbstract::nativeDestroyRequest, this, &ChChainNetSrvVpn::sigNativeDestroy);
     connect(t, &XoqTunAbstract::readCounted, this, &ChChainNetSrvVpn::tunnelReadCounted);
+    connect(t, &XoqTunAbstract::writeCounted, this, &ChChainNetSrvVpn::tunnelWriteCounted);
     // Only what the device took counts as traffic from the node, and of that only IP.
-    connect(
-        t, &XoqTunAbstract::ipWritten, this,
-        [this](const Packet *ip) {
-            if (XoqReceiptMeter::isCountedFromNode(ip->opData(), ip->opDataSize(),
-                                                   m_tunnelAddress)) {
-                emit ipBytesCarried(ip->opDataSize());
-            }
-        },
-        Qt::DirectConnection);
+    connect(t, &XoqTunAbstract::ipBytesWritten, this, &ChChainNetSrvVpn::ipBytesCarried);
     if (m_streamer) {
         // What the stream has not sent yet counts against the tunnel's read gate.
         t->setUnsentProbe([s = m_streamer] { return size_t(s->unsentBytes()); });
@@ -224,13 +217,22 @@ void ChChainNetSrvVpn::onPktIn(XoqChannelPacket *pkt)
             if (spoofsOtherLink(*ip)) {
                 break;
             }
-            m_tun->queueWrite(std::move(ip));
+            // Judged here, by the tunnel address of this packet's time; counted once the device
+            // took it whole.
+            const bool counted =
+                XoqReceiptMeter::isCountedFromNode(ip->opData(), ip->opDataSize(), m_tunnelAddress);
+            m_tun->queueWrite(std::move(ip), counted);
             m_tun->tunWriteData();
         }
         break;
     default:
         break;
     }
+}
+
+void ChChainNetSrvVpn::onPktsEnd()
+{
+    m_tun->endWrites();
 }
 
 void ChChainNetSrvVpn::onAddressReply(const Packet &pkt)

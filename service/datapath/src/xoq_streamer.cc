@@ -77,6 +77,7 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
                [this] { return m_wroteThisTurn || m_socket->bytesToWrite() > 0; },
                [this](const uint8_t *plain, size_t size) { processFrame(plain, size); },
                [this] {
+                   deliverEnd();
                    if (m_socket->bytesAvailable() > 0) {
                        readFrames();
                    }
@@ -114,6 +115,7 @@ XoqChThread *XoqStreamer::addChProc(char id, XoqChBase *ch)
             qOverload<XoqChannelPacketHdr *, void *, uint64_t *>(&XoqStreamer::writeChannelPacket));
     // Direct: the streamer frees each packet as soon as every channel has seen it.
     connect(m_chThread, &XoqChThread::sigNewPkt, ch, &XoqChBase::onPktIn, Qt::DirectConnection);
+    connect(m_chThread, &XoqChThread::sigPktsEnd, ch, &XoqChBase::onPktsEnd, Qt::DirectConnection);
     if (!m_chThread->isRunning()) {
         m_chThread->start();
     }
@@ -531,6 +533,7 @@ void XoqStreamer::readFrames()
         if (!m_crypt.open(frames)) {
             continue;
         }
+        deliverEnd();
         // A frame may have ended the stream; what is left in the socket is not for this one.
         if (m_reader.state() == XoqStreamFrameReader::State::Idle) {
             break;
@@ -595,12 +598,20 @@ void XoqStreamer::deliver(XoqChannelPacket *pkt)
     }
 }
 
+void XoqStreamer::deliverEnd()
+{
+    if (m_chThread) {
+        m_chThread->sltPktsEnd();
+    }
+}
+
 void XoqStreamer::readChPacket(XoqChannelPacketHdr *pkt, void *data)
 {
     XoqChannelPacket packet;
     packet.hdr.reset(pkt);
     packet.data.reset(static_cast<uint8_t *>(data));
     deliver(&packet);
+    deliverEnd();
 }
 
 // The guard compares ids as 32-bit serial numbers, so a wrap of the counter is no loss; the

@@ -9,7 +9,28 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
-#include "xoq_tun_worker_abstract.h"
+#include <algorithm>
+#include <climits>
+
+#include <pthread.h>
+
+namespace {
+// A packet that comes this long after the batch before it belongs to no flow that keeps the
+// writer busy.
+constexpr std::chrono::milliseconds kLoneGap(1);
+// The writer's totals go with the next batch's end; once no batch came for this long, the
+// writer posts them itself. A post per batch would wake the event loop for nothing under load.
+constexpr unsigned long kTallyPostMs = 5;
+
+bool sound(const XoqTunWorkerAbstract::QueuedWrite &write)
+{
+    if (!write.pkt || !write.pkt->isWhole()) {
+        qWarning() << "Queued VPN packet announces more data than it holds, dropped";
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 XoqTunAbstract::XoqTunAbstract()
     : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml")),
@@ -33,6 +54,7 @@ int XoqTunAbstract::setupTimeoutMs() const
 
 XoqTunAbstract::~XoqTunAbstract()
 {
+    stopWriter(false);
     joinWorker();
     // The worker belongs to the finished thread; nothing delivers to it any more.
     m_worker.reset();
@@ -106,15 +128,34 @@ void XoqTunAbstract::emitRead(XoqTunHandoff::Batch &batch, size_t bytes)
     batch.clear();
 }
 
-void XoqTunAbstract::reportWritten(const Xoq::Stream::Packet &pkt, qint64 written)
+void XoqTunAbstract::WriteTally::add(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written)
 {
     // A failed write carries no bytes; counting its -1 would wrap the counters.
     if (written <= 0) {
         return;
     }
-    emit bytesRead(qulonglong(written));
-    if (quint64(written) == pkt.opDataSize()) {
-        emit ipWritten(&pkt);
+    ++packets;
+    bytes += quint64(written);
+    if (write.countedFromNode && quint64(written) == write.pkt->opDataSize()) {
+        ipBytesFromNode += quint64(written);
+    }
+}
+
+void XoqTunAbstract::reportWritten(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written)
+{
+    WriteTally tally;
+    tally.add(write, written);
+    emitTally(tally);
+}
+
+void XoqTunAbstract::emitTally(const WriteTally &tally)
+{
+    if (tally.packets > 0) {
+        emit bytesRead(tally.bytes);
+        emit writeCounted(tally.packets, tally.bytes);
+    }
+    if (tally.ipBytesFromNode > 0) {
+        emit ipBytesWritten(tally.ipBytesFromNode);
     }
 }
 
@@ -185,6 +226,8 @@ void XoqTunAbstract::joinWorker()
     // A start that is stopped before its worker reported must not configure anything later.
     dropPendingSetup();
     stopOwnReads();
+    // Before the device can close: the writer may be in a write.
+    stopWriter();
     if (!m_tunThread->isRunning()) {
         return;
     }
@@ -204,12 +247,15 @@ void XoqTunAbstract::destroy()
         qWarning() << "Tunnel is not working";
         return;
     }
+    // Before the stop event: a write it lets go of must be the writer's last.
+    haltWriter();
     workerStop();
     joinWorker();
 }
 
 void XoqTunAbstract::standby()
 {
+    haltWriter();
     workerPause();
     joinWorker();
 }
@@ -242,10 +288,185 @@ void XoqTunAbstract::addWriteData(Xoq::Stream::Packet *a_pkt)
     queueWrite(std::unique_ptr<Xoq::Stream::Packet>(a_pkt));
 }
 
-void XoqTunAbstract::queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt)
+void XoqTunAbstract::queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt, bool countedFromNode)
 {
+    // What a packet that lies about its size claims is not counted: it is dropped unwritten.
+    const size_t bytes = pkt && pkt->isWhole() ? pkt->opDataSize() : 0;
     QWriteLocker lock(&m_writeLock);
-    m_writeQueue.push_back(std::move(pkt));
+    // The writer never waits for this thread, so the wait ends once it took the queue.
+    while (m_writerRunning && m_writeQueueBytes >= kWriteBacklog) {
+        wakeWriter();
+        m_writeRoom.wait(&m_writeLock);
+    }
+    m_writeQueue.push_back({std::move(pkt), countedFromNode});
+    m_writeQueueBytes += bytes;
+}
+
+bool XoqTunAbstract::leaveToWriter()
+{
+    if (!m_writerRunning) {
+        return false;
+    }
+    QWriteLocker lock(&m_writeLock);
+    if (m_writeQueueBytes >= kWriteWakeBytes) {
+        wakeWriter();
+    }
+    return true;
+}
+
+void XoqTunAbstract::endWrites()
+{
+    if (!m_writerRunning) {
+        return;
+    }
+    QWriteLocker lock(&m_writeLock);
+    const WriteTally tally = takeTally();
+    if (m_writeQueue.empty()) {
+        lock.unlock();
+        emitTally(tally);
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const bool lone = now - m_lastBatch > kLoneGap;
+    m_lastBatch = now;
+    if (!lone || m_writeQueue.size() != 1 || !m_writerWaiting) {
+        wakeWriter();
+        lock.unlock();
+        emitTally(tally);
+        return;
+    }
+    // The writer has written everything before this packet and waits, and only this thread
+    // queues: the order holds with the lock let go.
+    XoqTunWorkerAbstract::QueuedWrite write = std::move(m_writeQueue.front());
+    m_writeQueue.clear();
+    m_writeQueueBytes = 0;
+    lock.unlock();
+    WriteTally withIt = tally;
+    if (sound(write)) {
+        withIt.add(write, qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
+    }
+    emitTally(withIt);
+}
+
+void XoqTunAbstract::wakeWriter()
+{
+    if (m_writerWaiting) {
+        m_writerWaiting = false;
+        m_writeCondition.wakeOne();
+    }
+}
+
+void XoqTunAbstract::startWriter(DeviceWrite write)
+{
+    stopWriter();
+    m_deviceWrite = std::move(write);
+    {
+        QWriteLocker lock(&m_writeLock);
+        m_writerRunning = true;
+        m_writerWaiting = false;
+    }
+    m_writer = std::thread([this] { writePackets(); });
+    pthread_setname_np(m_writer.native_handle(), "xoq-tun-write");
+}
+
+void XoqTunAbstract::haltWriter()
+{
+    if (!m_writer.joinable()) {
+        return;
+    }
+    QWriteLocker lock(&m_writeLock);
+    m_writerStop.store(true);
+    m_writeQueue.clear();
+    m_writeQueueBytes = 0;
+    m_writeCondition.wakeAll();
+    m_writeRoom.wakeAll();
+}
+
+void XoqTunAbstract::stopWriter(bool report)
+{
+    if (!m_writer.joinable()) {
+        return;
+    }
+    haltWriter();
+    m_writer.join();
+    {
+        QWriteLocker lock(&m_writeLock);
+        m_writerRunning = false;
+        m_writerWaiting = false;
+    }
+    m_writerStop.store(false);
+    if (report) {
+        reportTally();
+    }
+}
+
+void XoqTunAbstract::writePackets()
+{
+    XoqTunWorkerAbstract::WriteQueue batch;
+    QWriteLocker lock(&m_writeLock);
+    for (;;) {
+        while (m_writeQueue.empty() && !m_writerStop.load()) {
+            const bool owed = m_writtenTally.packets > 0 && !m_tallyPosted;
+            m_writerWaiting = true;
+            const bool woken = m_writeCondition.wait(&m_writeLock, owed ? kTallyPostMs : ULONG_MAX);
+            // Also after a spurious wake-up: only a writer in its wait may be passed by a lone
+            // packet.
+            m_writerWaiting = false;
+            if (!woken && m_writtenTally.packets > 0) {
+                postTally();
+            }
+        }
+        if (m_writerStop.load()) {
+            return;
+        }
+        batch.swap(m_writeQueue);
+        m_writeQueueBytes = 0;
+        m_writeRoom.wakeAll();
+        lock.unlock();
+        WriteTally tally;
+        for (const XoqTunWorkerAbstract::QueuedWrite &write : batch) {
+            if (m_writerStop.load(std::memory_order_relaxed)) {
+                break;
+            }
+            if (sound(write)) {
+                tally.add(write,
+                          qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
+            }
+        }
+        batch.clear();
+        lock.relock();
+        m_writtenTally.packets += tally.packets;
+        m_writtenTally.bytes += tally.bytes;
+        m_writtenTally.ipBytesFromNode += tally.ipBytesFromNode;
+    }
+}
+
+void XoqTunAbstract::postTally()
+{
+    if (m_tallyPosted) {
+        return;
+    }
+    m_tallyPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { reportTally(); }, Qt::QueuedConnection);
+}
+
+void XoqTunAbstract::reportTally()
+{
+    WriteTally tally;
+    {
+        QWriteLocker lock(&m_writeLock);
+        tally = takeTally();
+        m_tallyPosted = false;
+    }
+    emitTally(tally);
+}
+
+XoqTunAbstract::WriteTally XoqTunAbstract::takeTally()
+{
+    const WriteTally tally = m_writtenTally;
+    m_writtenTally = WriteTally();
+    return tally;
 }
 
 size_t XoqTunAbstract::writeQueueSize() const
@@ -254,20 +475,22 @@ size_t XoqTunAbstract::writeQueueSize() const
     return m_writeQueue.size();
 }
 
-std::unique_ptr<Xoq::Stream::Packet> XoqTunAbstract::takeWrite()
+XoqTunWorkerAbstract::QueuedWrite XoqTunAbstract::takeWrite()
 {
     QWriteLocker lock(&m_writeLock);
     if (m_writeQueue.empty()) {
-        return nullptr;
+        return {};
     }
-    std::unique_ptr<Xoq::Stream::Packet> pkt = std::move(m_writeQueue.front());
+    XoqTunWorkerAbstract::QueuedWrite write = std::move(m_writeQueue.front());
     m_writeQueue.pop_front();
+    m_writeQueueBytes -=
+        std::min(m_writeQueueBytes,
+                 write.pkt && write.pkt->isWhole() ? size_t(write.pkt->opDataSize()) : size_t(0));
     lock.unlock();
-    if (!pkt || !pkt->isWhole()) {
-        qWarning() << "Queued VPN packet announces more data than it holds, dropped";
-        return nullptr;
+    if (!sound(write)) {
+        return {};
     }
-    return pkt;
+    return write;
 }
 
 bool XoqTunAbstract::isPrivateAddress(const QString &address)

@@ -13,8 +13,11 @@ XoqTunLinux::XoqTunLinux(std::unique_ptr<XoqTunLink> link) : m_link(std::move(li
 
 XoqTunLinux::~XoqTunLinux()
 {
-    // The worker reads through the link, which goes before the base class ends the thread.
+    // The worker reads and the writer writes through the link, which goes before the base class
+    // ends their threads.
+    haltWriter();
     m_link->setStopEvent();
+    stopWriter(false);
     joinWorker();
 }
 
@@ -44,6 +47,9 @@ void XoqTunLinux::tunDeviceDestroy()
 void XoqTunLinux::onWorkerStarted()
 {
     XoqTunAbstract::onWorkerStarted();
+    // Every stop joins the writer before the device can close (joinWorker).
+    startWriter(
+        [link = m_link.get()](const uint8_t *ip, size_t size) { return link->writeTun(ip, size); });
     m_state.nodeAddress = m_nodeAddress;
     m_state.nodePort = quint16(m_nodePort);
     m_state.gateway = m_gateway;
@@ -105,11 +111,14 @@ void XoqTunLinux::workerPause()
 
 void XoqTunLinux::tunWriteData()
 {
-    std::unique_ptr<Xoq::Stream::Packet> pkt = takeWrite();
-    if (!pkt) {
+    if (leaveToWriter()) {
         return;
     }
-    reportWritten(*pkt, qint64(m_link->writeTun(pkt->opData(), pkt->opDataSize())));
+    const QueuedWrite write = takeWrite();
+    if (!write.pkt) {
+        return;
+    }
+    reportWritten(write, qint64(m_link->writeTun(write.pkt->opData(), write.pkt->opDataSize())));
 }
 
 void XoqTunLinux::monitoringStart()

@@ -31,17 +31,17 @@ void XoqTunQueue::addUpstreamRoute(const QString &address)
 
 void XoqTunQueue::tunWriteData()
 {
-    std::unique_ptr<Xoq::Stream::Packet> pkt = takeWrite();
-    if (!pkt) {
+    const XoqTunWorkerAbstract::QueuedWrite write = takeWrite();
+    if (!write.pkt) {
         return;
     }
-    const size_t n = pkt->opDataSize();
+    const size_t n = write.pkt->opDataSize();
     if (m_sink) {
-        m_sink(pkt->opData(), n);
+        m_sink(write.pkt->opData(), n);
     } else {
-        m_written.append(QByteArray(reinterpret_cast<const char *>(pkt->opData()), int(n)));
+        m_written.append(QByteArray(reinterpret_cast<const char *>(write.pkt->opData()), int(n)));
     }
-    reportWritten(*pkt, qint64(n));
+    reportWritten(write, qint64(n));
 }
 
 void XoqTunQueue::onWorkerStarted()

@@ -135,6 +135,7 @@ class XoqChainVpnService : public QObject {
     void procCmdController(QByteArray a_cmd, XoqCmdOrigin origin);
     void onReadBytes(int arg);
     void onWriteBytes(int arg);
+    void onReadCounted(qulonglong packets, qulonglong bytes);
     void onWriteCounted(qulonglong packets, qulonglong bytes);
     void onSigPacketRead();
     void onSigPacketWrite();

@@ -148,8 +148,9 @@ void XoqChainVpnService::connectComponents()
     connect(vpn, &Vpn::sigTunNativeCreate, this, [] {});
     connect(vpn, &Vpn::ipBytesCarried, srv, &Srv::countCarried);
     connect(m_streamer.get(), &XoqStreamer::sigStreamPacketLoosed, srv, &Srv::countLost);
-    connect(vpn, &Vpn::bytesRead, this, &XoqChainVpnService::onReadBytes);
-    // The tunnel counts what it reads from its device once per batch, not once per packet.
+    // The tunnel counts what it reads from its device once per batch, and what its device took
+    // once per report of its writer, not once per packet.
+    connect(vpn, &Vpn::tunnelWriteCounted, this, &XoqChainVpnService::onReadCounted);
     connect(vpn, &Vpn::tunnelReadCounted, this, &XoqChainVpnService::onWriteCounted);
     connect(vpn, &Vpn::tunDestroyed, this, &XoqChainVpnService::sendTrafficStatsOff);
     connect(vpn, &Vpn::tunCreated, &cmd.lastConnectionData,
@@ -309,6 +310,12 @@ void XoqChainVpnService::onWriteBytes(int arg)
 {
     ++m_connection.writePackets;
     m_connection.writeBytes += quint64(qMax(arg, 0));
+}
+
+void XoqChainVpnService::onReadCounted(qulonglong packets, qulonglong bytes)
+{
+    m_connection.readPackets += packets;
+    m_connection.readBytes += bytes;
 }
 
 void XoqChainVpnService::onWriteCounted(qulonglong packets, qulonglong bytes)
