@@ -157,6 +157,9 @@ class RecordingChannel : public XoqChBase {
         bool terminated = false;
     };
     std::vector<Seen> seen;
+    // How many packets had been seen at the last end of a batch, and how many batches ended.
+    size_t seenAtEnd = 0;
+    size_t batchEnds = 0;
 
     void send(uchar type, const QByteArray &data)
     {
@@ -175,6 +178,11 @@ class RecordingChannel : public XoqChBase {
         s.data = QByteArray(reinterpret_cast<const char *>(pkt->data.get()), int(pkt->hdr->size));
         s.terminated = pkt->data.get()[pkt->hdr->size] == 0;
         seen.push_back(s);
+    }
+    void onPktsEnd() override
+    {
+        seenAtEnd = seen.size();
+        ++batchEnds;
     }
 };
 

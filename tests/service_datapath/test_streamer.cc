@@ -192,7 +192,8 @@ TEST_F(StreamerTest, FramesBehindOnesTheKernelRefusedWaitForThem)
 
 // The other way: a frame or two read at once with nothing ahead of them are opened on the event
 // loop's thread, a larger read on the opening thread. Small frames that arrive while a large run
-// is still being opened must wait behind it: delivered in order, none taken for a copy, no loss.
+// is still being opened must wait behind it: delivered in order, none taken for a copy, no loss;
+// and the channels hear where each read's packets end.
 TEST_F(StreamerTest, FramesOpenedHereAndOnTheOpeningThreadAreDeliveredInOrder)
 {
     open();
@@ -203,9 +204,10 @@ TEST_F(StreamerTest, FramesOpenedHereAndOnTheOpeningThreadAreDeliveredInOrder)
         const QByteArray data(size, char('A' + seq % 26));
         return nodeFrame(wire::chPacket('R', 0x30, seq++, data));
     };
+    // Every packet delivered is followed by the end of its batch, on either path.
     for (int i = 0; i < 5; ++i) {
         nodeWrite(frame(30 + i));
-        ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == size_t(i + 1); }));
+        ASSERT_TRUE(waitUntil([&] { return m_service->seenAtEnd == size_t(i + 1); }));
     }
     for (int round = 0; round < 12; ++round) {
         QByteArray bulk;
@@ -219,9 +221,14 @@ TEST_F(StreamerTest, FramesOpenedHereAndOnTheOpeningThreadAreDeliveredInOrder)
         }
     }
     ASSERT_TRUE(waitUntil([&] { return m_service->seen.size() == seq; }));
+    // One frame too large to open here, last: only the opening thread's delivery can end it.
+    nodeWrite(frame(int(XoqStreamCryptPipeline::kInlineOpenBytes) * 2));
+    ASSERT_TRUE(waitUntil([&] { return m_service->seenAtEnd == seq; }));
+    ASSERT_EQ(m_service->seen.size(), seq);
     for (size_t i = 0; i < m_service->seen.size(); ++i) {
         ASSERT_EQ(m_service->seen[i].hdr.seq_id, i);
     }
+    EXPECT_LT(m_service->batchEnds, seq / 4) << "a read's frames are no batch";
     EXPECT_EQ(m_streamer->replayedDropped(), 0u);
     EXPECT_EQ(lost.count(), 0);
     const XoqStreamer::CryptPaths paths = m_streamer->cryptPaths();
