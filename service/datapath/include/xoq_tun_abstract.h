@@ -3,14 +3,14 @@
 
 #include <QList>
 #include <QObject>
-#include <QReadWriteLock>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "xoq_net_types.h"
@@ -261,12 +261,13 @@ class XoqTunAbstract : public QObject {
     quint64 m_startNumber = 0;
     bool m_setupPending = false;
     XoqTunWorkerAbstract::WriteQueue m_writeQueue;
-    // Taken for writing both to append and to take off: a reader never changes the queue.
-    mutable QReadWriteLock m_writeLock;
+    // Taken both to append and to take off. A standard mutex, not Qt's, so that the thread
+    // sanitizer sees the writer's hand-over.
+    mutable std::mutex m_writeLock;
     // Packets came for a waiting writer, or it is to stop.
-    QWaitCondition m_writeCondition;
+    std::condition_variable m_writeCondition;
     // The writer took what waited.
-    QWaitCondition m_writeRoom;
+    std::condition_variable m_writeRoom;
     // The rest is guarded by the write lock, but for the stop flag and the thread itself.
     size_t m_writeQueueBytes = 0;
     bool m_writerRunning = false;

@@ -10,7 +10,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <climits>
 
 #include <pthread.h>
 
@@ -20,7 +19,7 @@ namespace {
 constexpr std::chrono::milliseconds kLoneGap(1);
 // The writer's totals go with the next batch's end; once no batch came for this long, the
 // writer posts them itself. A post per batch would wake the event loop for nothing under load.
-constexpr unsigned long kTallyPostMs = 5;
+constexpr std::chrono::milliseconds kTallyPost(5);
 
 bool sound(const XoqTunWorkerAbstract::QueuedWrite &write)
 {
@@ -292,11 +291,11 @@ void XoqTunAbstract::queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt, bool c
 {
     // What a packet that lies about its size claims is not counted: it is dropped unwritten.
     const size_t bytes = pkt && pkt->isWhole() ? pkt->opDataSize() : 0;
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     // The writer never waits for this thread, so the wait ends once it took the queue.
     while (m_writerRunning && m_writeQueueBytes >= kWriteBacklog) {
         wakeWriter();
-        m_writeRoom.wait(&m_writeLock);
+        m_writeRoom.wait(lock);
     }
     m_writeQueue.push_back({std::move(pkt), countedFromNode});
     m_writeQueueBytes += bytes;
@@ -307,7 +306,7 @@ bool XoqTunAbstract::leaveToWriter()
     if (!m_writerRunning) {
         return false;
     }
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     if (m_writeQueueBytes >= kWriteWakeBytes) {
         wakeWriter();
     }
@@ -319,7 +318,7 @@ void XoqTunAbstract::endWrites()
     if (!m_writerRunning) {
         return;
     }
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     const WriteTally tally = takeTally();
     if (m_writeQueue.empty()) {
         lock.unlock();
@@ -352,7 +351,7 @@ void XoqTunAbstract::wakeWriter()
 {
     if (m_writerWaiting) {
         m_writerWaiting = false;
-        m_writeCondition.wakeOne();
+        m_writeCondition.notify_one();
     }
 }
 
@@ -361,7 +360,7 @@ void XoqTunAbstract::startWriter(DeviceWrite write)
     stopWriter();
     m_deviceWrite = std::move(write);
     {
-        QWriteLocker lock(&m_writeLock);
+        std::unique_lock<std::mutex> lock(m_writeLock);
         m_writerRunning = true;
         m_writerWaiting = false;
     }
@@ -374,12 +373,12 @@ void XoqTunAbstract::haltWriter()
     if (!m_writer.joinable()) {
         return;
     }
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     m_writerStop.store(true);
     m_writeQueue.clear();
     m_writeQueueBytes = 0;
-    m_writeCondition.wakeAll();
-    m_writeRoom.wakeAll();
+    m_writeCondition.notify_all();
+    m_writeRoom.notify_all();
 }
 
 void XoqTunAbstract::stopWriter(bool report)
@@ -390,7 +389,7 @@ void XoqTunAbstract::stopWriter(bool report)
     haltWriter();
     m_writer.join();
     {
-        QWriteLocker lock(&m_writeLock);
+        std::unique_lock<std::mutex> lock(m_writeLock);
         m_writerRunning = false;
         m_writerWaiting = false;
     }
@@ -403,12 +402,17 @@ void XoqTunAbstract::stopWriter(bool report)
 void XoqTunAbstract::writePackets()
 {
     XoqTunWorkerAbstract::WriteQueue batch;
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     for (;;) {
         while (m_writeQueue.empty() && !m_writerStop.load()) {
             const bool owed = m_writtenTally.packets > 0 && !m_tallyPosted;
             m_writerWaiting = true;
-            const bool woken = m_writeCondition.wait(&m_writeLock, owed ? kTallyPostMs : ULONG_MAX);
+            bool woken = true;
+            if (owed) {
+                woken = m_writeCondition.wait_for(lock, kTallyPost) == std::cv_status::no_timeout;
+            } else {
+                m_writeCondition.wait(lock);
+            }
             // Also after a spurious wake-up: only a writer in its wait may be passed by a lone
             // packet.
             m_writerWaiting = false;
@@ -421,7 +425,7 @@ void XoqTunAbstract::writePackets()
         }
         batch.swap(m_writeQueue);
         m_writeQueueBytes = 0;
-        m_writeRoom.wakeAll();
+        m_writeRoom.notify_all();
         lock.unlock();
         WriteTally tally;
         for (const XoqTunWorkerAbstract::QueuedWrite &write : batch) {
@@ -434,7 +438,7 @@ void XoqTunAbstract::writePackets()
             }
         }
         batch.clear();
-        lock.relock();
+        lock.lock();
         m_writtenTally.packets += tally.packets;
         m_writtenTally.bytes += tally.bytes;
         m_writtenTally.ipBytesFromNode += tally.ipBytesFromNode;
@@ -455,7 +459,7 @@ void XoqTunAbstract::reportTally()
 {
     WriteTally tally;
     {
-        QWriteLocker lock(&m_writeLock);
+        std::unique_lock<std::mutex> lock(m_writeLock);
         tally = takeTally();
         m_tallyPosted = false;
     }
@@ -471,13 +475,13 @@ XoqTunAbstract::WriteTally XoqTunAbstract::takeTally()
 
 size_t XoqTunAbstract::writeQueueSize() const
 {
-    QReadLocker lock(&m_writeLock);
+    const std::lock_guard<std::mutex> lock(m_writeLock);
     return m_writeQueue.size();
 }
 
 XoqTunWorkerAbstract::QueuedWrite XoqTunAbstract::takeWrite()
 {
-    QWriteLocker lock(&m_writeLock);
+    std::unique_lock<std::mutex> lock(m_writeLock);
     if (m_writeQueue.empty()) {
         return {};
     }
