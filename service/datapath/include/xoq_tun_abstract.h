@@ -256,6 +256,8 @@ class XoqTunAbstract : public QObject {
     void emitTally(const WriteTally &tally);
 
     XoqTunHandoff m_handoff;
+    // Within takeReadPackets.
+    bool m_taking = false;
     UnsentProbe m_unsentProbe;
     QTimer *m_setupTimer; // a child of this object
     quint64 m_startNumber = 0;

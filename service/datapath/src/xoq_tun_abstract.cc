@@ -106,10 +106,16 @@ void XoqTunAbstract::takeReadPackets()
     // Looked at before the take: a worker that gave the reads back had put all its batches, so
     // this take has them all, ahead of anything this thread reads afterwards.
     const bool ownReads = readHolder() == XoqTunReader::Holder::EventLoop;
-    XoqTunHandoff::Batch batch;
-    const size_t bytes = m_handoff.take(batch);
-    emitRead(batch, bytes);
-    refreshUnsent();
+    // What the stream sends while it takes these (a packet sealed and written at once) makes
+    // room for more; taken here in turn, not from within the sending.
+    m_taking = true;
+    do {
+        XoqTunHandoff::Batch batch;
+        const size_t bytes = m_handoff.take(batch);
+        emitRead(batch, bytes);
+        m_handoff.setUnsent(m_unsentProbe ? m_unsentProbe() : 0);
+    } while (m_handoff.takeable());
+    m_taking = false;
     if (ownReads) {
         resumeOwnReads();
     }
@@ -161,6 +167,10 @@ void XoqTunAbstract::emitTally(const WriteTally &tally)
 void XoqTunAbstract::refreshUnsent()
 {
     m_handoff.setUnsent(m_unsentProbe ? m_unsentProbe() : 0);
+    // The stream sent some of what it held: packets that waited for room go on.
+    if (!m_taking && m_handoff.takeable()) {
+        takeReadPackets();
+    }
 }
 
 void XoqTunAbstract::workerStart()
