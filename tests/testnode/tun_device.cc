@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QSocketNotifier>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,8 +20,12 @@ namespace {
 
 // Room for the largest IPv4 packet.
 constexpr int kMaxPacket = 65535;
-// Packets taken from the device in one turn: the streams get their turn in between.
+// Packets handed on in one turn of the loop, and read in one go by the reader: the streams get
+// their turn in between.
 constexpr int kPacketsPerTurn = 64;
+// What the reader may have read ahead of the loop before it waits: a few turns, so the loop
+// always finds the next one ready, and what the device holds stays in the device.
+constexpr qint64 kReadAhead = 256 * 1024;
 // What may wait for the writer thread before a caller waits for it: about one read of a stream,
 // so the device's writes lag its streams by little.
 constexpr qint64 kWriteBacklog = 64 * 1024;
@@ -49,8 +53,11 @@ TunDevice::TunDevice(QObject *parent) : QObject(parent) {}
 
 TunDevice::~TunDevice()
 {
+    stopReading();
     stopWriting();
-    m_notifier.reset();
+    if (m_stopFd >= 0) {
+        ::close(m_stopFd);
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
     }
@@ -78,9 +85,13 @@ bool TunDevice::open(const QString &name, const QHostAddress &address, int prefi
     if (!configure(ifName, address, prefix, error)) {
         return false;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TunDevice::readPackets);
+    m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_stopFd < 0) {
+        *error = systemError("no eventfd for the TUN reader");
+        return false;
+    }
     m_writer = std::thread([this] { writePackets(); });
+    m_reader = std::thread([this] { readPackets(); });
     return true;
 }
 
@@ -193,25 +204,136 @@ void TunDevice::stopWriting()
     m_writer.join();
 }
 
+void TunDevice::stopReading()
+{
+    if (!m_reader.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        m_stopReader = true;
+        m_readRoom.notify_one();
+    }
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_stopFd, &one, sizeof one);
+    m_reader.join();
+}
+
 void TunDevice::setReading(bool on)
 {
-    if (m_notifier) {
-        m_notifier->setEnabled(on);
+    if (!m_reader.joinable()) {
+        return;
+    }
+    m_reading = on;
+    const std::lock_guard<std::mutex> lock(m_readMutex);
+    m_readingOn = on;
+    if (on) {
+        if (m_readerWaiting) {
+            m_readRoom.notify_one();
+        }
+        // What was taken before reading went off goes first, in a turn of its own, as the
+        // device's readiness would have come back after the other sockets had theirs.
+        if (m_takenAt < m_taken.size() || !m_readOut.empty()) {
+            postDelivery();
+        }
     }
 }
 
-// The notifier fires again while packets are left, after the other sockets had their turn.
+void TunDevice::postDelivery()
+{
+    if (!m_deliveryPosted) {
+        m_deliveryPosted = true;
+        QMetaObject::invokeMethod(this, &TunDevice::deliverPackets, Qt::QueuedConnection);
+    }
+}
+
 void TunDevice::readPackets()
 {
-    QByteArray buffer(kMaxPacket, '\0');
-    for (int i = 0; i < kPacketsPerTurn && m_notifier->isEnabled(); ++i) {
-        const ssize_t n = ::read(m_fd, buffer.data(), size_t(buffer.size()));
-        if (n <= 0) {
-            break; // EAGAIN: all read
+    std::vector<char> buffer(kMaxPacket);
+    std::vector<QByteArray> batch;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_readMutex);
+            while (!m_stopReader && (!m_readingOn || m_readOutBytes >= kReadAhead)) {
+                m_readerWaiting = true;
+                m_readRoom.wait(lock);
+            }
+            m_readerWaiting = false;
+            if (m_stopReader) {
+                return;
+            }
         }
-        emit packetRead(buffer.left(int(n)));
+        qint64 bytes = 0;
+        int failure = EAGAIN;
+        while (int(batch.size()) < kPacketsPerTurn) {
+            const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+            if (n <= 0) {
+                failure = n < 0 ? errno : EAGAIN;
+                break;
+            }
+            batch.emplace_back(buffer.data(), int(n));
+            bytes += n;
+        }
+        if (batch.empty()) {
+            if (failure != EAGAIN && failure != EINTR) {
+                qWarning("the TUN cannot be read any more: %s", strerror(failure));
+                return;
+            }
+            struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+                qWarning("cannot wait for the TUN: %s", strerror(errno));
+                return;
+            }
+            continue;
+        }
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        if (m_readOut.empty()) {
+            m_readOut.swap(batch);
+        } else {
+            for (QByteArray &packet : batch) {
+                m_readOut.push_back(std::move(packet));
+            }
+            batch.clear();
+        }
+        m_readOutBytes += bytes;
+        postDelivery();
     }
-    emit turnEnded();
+}
+
+// One turn of packets, and another turn posted while some are left, so that the sockets get
+// theirs in between; once reading is off, the rest waits for it to come on.
+void TunDevice::deliverPackets()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        m_deliveryPosted = false;
+    }
+    int handed = 0;
+    while (m_reading && handed < kPacketsPerTurn) {
+        if (m_takenAt == m_taken.size()) {
+            m_taken.clear();
+            m_takenAt = 0;
+            const std::lock_guard<std::mutex> lock(m_readMutex);
+            m_taken.swap(m_readOut);
+            m_readOutBytes = 0;
+            if (m_readerWaiting && m_readingOn) {
+                m_readRoom.notify_one();
+            }
+            if (m_taken.empty()) {
+                break;
+            }
+        }
+        const QByteArray packet = std::move(m_taken[m_takenAt++]);
+        emit packetRead(packet);
+        ++handed;
+    }
+    if (handed > 0) {
+        emit turnEnded();
+    }
+    const std::lock_guard<std::mutex> lock(m_readMutex);
+    if (m_reading && (m_takenAt < m_taken.size() || !m_readOut.empty())) {
+        postDelivery();
+    }
 }
 
 } // namespace testnode

@@ -12,8 +12,6 @@
 #include <QHostAddress>
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace testnode {
 
 // The node's own TUN device (IPv4 packets, no packet information header). Needs the right to
@@ -37,10 +35,11 @@ class TunDevice : public QObject {
     // none for a lone packet long after the batch before.
     void endWrites();
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
-    // it, as on any link that cannot send).
+    // it, as on any link that cannot send); what the reader thread took already waits for on.
     void setReading(bool on);
 
   signals:
+    // In the order the device gave them, on the event loop's thread.
     void packetRead(const QByteArray &ipPacket);
     // After the packets of one turn, so that what they caused can go out together.
     void turnEnded();
@@ -48,14 +47,32 @@ class TunDevice : public QObject {
   private:
     [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
                                  QString *error);
-    void readPackets();
+    void readPackets();    // the reader thread
+    void deliverPackets(); // on the event loop
+    void postDelivery();   // with m_readMutex held
+    void stopReading();
     void writePackets();
     void wakeWriter(); // with m_writeMutex held
     void writeToDevice(const QByteArray &packet);
     void stopWriting();
 
     int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // Reading a packet out of the device costs the loop as much as sealing work costs a pool
+    // thread: a thread of its own reads batches and hands them over, one wake-up per batch.
+    std::thread m_reader;
+    int m_stopFd = -1; // an eventfd that takes the reader out of its poll at stop
+    std::mutex m_readMutex;
+    std::condition_variable m_readRoom; // the loop took what waited, reading is on, or stop
+    std::vector<QByteArray> m_readOut;  // read and not yet taken by the loop, in order
+    qint64 m_readOutBytes = 0;
+    bool m_deliveryPosted = false; // a deliverPackets() is queued on the loop
+    bool m_readerWaiting = false;
+    bool m_readingOn = true; // the reader's view of setReading()
+    bool m_stopReader = false;
+    // The loop's own: taken from the reader, handed on in turns while reading is on.
+    std::vector<QByteArray> m_taken;
+    size_t m_takenAt = 0;
+    bool m_reading = true;
     // A write into the device also takes the packet through the kernel's stack up to its
     // receiving socket: on a thread of its own, that is not the event loop's time.
     std::thread m_writer;
