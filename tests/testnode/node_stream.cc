@@ -556,13 +556,15 @@ void NodeStream::sendPacket(const QByteArray &ipPacket)
 {
     wire::VpnHeader vpn;
     vpn.op = wire::kOpPacketOut;
+    vpn.opDataSize = quint32(ipPacket.size());
     m_bytesCarried += quint64(ipPacket.size());
-    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, ipPacket),
-         m_state.streamFaults.takeFrameFault());
+    send(wire::kChannelVpn, 0, wire::vpnHeader(vpn), m_state.streamFaults.takeFrameFault(),
+         ipPacket);
 }
 
 // A spoiled frame still takes its sequence number, as a lost one would.
-void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault)
+void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault,
+                      const QByteArray &tail)
 {
     using Kind = StreamFault::Kind;
     if (fault.kind == Kind::Oversized) {
@@ -574,11 +576,12 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
     header.id = channel;
     header.type = type;
     header.seqId = m_seqOut;
-    header.size = quint32(data.size() + (fault.kind == Kind::SizeLie ? fault.number : 0));
-    const QByteArray plain = wire::channelHeader(header) + data;
+    const int size = data.size() + tail.size();
+    header.size = quint32(size + (fault.kind == Kind::SizeLie ? fault.number : 0));
+    const QByteArray plain = wire::channelPacket(header, data, tail);
     if (!m_key.valid() || m_key.encryptedSize(plain.size()) > wire::kMaxFramePayload) {
         qWarning("stream %s: a packet of %d bytes does not fit a frame", m_grant.id.constData(),
-                 int(data.size()));
+                 size);
         return;
     }
     ++m_seqOut;
