@@ -311,9 +311,9 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, int payloadSize, const 
         return;
     }
     const wire::ChannelHeader header = wire::readChannelHeader(plain.constData());
-    const QByteArray data = plain.mid(wire::kChannelHeaderSize);
-    if (header.size != quint32(data.size())) {
-        drop("channel header states " + number(header.size) + " bytes, " + number(data.size()) +
+    const int dataSize = plain.size() - wire::kChannelHeaderSize;
+    if (header.size != quint32(dataSize)) {
+        drop("channel header states " + number(header.size) + " bytes, " + number(dataSize) +
              " came");
         return;
     }
@@ -329,9 +329,12 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, int payloadSize, const 
         ++m_state.node.keepAlives;
     }
     if (header.id == wire::kChannelService) {
-        onService(header, data);
+        onService(header, plain.mid(wire::kChannelHeaderSize));
     } else if (header.id == wire::kChannelVpn) {
-        onVpn(header, data);
+        // A view of plain, which outlives the call: onVpn copies out only the packet it passes
+        // on, so an upstream packet is copied once here, not twice.
+        onVpn(header,
+              QByteArray::fromRawData(plain.constData() + wire::kChannelHeaderSize, dataSize));
     } else {
         drop("packet of unknown channel " + hex(header.id));
     }
