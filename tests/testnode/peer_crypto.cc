@@ -92,10 +92,6 @@ CipherBatch::CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArra
 {
     for (int i = 0; i < m_in.size(); ++i) {
         m_bytes += m_in[i].size();
-        if (m_way == Way::Encrypt && m_key.valid()) {
-            m_out[i] =
-                QByteArray(m_headroom + m_key.encryptedSize(m_in[i].size()), Qt::Uninitialized);
-        }
     }
     m_outAt = m_out.data();
     m_okAt = m_ok.data();
@@ -114,6 +110,9 @@ void CipherBatch::work(int begin, int end)
     }
     std::vector<xoq_enc_job_t> jobs(size_t(end - begin));
     for (int i = begin; i < end; ++i) {
+        // Made here, so that the thread handing the batch over spends nothing on them.
+        m_outAt[i] =
+            QByteArray(m_headroom + m_key.encryptedSize(m_in.at(i).size()), Qt::Uninitialized);
         jobs[size_t(i - begin)] = {m_in.at(i).constData(), size_t(m_in.at(i).size()),
                                    m_outAt[i].data() + m_headroom,
                                    size_t(m_outAt[i].size() - m_headroom), 0};
