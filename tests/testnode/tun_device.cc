@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QSocketNotifier>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -30,7 +32,8 @@ constexpr qint64 kReadAhead = 256 * 1024;
 // so the device's writes lag its streams by little.
 constexpr qint64 kWriteBacklog = 64 * 1024;
 // A packet that comes this long after the batch before it is no part of a flow that keeps the
-// writer busy: written at once, it is spared the writer's wake-up.
+// writer busy: written at once, it is spared the writer's wake-up. The reader, once the device
+// stayed empty this long, hands its reads back to the loop.
 constexpr std::chrono::milliseconds kLoneGap(1);
 
 QString systemError(const char *what)
@@ -55,6 +58,7 @@ TunDevice::~TunDevice()
 {
     stopReading();
     stopWriting();
+    m_notifier.reset();
     if (m_stopFd >= 0) {
         ::close(m_stopFd);
     }
@@ -90,6 +94,9 @@ bool TunDevice::open(const QString &name, const QHostAddress &address, int prefi
         *error = systemError("no eventfd for the TUN reader");
         return false;
     }
+    m_loopBuffer.resize(kMaxPacket);
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TunDevice::readOnLoop);
     m_writer = std::thread([this] { writePackets(); });
     m_reader = std::thread([this] { readPackets(); });
     return true;
@@ -227,8 +234,9 @@ void TunDevice::setReading(bool on)
     m_reading = on;
     const std::lock_guard<std::mutex> lock(m_readMutex);
     m_readingOn = on;
+    m_notifier->setEnabled(on && !m_readerActive);
     if (on) {
-        if (m_readerWaiting) {
+        if (m_readerWaiting && m_readerActive) {
             m_readRoom.notify_one();
         }
         // What was taken before reading went off goes first, in a turn of its own, as the
@@ -254,7 +262,8 @@ void TunDevice::readPackets()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_readMutex);
-            while (!m_stopReader && (!m_readingOn || m_readOutBytes >= kReadAhead)) {
+            while (!m_stopReader &&
+                   (!m_readerActive || !m_readingOn || m_readOutBytes >= kReadAhead)) {
                 m_readerWaiting = true;
                 m_readRoom.wait(lock);
             }
@@ -280,9 +289,16 @@ void TunDevice::readPackets()
                 return;
             }
             struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+            const int ready = poll(fds, 2, int(kLoneGap.count()));
+            if (ready < 0 && errno != EINTR) {
                 qWarning("cannot wait for the TUN: %s", strerror(errno));
                 return;
+            }
+            if (ready == 0) {
+                // The flow paused: whatever comes next, the loop reads at once.
+                const std::lock_guard<std::mutex> lock(m_readMutex);
+                m_readerActive = false;
+                QMetaObject::invokeMethod(this, &TunDevice::resumeLoopReads, Qt::QueuedConnection);
             }
             continue;
         }
@@ -297,6 +313,46 @@ void TunDevice::readPackets()
         }
         m_readOutBytes += bytes;
         postDelivery();
+    }
+}
+
+// Packets the reader took before it handed back go first; the notifier fires again for the
+// device. A whole turn waiting is a flow that keeps the device busy: the reader takes it over.
+void TunDevice::readOnLoop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        if (m_readerActive) {
+            return;
+        }
+        if (m_takenAt < m_taken.size() || !m_readOut.empty()) {
+            postDelivery();
+            return;
+        }
+    }
+    int read = 0;
+    while (read < kPacketsPerTurn && m_reading) {
+        const ssize_t n = ::read(m_fd, m_loopBuffer.data(), m_loopBuffer.size());
+        if (n <= 0) {
+            break; // EAGAIN: all read
+        }
+        ++read;
+        emit packetRead(QByteArray(m_loopBuffer.data(), int(n)));
+    }
+    emit turnEnded();
+    if (read == kPacketsPerTurn && m_reading) {
+        m_notifier->setEnabled(false);
+        const std::lock_guard<std::mutex> lock(m_readMutex);
+        m_readerActive = true;
+        m_readRoom.notify_one();
+    }
+}
+
+void TunDevice::resumeLoopReads()
+{
+    const std::lock_guard<std::mutex> lock(m_readMutex);
+    if (m_reading && !m_readerActive) {
+        m_notifier->setEnabled(true);
     }
 }
 

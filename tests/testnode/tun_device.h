@@ -12,6 +12,8 @@
 #include <QHostAddress>
 #include <QObject>
 
+class QSocketNotifier;
+
 namespace testnode {
 
 // The node's own TUN device (IPv4 packets, no packet information header). Needs the right to
@@ -47,9 +49,11 @@ class TunDevice : public QObject {
   private:
     [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
                                  QString *error);
-    void readPackets();    // the reader thread
-    void deliverPackets(); // on the event loop
-    void postDelivery();   // with m_readMutex held
+    void readPackets();     // the reader thread
+    void readOnLoop();      // the loop's own reads, while the reader is not at them
+    void resumeLoopReads(); // the reader handed reading back
+    void deliverPackets();  // on the event loop
+    void postDelivery();    // with m_readMutex held
     void stopReading();
     void writePackets();
     void wakeWriter(); // with m_writeMutex held
@@ -58,7 +62,11 @@ class TunDevice : public QObject {
 
     int m_fd = -1;
     // Reading a packet out of the device costs the loop as much as sealing work costs a pool
-    // thread: a thread of its own reads batches and hands them over, one wake-up per batch.
+    // thread: under a flow that keeps the device busy, a thread of its own reads batches and
+    // hands them over, one wake-up per batch. A packet now and then the loop reads itself, as
+    // waking the reader first would add its wake-up to the packet's round trip.
+    std::unique_ptr<QSocketNotifier> m_notifier; // on while the loop reads
+    std::vector<char> m_loopBuffer;
     std::thread m_reader;
     int m_stopFd = -1; // an eventfd that takes the reader out of its poll at stop
     std::mutex m_readMutex;
@@ -67,7 +75,8 @@ class TunDevice : public QObject {
     qint64 m_readOutBytes = 0;
     bool m_deliveryPosted = false; // a deliverPackets() is queued on the loop
     bool m_readerWaiting = false;
-    bool m_readingOn = true; // the reader's view of setReading()
+    bool m_readingOn = true;     // the reader's view of setReading()
+    bool m_readerActive = false; // the reader reads the device, not the loop
     bool m_stopReader = false;
     // The loop's own: taken from the reader, handed on in turns while reading is on.
     std::vector<QByteArray> m_taken;

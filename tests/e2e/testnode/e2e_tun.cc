@@ -275,12 +275,25 @@ TEST_F(NodeTunFloodTest, PacketsHeldWhileAClientIsBehindComeInTheirOrder)
             ASSERT_EQ(nodeSide.writeDatagram(payload, kClient, kClientPort), payload.size());
         }
     };
-    // A handful at a time, each read by the node before the next, until the node stops.
-    EXPECT_TRUE(waitUntil([&] {
-        sendSome(32);
-        QCoreApplication::processEvents();
-        return widestQueue() >= 256 * 1024;
-    })) << "the node's queue for a client that reads nothing never filled";
+    // Bursts the node reads on its reader thread (the loop itself reads no more than a turn),
+    // each read whole before the next, until the node stops reading for the client. Once it
+    // has, nothing changes until this loop runs again.
+    const auto backlogged = [&] {
+        for (const testnode::NodeStream *s : m_node->node().streams()) {
+            if (s->backlogged()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool stopped = false;
+    while (!stopped) {
+        sendSome(300);
+        ASSERT_TRUE(waitUntil([&] {
+            stopped = backlogged();
+            return stopped || m_node->state().node.tunRead >= qint64(sent);
+        })) << "the node neither read its TUN nor stopped for the client";
+    }
     // Packets the node takes up only once the client drained its queue; they go on waiting
     // behind what the node read before.
     sendSome(200);
