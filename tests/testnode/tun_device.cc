@@ -25,6 +25,9 @@ constexpr int kMaxPacket = 65535;
 // Packets handed on in one turn of the loop, and read in one go by the reader: the streams get
 // their turn in between.
 constexpr int kPacketsPerTurn = 64;
+// Packets the loop finds waiting in one turn that make a flow for the reader thread: a ping or
+// two never are; a bulk flow at the pace the loop turns always is.
+constexpr int kFlowPackets = 16;
 // What the reader may have read ahead of the loop before it waits: a few turns, so the loop
 // always finds the next one ready, and what the device holds stays in the device.
 constexpr qint64 kReadAhead = 256 * 1024;
@@ -317,7 +320,8 @@ void TunDevice::readPackets()
 }
 
 // Packets the reader took before it handed back go first; the notifier fires again for the
-// device. A whole turn waiting is a flow that keeps the device busy: the reader takes it over.
+// device. A turn of kFlowPackets or more is a flow that keeps the device busy: the reader takes
+// it over.
 void TunDevice::readOnLoop()
 {
     {
@@ -340,7 +344,7 @@ void TunDevice::readOnLoop()
         emit packetRead(QByteArray(m_loopBuffer.data(), int(n)));
     }
     emit turnEnded();
-    if (read == kPacketsPerTurn && m_reading) {
+    if (read >= kFlowPackets && m_reading) {
         m_notifier->setEnabled(false);
         const std::lock_guard<std::mutex> lock(m_readMutex);
         m_readerActive = true;

@@ -275,7 +275,7 @@ TEST_F(NodeTunFloodTest, PacketsHeldWhileAClientIsBehindComeInTheirOrder)
             ASSERT_EQ(nodeSide.writeDatagram(payload, kClient, kClientPort), payload.size());
         }
     };
-    // Bursts the node reads on its reader thread (the loop itself reads no more than a turn),
+    // Bursts the node reads on its reader thread (the loop itself reads only the first few),
     // each read whole before the next, until the node stops reading for the client. Once it
     // has, nothing changes until this loop runs again.
     const auto backlogged = [&] {
