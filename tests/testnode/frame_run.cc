@@ -22,25 +22,27 @@ QVector<QByteArray> sealedPlains(const QVector<RunEntry> &entries)
 
 } // namespace
 
+// Each packet is sealed behind room for its frame header, so the frame needs no copy of its own.
 TakenRun::TakenRun(const PeerCipher &key, const QVector<RunEntry> &entries, qint64 size)
-    : m_entries(entries), m_batch(key, CipherBatch::Way::Encrypt, sealedPlains(entries)),
+    : m_entries(entries),
+      m_batch(key, CipherBatch::Way::Encrypt, sealedPlains(entries), wire::kFrameHeaderSize),
       m_size(size)
 {
 }
 
 QVector<QByteArray> TakenRun::frames()
 {
-    const QVector<QByteArray> payloads = m_batch.results();
+    QVector<QByteArray> payloads = m_batch.results();
     QVector<QByteArray> frames;
     frames.reserve(m_entries.size());
-    auto payload = payloads.cbegin();
+    auto payload = payloads.begin();
     for (const RunEntry &e : qAsConst(m_entries)) {
         if (!e.sealed) {
             frames.append(e.bytes);
             continue;
         }
         if (!payload->isEmpty()) {
-            frames.append(spoiledFrame(*payload, e.spoil));
+            frames.append(framed(std::move(*payload), e.spoil));
         }
         ++payload;
     }
@@ -68,21 +70,28 @@ std::shared_ptr<TakenRun> FrameRun::take()
     return run;
 }
 
-QByteArray spoiledFrame(QByteArray payload, const StreamFault &spoil)
+QByteArray spoiledFrame(const QByteArray &payload, const StreamFault &spoil)
+{
+    return framed(QByteArray(wire::kFrameHeaderSize, '\0') + payload, spoil);
+}
+
+QByteArray framed(QByteArray room, const StreamFault &spoil)
 {
     if (spoil.kind == StreamFault::Kind::Truncated) {
-        payload.chop(kTruncatedBy);
+        room.chop(kTruncatedBy);
     }
+    const int payloadSize = room.size() - wire::kFrameHeaderSize;
+    char *const bytes = room.data();
+    char *const payload = bytes + wire::kFrameHeaderSize;
     // The IV leads the payload; CBC flips the same bit of the first plaintext block.
-    if (spoil.kind == StreamFault::Kind::IvBit && payload.size() >= kIvSize) {
-        payload[int(spoil.number / 8)] =
-            char(payload[int(spoil.number / 8)] ^ (1 << (spoil.number % 8)));
+    if (spoil.kind == StreamFault::Kind::IvBit && payloadSize >= kIvSize) {
+        payload[spoil.number / 8] = char(payload[spoil.number / 8] ^ (1 << (spoil.number % 8)));
     }
-    QByteArray bytes = wire::frameHeader(quint32(payload.size()), wire::kFramePlain) + payload;
+    wire::putFrameHeader(bytes, quint32(payloadSize), wire::kFramePlain);
     if (spoil.kind == StreamFault::Kind::BadSignature) {
         bytes[0] = char(~bytes[0]);
     }
-    return bytes;
+    return room;
 }
 
 } // namespace testnode

@@ -67,7 +67,9 @@ class FrameRun {
 
 // A frame of type 0x00 around payload, spoiled as a truncated, bad-signature or iv-bit fault
 // says.
-QByteArray spoiledFrame(QByteArray payload, const StreamFault &spoil);
+QByteArray spoiledFrame(const QByteArray &payload, const StreamFault &spoil);
+// The same, with the payload already behind wire::kFrameHeaderSize bytes of room for the header.
+QByteArray framed(QByteArray room, const StreamFault &spoil);
 
 } // namespace testnode
 

@@ -311,9 +311,9 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, int payloadSize, const 
         return;
     }
     const wire::ChannelHeader header = wire::readChannelHeader(plain.constData());
-    const QByteArray data = plain.mid(wire::kChannelHeaderSize);
-    if (header.size != quint32(data.size())) {
-        drop("channel header states " + number(header.size) + " bytes, " + number(data.size()) +
+    const int dataSize = plain.size() - wire::kChannelHeaderSize;
+    if (header.size != quint32(dataSize)) {
+        drop("channel header states " + number(header.size) + " bytes, " + number(dataSize) +
              " came");
         return;
     }
@@ -329,9 +329,12 @@ void NodeStream::onFrame(const wire::FrameHeader &frame, int payloadSize, const 
         ++m_state.node.keepAlives;
     }
     if (header.id == wire::kChannelService) {
-        onService(header, data);
+        onService(header, plain.mid(wire::kChannelHeaderSize));
     } else if (header.id == wire::kChannelVpn) {
-        onVpn(header, data);
+        // A view of plain, which outlives the call: onVpn copies out only the packet it passes
+        // on, so an upstream packet is copied once here, not twice.
+        onVpn(header,
+              QByteArray::fromRawData(plain.constData() + wire::kChannelHeaderSize, dataSize));
     } else {
         drop("packet of unknown channel " + hex(header.id));
     }
@@ -556,13 +559,15 @@ void NodeStream::sendPacket(const QByteArray &ipPacket)
 {
     wire::VpnHeader vpn;
     vpn.op = wire::kOpPacketOut;
+    vpn.opDataSize = quint32(ipPacket.size());
     m_bytesCarried += quint64(ipPacket.size());
-    send(wire::kChannelVpn, 0, wire::vpnPacket(vpn, ipPacket),
-         m_state.streamFaults.takeFrameFault());
+    send(wire::kChannelVpn, 0, wire::vpnHeader(vpn), m_state.streamFaults.takeFrameFault(),
+         ipPacket);
 }
 
 // A spoiled frame still takes its sequence number, as a lost one would.
-void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault)
+void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const StreamFault &fault,
+                      const QByteArray &tail)
 {
     using Kind = StreamFault::Kind;
     if (fault.kind == Kind::Oversized) {
@@ -574,11 +579,12 @@ void NodeStream::send(quint8 channel, quint8 type, const QByteArray &data, const
     header.id = channel;
     header.type = type;
     header.seqId = m_seqOut;
-    header.size = quint32(data.size() + (fault.kind == Kind::SizeLie ? fault.number : 0));
-    const QByteArray plain = wire::channelHeader(header) + data;
+    const int size = data.size() + tail.size();
+    header.size = quint32(size + (fault.kind == Kind::SizeLie ? fault.number : 0));
+    const QByteArray plain = wire::channelPacket(header, data, tail);
     if (!m_key.valid() || m_key.encryptedSize(plain.size()) > wire::kMaxFramePayload) {
         qWarning("stream %s: a packet of %d bytes does not fit a frame", m_grant.id.constData(),
-                 int(data.size()));
+                 size);
         return;
     }
     ++m_seqOut;

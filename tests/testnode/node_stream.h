@@ -113,8 +113,9 @@ class NodeStream : public QObject {
     QByteArray receiptRecord() const;
     void sendAddress();
     void feedSource();
+    // tail follows data in the packet: a packet's bytes are copied once, not twice.
     void send(quint8 channel, quint8 type, const QByteArray &data,
-              const StreamFault &fault = StreamFault());
+              const StreamFault &fault = StreamFault(), const QByteArray &tail = QByteArray());
     void queueFrame(const QByteArray &bytes);
     void scheduleFlush();
     void closeNow(const char *why);

@@ -69,27 +69,29 @@ void startWork(int count, qint64 bytes, bool behind, std::function<void(int, int
     shared->work = std::move(work);
     shared->done = std::move(done);
     shared->left = parts;
-    for (int p = 0; p < parts; ++p) {
-        const int begin = int(qint64(count) * p / parts);
-        const int end = int(qint64(count) * (p + 1) / parts);
-        cipherPool().start([shared, begin, end] {
-            shared->work(begin, end);
-            if (shared->left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                shared->done();
-            }
-        });
-    }
+    const auto part = [shared, count, parts](int p) {
+        shared->work(int(qint64(count) * p / parts), int(qint64(count) * (p + 1) / parts));
+        if (shared->left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            shared->done();
+        }
+    };
+    // The caller wakes one thread; that one wakes the others, so a batch costs the event loop
+    // one wake-up however many parts it takes.
+    cipherPool().start([part, parts] {
+        for (int p = 1; p < parts; ++p) {
+            cipherPool().start([part, p] { part(p); });
+        }
+        part(0);
+    });
 }
 
-CipherBatch::CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs)
+CipherBatch::CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs,
+                         int headroom)
     : m_key(key), m_way(way), m_in(inputs), m_out(inputs.size()), m_ok(inputs.size()),
-      m_written(size_t(inputs.size()))
+      m_written(size_t(inputs.size())), m_headroom(headroom)
 {
     for (int i = 0; i < m_in.size(); ++i) {
         m_bytes += m_in[i].size();
-        if (m_way == Way::Encrypt && m_key.valid()) {
-            m_out[i] = QByteArray(m_key.encryptedSize(m_in[i].size()), '\0');
-        }
     }
     m_outAt = m_out.data();
     m_okAt = m_ok.data();
@@ -108,8 +110,12 @@ void CipherBatch::work(int begin, int end)
     }
     std::vector<xoq_enc_job_t> jobs(size_t(end - begin));
     for (int i = begin; i < end; ++i) {
+        // Made here, so that the thread handing the batch over spends nothing on them.
+        m_outAt[i] =
+            QByteArray(m_headroom + m_key.encryptedSize(m_in.at(i).size()), Qt::Uninitialized);
         jobs[size_t(i - begin)] = {m_in.at(i).constData(), size_t(m_in.at(i).size()),
-                                   m_outAt[i].data(), size_t(m_outAt[i].size()), 0};
+                                   m_outAt[i].data() + m_headroom,
+                                   size_t(m_outAt[i].size() - m_headroom), 0};
     }
     // A refused message shows in its own written; the others are done all the same.
     [[maybe_unused]] const int refused =
@@ -123,7 +129,8 @@ QVector<QByteArray> CipherBatch::results()
 {
     if (m_way == Way::Encrypt) {
         for (int i = 0; i < m_out.size(); ++i) {
-            m_out[i].resize(int(m_written[size_t(i)]));
+            const int written = int(m_written[size_t(i)]);
+            m_out[i].resize(written == 0 ? 0 : m_headroom + written);
         }
     }
     return m_out;
@@ -169,7 +176,7 @@ bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const
     if (!valid() || cipher.size() <= 8 || cipher.size() % 8 != 0) {
         return false;
     }
-    QByteArray out(cipher.size(), '\0');
+    QByteArray out(cipher.size(), Qt::Uninitialized);
     const size_t n = xoq_enc_decode(m_key, cipher.constData(), size_t(cipher.size()), out.data(),
                                     size_t(out.size()), XOQ_ENC_DATA_RAW);
     // The trailer of an empty plaintext states 0, which the library cannot tell from a refusal;
@@ -177,7 +184,9 @@ bool PeerCipher::decrypt(const QByteArray &cipher, QByteArray &plain) const
     if (n == 0 && cipher.size() != 16) {
         return false;
     }
-    plain = out.left(int(n));
+    // Shrunk in place: the padding it keeps is less than two blocks, a copy would cost more.
+    out.resize(int(n));
+    plain = std::move(out);
     return true;
 }
 

@@ -40,14 +40,16 @@ class PeerCipher {
 class CipherBatch {
   public:
     enum class Way { Encrypt, Decrypt };
-    CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs);
+    // headroom: bytes left in front of each ciphertext, for a header written there later.
+    CipherBatch(const PeerCipher &key, Way way, const QVector<QByteArray> &inputs,
+                int headroom = 0);
 
     int count() const { return m_in.size(); }
     qint64 bytes() const { return m_bytes; }
     // Works messages [begin, end): each part touches only its own, so parts need no lock.
     void work(int begin, int end);
-    // Once every message was worked: encrypt()'s ciphertext of each (empty where the key refused),
-    // or decrypt()'s plaintext with ok[i] what decrypt() returned.
+    // Once every message was worked: encrypt()'s ciphertext of each behind its headroom (empty
+    // where the key refused), or decrypt()'s plaintext with ok[i] what decrypt() returned.
     QVector<QByteArray> results();
     const QVector<bool> &ok() const { return m_ok; }
 
@@ -62,6 +64,7 @@ class CipherBatch {
     QByteArray *m_outAt = nullptr;
     bool *m_okAt = nullptr;
     qint64 m_bytes = 0;
+    int m_headroom = 0;
 };
 
 // Runs work(begin, end) over parts of [0, count) that together cover it, each part on a thread

@@ -1,5 +1,7 @@
 #include "stream_wire.h"
 
+#include <cstring>
+
 #include "xoq_lendian.h"
 
 namespace testnode {
@@ -31,11 +33,17 @@ const QByteArray kFrameSignature("\xa0\x95\x96\xa9\x9e\x5c\xfb\xfa", kFrameSigna
 
 QByteArray frameHeader(quint32 size, quint8 type)
 {
-    QByteArray out(kFrameHeaderSize, '\0');
-    out.replace(0, kFrameSignatureSize, kFrameSignature);
-    xoq_lendian_put32(bytes(out, kFrameSizeOffset), size);
-    out[kFrameTypeOffset] = char(type);
+    QByteArray out(kFrameHeaderSize, Qt::Uninitialized);
+    putFrameHeader(out.data(), size, type);
     return out;
+}
+
+void putFrameHeader(char *at, quint32 size, quint8 type)
+{
+    memset(at, 0, size_t(kFrameHeaderSize));
+    memcpy(at, kFrameSignature.constData(), size_t(kFrameSignatureSize));
+    xoq_lendian_put32(at + kFrameSizeOffset, size);
+    at[kFrameTypeOffset] = char(type);
 }
 
 FrameHeader readFrameHeader(const char *at)
@@ -69,13 +77,28 @@ ChannelHeader readChannelHeader(const char *at)
 QByteArray vpnPacket(VpnHeader header, const QByteArray &opData)
 {
     header.opDataSize = quint32(opData.size());
+    return vpnHeader(header) + opData;
+}
+
+QByteArray channelPacket(ChannelHeader header, const QByteArray &data, const QByteArray &tail)
+{
+    QByteArray out;
+    out.reserve(kChannelHeaderSize + data.size() + tail.size());
+    out += channelHeader(header);
+    out += data;
+    out += tail;
+    return out;
+}
+
+QByteArray vpnHeader(const VpnHeader &header)
+{
     QByteArray out(kVpnHeaderSize, '\0');
     xoq_lendian_put32(bytes(out, 0), quint32(header.sockId));
     xoq_lendian_put32(bytes(out, kVpnOpOffset), header.op);
     xoq_lendian_put32(bytes(out, kVpnUsageOffset), header.usageId);
     xoq_lendian_put32(bytes(out, kVpnOpDataSizeOffset), header.opDataSize);
     xoq_lendian_put32(bytes(out, kVpnPortOffset), header.port);
-    return out + opData;
+    return out;
 }
 
 VpnHeader readVpnHeader(const char *at)

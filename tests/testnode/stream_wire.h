@@ -25,6 +25,8 @@ struct FrameHeader {
 
 // The 37-byte header with the signature, size and type; reserved bytes zero.
 QByteArray frameHeader(quint32 size, quint8 type);
+// The same header written over the kFrameHeaderSize bytes at at.
+void putFrameHeader(char *at, quint32 size, quint8 type);
 // Reads a header whose kFrameHeaderSize bytes start at at (the signature is not checked).
 FrameHeader readFrameHeader(const char *at);
 
@@ -64,6 +66,11 @@ struct VpnHeader {
 
 // The header with op_data_size taken from opData, followed by opData.
 QByteArray vpnPacket(VpnHeader header, const QByteArray &opData);
+// The channel packet of header and then data, tail after it: one copy of each.
+QByteArray channelPacket(ChannelHeader header, const QByteArray &data,
+                         const QByteArray &tail = QByteArray());
+// The header alone, for op data that follows it.
+QByteArray vpnHeader(const VpnHeader &header);
 VpnHeader readVpnHeader(const char *at);
 
 // Service channel 'R' packet types.

@@ -37,10 +37,11 @@ class TunDevice : public QObject {
     // none for a lone packet long after the batch before.
     void endWrites();
     // While off, packets wait in the device's own queue (and the kernel drops what overflows
-    // it, as on any link that cannot send).
+    // it, as on any link that cannot send); what the reader thread took already waits for on.
     void setReading(bool on);
 
   signals:
+    // In the order the device gave them, on the event loop's thread.
     void packetRead(const QByteArray &ipPacket);
     // After the packets of one turn, so that what they caused can go out together.
     void turnEnded();
@@ -48,14 +49,39 @@ class TunDevice : public QObject {
   private:
     [[nodiscard]] bool configure(const QByteArray &name, const QHostAddress &address, int prefix,
                                  QString *error);
-    void readPackets();
+    void readPackets();     // the reader thread
+    void readOnLoop();      // the loop's own reads, while the reader is not at them
+    void resumeLoopReads(); // the reader handed reading back
+    void deliverPackets();  // on the event loop
+    void postDelivery();    // with m_readMutex held
+    void stopReading();
     void writePackets();
     void wakeWriter(); // with m_writeMutex held
     void writeToDevice(const QByteArray &packet);
     void stopWriting();
 
     int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // Reading a packet out of the device costs the loop as much as sealing work costs a pool
+    // thread: under a flow that keeps the device busy, a thread of its own reads batches and
+    // hands them over, one wake-up per batch. A packet now and then the loop reads itself, as
+    // waking the reader first would add its wake-up to the packet's round trip.
+    std::unique_ptr<QSocketNotifier> m_notifier; // on while the loop reads
+    std::vector<char> m_loopBuffer;
+    std::thread m_reader;
+    int m_stopFd = -1; // an eventfd that takes the reader out of its poll at stop
+    std::mutex m_readMutex;
+    std::condition_variable m_readRoom; // the loop took what waited, reading is on, or stop
+    std::vector<QByteArray> m_readOut;  // read and not yet taken by the loop, in order
+    qint64 m_readOutBytes = 0;
+    bool m_deliveryPosted = false; // a deliverPackets() is queued on the loop
+    bool m_readerWaiting = false;
+    bool m_readingOn = true;     // the reader's view of setReading()
+    bool m_readerActive = false; // the reader reads the device, not the loop
+    bool m_stopReader = false;
+    // The loop's own: taken from the reader, handed on in turns while reading is on.
+    std::vector<QByteArray> m_taken;
+    size_t m_takenAt = 0;
+    bool m_reading = true;
     // A write into the device also takes the packet through the kernel's stack up to its
     // receiving socket: on a thread of its own, that is not the event loop's time.
     std::thread m_writer;

@@ -251,4 +251,67 @@ TEST_F(NodeTunFloodTest, TheClientsPacketsPassWhileTheTunFillsItsQueue)
     })) << "the node read nothing more of a client whose queue its TUN filled";
 }
 
+// The node stops taking packets from its TUN while a client's queue is full and goes on once
+// it drains: what it had read from the device by then, and what waited in the device, must all
+// reach the client, in the order they entered the TUN. Few enough packets wait that the device's
+// own queue never drops one.
+TEST_F(NodeTunFloodTest, PacketsHeldWhileAClientIsBehindComeInTheirOrder)
+{
+    QUdpSocket nodeSide;
+    ASSERT_TRUE(nodeSide.bind(kGateway, kNodeSidePort));
+    auto client = addressed();
+    // A small window, so that the node's queue fills after a few hundred packets, not after
+    // megabytes in the kernel's buffers.
+    const int window = 16 * 1024;
+    ASSERT_EQ(setsockopt(int(client->descriptor()), SOL_SOCKET, SO_RCVBUF, &window, sizeof window),
+              0)
+        << strerror(errno);
+    client->stopReading();
+    quint32 sent = 0;
+    const auto sendSome = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QByteArray payload(kFloodPayload, 'h');
+            putBig(payload, 0, sent++, 4);
+            ASSERT_EQ(nodeSide.writeDatagram(payload, kClient, kClientPort), payload.size());
+        }
+    };
+    // Bursts the node reads on its reader thread (the loop itself reads only the first few),
+    // each read whole before the next, until the node stops reading for the client. Once it
+    // has, nothing changes until this loop runs again.
+    const auto backlogged = [&] {
+        for (const testnode::NodeStream *s : m_node->node().streams()) {
+            if (s->backlogged()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool stopped = false;
+    while (!stopped) {
+        sendSome(300);
+        ASSERT_TRUE(waitUntil([&] {
+            stopped = backlogged();
+            return stopped || m_node->state().node.tunRead >= qint64(sent);
+        })) << "the node neither read its TUN nor stopped for the client";
+    }
+    // Packets the node takes up only once the client drained its queue; they go on waiting
+    // behind what the node read before.
+    sendSome(200);
+    const int wide = 4 << 20;
+    ASSERT_EQ(setsockopt(int(client->descriptor()), SOL_SOCKET, SO_RCVBUF, &wide, sizeof wide), 0);
+    client->resumeReading();
+    QVector<quint32> got;
+    Packet p;
+    while (int(got.size()) < int(sent) && client->nextNonReceipt(p)) {
+        const QByteArray ip = p.data.mid(20);
+        if (ip.size() == 28 + kFloodPayload && ip[9] == 17) {
+            got.append(getBig(ip, 28, 4));
+        }
+    }
+    QVector<quint32> all{};
+    all.resize(int(sent));
+    std::iota(all.begin(), all.end(), 0u);
+    EXPECT_EQ(got, all);
+}
+
 } // namespace

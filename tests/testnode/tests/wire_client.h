@@ -134,7 +134,7 @@ class WireClient {
     {
         return waitUntil([&] {
             m_buffer += m_socket.readAll();
-            const int at = m_buffer.indexOf(kSignature);
+            const int at = m_buffer.indexOf(kSignature, m_at);
             if (at < 0 || m_buffer.size() < at + 37) {
                 return false;
             }
@@ -142,10 +142,15 @@ class WireClient {
             if (m_buffer.size() < at + 37 + size) {
                 return false;
             }
-            m_skipped += m_buffer.left(at);
+            m_skipped += m_buffer.mid(m_at, at - m_at);
             type = quint8(m_buffer[at + 20]);
             payload = m_buffer.mid(at + 37, size);
-            m_buffer.remove(0, at + 37 + size);
+            m_at = at + 37 + size;
+            // Compacted once half is read: a backlog of megabytes read frame by frame costs its
+            // bytes, not its bytes times its frames.
+            if (m_at * 2 >= m_buffer.size()) {
+                compact();
+            }
             return true;
         });
     }
@@ -197,6 +202,7 @@ class WireClient {
     qintptr descriptor() const { return m_socket.socketDescriptor(); }
     // A client that reads nothing more: the kernel's buffer fills and the node must wait.
     void stopReading() { m_socket.setReadBufferSize(1); }
+    void resumeReading() { m_socket.setReadBufferSize(0); }
 
     bool nextAlive()
     {
@@ -208,6 +214,7 @@ class WireClient {
     // Whether the node closed the connection with no frame beyond those read already.
     bool closedAfterTheLastFrame()
     {
+        compact();
         const bool closed = waitUntil([&] {
             m_buffer += m_socket.readAll();
             return m_socket.state() == QAbstractSocket::UnconnectedState;
@@ -219,6 +226,7 @@ class WireClient {
     // The HTTP status of the answer and whether the node closed the connection after it.
     bool refusal(int &status)
     {
+        compact();
         const bool closed = waitUntil([&] {
             m_buffer += m_socket.readAll();
             return m_socket.state() == QAbstractSocket::UnconnectedState;
@@ -229,9 +237,16 @@ class WireClient {
     }
 
   private:
+    void compact()
+    {
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+    }
+
     QTcpSocket m_socket;
     PeerCipher m_key;
     QByteArray m_buffer;
+    int m_at = 0; // what nextFrame() took of m_buffer
     QByteArray m_skipped;
     quint64 m_seq = 0;
 };
