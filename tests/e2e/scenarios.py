@@ -693,9 +693,11 @@ class Scenario(unittest.TestCase):
         # The service logs a refusal at most once a second; nothing marks the second's end, so the
         # test lets it pass. A busy machine only makes the pause longer, never too short.
         time.sleep(1.2)
-        # One refusal more, after a quiet second, reports the count of those left unlogged.
+        # One refusal more, after a quiet second, reports the count of those left unlogged. Its
+        # line may reach the file after the connection is closed: waited for as a new line.
+        logged = self.net.service_log_text().count("Command connection refused")
         self.assertEqual(self.probe(65534), "closed unanswered")
-        self.wait_logged("more since the last such line")
+        self.wait_logged("Command connection refused", after=logged)
         lines = [line for line in self.net.service_log_file_lines()
                  if "Command connection refused" in line]
         # Held against the service's own time stamps, in whole seconds: n lines a second or more
