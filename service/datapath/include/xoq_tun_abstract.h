@@ -5,18 +5,14 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "xoq_net_types.h"
 #include "xoq_tun_handoff.h"
 #include "xoq_tun_reader.h"
 #include "xoq_tun_worker_abstract.h"
+#include "xoq_tun_writer.h"
 #include "xoq_vpn_packet.h"
 
 class QThread;
@@ -29,11 +25,8 @@ class QTimer;
 // when the worker starts and undoes them when it stops, and reports each step by signals. What
 // does not depend on the device lives here; a derived class supplies the device.
 //
-// A derived tunnel may write on a writer thread of its own (startWriter): a write into a TUN
-// carries the packet through the kernel's receive path up to its socket before it returns, which
-// would otherwise be the event loop's time. The writer writes in the order queued, is woken once
-// per batch (endWrites) and counts what the device took on its side; the totals reach this
-// thread as bytesRead, writeCounted and ipBytesWritten.
+// A derived tunnel may write on a writer thread of its own (startWriter, XoqTunWriter): the
+// writer's totals reach this thread as bytesRead, writeCounted and ipBytesWritten.
 //
 // Calling order on a connection: create, then workerStart; later destroy, or standby after
 // which create and workerStart may come again. Everything but the worker runs on the thread the
@@ -93,18 +86,14 @@ class XoqTunAbstract : public QObject {
 
     // Appends a packet of the node to the write queue under the write lock; the tunnel owns it.
     // Its IP bytes count (ipBytesWritten) when countedFromNode and the device takes it whole.
-    // While the writer thread has kWriteBacklog bytes or more still to take, this waits for it:
-    // what waits for the device stays bounded, and the stream's reads wait meanwhile.
+    // While the writer thread has XoqTunWriter::kBacklog bytes or more still to take, this waits
+    // for it: what waits for the device stays bounded, and the stream's reads wait meanwhile.
     void queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt, bool countedFromNode = false);
-    size_t writeQueueSize() const;
+    size_t writeQueueSize() const { return m_writer.size(); }
     // The packets of one batch are queued: the writer thread is woken once for all of them. A
     // lone packet well after the batch before, with the writer idle, is written here at once, as
     // waking the writer would take longer than the write. Nothing without a writer thread.
     void endWrites();
-    // About one socket read of the stream: the writer is woken early when this much waits, and
-    // twice this much waiting makes queueWrite wait.
-    static constexpr size_t kWriteWakeBytes = 64 * 1024;
-    static constexpr size_t kWriteBacklog = 2 * kWriteWakeBytes;
 
     int tunSocket() const { return m_tunSocket; }
     QString address() const { return m_address; }
@@ -191,25 +180,22 @@ class XoqTunAbstract : public QObject {
     void joinWorker();
     // Takes the first queued packet off under the write lock; null when the queue is empty or
     // the packet's recorded size claims more bytes than its block holds (it is dropped then).
-    XoqTunWorkerAbstract::QueuedWrite takeWrite();
+    XoqTunWorkerAbstract::QueuedWrite takeWrite() { return m_writer.takeWrite(); }
     // A derived tunnel's write of a packet to its device gave written (its system call's
     // result): the bytes are counted when there are any (bytesRead), the packet when it went
     // whole.
     void reportWritten(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written);
 
-    // Writes one packet's IP bytes to the device; called on the writer thread (or on this one
-    // for a lone packet, the writer waiting), never on both at once.
-    using DeviceWrite = std::function<ssize_t(const uint8_t *ip, size_t size)>;
     // Starts the writer thread over write; the queue is its from now on.
-    void startWriter(DeviceWrite write);
+    void startWriter(XoqTunWriter::DeviceWrite write);
     // Drops what waits for the writer and joins it: nothing is written after the return, and
     // what it wrote before is counted (unless not to report: the tunnel is going, and whoever
     // listens may be gone). Every stop calls it, through joinWorker.
     void stopWriter(bool report = true);
     // The first half of stopWriter: it writes nothing more once its write under way returns.
-    void haltWriter();
+    void haltWriter() { m_writer.halt(); }
     // With a writer running: wakes it when a lot waits already, and true (the queue is its).
-    bool leaveToWriter();
+    bool leaveToWriter() { return m_writer.leaveToWriter(); }
     // Logs what a saved network configuration file holds; nothing is stored.
     void readConfigurationFile();
 
@@ -234,26 +220,9 @@ class XoqTunAbstract : public QObject {
   private:
     // Forgets a start whose set-up has not been reported: its report, if it comes, is stale.
     void dropPendingSetup();
-
-    // What the device took, counted where it was written.
-    struct WriteTally {
-        quint64 packets = 0;
-        quint64 bytes = 0;
-        quint64 ipBytesFromNode = 0;
-        void add(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written);
-    };
-    // The writer thread's loop: takes everything queued at once and writes it, until stopped.
-    void writePackets();
-    // Wakes a writer that ran out of packets; one still writing takes what waits next anyway.
-    // The write lock is held.
-    void wakeWriter();
-    // The writer's totals go to this thread with the next batch's end, or by a post once no
-    // batch came a while after the writer ran out of packets. The write lock is held.
-    void postTally();
-    WriteTally takeTally();
     // Emits what the writer counted and not yet reported.
     void reportTally();
-    void emitTally(const WriteTally &tally);
+    void emitTally(const XoqTunWriter::Tally &tally);
 
     XoqTunHandoff m_handoff;
     // Within takeReadPackets.
@@ -262,25 +231,7 @@ class XoqTunAbstract : public QObject {
     QTimer *m_setupTimer; // a child of this object
     quint64 m_startNumber = 0;
     bool m_setupPending = false;
-    XoqTunWorkerAbstract::WriteQueue m_writeQueue;
-    // Taken both to append and to take off. A standard mutex, not Qt's, so that the thread
-    // sanitizer sees the writer's hand-over.
-    mutable std::mutex m_writeLock;
-    // Packets came for a waiting writer, or it is to stop.
-    std::condition_variable m_writeCondition;
-    // The writer took what waited.
-    std::condition_variable m_writeRoom;
-    // The rest is guarded by the write lock, but for the stop flag and the thread itself.
-    size_t m_writeQueueBytes = 0;
-    bool m_writerRunning = false;
-    bool m_writerWaiting = false;
-    bool m_tallyPosted = false;
-    WriteTally m_writtenTally;
-    std::atomic<bool> m_writerStop{false};
-    DeviceWrite m_deviceWrite;
-    std::thread m_writer;
-    // When the last batch was ended; this thread's alone.
-    std::chrono::steady_clock::time_point m_lastBatch;
+    XoqTunWriter m_writer;
 };
 
 #endif

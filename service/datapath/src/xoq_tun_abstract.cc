@@ -9,31 +9,12 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
-#include <algorithm>
-
-#include <pthread.h>
-
-namespace {
-// A packet that comes this long after the batch before it belongs to no flow that keeps the
-// writer busy.
-constexpr std::chrono::milliseconds kLoneGap(1);
-// The writer's totals go with the next batch's end; once no batch came for this long, the
-// writer posts them itself. A post per batch would wake the event loop for nothing under load.
-constexpr std::chrono::milliseconds kTallyPost(5);
-
-bool sound(const XoqTunWorkerAbstract::QueuedWrite &write)
-{
-    if (!write.pkt || !write.pkt->isWhole()) {
-        qWarning() << "Queued VPN packet announces more data than it holds, dropped";
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 XoqTunAbstract::XoqTunAbstract()
     : m_tunThread(new QThread), m_configFileName(QStringLiteral("TempConfigurationNetwork.xml")),
-      m_setupTimer(new QTimer(this))
+      m_setupTimer(new QTimer(this)), m_writer([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { reportTally(); }, Qt::QueuedConnection);
+      })
 {
     qRegisterMetaType<Xoq::Stream::Packet *>();
     m_setupTimer->setSingleShot(true);
@@ -133,27 +114,14 @@ void XoqTunAbstract::emitRead(XoqTunHandoff::Batch &batch, size_t bytes)
     batch.clear();
 }
 
-void XoqTunAbstract::WriteTally::add(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written)
-{
-    // A failed write carries no bytes; counting its -1 would wrap the counters.
-    if (written <= 0) {
-        return;
-    }
-    ++packets;
-    bytes += quint64(written);
-    if (write.countedFromNode && quint64(written) == write.pkt->opDataSize()) {
-        ipBytesFromNode += quint64(written);
-    }
-}
-
 void XoqTunAbstract::reportWritten(const XoqTunWorkerAbstract::QueuedWrite &write, qint64 written)
 {
-    WriteTally tally;
+    XoqTunWriter::Tally tally;
     tally.add(write, written);
     emitTally(tally);
 }
 
-void XoqTunAbstract::emitTally(const WriteTally &tally)
+void XoqTunAbstract::emitTally(const XoqTunWriter::Tally &tally)
 {
     if (tally.packets > 0) {
         emit bytesRead(tally.bytes);
@@ -299,212 +267,30 @@ void XoqTunAbstract::addWriteData(Xoq::Stream::Packet *a_pkt)
 
 void XoqTunAbstract::queueWrite(std::unique_ptr<Xoq::Stream::Packet> pkt, bool countedFromNode)
 {
-    // What a packet that lies about its size claims is not counted: it is dropped unwritten.
-    const size_t bytes = pkt && pkt->isWhole() ? pkt->opDataSize() : 0;
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    // The writer never waits for this thread, so the wait ends once it took the queue.
-    while (m_writerRunning && m_writeQueueBytes >= kWriteBacklog) {
-        wakeWriter();
-        m_writeRoom.wait(lock);
-    }
-    m_writeQueue.push_back({std::move(pkt), countedFromNode});
-    m_writeQueueBytes += bytes;
-}
-
-bool XoqTunAbstract::leaveToWriter()
-{
-    if (!m_writerRunning) {
-        return false;
-    }
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    if (m_writeQueueBytes >= kWriteWakeBytes) {
-        wakeWriter();
-    }
-    return true;
+    m_writer.queue(std::move(pkt), countedFromNode);
 }
 
 void XoqTunAbstract::endWrites()
 {
-    if (!m_writerRunning) {
-        return;
-    }
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    const WriteTally tally = takeTally();
-    if (m_writeQueue.empty()) {
-        lock.unlock();
-        emitTally(tally);
-        return;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    const bool lone = now - m_lastBatch > kLoneGap;
-    m_lastBatch = now;
-    if (!lone || m_writeQueue.size() != 1 || !m_writerWaiting) {
-        wakeWriter();
-        lock.unlock();
-        emitTally(tally);
-        return;
-    }
-    // The writer has written everything before this packet and waits, and only this thread
-    // queues: the order holds with the lock let go.
-    XoqTunWorkerAbstract::QueuedWrite write = std::move(m_writeQueue.front());
-    m_writeQueue.clear();
-    m_writeQueueBytes = 0;
-    lock.unlock();
-    WriteTally withIt = tally;
-    if (sound(write)) {
-        withIt.add(write, qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
-    }
-    emitTally(withIt);
+    emitTally(m_writer.endBatch());
 }
 
-void XoqTunAbstract::wakeWriter()
-{
-    if (m_writerWaiting) {
-        m_writerWaiting = false;
-        m_writeCondition.notify_one();
-    }
-}
-
-void XoqTunAbstract::startWriter(DeviceWrite write)
+void XoqTunAbstract::startWriter(XoqTunWriter::DeviceWrite write)
 {
     stopWriter();
-    m_deviceWrite = std::move(write);
-    {
-        std::unique_lock<std::mutex> lock(m_writeLock);
-        m_writerRunning = true;
-        m_writerWaiting = false;
-    }
-    m_writer = std::thread([this] { writePackets(); });
-    pthread_setname_np(m_writer.native_handle(), "xoq-tun-write");
-}
-
-void XoqTunAbstract::haltWriter()
-{
-    if (!m_writer.joinable()) {
-        return;
-    }
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    m_writerStop.store(true);
-    m_writeQueue.clear();
-    m_writeQueueBytes = 0;
-    m_writeCondition.notify_all();
-    m_writeRoom.notify_all();
+    m_writer.start(std::move(write));
 }
 
 void XoqTunAbstract::stopWriter(bool report)
 {
-    if (!m_writer.joinable()) {
-        return;
-    }
-    haltWriter();
-    m_writer.join();
-    {
-        std::unique_lock<std::mutex> lock(m_writeLock);
-        m_writerRunning = false;
-        m_writerWaiting = false;
-    }
-    m_writerStop.store(false);
-    if (report) {
+    if (m_writer.stop() && report) {
         reportTally();
     }
 }
 
-void XoqTunAbstract::writePackets()
-{
-    XoqTunWorkerAbstract::WriteQueue batch;
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    for (;;) {
-        while (m_writeQueue.empty() && !m_writerStop.load()) {
-            const bool owed = m_writtenTally.packets > 0 && !m_tallyPosted;
-            m_writerWaiting = true;
-            bool woken = true;
-            if (owed) {
-                woken = m_writeCondition.wait_for(lock, kTallyPost) == std::cv_status::no_timeout;
-            } else {
-                m_writeCondition.wait(lock);
-            }
-            // Also after a spurious wake-up: only a writer in its wait may be passed by a lone
-            // packet.
-            m_writerWaiting = false;
-            if (!woken && m_writtenTally.packets > 0) {
-                postTally();
-            }
-        }
-        if (m_writerStop.load()) {
-            return;
-        }
-        batch.swap(m_writeQueue);
-        m_writeQueueBytes = 0;
-        m_writeRoom.notify_all();
-        lock.unlock();
-        WriteTally tally;
-        for (const XoqTunWorkerAbstract::QueuedWrite &write : batch) {
-            if (m_writerStop.load(std::memory_order_relaxed)) {
-                break;
-            }
-            if (sound(write)) {
-                tally.add(write,
-                          qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
-            }
-        }
-        batch.clear();
-        lock.lock();
-        m_writtenTally.packets += tally.packets;
-        m_writtenTally.bytes += tally.bytes;
-        m_writtenTally.ipBytesFromNode += tally.ipBytesFromNode;
-    }
-}
-
-void XoqTunAbstract::postTally()
-{
-    if (m_tallyPosted) {
-        return;
-    }
-    m_tallyPosted = true;
-    QMetaObject::invokeMethod(
-        this, [this] { reportTally(); }, Qt::QueuedConnection);
-}
-
 void XoqTunAbstract::reportTally()
 {
-    WriteTally tally;
-    {
-        std::unique_lock<std::mutex> lock(m_writeLock);
-        tally = takeTally();
-        m_tallyPosted = false;
-    }
-    emitTally(tally);
-}
-
-XoqTunAbstract::WriteTally XoqTunAbstract::takeTally()
-{
-    const WriteTally tally = m_writtenTally;
-    m_writtenTally = WriteTally();
-    return tally;
-}
-
-size_t XoqTunAbstract::writeQueueSize() const
-{
-    const std::lock_guard<std::mutex> lock(m_writeLock);
-    return m_writeQueue.size();
-}
-
-XoqTunWorkerAbstract::QueuedWrite XoqTunAbstract::takeWrite()
-{
-    std::unique_lock<std::mutex> lock(m_writeLock);
-    if (m_writeQueue.empty()) {
-        return {};
-    }
-    XoqTunWorkerAbstract::QueuedWrite write = std::move(m_writeQueue.front());
-    m_writeQueue.pop_front();
-    m_writeQueueBytes -=
-        std::min(m_writeQueueBytes,
-                 write.pkt && write.pkt->isWhole() ? size_t(write.pkt->opDataSize()) : size_t(0));
-    lock.unlock();
-    if (!sound(write)) {
-        return {};
-    }
-    return write;
+    emitTally(m_writer.takeTally());
 }
 
 bool XoqTunAbstract::isPrivateAddress(const QString &address)
