@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 #include "../client/message_capture.h"
 #include "channel_fixture.h"
@@ -21,6 +22,7 @@
 #include "xoq_lendian.h"
 #include "xoq_tun_linux.h"
 #include "xoq_tun_worker_abstract.h"
+#include "xoq_tun_writer.h"
 
 namespace {
 
@@ -195,6 +197,56 @@ TEST_F(TunLinuxTest, ALonePacketWaitsBehindABusyWriter)
         EXPECT_EQ(numberOf(*toTunnel(readFromTun(m_link->peerFd()))), i);
     }
     m_tun->destroy();
+}
+
+// What waits for a writer held in the device's write stays bounded: queueing waits once the
+// backlog is reached (the stream's reads wait with it), and goes on, in order, once it moves.
+TEST_F(TunLinuxTest, QueueingWaitsWhileTheWritersBacklogIsFull)
+{
+    constexpr int kSize = 1400;
+    constexpr int kMore = 200;
+    constexpr size_t kRoom = XoqTunWriter::kBacklog / kSize + 1;
+    std::atomic<bool> gate{false};
+    m_link->writeGate = &gate;
+    start();
+    // Two in one batch wake the writer, which takes both and holds the first in the write.
+    queueFromNode(toTunnel(numberedIp(0, kSize)), false);
+    queueFromNode(toTunnel(numberedIp(1, kSize)), true);
+    ASSERT_TRUE(waitUntil([&] { return m_link->inWriteGate.load(); }));
+    std::atomic<int> queued{0};
+    std::thread channel([&] {
+        for (int i = 2; i < 2 + kMore; ++i) {
+            m_tun->queueWrite(toTunnel(numberedIp(i, kSize)));
+            ++queued;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return m_tun->writeQueueSize() >= kRoom; }));
+    // The writer stays held: a queue that did not wait would take the rest meanwhile.
+    EXPECT_EQ(readFromTun(m_link->peerFd(), 50), QByteArray());
+    EXPECT_EQ(m_tun->writeQueueSize(), kRoom);
+    EXPECT_LT(queued.load(), kMore);
+    gate = true;
+    // Read while the rest is queued: the device's peer holds less than all of it. The batch
+    // ends once everything is queued, as the channel ends it after its last packet.
+    std::vector<int> numbers;
+    bool ended = false;
+    EXPECT_TRUE(waitUntil([&] {
+        if (!ended && queued.load() == kMore) {
+            m_tun->endWrites();
+            ended = true;
+        }
+        for (QByteArray ip = readFromTun(m_link->peerFd(), 1); !ip.isEmpty();
+             ip = readFromTun(m_link->peerFd(), 1)) {
+            numbers.push_back(numberOf(*toTunnel(ip)));
+        }
+        return numbers.size() >= size_t(2 + kMore);
+    }));
+    // A stop lets a queue that still waits go on (into nothing), so the join cannot hang.
+    m_tun->destroy();
+    channel.join();
+    std::vector<int> expected(2 + kMore);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(numbers, expected);
 }
 
 // A stop drops what waits for the writer: the write under way is its last, nothing starts after
