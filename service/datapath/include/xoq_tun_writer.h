@@ -39,6 +39,7 @@ class XoqTunWriter {
         quint64 bytes = 0;
         quint64 ipBytesFromNode = 0;
         void add(const QueuedWrite &write, qint64 written);
+        Tally &operator+=(const Tally &other);
     };
 
     // About one socket read of the stream: the writer is woken early when this much waits, and
@@ -78,6 +79,9 @@ class XoqTunWriter {
   private:
     // The writer thread's loop: takes everything queued at once and writes it, until stopped.
     void writePackets();
+    // Writes one packet through the device (one that lies about its size is dropped) and counts
+    // it in tally. The write lock is not held.
+    void writeOne(const QueuedWrite &write, Tally &tally);
     // Waits for packets or the stop; posts the tally once no batch came a while. The write lock
     // is held.
     void waitForPackets(std::unique_lock<std::mutex> &lock);

@@ -94,7 +94,7 @@ void XoqTunAbstract::takeReadPackets()
         XoqTunHandoff::Batch batch;
         const size_t bytes = m_handoff.take(batch);
         emitRead(batch, bytes);
-        m_handoff.setUnsent(m_unsentProbe ? m_unsentProbe() : 0);
+        refreshUnsent();
     } while (m_handoff.takeable());
     m_taking = false;
     if (ownReads) {

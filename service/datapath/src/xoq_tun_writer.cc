@@ -22,6 +22,13 @@ bool sound(const XoqTunWriter::QueuedWrite &write)
     }
     return true;
 }
+
+// What a queued packet counts against the backlog: one that lies about its size is dropped
+// unwritten, so it counts nothing.
+size_t backlogBytes(const std::unique_ptr<Xoq::Stream::Packet> &pkt)
+{
+    return pkt && pkt->isWhole() ? size_t(pkt->opDataSize()) : 0;
+}
 } // namespace
 
 void XoqTunWriter::Tally::add(const QueuedWrite &write, qint64 written)
@@ -37,6 +44,14 @@ void XoqTunWriter::Tally::add(const QueuedWrite &write, qint64 written)
     }
 }
 
+XoqTunWriter::Tally &XoqTunWriter::Tally::operator+=(const Tally &other)
+{
+    packets += other.packets;
+    bytes += other.bytes;
+    ipBytesFromNode += other.ipBytesFromNode;
+    return *this;
+}
+
 XoqTunWriter::XoqTunWriter(TallyPost post) : m_post(std::move(post)) {}
 
 XoqTunWriter::~XoqTunWriter()
@@ -46,8 +61,7 @@ XoqTunWriter::~XoqTunWriter()
 
 void XoqTunWriter::queue(std::unique_ptr<Xoq::Stream::Packet> pkt, bool countedFromNode)
 {
-    // What a packet that lies about its size claims is not counted: it is dropped unwritten.
-    const size_t bytes = pkt && pkt->isWhole() ? pkt->opDataSize() : 0;
+    const size_t bytes = backlogBytes(pkt);
     std::unique_lock<std::mutex> lock(m_lock);
     // The writer never waits for the owner's thread, so the wait ends once it took the queue.
     while (m_running && m_queueBytes >= kBacklog) {
@@ -100,9 +114,7 @@ XoqTunWriter::Tally XoqTunWriter::endBatch()
     m_queue.clear();
     m_queueBytes = 0;
     lock.unlock();
-    if (sound(write)) {
-        tally.add(write, qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
-    }
+    writeOne(write, tally);
     return tally;
 }
 
@@ -114,9 +126,7 @@ XoqTunWriter::QueuedWrite XoqTunWriter::takeWrite()
     }
     QueuedWrite write = std::move(m_queue.front());
     m_queue.pop_front();
-    m_queueBytes -=
-        std::min(m_queueBytes,
-                 write.pkt && write.pkt->isWhole() ? size_t(write.pkt->opDataSize()) : size_t(0));
+    m_queueBytes -= std::min(m_queueBytes, backlogBytes(write.pkt));
     lock.unlock();
     if (!sound(write)) {
         return {};
@@ -190,16 +200,18 @@ void XoqTunWriter::writePackets()
             if (m_stop.load(std::memory_order_relaxed)) {
                 break;
             }
-            if (sound(write)) {
-                tally.add(write,
-                          qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
-            }
+            writeOne(write, tally);
         }
         batch.clear();
         lock.lock();
-        m_tally.packets += tally.packets;
-        m_tally.bytes += tally.bytes;
-        m_tally.ipBytesFromNode += tally.ipBytesFromNode;
+        m_tally += tally;
+    }
+}
+
+void XoqTunWriter::writeOne(const QueuedWrite &write, Tally &tally)
+{
+    if (sound(write)) {
+        tally.add(write, qint64(m_deviceWrite(write.pkt->opData(), write.pkt->opDataSize())));
     }
 }
 
