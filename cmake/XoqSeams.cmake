@@ -15,7 +15,7 @@ set(XOQ_SEAM_NAMES
 # over in place of the system, and the test peer (its namespace testnode). Then the environment
 # variables only tests may set (no release library may name one).
 set(XOQ_SEAM_CLASSES XoqTunQueue XoqTunDeviceCapture XoqRouteTableCapture XoqResolverCapture
-    XoqNetEventSourceCapture testnode)
+    XoqNetEventSourceCapture XoqKillSwitchCapture testnode)
 set(XOQ_SEAM_STRINGS XOQ_ETC_ROOT)
 
 # xoq_seam_check_command(<out variable> [PRESENT | CLASSES_ONLY] LIBS <targets...>)
