@@ -7,6 +7,9 @@ usage: wire_watch.py capture IFACE SECONDS          every IP frame IFACE sends, 
        wire_watch.py dns ADDR ANSWER SECONDS        a name server on ADDR's port 53 that answers
                                                     every A query with ANSWER; the time and
                                                     source of each query
+       wire_watch.py bulk-send ADDR PORT SECONDS    one TCP connection that sends as fast as it
+                                                    is taken, again after a loss
+       wire_watch.py bulk-sink ADDR PORT SECONDS    the arrival time and size of each read
 
 Each mode prints "ready" once it runs and its findings when SIGTERM or its SECONDS end it, so it
 stops by itself. The datagrams carry a readable marker, so a copy seen on the link is plainly one
@@ -14,6 +17,7 @@ that left in clear.
 """
 import ipaddress
 import json
+import selectors
 import signal
 import socket
 import struct
@@ -167,6 +171,52 @@ def dns(addr, answer, seconds):
         print(json.dumps(item))
 
 
+def bulk_send(addr, port, seconds):
+    stop = Stop(seconds)
+    print("ready", flush=True)
+    block = MARKER + b"." * 16368
+    connections = 0
+    while not stop:
+        try:
+            sock = socket.create_connection((addr, port), timeout=1)
+            connections += 1
+            sock.settimeout(0.2)
+            while not stop:
+                try:
+                    sock.send(block)
+                except socket.timeout:
+                    continue
+        except OSError:
+            time.sleep(0.2)
+    print(json.dumps({"connections": connections}))
+
+
+def bulk_sink(addr, port, seconds):
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    stop = listening(server, (addr, port), seconds)
+    server.listen(4)
+    watch = selectors.DefaultSelector()
+    watch.register(server, selectors.EVENT_READ)
+    got = []
+    while not stop:
+        for key, _ in watch.select(timeout=0.2):
+            if key.fileobj is server:
+                watch.register(server.accept()[0], selectors.EVENT_READ)
+                continue
+            try:
+                data = key.fileobj.recv(1 << 20)
+            except OSError:
+                data = b""
+            if not data:
+                watch.unregister(key.fileobj)
+                key.fileobj.close()
+                continue
+            got.append([time.monotonic(), len(data)])
+    for item in got:
+        print(json.dumps(item))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.stderr.write(__doc__)
@@ -180,6 +230,10 @@ def main():
         sink(args[0], int(args[1]), float(args[2]))
     elif mode == "dns":
         dns(args[0], args[1], float(args[2]))
+    elif mode == "bulk-send":
+        bulk_send(args[0], int(args[1]), float(args[2]))
+    elif mode == "bulk-sink":
+        bulk_sink(args[0], int(args[1]), float(args[2]))
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -20,6 +20,7 @@
 #include "xoq_stream_stall_watch.h"
 #include "xoq_stream_wire.h"
 
+class QHostAddress;
 class QTcpSocket;
 class XoqKey;
 class XoqSession;
@@ -61,6 +62,10 @@ class XoqStreamer : public QObject {
     // The kernel takes the socket's bytes only while it holds fewer unsent ones than this, so
     // the queue a packet waits in stays where the tunnel's read gate sees it.
     static constexpr int kNotSentLowat = 64 * 1024;
+    // The largest TCP segment of the stream each way: a packet of 1280 bytes with the headers of
+    // IPv4 or IPv6 and TCP, the options inside it.
+    static constexpr int kPathSegment4 = 1280 - 20 - 20;
+    static constexpr int kPathSegment6 = 1280 - 40 - 20;
 
     // How many packets each way were encrypted or decrypted on the event-loop thread and how
     // many went through the cipher threads.
@@ -131,6 +136,7 @@ class XoqStreamer : public QObject {
     void readFrames();
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
+    void capSegments(const QHostAddress &node);
 
     XoqChThread *m_chThread = nullptr; // not owned: a child of the first channel
     XoqSession *m_session;             // not owned

@@ -1,6 +1,7 @@
 #include "xoq_streamer.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
@@ -223,9 +224,32 @@ void XoqStreamer::sltStreamOpenCallback()
         qWarning() << "An earlier stream connection was still there, dropped";
         m_socket->abort();
     }
+    capSegments(QHostAddress(m_session->upstreamAddress()));
     m_socket->connectToHost(m_session->upstreamAddress(), m_session->upstreamPort(),
                             QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     m_connectTimer.start();
+}
+
+// A path whose MTU is smaller than the link's (PPPoE, mobile data, a tunnelled uplink) often
+// drops larger packets without a word back, and the stream would then stall on its first full
+// segment. Segments that fit IPv6's least MTU cross them all, at a few percent of the goodput of
+// a full-size path. The cap goes on the socket before its connect, so that the node is asked for
+// no larger segments either; a node named by host name keeps the kernel's own choice.
+void XoqStreamer::capSegments(const QHostAddress &node)
+{
+    const bool v6 = node.protocol() == QAbstractSocket::IPv6Protocol;
+    if (!v6 && node.protocol() != QAbstractSocket::IPv4Protocol) {
+        return;
+    }
+    if (!m_socket->bind(QHostAddress(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4))) {
+        qWarning() << "Stream socket not bound before its connect:" << m_socket->errorString();
+        return;
+    }
+    const int mss = v6 ? kPathSegment6 : kPathSegment4;
+    if (setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_MAXSEG, &mss, sizeof mss) !=
+        0) {
+        qWarning() << "Stream socket keeps the kernel's segment size";
+    }
 }
 
 bool XoqStreamer::connecting() const
