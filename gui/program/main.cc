@@ -3,6 +3,7 @@
 #include "app_controller.h"
 #include "app_startup.h"
 #include "main_window.h"
+#include "second_start.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
     QString lockProblem;
     const AppStartup::InstanceLock lock = AppStartup::acquireInstanceLock(&lockProblem);
     if (lock == AppStartup::InstanceLock::HeldByOther) {
+        // The user asked for the window: the running one comes to the front.
+        (void)AppStartup::askRunningInstanceToShow();
         return 0;
     }
     qputenv("QT_LOGGING_RULES", "qt.network.ssl.warning=false");
@@ -119,7 +122,15 @@ int main(int argc, char **argv)
         // It holds sockets and widgets: it goes at the end of this body, while the application
         // object and the data objects still live.
         AppController controller(&MainWindow::create);
-        controller.mainWindow()->show();
+        MainWindowBase *window = controller.mainWindow();
+        SecondStartListener secondStart;
+        QObject::connect(&secondStart, &SecondStartListener::showRequested, window,
+                         &MainWindowBase::bringToFront);
+        if (lock == AppStartup::InstanceLock::Acquired) {
+            // Without the socket a second start still ends; only the raise is lost.
+            (void)secondStart.listen();
+        }
+        window->show();
         qDebug() << "QApplication initialized";
         return QApplication::exec();
     });

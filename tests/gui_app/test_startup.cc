@@ -232,6 +232,26 @@ TEST_F(StartupTest, ASecondCopyStaysOutWhileTheFirstRunsAndNotAfter)
     third->waitForFinished(hangBoundMs());
 }
 
+// The user who starts the program again wants its window: the running one is asked for it, once
+// for each start, and the later start still ends at once and silently.
+TEST_F(StartupTest, ASecondStartBringsTheRunningWindowToTheFront)
+{
+    const QByteArray raised = "The program was started again: its window comes to the front";
+    std::unique_ptr<QProcess> first(runProgram());
+    ASSERT_TRUE(waitForLogCount("QApplication initialized", 1))
+        << first->readAll().right(2000).constData();
+    for (int start = 1; start <= 2; ++start) {
+        std::unique_ptr<QProcess> again(runProgram());
+        ASSERT_TRUE(again->waitForFinished(hangBoundMs()));
+        EXPECT_EQ(again->exitCode(), 0);
+        EXPECT_EQ(again->readAll(), QByteArray());
+        EXPECT_TRUE(waitForLogCount(raised, start)) << windowLog().right(2000).constData();
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished(hangBoundMs());
+}
+
 TEST_F(StartupTest, AnUnsentBugReportOutlivesTheProgram)
 {
     const QString text = QStringLiteral("The map stays grey; sent later");

@@ -26,6 +26,7 @@
 #include "program_window_fixture.h"
 #include "screen_initializers.h"
 #include "screenshot.h"
+#include "second_start.h"
 #include "service_ctl.h"
 #include "ui_scaling.h"
 #include "xoq_client_core.h"
@@ -43,7 +44,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -325,9 +328,22 @@ TEST_F(MainWindowAlone, BugReportFAQAndSettingsScreensGoIntoTheMainLayout)
     EXPECT_EQ(window.mainScreen()->subScreens().size(), 1);
 }
 
+// A window on a desktop that has a tray, or one that has none (GNOME's default).
+class WindowOnDesktop : public MainWindow {
+  public:
+    explicit WindowOnDesktop(bool a_tray) : m_tray(a_tray) {}
+    void setTray(bool a_tray) { m_tray = a_tray; }
+
+  protected:
+    bool systemTrayAvailable() const override { return m_tray; }
+
+  private:
+    bool m_tray;
+};
+
 TEST_F(MainWindowAlone, TrayIconTogglesTheWindowForEveryReasonButTheContextMenu)
 {
-    MainWindow window;
+    WindowOnDesktop window(true);
     ASSERT_NE(window.trayIcon(), nullptr);
     EXPECT_EQ(window.trayIcon()->contextMenu(), window.trayMenu());
     EXPECT_EQ(window.trayMenu()->objectName(), "trayMenu");
@@ -347,6 +363,74 @@ TEST_F(MainWindowAlone, TrayIconTogglesTheWindowForEveryReasonButTheContextMenu)
         emit window.trayIcon()->activated(s.reason);
         EXPECT_EQ(window.isVisible(), s.visibleAfter) << s.reason;
     }
+}
+
+// Without a tray nothing would bring a hidden window back: it is never hidden there, and one
+// hidden while a tray was there comes back when the tray goes.
+TEST_F(MainWindowAlone, WithoutATrayTheWindowStaysReachable)
+{
+    WindowOnDesktop window(false);
+    window.show();
+    for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
+                              QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        emit window.trayIcon()->activated(reason);
+        EXPECT_TRUE(window.isVisible()) << reason;
+    }
+    window.setTray(true);
+    emit window.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_FALSE(window.isVisible());
+    window.setTray(false);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, hangBoundMs()));
+}
+
+// The window as the program runs it, hidden by its tray icon or minimised, and a second start of
+// the program, which finds the running one through its runtime folder.
+class SecondStart : public MainWindowAlone {
+  protected:
+    void SetUp() override
+    {
+        MainWindowAlone::SetUp();
+        ASSERT_TRUE(m_runtime.isValid());
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        MainWindowAlone::TearDown();
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+};
+
+TEST_F(SecondStart, ShowsTheHiddenOrMinimisedWindowInFront)
+{
+    WindowOnDesktop window(true);
+    SecondStartListener listener;
+    QObject::connect(&listener, &SecondStartListener::showRequested, &window,
+                     &MainWindowBase::bringToFront);
+    ASSERT_TRUE(listener.listen());
+
+    emit window.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_FALSE(window.isVisible());
+    ASSERT_TRUE(AppStartup::askRunningInstanceToShow());
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, hangBoundMs()));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isActiveWindow(); }, hangBoundMs()));
+    }
+    xoq_test::saveScreenshot(&window, "second_start_window_shown");
+
+    window.showMinimized();
+    ASSERT_TRUE(AppStartup::askRunningInstanceToShow());
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isMinimized() && window.isVisible(); },
+                                hangBoundMs()));
+}
+
+// No window runs: the start says so, and it does not wait.
+TEST_F(SecondStart, NothingListeningIsNoShow)
+{
+    EXPECT_FALSE(AppStartup::askRunningInstanceToShow());
 }
 
 TEST_F(MainWindowAlone, ClosingTakesTheIconOutOfTheTrayAndHides)

@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -71,6 +72,9 @@ class MainWindowBase : public MultiScreenWindow {
     virtual void activateMainScreen() {}
 
   public slots:
+    // Shown, out of its minimised state, above the other windows and active: a second start of
+    // the program asks for it.
+    void bringToFront();
     // Rebuilds the language-dependent screens after the translation changed.
     virtual void refreshScreens() {}
     // Shows the message in the news banner; while the banner is up a new message is dropped.
@@ -84,6 +88,10 @@ class MainWindowBase : public MultiScreenWindow {
     void newsClosed();
 
   protected:
+    // Whether the desktop has a tray the icon sits in: only there may a click hide the window,
+    // since the icon is then the way back to it.
+    virtual bool systemTrayAvailable() const;
+    void hideEvent(QHideEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +101,8 @@ class MainWindowBase : public MultiScreenWindow {
 
   private:
     void buildTray();
+    void toggleFromTray();
+    void showAgainWithoutTray();
     void placeNewsBanner();
     void placeOnScreen();
     void fitFrameInWorkArea();
@@ -100,6 +110,8 @@ class MainWindowBase : public MultiScreenWindow {
     std::unique_ptr<QSystemTrayIcon> m_trayIcon; // goes before the menu it shows
     QMenu *m_trayMenu = nullptr;                 // a child of this window
     QAction *m_disconnectAction = nullptr;       // not owned: the tray menu's
+    // While the window is hidden: a tray that goes away (its panel ended) gives the window back.
+    QTimer m_trayWatch;
     QSize m_fixedSize;
     // The window manager's frame has been seen once and the window fitted to it.
     bool m_frameFitted = false;

@@ -8,8 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -24,6 +25,8 @@
 namespace {
 // How long the banner's text takes to run across once.
 const int kNewsTickerMs = 16000;
+// How often a hidden window looks whether the tray that hid it is still there.
+const int kTrayWatchMs = 2000;
 } // namespace
 
 MainWindowBase::MainWindowBase(QWidget *parent) : MultiScreenWindow(nullptr, parent)
@@ -102,6 +105,7 @@ void MainWindowBase::moveEvent(QMoveEvent *event)
 void MainWindowBase::showEvent(QShowEvent *event)
 {
     MultiScreenWindow::showEvent(event);
+    m_trayWatch.stop();
     fitFrameInWorkArea();
 }
 
@@ -133,9 +137,56 @@ void MainWindowBase::buildTray()
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason a_reason) {
                 if (a_reason != QSystemTrayIcon::Context) {
-                    setVisible(!isVisible());
+                    toggleFromTray();
                 }
             });
+    m_trayWatch.setInterval(kTrayWatchMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, &MainWindowBase::showAgainWithoutTray);
+}
+
+bool MainWindowBase::systemTrayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// A window hidden where no tray shows its icon could not be found again: there it only comes
+// to the front.
+void MainWindowBase::toggleFromTray()
+{
+    if (isVisible() && systemTrayAvailable()) {
+        hide();
+        return;
+    }
+    bringToFront();
+}
+
+void MainWindowBase::showAgainWithoutTray()
+{
+    if (isHidden() && m_trayIcon && !systemTrayAvailable()) {
+        qInfo() << "The tray is gone: the hidden window shows again";
+        bringToFront();
+    }
+}
+
+void MainWindowBase::bringToFront()
+{
+    m_trayWatch.stop();
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void MainWindowBase::hideEvent(QHideEvent *event)
+{
+    MultiScreenWindow::hideEvent(event);
+    // Closing hides too, and then no tray is needed any more.
+    if (m_trayIcon && !event->spontaneous()) {
+        m_trayWatch.start();
+    }
 }
 
 void MainWindowBase::setCurrentGuiState(GuiState a_state)
