@@ -11,6 +11,7 @@
 #include "app_style_sheet_handler.h"
 #include "hang_bound.h"
 #include "screenshot.h"
+#include "start_screen.h"
 #include "xoq_data_local.h"
 #include "xoq_servers_data.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -317,19 +319,90 @@ class WindowServersListAway : public ProgramWindow {
 
 TEST_F(WindowServersListAway, TheStartScreenSaysWhatFailedAndWhenItAsksAgain)
 {
-    const QString said = QStringLiteral(
-        "The list of servers could not be loaded. The server is not accepting connections right "
-        "now. The window tries again by itself in 5 s.");
+    // The seconds count down from 5 while the window waits.
+    const QRegularExpression said(QStringLiteral(
+        "^The list of servers could not be loaded\\. The server is not accepting connections right "
+        "now\\. The window tries again by itself in [1-5] s\\.$"));
     QLabel *status = nullptr;
     EXPECT_TRUE(waitUntil([&] {
         for (QLabel *label : m_window->findChildren<QLabel *>("lblSystemStatus")) {
-            status = label->isVisible() && label->text() == said ? label : status;
+            status = label->isVisible() && said.match(label->text()).hasMatch() ? label : status;
         }
         return status != nullptr;
     }));
     EXPECT_TRUE(m_app->stateMachine()->guiStart.active());
     settleQueued();
     EXPECT_FALSE(xoq_test::saveScreenshot(m_window, "window_link_10_servers_list_away").isNull());
+}
+
+// A first pause of a minute: within a test only the user's "Try now" asks again.
+class WindowServersListRetry : public WindowServersListAway {
+  protected:
+    void SetUp() override
+    {
+        m_timings.serversListRetryMs = 60000;
+        WindowServersListAway::SetUp();
+        ASSERT_TRUE(xoq_test::showActive(m_window));
+        auto *start = m_window->findChild<StartScreen *>();
+        ASSERT_NE(start, nullptr);
+        m_status = start->findChild<QLabel *>(QStringLiteral("lblSystemStatus"));
+        m_tryNow = start->findChild<QPushButton *>(QStringLiteral("btnTryNow"));
+        ASSERT_NE(m_status, nullptr);
+        ASSERT_NE(m_tryNow, nullptr);
+    }
+    int requests()
+    {
+        m_serviceOut += m_service.process().readAllStandardOutput();
+        return m_serviceOut.count("got get servers list");
+    }
+    // The seconds the status line says are left, or -1 when it says none.
+    int secondsLeft() const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("again by itself in (\\d+) s\\.$"))
+                .match(m_status->text());
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    QByteArray m_serviceOut;
+    QLabel *m_status = nullptr;
+    QPushButton *m_tryNow = nullptr;
+};
+
+TEST_F(WindowServersListRetry, CountsDownAndTriesNowAtTheUsersRequest)
+{
+    ASSERT_TRUE(waitUntil([this] { return secondsLeft() > 0 && m_tryNow->isVisible(); }))
+        << m_status->text().toStdString();
+    EXPECT_TRUE(m_status->text().startsWith(
+        QStringLiteral("The list of servers could not be loaded. The server is not accepting")))
+        << m_status->text().toStdString();
+    const int first = secondsLeft();
+    EXPECT_LE(first, 60);
+    EXPECT_GE(first, 55);
+    xoq_test::saveScreenshot(m_window, QStringLiteral("window_link_11_servers_list_countdown"));
+    // The line counts down while the window waits.
+    ASSERT_TRUE(waitUntil([&] { return secondsLeft() > 0 && secondsLeft() < first; }))
+        << m_status->text().toStdString();
+    EXPECT_EQ(requests(), 1);
+
+    QTest::mouseClick(m_tryNow, Qt::LeftButton, Qt::NoModifier, m_tryNow->rect().center());
+    EXPECT_TRUE(waitUntil([this] { return requests() == 2; }));
+    // Refused again: the pause that was due next, twice the first.
+    ASSERT_TRUE(waitUntil([this] { return secondsLeft() > 60 && m_tryNow->isVisible(); }))
+        << m_status->text().toStdString();
+    EXPECT_LE(secondsLeft(), 120);
+    xoq_test::saveScreenshot(m_window, QStringLiteral("window_link_12_servers_list_after_try_now"));
+    EXPECT_EQ(requests(), 2);
+}
+
+// Once the list is there, nothing waits any more and nothing is offered to cut short.
+TEST_F(WindowServersListRetry, TryNowGoesWhenTheListIsAskedFor)
+{
+    ASSERT_TRUE(waitUntil([this] { return m_tryNow->isVisible(); }));
+    m_app->retryServersListNow();
+    EXPECT_FALSE(m_tryNow->isVisible());
+    EXPECT_EQ(m_status->text(), QStringLiteral("Loading servers list..."));
+    EXPECT_TRUE(waitUntil([this] { return m_tryNow->isVisible(); }));
 }
 
 class WindowSilentConnect : public WindowServiceLink {

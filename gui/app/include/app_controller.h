@@ -65,12 +65,18 @@ class AppController : public QObject {
 
     void closeTopLayer(QState *a_layer);
 
+    // A failed servers list waits for its next request.
+    bool serversListRetryPending() const { return m_serversListRetry.isActive(); }
+
   public slots:
     // The user gave up waiting for the bug report: back to where they came from, and the
     // service's late answer no longer counts (the typed text stays).
     void cancelBugReport();
     void sendCurrentBugReport();
     void sendingGetNewsRequest();
+    // The user does not wait for the pause after a failed servers list: asked at once. The pause
+    // after the next failure is the one that was due, as if the retry had come by itself.
+    void retryServersListNow();
 
   signals:
     void goBack();
@@ -114,8 +120,11 @@ class AppController : public QObject {
     // The service connects again on its own, as the user had last asked it to.
     void connectionResumed();
     void sigNetworkUnavailable(QString message);
-    // The servers list failed: what failed and when the window asks again.
+    // The servers list failed: what failed and when the window asks again, once at the failure
+    // and then every second with the seconds left.
     void serversListFailed(QString message);
+    // The retry's pause is over, or the user ended it: the list is asked for now.
+    void serversListAskedAgain();
     void serviceStart();
     void closingFAQCaused();
     void closingBugReportCaused();
@@ -137,6 +146,8 @@ class AppController : public QObject {
     void addServiceLinkTransitions();
     void retryServersList(const QString &a_reason);
     void restartServersListRetries();
+    void askServersListAgain();
+    void tellServersListRetry();
 
     // First, so that the controller is current while it builds the rest and until all of it is
     // gone.
@@ -152,6 +163,9 @@ class AppController : public QObject {
     // with each retry until a list comes.
     QTimer m_serversListRetry;
     int m_serversListPauseMs = 0;
+    // Counts the pause down for the user, each second, while the retry waits.
+    QTimer m_serversListCountdown;
+    QString m_serversListFailure;
     // The bounded wait for a service: started when the window has no link, stopped by one.
     QTimer m_serviceWait;
     // Whether a start was tried in this wait, and what became of the user's connection when the

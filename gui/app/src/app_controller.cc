@@ -171,15 +171,46 @@ void AppController::retryServersList(const QString &a_reason)
     m_serversListRetry.start(pauseMs);
     m_serversListPauseMs = qMin(pauseMs * 2, qMax(m_timings.serversListRetryMaxMs, pauseMs));
     qInfo() << "Servers list asked again in" << pauseMs << "ms";
-    const int seconds = (pauseMs + 999) / 1000;
+    m_serversListFailure = a_reason;
+    m_serversListCountdown.start();
+    tellServersListRetry();
+}
+
+void AppController::tellServersListRetry()
+{
+    if (!m_serversListRetry.isActive()) {
+        m_serversListCountdown.stop();
+        return;
+    }
+    // A coarse timer may fire a little late: the line never says more than the pause.
+    const int leftMs = qMin(m_serversListRetry.remainingTime(), m_serversListRetry.interval());
+    const int seconds = (leftMs + 999) / 1000;
     emit serversListFailed(
         tr("The list of servers could not be loaded. %1 The window tries again by itself in %2 s.")
-            .arg(a_reason, QString::number(seconds)));
+            .arg(m_serversListFailure, QString::number(seconds)));
+}
+
+void AppController::retryServersListNow()
+{
+    if (!m_serversListRetry.isActive()) {
+        return;
+    }
+    qInfo() << "Servers list asked again at the user's request";
+    m_serversListRetry.stop();
+    askServersListAgain();
+}
+
+void AppController::askServersListAgain()
+{
+    m_serversListCountdown.stop();
+    emit serversListAskedAgain();
+    m_connectionController.serversListCmd()->sendCmdGetServersList();
 }
 
 void AppController::restartServersListRetries()
 {
     m_serversListRetry.stop();
+    m_serversListCountdown.stop();
     m_serversListPauseMs = m_timings.serversListRetryMs;
 }
 
@@ -238,7 +269,9 @@ void AppController::connectCommands()
     XoqCmdServersList *list = cc->serversListCmd();
     m_serversListRetry.setSingleShot(true);
     restartServersListRetries();
-    connect(&m_serversListRetry, &QTimer::timeout, list, &XoqCmdServersList::sendCmdGetServersList);
+    connect(&m_serversListRetry, &QTimer::timeout, this, &AppController::askServersListAgain);
+    m_serversListCountdown.setInterval(1000);
+    connect(&m_serversListCountdown, &QTimer::timeout, this, &AppController::tellServersListRetry);
     connect(list, &XoqCmdServersList::sigServersListUpdate, this,
             &AppController::restartServersListRetries);
     connect(list, &XoqCmdServersList::sigServersListUpdate, this,

@@ -2,7 +2,8 @@
 #define XOQ_START_SCREEN_H
 
 // The first screen: the logo, one line saying what the program waits for (the service, the
-// servers list, or the list command's network message) and the version line.
+// servers list, or the list command's network message), a "Try now" while a failed servers list
+// waits for its next request, and the version line.
 
 #include "adaptive_screen.h"
 #include "app_state_machine.h"
@@ -28,6 +29,13 @@ class StartScreen : public AdaptiveScreen {
     void setState(ConnectionState a_state);
     // Shown as it stands, never as markup: the text comes from the network.
     void setStatusText(const QString &a_text);
+    // The servers list failed and waits for its next request: the text and "Try now".
+    void showServersListRetry(const QString &a_text);
+    // The list is being asked for: no more waiting to cut short.
+    void showServersListAsked();
+
+  signals:
+    void tryNowClicked();
 
   protected:
     void setupVariantPage(QWidget *a_page) override;

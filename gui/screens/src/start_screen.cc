@@ -17,6 +17,8 @@ StartScreen::StartScreen(QWidget *parent)
     QWidget *page = addVariantPage(0);
     m_ui->setupUi(page);
     m_ui->lblVersion->setVersionText(tr("Version %1 %2"));
+    m_ui->btnTryNow->hide();
+    connect(m_ui->btnTryNow, &QPushButton::clicked, this, &StartScreen::tryNowClicked);
     setupVariantPage(page);
     initScreen(this);
 }
@@ -29,6 +31,10 @@ void StartScreen::setState(ConnectionState a_state)
 {
     const QString link = AppStateMachine::serviceLinkText(a_state);
     // Only the link's own states and the list's loading are ever seen under the start screen.
+    // Only a failed list's pause can be cut short, and only while the list is what is awaited.
+    if (a_state != ConnectionState::ServersListLoading) {
+        m_ui->btnTryNow->hide();
+    }
     m_ui->lblSystemStatus->setText(a_state == ConnectionState::ServersListLoading
                                        ? tr("Loading servers list...")
                                        : (link.isEmpty() ? tr("Connecting to service...") : link));
@@ -39,6 +45,18 @@ void StartScreen::setStatusText(const QString &a_text)
     m_ui->lblSystemStatus->setText(a_text);
 }
 
+void StartScreen::showServersListRetry(const QString &a_text)
+{
+    setStatusText(a_text);
+    m_ui->btnTryNow->show();
+}
+
+void StartScreen::showServersListAsked()
+{
+    m_ui->btnTryNow->hide();
+    setState(ConnectionState::ServersListLoading);
+}
+
 void initStartScreen(StartScreen *a_screen)
 {
     AppController *controller = AppController::instance();
@@ -47,7 +65,11 @@ void initStartScreen(StartScreen *a_screen)
     QObject::connect(controller, &AppController::serverConnectionStateChanged, a_screen,
                      &StartScreen::setState);
     QObject::connect(controller, &AppController::serversListFailed, a_screen,
-                     &StartScreen::setStatusText);
+                     &StartScreen::showServersListRetry);
+    QObject::connect(controller, &AppController::serversListAskedAgain, a_screen,
+                     &StartScreen::showServersListAsked);
+    QObject::connect(a_screen, &StartScreen::tryNowClicked, controller,
+                     &AppController::retryServersListNow);
     QObject::connect(controller->serviceCtl(), &XoqServiceClient::error, a_screen,
                      &StartScreen::setStatusText);
     QObject::connect(serversList, &XoqCmdServersList::sigServersListUpdate, a_screen,
