@@ -158,6 +158,43 @@ TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
     EXPECT_TRUE(m_table->exempted.isEmpty());
 }
 
+// A LAN route is the user's own only while all of it lies inside one block no Internet host holds
+// (RFC 1918, 6598, 3927, 2544): one that starts in a block but is wider than it reaches the
+// Internet beside it, and 10.0.0.0/7 exempted would send 11.0.0.0/8 round the tunnel.
+TEST_F(TunTapFixture, GuardExemptsALanRouteOnlyWhileItFitsInsideItsBlock)
+{
+    struct Row {
+        const char *destination;
+        int prefixLength;
+        bool exempt;
+    };
+    /* clang-format off */
+    const Row rows[] = {
+        {"10.0.0.0", 8, true},     {"10.0.0.0", 7, false},     {"10.200.0.0", 24, true},
+        {"192.168.0.0", 16, true}, {"192.168.0.0", 15, false}, {"192.168.7.0", 24, true},
+        {"169.254.0.0", 16, true}, {"169.254.0.0", 15, false},
+        {"172.16.0.0", 12, true},  {"172.0.0.0", 11, false},   {"172.31.255.0", 24, true},
+        {"100.64.0.0", 10, true},  {"100.0.0.0", 9, false},    {"100.127.0.0", 16, true},
+        {"198.16.0.0", 14, false}, {"198.19.128.0", 17, true},
+        {"11.0.0.0", 8, false},    {"172.32.0.0", 16, false},  {"100.128.0.0", 10, false},
+    };
+    /* clang-format on */
+    QList<XoqRoute> lan;
+    for (const Row &row : rows) {
+        lan << route(row.destination, row.prefixLength, "198.18.0.1", kPhysIf, 0, kBoot);
+    }
+    install(lan);
+    m_table->networks = {net4("198.18.0.0", 24)};
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    for (const Row &row : rows) {
+        EXPECT_EQ(m_table->exempted.contains(net4(row.destination, row.prefixLength)), row.exempt)
+            << row.destination << "/" << row.prefixLength;
+    }
+    tt().disconnectSequence(c);
+}
+
 // The exemptions follow the connection: a server change adds its node, a network that left
 // the links (a roam) goes; the guard stays up throughout.
 TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
