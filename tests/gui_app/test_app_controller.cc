@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 #include "test_client_core.h"
 #include "xoq_client_core.h"
+#include "xoq_cmd_servers_list.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +443,29 @@ TEST_F(ControllerTest, AFailingServersListIsAskedForAgainAfterPausesThatGrow)
     EXPECT_EQ(failed.first().at(0).toString().toStdString(),
               "The list of servers could not be loaded. The server is not accepting connections "
               "right now. The window tries again by itself in 1 s.");
+}
+
+// A list that arrives ends the outage: the next failure, however long after, waits the first
+// short pause again, not the long one the last outage had grown to. The first pause is long
+// enough that its double reads as a second more.
+TEST_F(ControllerTest, AListThatArrivesBringsThePauseBackToTheFirst)
+{
+    const QString path = startService();
+    m_timings.serviceStartDelayMs = 60000;
+    m_timings.serversListRetryMs = 600;
+    AppController *app = makeController(path, shell(QStringLiteral("exit 1")));
+    QSignalSpy listed(app->connectionController()->serversListCmd(),
+                      &XoqGuiCommands::XoqCmdServersList::sigServersListUpdate);
+    QSignalSpy failed(app, &AppController::serversListFailed);
+    ASSERT_TRUE(waitUntil([&] { return listed.count() == 1; }));
+    steer("list refused");
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+    // The retry after the pause finds the control server back.
+    ASSERT_TRUE(waitUntil([&] { return listed.count() == 2; }));
+    steer("list refused");
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
+    EXPECT_EQ(failed.at(1).at(0).toString().toStdString(),
+              failed.at(0).at(0).toString().toStdString());
 }
 
 TEST_F(ControllerTest, SecondConnectWhileOnePendsWithdrawsIt)
