@@ -119,21 +119,55 @@ TEST_F(StopTest, AStopThatCannotFinishEndsAtItsTimeOutWithTheTunnelDown)
     EXPECT_TRUE(log.contains("stopping all the same")) << log.all().toStdString();
 }
 
+// How the stop meets the logout: its answer held at the node until after the stream's end, its
+// answer as soon as the node gives it, or the user's Disconnect answered in full before the stop.
+struct StopOrder {
+    const char *name;
+    int answerDelayMs;
+    bool disconnectedFirst;
+};
+
+class StopOrderTest : public StopTest, public ::testing::WithParamInterface<StopOrder> {};
+
 // The logout's answer and the stream's end come before the tunnel is down: the stop still waits
-// for the tunnel, so the process never ends with the user's traffic still routed into it.
-TEST_F(StopTest, AStopWaitsForTheTunnelThatGoesDownAfterTheLogout)
+// for the tunnel, so the process never ends with the user's traffic still routed into it. The
+// test sees both in the service before it looks, so the order of each row is the one it asks
+// for, however busy the machine.
+TEST_P(StopOrderTest, AStopWaitsForTheTunnelThatGoesDownAfterTheLogout)
 {
+    const StopOrder &row = GetParam();
     startNode();
     auto tun = std::make_unique<LateTeardownTun>();
     LateTeardownTun *late = tun.get();
     startService(shortConfig(m_node->port()), std::move(tun));
     connectVpn(client());
     ASSERT_TRUE(waitConnected(client()));
+    bool ok = false;
+    m_node->state().faults.set(
+        testnode::route::kLogout,
+        testnode::Fault::parse(QStringLiteral("slow:%1").arg(row.answerDelayMs), &ok));
+    ASSERT_TRUE(ok);
+    LogCapture log;
+    // The session's own line for the logout's answer (a state's name holds the word too).
+    const auto answered = [&] {
+        return log.all().split('\n').contains(QStringLiteral("Logouted"));
+    };
     QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
-    m_service->stop();
-    ASSERT_TRUE(waitUntil([&] { return loggedOut() && late->teardownBegun(); }));
-    ASSERT_TRUE(client().waitState("session", "false"));
+    if (row.disconnectedFirst) {
+        client().send("connection", QJsonObject{{"action", "Disconnect"}});
+    } else {
+        m_service->stop();
+    }
     ASSERT_TRUE(client().waitState("stream", "false"));
+    if (row.answerDelayMs > 0) {
+        EXPECT_FALSE(answered()) << "the answer came before the stream's end";
+    }
+    ASSERT_TRUE(waitUntil(answered));
+    ASSERT_TRUE(late->teardownBegun());
+    ASSERT_TRUE(client().waitState("session", "false"));
+    if (row.disconnectedFirst) {
+        m_service->stop();
+    }
     // Nothing shows a stop that does not wait but its signal: whatever the service has queued
     // is handled, its clock moved on well inside the stop's time-out.
     stepClockFor(100);
@@ -142,3 +176,11 @@ TEST_F(StopTest, AStopWaitsForTheTunnelThatGoesDownAfterTheLogout)
     ASSERT_TRUE(stepClockUntil([&] { return !stopped.isEmpty(); }));
     EXPECT_TRUE(client().waitState("tunnel", "false"));
 }
+
+/* clang-format off */
+INSTANTIATE_TEST_SUITE_P(Orders, StopOrderTest, ::testing::Values(
+    StopOrder{"TheLogoutsAnswerLast", 1500, false},
+    StopOrder{"TheAnswerAsItComes", 0, false},
+    StopOrder{"BothBeforeTheStop", 0, true}),
+    [](const ::testing::TestParamInfo<StopOrder> &info) { return std::string(info.param.name); });
+/* clang-format on */
