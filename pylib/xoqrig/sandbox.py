@@ -12,6 +12,7 @@ here reaches the namespace the test started in), then the command is run in thei
 usage: sandbox.py [--rw PATH]... -- COMMAND [ARG]...
 """
 import ctypes
+import errno
 import os
 import re
 import sys
@@ -28,6 +29,8 @@ MS_REC = 16384
 MS_RELATIME = 1 << 21
 ST_RELATIME = 4096
 HOMES = ("/home", "/root", "/run/user")
+# Where `ip netns` keeps the namespaces it names, each a mount of its own.
+NETNS_ROOTS = ("/run/netns", "/var/run/netns")
 
 libc = ctypes.CDLL(None, use_errno=True)
 
@@ -66,6 +69,34 @@ def read_only(point):
     mount(None, point, None, MS_REMOUNT | MS_BIND | MS_RDONLY | kept)
 
 
+def vanished(point, err, now_mounted):
+    """Whether a remount failed because the mount went after the list was read: a network
+    namespace that another program removed meanwhile (`ip netns delete` unmounts its entry, then
+    unlinks it), and nothing else."""
+    return (err.errno in (errno.EINVAL, errno.ENOENT) and under(point, NETNS_ROOTS) and
+            point not in now_mounted())
+
+
+def make_read_only(points, writable, now_mounted=mount_points):
+    """Remounts each of points read-only but those below writable, /dev and /proc (not
+    /proc/sys); now_mounted reads the mount points as they are at the time it is called."""
+    done = set()
+    for point in points:
+        if point in done or under(point, writable):
+            continue
+        if under(point, ["/dev", "/proc"]) and not under(point, ["/proc/sys"]):
+            continue
+        done.add(point)
+        try:
+            read_only(point)
+        except OSError as err:
+            # A mount point hidden below a later mount is no longer reachable by its path; the
+            # one above it is made read-only in its own turn.
+            if not os.path.exists(point) or vanished(point, err, now_mounted):
+                continue
+            raise
+
+
 def main(argv):
     writable = []
     while argv and argv[0] == "--rw":
@@ -87,21 +118,7 @@ def main(argv):
     for path in writable:
         mount(path, path, None, MS_BIND | MS_REC)
     mount("/proc/sys", "/proc/sys", None, MS_BIND | MS_REC)
-    done = set()
-    for point in mount_points():
-        if point in done or under(point, writable):
-            continue
-        if under(point, ["/dev", "/proc"]) and not under(point, ["/proc/sys"]):
-            continue
-        done.add(point)
-        try:
-            read_only(point)
-        except OSError:
-            # A mount point hidden below a later mount is no longer reachable by its path; the
-            # one above it is made read-only in its own turn.
-            if not os.path.exists(point):
-                continue
-            raise
+    make_read_only(mount_points(), writable)
     os.execvp(command[0], command)
 
 
