@@ -74,9 +74,9 @@ class NodeStream : public QObject {
     // One read's frames, opened on the cipher pool and handled once they and the reads before
     // them are.
     struct Read {
-        Read(const PeerCipher &key, const QVector<Taken> &taken,
+        Read(const PeerCipher &key, const QVector<Taken> &found,
              const QVector<QByteArray> &payloads)
-            : taken(taken), opening(key, CipherBatch::Way::Decrypt, payloads)
+            : taken(found), opening(key, CipherBatch::Way::Decrypt, payloads)
         {
         }
         QVector<Taken> taken;
