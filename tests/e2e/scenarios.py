@@ -29,6 +29,8 @@ FAR_HOST = "198.18.9.9"
 FAR_PORT = 9999
 FLOW_RATE = 1000
 CONNECT_TIMEOUT = waits.hang_bound()
+# The code of the notice that a failed attempt leaves traffic blocked (the Connect kept).
+TRAFFIC_BLOCKED = 6545
 is_state = cmdchannel.Client.is_state
 is_result = cmdchannel.Client.is_result
 
@@ -110,6 +112,19 @@ class Scenario(unittest.TestCase):
         ch = ch or self.ch
         ch.send("connection", {"action": "Disconnect"})
         self.wait_all_false(ch)
+
+    def expect_kept_then_disconnect(self, ch=None):
+        """A failed attempt never ends the user's Connect: the window is told that traffic is
+        blocked, the request stays Connect, and only the user's Disconnect ends it."""
+        ch = ch or self.ch
+        ch.expect(lambda m: m.get("command") == "connection"
+                  and (m.get("result") or {}).get("error", {}).get("code") == TRAFFIC_BLOCKED,
+                  CONNECT_TIMEOUT, "the notice that traffic is blocked")
+        self.assertEqual(ch.states()["user_request_state"], "Connect")
+        self.disconnect(ch)
+        got = ch.states()
+        self.assertEqual(got["user_request_state"], "Disconnect")
+        return got
 
     def wait_all_false(self, ch, timeout=CONNECT_TIMEOUT):
         deadline = time.monotonic() + timeout
@@ -262,8 +277,7 @@ class Scenario(unittest.TestCase):
         err = ch.expect(lambda m: m.get("command") == "connection"
                         and "error" in (m.get("result") or {}), CONNECT_TIMEOUT, "the refusal")
         self.assertEqual(err["result"]["error"]["code"], -31000)
-        got = self.wait_all_false(ch)
-        self.assertEqual(got["user_request_state"], "Disconnect")
+        self.expect_kept_then_disconnect(ch)
         self.assert_restored()
 
     def test_all_control_servers_down(self):
@@ -272,13 +286,7 @@ class Scenario(unittest.TestCase):
         ch.send("connection", connect_params())
         ch.expect(lambda m: m.get("command") == "connection"
                   and "error" in (m.get("result") or {}), CONNECT_TIMEOUT, "a network error")
-        deadline = time.monotonic() + CONNECT_TIMEOUT
-        while time.monotonic() < deadline:
-            got = ch.states()
-            if got["user_request_state"] == "Disconnect" and got["session"] == "false":
-                break
-            time.sleep(0.5)
-        self.assertEqual(got["user_request_state"], "Disconnect")
+        self.expect_kept_then_disconnect(ch)
         self.assertIn("No CDBs available!", self.net.service_log_text())
         self.assert_restored()
 

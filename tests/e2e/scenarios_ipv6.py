@@ -229,7 +229,7 @@ class AddressInConnectedNetworks(OwnNetworks):
     def expect_refused(self, address):
         start, message = self.refused_connection()
         self.assertIn("its address %s is one of the network" % address, message)
-        self.wait_all_false(self.ch)
+        self.expect_kept_then_disconnect()
         self.assertFalse(any(is_state("tunnel", "true")(m) for m in self.ch.seen[start:]))
         self.assertNotIn(scenarios.TUN, self.net.links())
 
@@ -251,8 +251,7 @@ class GatewayInOwnNetworks(OwnNetworks):
     def expect_refused(self, _):
         start, message = self.refused_connection()
         self.assertIn(TUNNEL_GATEWAY, message)
-        got = self.wait_all_false(self.ch)
-        self.assertEqual(got["user_request_state"], "Disconnect")
+        self.expect_kept_then_disconnect()
         self.assertFalse(any(is_state("tunnel", "true")(m) for m in self.ch.seen[start:]))
         self.assertNotIn(scenarios.TUN, self.net.links())
 

@@ -1,5 +1,9 @@
 // The connection sequence end to end against the peer: login, node, service, address and
 // tunnel, the pushes a windowed program sees, and the ways it ends.
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 #include "service_fixture.h"
 #include "hang_bound.h"
 #include "ip_packet.h"
@@ -70,63 +74,87 @@ TEST_F(ConnectionTest, ConnectReachesTheTunnelAndDisconnectUndoesIt)
     EXPECT_FALSE(log.contains("Transition not allowed"));
 }
 
-TEST_F(ConnectionTest, LoginRefusedEndsLoggedOutWithTheServersText)
+// Only the user ends a Connect. Each case is a first attempt that fails (the login refused, no
+// control server answering, the node refusing the service): the window has the failure's own
+// error and the notice that traffic is blocked, the request stays Connect and the attempt goes
+// again after its pause, and the user's Disconnect ends it all.
+struct FailedFirstAttempt {
+    const char *what;
+    const char *streamFault; // nullptr: none
+    bool node;               // false: no control server answers at all
+    const char *password;
+    int code;
+    const char *again; // the log line each new attempt writes
+};
+
+void PrintTo(const FailedFirstAttempt &row, std::ostream *os)
 {
-    startNode();
-    startService();
-    UiClient &ui = client();
-    connectVpn(ui, kUser, QStringLiteral("wrong password"));
-    ASSERT_TRUE(ui.waitFor([&] { return !ui.results("connection").isEmpty(); }));
-    const QJsonObject error = ui.results("connection").first().value("error").toObject();
-    EXPECT_EQ(error.value("code").toInt(), -31000);
-    EXPECT_FALSE(error.value("message").toString().isEmpty());
-    ASSERT_TRUE(ui.waitState("session", "false"));
-    EXPECT_EQ(ui.states("session"), (QStringList{"false_to_true", "false"}));
-    EXPECT_TRUE(ui.states("stream").isEmpty());
-    EXPECT_TRUE(m_machine.userRequestDisconnect()->active());
+    *os << row.what;
 }
 
-TEST_F(ConnectionTest, NoControlServerAnsweringEndsWithNoneAvailable)
+class FailedFirstAttemptTest : public ServiceTest,
+                               public ::testing::WithParamInterface<FailedFirstAttempt> {};
+
+TEST_P(FailedFirstAttemptTest, KeepsTheConnectUntilTheUsersDisconnect)
 {
-    // Neither built-in address has a peer: the port below is closed on both.
-    startService(shortConfig(1));
+    const FailedFirstAttempt &row = GetParam();
+    if (row.node) {
+        startNode();
+        if (row.streamFault) {
+            bool ok = false;
+            m_node->state().streamFaults.set(testnode::StreamFault::parse(row.streamFault, &ok));
+            ASSERT_TRUE(ok);
+        }
+    }
+    // Without a node the port below is closed on both built-in addresses.
+    startService(shortConfig(row.node ? m_node->port() : 1));
     UiClient &ui = client();
     LogCapture log;
-    ui.send("connection", QJsonObject{{"action", "Connect"},
-                                      {"address", "127.0.0.6"},
-                                      {"port", 1},
-                                      {"user", kUser},
-                                      {"password", kPassword}});
-    ASSERT_TRUE(log.waitFor("No CDBs available!")) << log.all().toStdString();
-    EXPECT_EQ(log.count("Handshake with CDB..."), 3);
-    EXPECT_EQ(log.count("Trying out next CDB..."), 2);
+    ui.send("connection",
+            QJsonObject{{"action", "Connect"},
+                        {"address", row.node ? m_node->address() : "127.0.0.6"},
+                        {"port", row.node ? int(m_node->port()) : 1},
+                        {"user", kUser},
+                        {"password", row.password ? QString::fromUtf8(row.password) : kPassword}});
+    const auto codes = [&] {
+        QList<int> out;
+        for (const QJsonObject &r : ui.results("connection")) {
+            out << r.value("error").toObject().value("code").toInt();
+        }
+        return out;
+    };
+    ASSERT_TRUE(ui.waitFor([&] { return codes().contains(row.code); })) << log.all().toStdString();
+    ASSERT_TRUE(ui.waitFor([&] { return codes().contains(XoqUserRequest::kTrafficBlockedCode); }));
+    EXPECT_EQ(codes().count(XoqUserRequest::kTrafficBlockedCode), 1) << "told more than once";
+    const int before = log.count(row.again);
+    ASSERT_TRUE(waitUntil([&] { return log.count(row.again) > before; }))
+        << "not tried again: " << log.all().toStdString();
+    EXPECT_TRUE(m_machine.userRequestConnect()->active());
+    EXPECT_EQ(m_service->userRequest().state(), XoqUserRequest::State::Connect);
+
+    ui.send("connection", QJsonObject{{"action", "Disconnect"}});
     ASSERT_TRUE(ui.waitState("session", "false"));
     EXPECT_TRUE(waitUntil([&] { return m_machine.userRequestDisconnect()->active(); }));
-    EXPECT_EQ(XoqDataLocal::instance()->cdbIndex, 0);
-    // Every failed key exchange was reported on "connection" with the network code.
-    const QList<QJsonObject> errors = ui.results("connection");
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(errors.first().value("error").toObject().value("code").toInt(), 6543);
+    EXPECT_EQ(m_service->userRequest().state(), XoqUserRequest::State::Disconnect);
+    letRunFor(300);
+    const int after = log.count(row.again);
+    letRunFor(600);
+    EXPECT_EQ(log.count(row.again), after) << "tried again after the Disconnect";
 }
 
-TEST_F(ConnectionTest, NodeRefusingTheServiceReportsItsCodeAndLogsOut)
-{
-    startNode();
-    bool ok = false;
-    m_node->state().streamFaults.set(testnode::StreamFault::parse("service-error:1026", &ok));
-    ASSERT_TRUE(ok);
-    startService();
-    UiClient &ui = client();
-    connectVpn(ui);
-    ASSERT_TRUE(ui.waitFor([&] { return !ui.results("connection").isEmpty(); }));
-    const QJsonObject error = ui.results("connection").first().value("error").toObject();
-    EXPECT_EQ(error.value("code").toInt(), -1026);
-    EXPECT_EQ(error.value("message").toString(),
-              "Error TX_COND_NOT_ENOUGH: service can't be provided");
-    EXPECT_TRUE(ui.waitState("session", "false"));
-    EXPECT_TRUE(ui.waitState("stream", "false"));
-    EXPECT_TRUE(ui.states("tunnel").isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedFirstAttemptTest,
+    ::testing::Values(FailedFirstAttempt{"login refused", nullptr, true, "wrong password", -31000,
+                                         "Enc initialized"},
+                      FailedFirstAttempt{"no control server", nullptr, false, "test", 6543,
+                                         "Handshake with CDB..."},
+                      FailedFirstAttempt{"service refused", "service-error:1026", true, nullptr,
+                                         -1026, "Requesting for service..."}),
+    [](const ::testing::TestParamInfo<FailedFirstAttempt> &info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 // Traffic one way only, so that the received and the sent counters cannot stand in for each
 // other: an upload the node takes without an echo, or a download the node sends unasked.

@@ -326,12 +326,23 @@ const std::vector<Case> kCases = {
         {    0, "tunnel up",     "",             1000, 2},
         { 1000, "wake",          "attempt",        -1, 2},
     }},
-    {"AFailureBeforeTheFirstAddressGivesUpAndADisconnectEnds", kProduct, 1, {
+    // Only the user ends the Connect: the first attempt's failure is tried again after a pause.
+    {"AFailureBeforeTheFirstAddressIsTriedAgainAndOnlyADisconnectEnds", kProduct, 1, {
         {    0, "login",         "",               -1, 0},
-        {    0, "lost",          "give up",        -1, 0},
-        {    0, "login",         "",               -1, 0},
-        {    0, "configured",    "",               -1, 1},
+        {    0, "lost",          "",             1000, 2},
+        { 1000, "wake",          "attempt",        -1, 2},
+        {    0, "lost",          "",             2000, 3},
+        { 2000, "wake",          "attempt",        -1, 3},
+        {    0, "configured",    "server changed", -1, 1},
         {    0, "lost after disconnect", "end",    -1, 1},
+    }},
+    {"AFailedLoginIsTriedAgainAfterThePauseOrAtOnceWhenTheNetworkIsBack", kProduct, 1, {
+        {    0, "login unreachable", "",         1000, 0},
+        { 1000, "wake",          "retry login",    -1, 0},
+        {    0, "login unreachable", "",         2000, 0},
+        {  500, "network back",  "retry login",    -1, 0},
+        {    0, "login unreachable", "",         1000, 0},
+        {    0, "disconnect",    "",               -1, 0},
     }},
     {"AStopWaitsUntilAllIsDownAndTheLogoutIsOut", kProduct, 1, {
         {    0, "stop",          "request stop",  10000, 0},
@@ -379,8 +390,6 @@ std::string answerText(const Policy::Decision &d)
         return "switch to " + d.node.name.toStdString();
     case Step::EndOnRequest:
         return "end";
-    case Step::GiveUp:
-        return "give up";
     case Step::TunnelDown:
         return "tunnel down";
     case Step::RequestStop:
@@ -424,7 +433,7 @@ class Driver {
             {"wake", [&] { return m_policy.wake(m_between); }},
             {"network back", [&] { return m_policy.networkBack(m_between); }},
             {"network changed", [&] { return m_policy.networkChanged(m_between); }},
-            {"login unreachable", [&] { return m_policy.loginUnreachable(); }},
+            {"login unreachable", [&] { return m_policy.loginFailed(); }},
             {"connect", [&] { return m_policy.userConnect(m_between); }},
             {"disconnect", [&] { return m_policy.userDisconnect(); }},
             {"refused", [&] { return m_policy.loginRefused(); }},
@@ -474,7 +483,7 @@ class Driver {
   private:
     Policy::Decision lost(const Policy::Decision &d)
     {
-        m_between = d.step != Step::EndOnRequest && d.step != Step::GiveUp;
+        m_between = d.step != Step::EndOnRequest;
         return d;
     }
 

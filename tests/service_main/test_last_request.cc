@@ -58,7 +58,7 @@ TEST_F(LastRequestTest, ARequestLeftByARunThatDiedConnectsWithoutACommand)
     EXPECT_TRUE(QFileInfo::exists(keptPath()));
 }
 
-TEST_F(LastRequestTest, ConnectKeepsTheRequestPrivatelyAndDisconnectOrStopRemovesIt)
+TEST_F(LastRequestTest, ConnectKeepsTheRequestPrivatelyDisconnectRemovesItAStopKeepsIt)
 {
     startService(keptConfig());
     EXPECT_FALSE(QFileInfo::exists(keptPath()));
@@ -85,7 +85,8 @@ TEST_F(LastRequestTest, ConnectKeepsTheRequestPrivatelyAndDisconnectOrStopRemove
     QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
     m_service->stop();
     ASSERT_TRUE(stopped.wait(kWaitMs));
-    EXPECT_FALSE(QFileInfo::exists(keptPath()));
+    // A stop is not the user's Disconnect: the next start resumes.
+    EXPECT_TRUE(QFileInfo::exists(keptPath()));
 }
 
 TEST_F(LastRequestTest, AFileThatIsNotASoundConnectConnectsNowhere)

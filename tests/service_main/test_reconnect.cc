@@ -327,7 +327,7 @@ TEST_F(ReconnectPauseTest, ARenewalThatReachesNoControlServerKeepsTheUsersConnec
         ASSERT_TRUE(log.waitFor("Logout on CDB...")) << log.all().toStdString();
         routeFault("enc_init", "close");
         m_node->state().streamFaults.clearAll();
-        ASSERT_TRUE(log.waitFor("The renewal reached no control server"))
+        ASSERT_TRUE(log.waitFor("The login failed: it is tried again after the pause"))
             << log.all().toStdString();
         EXPECT_TRUE(m_machine.userRequestConnect()->active());
         EXPECT_FALSE(log.contains("Bad URL"));
@@ -372,7 +372,11 @@ TEST_F(ReconnectPauseTest, TheOnlyNodeIsTriedOnAtTheCapAndTheUsersConnectTriesAt
     EXPECT_TRUE(m_machine.userRequestConnect()->active());
     EXPECT_EQ(client().states("session").last(), "true");
     EXPECT_NE(client().states("tunnel").last(), "false");
-    EXPECT_TRUE(client().results("connection").isEmpty()) << "an error told the window to stop";
+    // The window hears that traffic is blocked, and nothing that tells it to stop.
+    for (const QJsonObject &r : client().results("connection")) {
+        EXPECT_EQ(r.value("error").toObject().value("code").toInt(),
+                  XoqUserRequest::kTrafficBlockedCode);
+    }
 
     const int handshakes = log.count("Handshake with upstream node...");
     m_node->state().faults.clearAll();

@@ -145,6 +145,7 @@ TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
     openDevice();
     EXPECT_FALSE(m_table->guard);
     TunTapConnection c = connection();
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
     ASSERT_TRUE(tt().connectSequence(c));
     EXPECT_TRUE(m_table->guard);
     EXPECT_EQ(m_table->guardTunIf, kTunIf);
@@ -154,6 +155,8 @@ TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
                                            net4("10.20.0.0", 16), net4("172.31.4.0", 24)}));
 
     tt().disconnectSequence(c);
+    EXPECT_TRUE(m_table->guard) << "the teardown lowered the guard the user's request wants";
+    tt().lowerGuard();
     EXPECT_FALSE(m_table->guard);
     EXPECT_TRUE(m_table->exempted.isEmpty());
 }
@@ -187,12 +190,47 @@ TEST_F(TunTapFixture, GuardExemptsALanRouteOnlyWhileItFitsInsideItsBlock)
     m_table->networks = {net4("198.18.0.0", 24)};
     openDevice();
     TunTapConnection c = connection();
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
     ASSERT_TRUE(tt().connectSequence(c));
     for (const Row &row : rows) {
         EXPECT_EQ(m_table->exempted.contains(net4(row.destination, row.prefixLength)), row.exempt)
             << row.destination << "/" << row.prefixLength;
     }
     tt().disconnectSequence(c);
+    tt().lowerGuard();
+}
+
+// The user's Connect raises the guard before any tunnel stands: nothing but the hosts it names
+// and the links' own networks is reached while the first login runs.
+TEST_F(TunTapFixture, GuardRaisedAheadLetsOnlyItsHostsAndTheLinksPast)
+{
+    m_table->networks = {net4("198.18.0.0", 24)};
+    ASSERT_TRUE(tt().raiseGuardAhead({"203.0.113.80", "198.51.100.7"}));
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_EQ(describeAll(m_table->exempted),
+              describeAll(QList<XoqPrefix>{net4("203.0.113.80", 32), net4("198.51.100.7", 32),
+                                           net4("198.18.0.0", 24)}));
+    // The tunnel that comes up later keeps them, and adds its node.
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->exempted.contains(net4("203.0.113.80", 32)));
+    EXPECT_TRUE(m_table->exempted.contains(net4("198.18.1.10", 32)));
+    tt().disconnectSequence(c);
+    tt().lowerGuard();
+    EXPECT_FALSE(m_table->guard);
+    EXPECT_TRUE(m_table->exempted.isEmpty());
+}
+
+// A tunnel that comes up with no guard wanted (the user's Disconnect came during the attempt)
+// raises none of its own.
+TEST_F(TunTapFixture, ATunnelRaisesNoGuardOfItsOwn)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_FALSE(m_table->guard);
+    EXPECT_FALSE(tt().guardUp());
 }
 
 // The exemptions follow the connection: a server change adds its node, a network that left
@@ -202,6 +240,7 @@ TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
     m_table->networks = {net4("198.18.0.0", 24)};
     openDevice();
     TunTapConnection c = connection();
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
     ASSERT_TRUE(tt().connectSequence(c));
     ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.2.20"));
     EXPECT_TRUE(m_table->exempted.contains(net4("198.18.2.20", 32)));
@@ -217,35 +256,33 @@ TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
     EXPECT_TRUE(m_table->exempted.contains(net4("198.18.1.10", 32)));
 }
 
-// A guard an earlier run left goes with the rest of its leftovers, unless the start resumes the
-// user's Connect: then it stays until a Disconnect, and the other leftovers go all the same.
-TEST_F(TunTapFixture, StartLowersAGuardLeftBehindUnlessItResumes)
+// A guard an earlier run left stays with the new start, the other leftovers go: the user's
+// request decides whether it stays (a resume) or goes.
+TEST_F(TunTapFixture, StartTakesOverAGuardLeftBehind)
 {
-    for (bool resumes : {false, true}) {
-        SCOPED_TRACE(resumes ? "resumes" : "starts afresh");
-        auto routes = std::make_unique<XoqRouteTableCapture>();
-        routes->guard = true;
-        routes->exempted = {net4("198.18.1.10", 32)};
-        routes->table = {route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
-        XoqRouteTableCapture *table = routes.get();
-        TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
-                     std::make_unique<XoqResolverCapture>(), resumes);
-        EXPECT_EQ(table->guard, resumes);
-        EXPECT_EQ(table->exempted.isEmpty(), !resumes);
-        EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
-        EXPECT_EQ(other.guardUp(), resumes);
-        other.lowerGuard();
-        EXPECT_FALSE(table->guard) << "a Disconnect of the new run lowers it";
-    }
+    auto routes = std::make_unique<XoqRouteTableCapture>();
+    routes->guard = true;
+    routes->exempted = {net4("198.18.1.10", 32)};
+    routes->table = {route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
+    XoqRouteTableCapture *table = routes.get();
+    TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
+                 std::make_unique<XoqResolverCapture>());
+    EXPECT_TRUE(table->guard);
+    EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
+    EXPECT_TRUE(other.guardUp());
+    EXPECT_TRUE(other.removeLeftovers());
+    EXPECT_TRUE(table->guard) << "the entry's last clean-up lowered it";
+    other.lowerGuard();
+    EXPECT_FALSE(table->guard);
 }
 
 // A stop the user did not ask for tears the connection down but leaves the guard blocking.
-TEST_F(TunTapFixture, KeptGuardOutlivesTheTeardown)
+TEST_F(TunTapFixture, TheTeardownLeavesTheGuardToTheUsersRequest)
 {
     openDevice();
     TunTapConnection c = connection();
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
     ASSERT_TRUE(tt().connectSequence(c));
-    tt().keepGuard(true);
     tt().disconnectSequence(c);
     EXPECT_TRUE(tt().createdRoutes().isEmpty());
     EXPECT_TRUE(m_table->guard);

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
+#include "xoq_user_request.h"
 
 class QState;
 class XoqBugReportSender;
@@ -81,6 +83,7 @@ class XoqChainVpnService : public QObject {
     quint64 readBytes() const { return m_connection.readBytes; }
     quint64 writeBytes() const { return m_connection.writeBytes; }
     bool trafficStatsOn() const { return m_statsTimer.isActive(); }
+    const XoqUserRequest &userRequest() const { return m_request; }
     XoqServiceCommands::XoqCmdServersList *serversListCmd()
     {
         return &m_channel.commands().serversList;
@@ -107,6 +110,11 @@ class XoqChainVpnService : public QObject {
     // After stop(): the stream, the tunnel and the login are down (or the stop waited long
     // enough); the process may end.
     void stopped();
+    // The user's request wants the guard up, with these hosts (control servers, the user's
+    // node) reached outside it; or down. The program's entry carries both out on the tunnel's
+    // owner.
+    void guardRaiseWanted(const QStringList &outside);
+    void guardLowerWanted();
 
   public slots:
     // Opens the command channel; 0 on success, non-zero when it cannot listen.
@@ -122,13 +130,11 @@ class XoqChainVpnService : public QObject {
     void onIndicatorStateChaned(const XoqIndicator &di);
     void sendTrafficStatsOn();
     void sendTrafficStatsOff();
-    // Disconnects as the user's Disconnect does (stream, tunnel, routes and name servers put
-    // back, logout), then emits stopped(); at once when nothing is up. A second call waits for
-    // the same stop.
+    // A stop the user did not ask for: takes the connection down as the user's Disconnect does
+    // (stream, tunnel, routes and name servers put back, logout), then emits stopped(); at once
+    // when nothing is up. A user's Connect outlives it, stored and behind the guard, for the
+    // next start to resume. A second call waits for the same stop.
     void stop();
-    // The stop about to come is none the user asked for: the user's Connect outlives it, for the
-    // next start to resume.
-    void keepRequestAcrossStop() { m_keepRequest = true; }
 
   private slots:
     void sendAuthorizeErrorMsgToServer(QString msg);
@@ -237,10 +243,13 @@ class XoqChainVpnService : public QObject {
     // The stop.
     bool allDown() const;
     void checkStop();
-    // The user's last request across runs.
-    void wireLastRequest();
-    void keepLastRequest();
-    void resumeLastRequest();
+    // The user's request across runs: what happened told to its owner, its answer carried out.
+    void wireUserRequest();
+    void decide(XoqUserRequest::Event event);
+    void resumeLastRequest(const XoqLastRequest::Connect &request);
+    QStringList hostsOutsideTheGuard() const;
+    // A failed attempt: the owner hears of it, and the login is tried again after the pause.
+    void retryLoginLater(XoqUserRequest::Event failure);
 
     // Owned members go in the reverse order of their declaration: the data path first (its
     // channels answer to the streamer's thread and the session's replies), then what serves the
@@ -251,7 +260,9 @@ class XoqChainVpnService : public QObject {
     States m_states;                            // the machine's
     XoqConnectionData m_connection;
     const XoqLastRequest m_lastRequest;
-    bool m_keepRequest = false;
+    XoqUserRequest m_request;
+    // The connect under way is the stored request's, resumed: no user's Connect.
+    bool m_resuming = false;
     std::unique_ptr<XoqCert> m_nodeCert;
     int m_nodeKeyResult = 0;
     const std::unique_ptr<XoqClock> m_clock;

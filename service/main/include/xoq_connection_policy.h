@@ -8,8 +8,9 @@
 // deadline, on a clock it is given. It never waits itself: wakeInMs() says when the service is to
 // call wake().
 //
-// The count of attempts: 0 from a login until the node first gives an address (a failure then
-// ends the connection), 1 once it has, and one more with every attempt after a loss. Five
+// The count of attempts: 0 from a login until the node first gives an address, 1 once it has or
+// once the first attempt failed, and one more with every attempt after a loss. Only the user ends
+// the connection: a failure, the first attempt's too, is tried again. Five
 // attempts go to the same node; after them another node of the list, counted from 1 again, or
 // with the only node further attempts at the longest pause for as long as the user asks.
 //
@@ -21,8 +22,9 @@
 // Renewals of the login: a node that refuses the stream for the login gets a renewed one, the
 // first at once; a node that goes on refusing every renewed login gets the next renewal only
 // after a pause of its own, twice the last one up to its own cap, and meanwhile the attempts go
-// to it with the login there is. A renewal that finds no control server is a failed attempt:
-// it is tried again after the pause, the user's Connect kept.
+// to it with the login there is. A login that fails (no control server answers, or it refuses
+// the login), the renewal's or the first, is a failed attempt: it is tried again after the
+// pause, or at once when the network comes back, the user's Connect kept.
 
 #include <QString>
 #include <QtGlobal>
@@ -50,15 +52,13 @@ class XoqConnectionPolicy {
         Attempt,
         // The node refused the login: log out and in again, the tunnel kept in standby.
         RenewLogin,
-        // The renewal's login found no control server: its key exchange and login again.
+        // The login failed and its pause is over: its key exchange and login again.
         RetryLogin,
         // The next attempts go to `node`: the login's data, the upstream and its host route.
         SwitchNode,
         // The user's request is Disconnect: the stream goes down (and the control-server list
         // on to the next).
         EndOnRequest,
-        // The first attempt since the login failed: the connection ends with the service error.
-        GiveUp,
         // The renewal had logged out already: the tunnel it kept goes down.
         TunnelDown,
         // The stop starts: the user's request becomes Disconnect.
@@ -114,8 +114,8 @@ class XoqConnectionPolicy {
     // The network is another now (or back while an attempt ran): the stream it loses, or the
     // attempt waiting for its pause, goes again at once.
     Decision networkChanged(bool betweenAttempts);
-    // The renewal of the login reached no control server.
-    Decision loginUnreachable();
+    // The login reached no control server, or the control server refused it.
+    Decision loginFailed();
     // The user's Connect.
     Decision userConnect(bool betweenAttempts);
     // The user's request became Disconnect.
@@ -136,7 +136,7 @@ class XoqConnectionPolicy {
     quint16 attempt() const { return m_attempt; }
     // A renewal of the login is under way: the logout keeps the tunnel, the login keeps the count.
     bool renewingLogin() const { return m_renewing; }
-    // The renewal's login waits to be tried again (the session rests between its attempts).
+    // The login waits to be tried again (the session rests between its attempts).
     bool loginWaits() const { return m_retryLogin; }
 
     // The C library's generator seeded with the time, each position swapped with one at or

@@ -44,11 +44,9 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
             &XoqChainVpnService::onIndicatorStateChaned);
     m_stateMachine->addUserRequestConnectTransition(&cmd.connect, &XoqCmdConnect::sigConnect);
     m_stateMachine->addUserRequestConnectTransition(&cmd.connect, &XoqCmdConnect::sigConnectNoAuth);
+    // Only the user ends a Connect; a stop takes the connection down as the user's Disconnect
+    // does, while the owner of the request keeps it (XoqUserRequest). No failure ends it.
     m_stateMachine->addUserRequestDisconnectTransition(&cmd.connect, &XoqCmdConnect::sigDisconnect);
-    m_stateMachine->addUserRequestDisconnectTransition(this, &XoqChainVpnService::sigServiceError);
-    m_stateMachine->addUserRequestDisconnectTransition(this,
-                                                       &XoqChainVpnService::sigServiceStopped);
-    m_stateMachine->addUserRequestDisconnectTransition(this, &XoqChainVpnService::sigErrorAuth);
     m_stateMachine->addUserRequestDisconnectTransition(this, &XoqChainVpnService::sigStopRequested);
 
     m_nodeKeyResult = XoqNodeKey::create(&m_nodeCert);
@@ -75,13 +73,11 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
     m_chVpn = std::make_unique<Xoq::Stream::ChChainNetSrvVpn>(m_streamer.get(), m_session.get(),
                                                               std::move(tun));
     m_streamer->addChProc('S', m_chVpn.get());
-    m_stateMachine->addUserRequestDisconnectTransition(
-        m_chVpn.get(), &Xoq::Stream::ChChainNetSrvVpn::androidPermissionDenied);
 
     makeTimers();
     connectComponents();
     initStateMachine();
-    wireLastRequest();
+    wireUserRequest();
 }
 
 void XoqChainVpnService::makeTimers()
@@ -112,6 +108,13 @@ void XoqChainVpnService::connectComponents()
     connect(session, &XoqSession::errorAuthorization, this,
             &XoqChainVpnService::sendAuthorizeErrorMsgToServer);
     connect(session, &XoqSession::errorAuthorization, this, &XoqChainVpnService::sigErrorAuth);
+    // A refused login is a failed attempt: the window has the server's text, the login is
+    // tried again after the pause.
+    connect(session, &XoqSession::errorAuthorization, this, [this] {
+        if (m_request.wantsConnect() && !userRequestIsDisconnect()) {
+            retryLoginLater(XoqUserRequest::Event::LoginRefused);
+        }
+    });
     connect(session, &XoqSession::errorEncryptInitialization, this,
             &XoqChainVpnService::sendAuthorizeErrorMsgToServer);
     connect(&cmd.connect, &XoqCmdConnect::sigConnect, this, &XoqChainVpnService::onConnectRequest);
@@ -203,7 +206,12 @@ int XoqChainVpnService::init()
         return 1;
     }
     qInfo() << "Initialization complete";
-    resumeLastRequest();
+    XoqLastRequest::Connect request;
+    if (m_lastRequest.load(&request)) {
+        resumeLastRequest(request);
+    } else {
+        decide(XoqUserRequest::Event::StartWithNone);
+    }
     return 0;
 }
 

@@ -133,7 +133,9 @@ void XoqChainVpnService::follow(const XoqConnectionPolicy::Decision &decision)
         emit streamReconnecting();
         break;
     case Step::RetryLogin:
-        if (!(m_states.networkErr && m_states.networkErr->active())) {
+        // The session rests after a failed key exchange, or logged out after a refused login.
+        if (!(m_states.networkErr && m_states.networkErr->active()) &&
+            !(m_states.cdbLogouted && m_states.cdbLogouted->active())) {
             break;
         }
         freshenAfterNetworkNews();
@@ -147,14 +149,14 @@ void XoqChainVpnService::follow(const XoqConnectionPolicy::Decision &decision)
         if (tun->isCreated()) {
             tun->addUpstreamRoute(m_session->upstreamAddress());
         }
+        // The guard stands while the request is Connect: the new node is let past it.
+        if (m_request.wantsConnect()) {
+            emit guardRaiseWanted(hostsOutsideTheGuard());
+        }
         break;
     case Step::EndOnRequest:
         emit streamDisconnecting();
         emit sigErrorAuth();
-        break;
-    case Step::GiveUp:
-        emit streamDisconnecting();
-        emit sigServiceError();
         break;
     case Step::TunnelDown:
         // The renewal is logged out already: no logout will take the parked tunnel down.

@@ -62,7 +62,9 @@ void XoqChainVpnService::onConnectRequest(QString user, QString password, QStrin
     m_connection.serverAddress = address;
     m_connection.serverPort = port;
     m_connection.resetCounters();
-    keepLastRequest();
+    if (!m_resuming) {
+        decide(XoqUserRequest::Event::UserConnect);
+    }
     follow(m_policy.userConnect(betweenAttempts()));
 }
 
@@ -81,8 +83,8 @@ void XoqChainVpnService::onServerChange(QString address, ushort port)
     m_connection.serverAddress = address;
     m_connection.serverPort = port;
     setUserData(m_connection.user, m_connection.password, address, port);
-    if (!userRequestIsDisconnect()) {
-        keepLastRequest();
+    if (m_request.wantsConnect()) {
+        decide(XoqUserRequest::Event::UserConnect);
     }
     m_session->setUpstream(address, port);
     // The host route is the tunnel's: without a device there is no route table of ours to add to.
@@ -107,13 +109,15 @@ void XoqChainVpnService::onProvideError(Chain::NetId, Chain::NetSrv::Uid, uint, 
     sendConnectionError(-int(errorCode),
                         QString("Error %1: service can't be provided")
                             .arg(Xoq::Stream::ChChainNetSrv::errorName(errorCode)));
-    emit sigServiceError();
+    decide(XoqUserRequest::Event::ServiceRefused);
+    failStream(QStringLiteral("Service providing error"));
 }
 
 void XoqChainVpnService::onNotifyStopped()
 {
     qWarning() << "Service providing stopped";
-    emit sigServiceStopped();
+    decide(XoqUserRequest::Event::ServiceRefused);
+    failStream(QStringLiteral("Service providing stopped"));
 }
 
 void XoqChainVpnService::onNetConfigReceived(QString address, QString gateway)
@@ -123,13 +127,14 @@ void XoqChainVpnService::onNetConfigReceived(QString address, QString gateway)
     m_connection.assignedGateway = gateway;
 }
 
-// The same node answers the same way again: the user is told why and the connection ends, as
-// when the node refuses the service.
+// The user is told why; the attempt failed, and the next one goes after its pause (a LAN route
+// that covered the tunnel's network may be gone by then), the guard up meanwhile.
 void XoqChainVpnService::onNetConfigRefused(const QString &message)
 {
     qWarning().noquote() << message;
     sendConnectionError(XoqCmdConnect::kTextErrorCode, message);
-    emit sigServiceError();
+    decide(XoqUserRequest::Event::AddressRefused);
+    failStream(message);
 }
 
 // The channel passes on only records whose sizes agree with the bytes that came and whose
@@ -165,10 +170,8 @@ void XoqChainVpnService::onRotateCdbs()
         local->rotateCDBList();
         return;
     }
+    // The list's own failure: no attempt of the user's Connect ends with it.
     qCritical() << "No CDBs available!";
-    if (!(m_states.cdbLogined && m_states.cdbLogined->active())) {
-        emit sigServiceError();
-    }
     local->cdbIndex = 0;
 }
 
@@ -248,12 +251,9 @@ void XoqChainVpnService::onNetworkErr()
     if (local->cdbIndex == -1) {
         qCritical() << "No CDBs available!";
         local->cdbIndex = 0;
-        // A renewal serves the user's Connect, which a failed attempt does not end.
-        if (m_policy.renewingLogin()) {
-            follow(m_policy.loginUnreachable());
-            return;
-        }
-        emit sigServiceError();
+        // A failed attempt, the renewal's or the first login's: the user's Connect stands.
+        retryLoginLater(m_policy.renewingLogin() ? XoqUserRequest::Event::RenewalFailed
+                                                 : XoqUserRequest::Event::NoControlServer);
         return;
     }
     qInfo() << "Trying out next CDB...";
@@ -267,7 +267,9 @@ void XoqChainVpnService::onCdbLogouted()
     // A Connect that came while a logout was pending found no edge out of the logout; start it
     // now, once the machine has taken every transition the same signals caused.
     QTimer::singleShot(0, this, [this] {
-        if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect()) {
+        // A refused login waits for its pause instead.
+        if (m_states.cdbLogouted && m_states.cdbLogouted->active() && !userRequestIsDisconnect() &&
+            !m_policy.loginWaits()) {
             qInfo() << (m_policy.renewingLogin()
                             ? "Logging in again for the node"
                             : "Connect requested during the logout, logging in again");
@@ -415,6 +417,9 @@ void XoqChainVpnService::onStreamNetworkError()
     m_chSrv->forgetRequest();
     if (m_streamer->brokeDeliveringNothing()) {
         m_policy.carriedNothing();
+    }
+    if (!userRequestIsDisconnect()) {
+        decide(XoqUserRequest::Event::StreamLost);
     }
     follow(m_policy.streamLost(!userRequestIsDisconnect(), m_monitor->isTunGatewayDefined()));
 }

@@ -14,6 +14,7 @@ bool XoqChainVpnService::allDown() const
 
 void XoqChainVpnService::stop()
 {
+    decide(XoqUserRequest::Event::UnaskedStop);
     follow(m_policy.stop());
 }
 

@@ -88,8 +88,9 @@ Decision XoqConnectionPolicy::streamLost(bool userWantsConnect, bool networkUp)
         return {Step::EndOnRequest};
     }
     if (m_attempt == 0) {
-        qInfo() << "Initial connect failed, disconnecting...";
-        return {Step::GiveUp};
+        // Only the user ends the Connect: the first attempt is tried again as every other is.
+        qInfo() << "Initial connect failed, trying again...";
+        m_attempt = 1;
     }
     if (m_networkChanged && networkUp) {
         // The node is not to blame: the way to it changed under the stream.
@@ -192,9 +193,9 @@ Decision XoqConnectionPolicy::networkChanged(bool betweenAttempts)
     return nextAttempt();
 }
 
-Decision XoqConnectionPolicy::loginUnreachable()
+Decision XoqConnectionPolicy::loginFailed()
 {
-    qWarning() << "The renewal reached no control server: it is tried again after the pause";
+    qWarning() << "The login failed: it is tried again after the pause";
     m_retryLogin = true;
     pauseThenAttempt();
     m_attemptOnNetworkBack = true;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
-#include <QState>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -97,27 +97,21 @@ int XoqServiceEntry::run(int argc, char **argv)
             qInfo() << "Command channel allowed for root only";
         }
         // A run that died (SIGKILL, power loss) left its routes and name servers behind; making
-        // the tunnel's owner puts the machine back before anything listens. Where the user's
-        // Connect outlived that run, its guard stays: nothing leaves in clear until the
-        // connection this start resumes takes it over.
-        const XoqLastRequest lastRequest(config.lastRequestPath);
-        XoqLastRequest::Connect request;
-        TunTap tunTap(lastRequest.load(&request));
+        // the tunnel's owner puts the machine back before anything listens. A guard it left
+        // stays until the user's request decides (the service's start below): kept while the
+        // request is Connect, lowered when it is not.
+        TunTap tunTap;
         XoqSharedScope<TunTap> tunTapScope(&tunTap);
-        // Only a Disconnect after a Connect of this run lowers a guard kept from the last one:
-        // the machine's first state is a Disconnect too.
-        bool connectAsked = false;
-        QObject::connect(machine.userRequestConnect(), &QState::entered, &app,
-                         [&connectAsked] { connectAsked = true; });
-        QObject::connect(machine.userRequestDisconnect(), &QState::entered, &app,
-                         [&connectAsked, &tunTap] {
-                             if (connectAsked) {
-                                 tunTap.lowerGuard();
-                             }
-                         });
         XoqNetworkMonitorLinux monitor(std::make_unique<XoqNetEventSourceLinux>(),
                                        std::make_unique<XoqRouteTableLinux>());
         auto service = std::make_unique<XoqChainVpnService>(config, nullptr, &monitor);
+        QObject::connect(service.get(), &XoqChainVpnService::guardRaiseWanted, &app,
+                         [&tunTap](const QStringList &outside) {
+                             // A part that could not be put up is logged there.
+                             (void)tunTap.raiseGuardAhead(outside);
+                         });
+        QObject::connect(service.get(), &XoqChainVpnService::guardLowerWanted, &app,
+                         [&tunTap] { tunTap.lowerGuard(); });
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;
@@ -126,16 +120,8 @@ int XoqServiceEntry::run(int argc, char **argv)
             // once the machine is put back. A stop is never the user's Disconnect: while the
             // user's request is Connect it outlives the stop (a restart, an upgrade), and so
             // does the guard, so that nothing leaves in clear until the next start.
-            XoqChainVpnService *running = service.get();
-            QObject::connect(&proc, &ServiceProcClass::stopService, running,
-                             [running, &tunTap, &lastRequest] {
-                                 XoqLastRequest::Connect asked;
-                                 if (lastRequest.load(&asked)) {
-                                     tunTap.keepGuard(true);
-                                     running->keepRequestAcrossStop();
-                                 }
-                                 running->stop();
-                             });
+            QObject::connect(&proc, &ServiceProcClass::stopService, service.get(),
+                             &XoqChainVpnService::stop);
             QObject::connect(service.get(), &XoqChainVpnService::stopped, &app,
                              &QCoreApplication::quit);
             ServiceProcClass::notifyReady();

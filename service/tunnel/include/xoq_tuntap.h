@@ -70,13 +70,13 @@ class TunTap {
     static constexpr quint32 kIpv6BlockMetric = 1;
 
     // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
-    // which keeps what it must undo in the service's data folder. Removes the leftovers, but for
-    // the guard with keepGuard: a start that resumes the user's Connect takes it over.
-    explicit TunTap(bool keepGuard = false);
+    // which keeps what it must undo in the service's data folder. Removes the leftovers but for
+    // a guard, which it takes over: the user's request decides whether it stays.
+    TunTap();
     // Over other implementations (tests use the capture ones, so the real system is never
-    // touched); removes the leftovers on them.
+    // touched); removes the leftovers on them, as above.
     TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-           std::unique_ptr<XoqResolverConfig> resolver, bool keepGuard = false);
+           std::unique_ptr<XoqResolverConfig> resolver);
     ~TunTap();
     TunTap(const TunTap &) = delete;
     TunTap &operator=(const TunTap &) = delete;
@@ -168,21 +168,23 @@ class TunTap {
     // table cannot be read.
     int defaultRouteCount();
     QMap<int, AdapterRecord> adapters() const;
-    // Removes our routes and name servers left by an earlier run; true when nothing is left.
+    // Removes our routes and name servers left by an earlier run (a guard is the user's
+    // request's to lower); true when nothing is left.
     [[nodiscard]] bool removeLeftovers();
 
     // --- The guard ---
     // While the user's request is Connect, nothing but the tunnel, the node and the networks of
     // the machine's own links is reached, whatever routes other links gain: policy rules ahead
     // of the main table send everything else to the tunnel, or nowhere while it is down.
-    // raiseGuard puts it up for c (idempotent: the exemptions follow what c and the links need
-    // now); false (logged) when a part is missing. lowerGuard takes it down.
+    // Only the user's request raises and lowers it (raiseGuardAhead, lowerGuard); the sequences
+    // below only bring a standing guard up to date. raiseGuard puts it up for c (idempotent: the
+    // exemptions follow what c and the links need now); false (logged) when a part is missing.
+    // raiseGuardAhead puts it up before any tunnel stands, with hosts (addresses or names:
+    // the control servers, the node) reached outside it from then on. lowerGuard takes it down.
     [[nodiscard]] bool raiseGuard(const TunTapConnection &c);
+    [[nodiscard]] bool raiseGuardAhead(const QStringList &hosts);
     void lowerGuard();
     bool guardUp() const;
-    // While kept, nothing lowers the guard (a teardown, the leftovers' removal): a stop the user
-    // did not ask for leaves it blocking until the next start takes it over.
-    void keepGuard(bool keep);
 
     // --- The sequences ---
     // connectSequence sets routes, name servers and metrics for the device just configured.
@@ -245,7 +247,8 @@ class TunTap {
     QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
     bool m_guardUp = false;
-    bool m_keepGuard = false;
+    // The hosts of raiseGuardAhead, let past the guard for as long as it stands.
+    QList<XoqPrefix> m_guardOutside;
 };
 
 #endif

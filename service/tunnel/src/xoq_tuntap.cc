@@ -22,25 +22,22 @@ static QString dataFolder()
            QStringLiteral(XOQ_PROGRAM_FOLDER_NAME);
 }
 
-TunTap::TunTap(bool keepGuard)
+TunTap::TunTap()
     : TunTap(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
-             XoqResolverConfig::createDefault(dataFolder()), keepGuard)
+             XoqResolverConfig::createDefault(dataFolder()))
 {
 }
 
 TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-               std::unique_ptr<XoqResolverConfig> resolver, bool keepGuard)
+               std::unique_ptr<XoqResolverConfig> resolver)
     : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver))
 {
     // What an earlier run left is removed as far as it can be; each failure is logged there.
-    keepGuard = keepGuard && m_routes->guardRaised();
-    m_keepGuard = keepGuard;
     (void)removeLeftovers();
-    m_keepGuard = false;
-    m_guardUp = keepGuard;
-    if (keepGuard) {
-        qInfo() << "[TunTap] The guard an earlier run left stays until the connection takes it "
-                   "over";
+    m_guardUp = m_routes->guardRaised();
+    if (m_guardUp) {
+        qInfo() << "[TunTap] A guard an earlier run left stands until the user's request "
+                   "decides";
     }
 }
 

@@ -52,6 +52,14 @@ QList<XoqPrefix> TunTap::guardExemptions(const TunTapConnection &c)
             addOnce(&out, XoqPrefix::of4(r.destination, r.prefixLength));
         }
     }
+    QList<XoqPrefix> outside;
+    {
+        QMutexLocker lock(&m_lock);
+        outside = m_guardOutside;
+    }
+    for (const XoqPrefix &p : outside) {
+        addOnce(&out, p);
+    }
     QString error;
     for (const XoqPrefix &p : m_routes->linkNetworks(tapIfIndex(), &error)) {
         addOnce(&out, p);
@@ -106,22 +114,33 @@ bool TunTap::raiseGuard(const TunTapConnection &c)
     return all;
 }
 
-void TunTap::keepGuard(bool keep)
+// The login and the stream go out before any tunnel stands: their hosts are let past the guard,
+// resolved now (a name's lookup would meet the guard later).
+bool TunTap::raiseGuardAhead(const QStringList &hosts)
 {
-    QMutexLocker lock(&m_lock);
-    m_keepGuard = keep;
+    QList<XoqPrefix> outside;
+    for (const QString &host : hosts) {
+        quint32 address = 0;
+        if (XoqNet::fromText(host, &address) ||
+            XoqNet::fromText(resolveAddress(host, 0), &address)) {
+            addOnce(&outside, XoqPrefix::of4(address, 32));
+        } else {
+            qWarning().noquote() << "[TunTap] Couldn't resolve" << host
+                                 << "to let it past the guard";
+        }
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_guardOutside = outside;
+    }
+    return raiseGuard(TunTapConnection());
 }
 
 void TunTap::lowerGuard()
 {
     {
         QMutexLocker lock(&m_lock);
-        if (m_keepGuard) {
-            if (m_guardUp) {
-                qInfo() << "[TunTap] The guard stays until the next start";
-            }
-            return;
-        }
+        m_guardOutside.clear();
     }
     const int left = m_routes->lowerGuard();
     if (left > 0) {

@@ -358,7 +358,6 @@ bool TunTap::removeLeftovers()
 {
     int failures = 0;
     int removed = m_routes->removeOwn(0, &failures);
-    lowerGuard();
     if (removed > 0 || failures > 0) {
         qWarning() << "[TunTap] Removed" << removed << "routes left by an earlier run," << failures
                    << "could not be removed";
@@ -416,14 +415,18 @@ bool TunTap::connectSequence(TunTapConnection &c)
     // goes only once the wanted ones are in, so no packet meets a table without them.
     // IPv6 is blocked first, so that no moment has IPv4 in the tunnel and IPv6 outside it; a
     // block that cannot be set is logged there, and IPv4 goes into the tunnel all the same.
-    (void)raiseGuard(c);
+    if (guardUp()) {
+        (void)raiseGuard(c);
+    }
     (void)blockIpv6();
     addRoute(1, QStringLiteral("0.0.0.0"), c.gateway, c.tunMetric, QStringLiteral("0.0.0.0"), true);
     routeNameServerIntoTunnel(c);
     (void)putHostRoute(c);
     removeCreatedExcept(tunnelRoutes(c));
     // The node's host route may have changed with the gateway: the exemptions follow.
-    (void)raiseGuard(c);
+    if (guardUp()) {
+        (void)raiseGuard(c);
+    }
     (void)setSplitTunneling(defaultIfIndex(), false);
     flushWithLog();
     return true;
@@ -491,7 +494,6 @@ void TunTap::disconnectSequence(TunTapConnection &c)
     restoreSplitTunneling();
     (void)deleteCreatedRoutes();
     unblockIpv6();
-    lowerGuard();
     (void)interfaceMetrics(c.defaultMetric, c.tunMetric);
     // The default route was never taken away, so there is nothing to put back; it is only
     // looked for, as the network may have lost it meanwhile.
@@ -529,6 +531,10 @@ bool TunTap::addUpstreamRoute(TunTapConnection &c, const QString &address)
 
 bool TunTap::restoreUpstreamRoute(TunTapConnection &c)
 {
+    // Without a device no teardown would take the route away again.
+    if (!m_device->isOpen()) {
+        return false;
+    }
     QString gateway = defaultGateway();
     if (gateway.isEmpty() || c.upstreamResolvedAddress.isEmpty()) {
         return false;
