@@ -1,5 +1,5 @@
 // YaltoVPNService: runs the service in the foreground; "install" and "uninstall" set it up with
-// the service manager and take it away again.
+// the service manager and take it away again; "disconnect" ends the user's connection.
 #include <cstdio>
 #include <cstring>
 
@@ -14,17 +14,21 @@ namespace {
 // two apart for scripts, as getopt-based tools do.
 constexpr int kUsageError = 2;
 
-const char kUsage[] = "Usage: YaltoVPNService [install | uninstall | --help | --version]\n";
+const char kUsage[] =
+    "Usage: YaltoVPNService [install | uninstall | disconnect | --help | --version]\n";
 
 const char kHelp[] =
     "Runs the YaltoVPN service in the foreground until SIGTERM or SIGINT (as root).\n"
     "\n"
     "  install      install the systemd unit and the polkit rule for the invoking user\n"
-    "  uninstall    stop the service and remove what install wrote\n"
+    "  uninstall    end the connection, stop the service and remove what install wrote\n"
+    "  disconnect   end the connection as the user's Disconnect does (as root), also where\n"
+    "               no service runs: the stored request goes, and any guard left behind\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when install or uninstall fails, 2 for a wrong command line,\n"
+    "Exit status: 0 on success, 1 when install, uninstall or disconnect fails, 2 for a wrong\n"
+    "command line, "
     "100 when the service cannot start.\n";
 
 bool is(const char *arg, const char *name)
@@ -55,6 +59,9 @@ int main(int argc, char **argv)
     }
     if (is(command, "uninstall")) {
         return XoqServiceEntry::uninstall(argc, argv);
+    }
+    if (is(command, "disconnect")) {
+        return XoqServiceEntry::disconnect(argc, argv);
     }
     if (is(command, "--help") || is(command, "-h")) {
         printf("%s\n%s", kUsage, kHelp);

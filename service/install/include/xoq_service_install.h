@@ -49,6 +49,10 @@ QString xoqServiceUnitText(const QString &exe, QString *error);
 // by someone else than root or this process, or not one decimal uid): then only root is allowed.
 [[nodiscard]] int xoqServiceAllowedUid(uid_t *uid);
 
+// Where the record lives (empty when the data folder is unknown): the running service watches
+// its folder, so that install and uninstall take effect at once.
+QString xoqServiceAllowedUserPath();
+
 // The user an install run acts for: the one behind sudo (SUDO_UID) or pkexec (PKEXEC_UID) when
 // the process runs as root, else the real user.
 uid_t xoqServiceInstallingUid();

@@ -479,6 +479,11 @@ int xoqServiceUninstall(QString *error)
     return rc;
 }
 
+QString xoqServiceAllowedUserPath()
+{
+    return recordPath();
+}
+
 int xoqServiceAllowedUid(uid_t *uid)
 {
     const QString path = recordPath();

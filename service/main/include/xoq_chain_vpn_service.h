@@ -67,6 +67,10 @@ class XoqChainVpnService : public QObject {
     // The command channel's socket while the service listens, else empty.
     QString listenPath() const { return m_channel.listenPath(); }
     int connectionCount() const { return m_channel.connectionCount(); }
+    // The user besides root whom the command channel accepts, changed while it runs (install,
+    // uninstall).
+    void setAllowedUid(uid_t uid) { m_channel.setAllowedUid(uid); }
+    uid_t allowedUid() const { return m_channel.allowedUid(); }
     const XoqServiceConfig &config() const { return m_config; }
 
     XoqSession *session() const { return m_session.get(); }

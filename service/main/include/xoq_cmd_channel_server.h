@@ -70,6 +70,10 @@ class XoqCmdChannelServer : public QObject {
     // The socket while listening, else empty.
     QString listenPath() const;
     int connectionCount() const { return int(m_connections.size()); }
+    // Another user besides root from now on (kNoUser: none): new connections are judged by it,
+    // and the open ones of a user no longer allowed are closed.
+    void setAllowedUid(uid_t uid);
+    uid_t allowedUid() const { return m_allowedUid; }
 
     XoqJsonCmdController *controller() { return &m_controller; }
     XoqServiceCommandSet &commands() { return m_commands; }
@@ -86,7 +90,7 @@ class XoqCmdChannelServer : public QObject {
     void onConnectionClosed(XoqCmdConnection *connection);
     void stopListening();
 
-    const uid_t m_allowedUid;
+    uid_t m_allowedUid;
     const qint64 m_maxQueued;
     XoqCmdRefusalLog m_refusals;
     // The controller goes before the objects it hands messages to.

@@ -14,6 +14,10 @@ int run(int argc, char **argv);
 // success, 1 with the reason on standard error otherwise.
 int install(int argc, char **argv);
 int uninstall(int argc, char **argv);
+// Root only: ends the user's Connect as the user's Disconnect does, in the running service
+// (waiting until it is Disconnected) or, where none runs, by clearing the stored request and
+// lowering any guard left behind. 0 on success, 1 with the reason on standard error.
+int disconnect(int argc, char **argv);
 
 } // namespace XoqServiceEntry
 

@@ -85,6 +85,21 @@ bool XoqCmdChannelServer::listen(const QString &path)
     return true;
 }
 
+void XoqCmdChannelServer::setAllowedUid(uid_t uid)
+{
+    if (uid == m_allowedUid) {
+        return;
+    }
+    m_allowedUid = uid;
+    const QList<XoqCmdConnection *> connections = m_connections;
+    for (XoqCmdConnection *c : connections) {
+        if (c->peerUid() != 0 && c->peerUid() != uid) {
+            qInfo() << "uid" << c->peerUid() << "is no longer allowed, its connection is closed";
+            c->close();
+        }
+    }
+}
+
 QString XoqCmdChannelServer::listenPath() const
 {
     return m_listenPath;

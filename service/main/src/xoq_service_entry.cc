@@ -2,16 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSettings>
 #include <QStringList>
 
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "xoq_network_monitor_linux.h"
 #include "service_proc_class.h"
 #include "xoq_chain_vpn_service.h"
 #include "xoq_client_core.h"
+#include "xoq_service_disconnect.h"
 #include "xoq_service_install.h"
 #include "xoq_service_start.h"
 #include "xoq_last_request.h"
@@ -63,10 +68,40 @@ void setUpLogging(XoqLogger *logger)
     logger->clearOldLogs();
 }
 
+uid_t allowedUid()
+{
+    uid_t allowed = 0;
+    return xoqServiceAllowedUid(&allowed) == 0 ? allowed : XoqCmdConnection::kNoUser;
+}
+
+void logAllowed(uid_t uid)
+{
+    if (uid == XoqCmdConnection::kNoUser) {
+        qInfo() << "Command channel allowed for root only";
+    } else {
+        qInfo() << "Command channel allowed for uid" << uid;
+    }
+}
+
+// The log's writer thread writes what is queued on its own time: a start that fails returns at
+// once, and without the wait its reason never reached the journal. Made first, so it waits last.
+struct LogWrittenAtExit {
+    LogWrittenAtExit() = default;
+    LogWrittenAtExit(const LogWrittenAtExit &) = delete;
+    LogWrittenAtExit &operator=(const LogWrittenAtExit &) = delete;
+    ~LogWrittenAtExit()
+    {
+        if (xoq_log_flush() != 0) {
+            std::fprintf(stderr, "YaltoVPNService: the last lines of the log may be lost\n");
+        }
+    }
+};
+
 } // namespace
 
 int XoqServiceEntry::run(int argc, char **argv)
 {
+    const LogWrittenAtExit logWritten;
     qputenv("QT_LOGGING_RULES", "qt.network.ssl.warning=false");
     QCoreApplication app(argc, argv);
     app.setApplicationName(QString::fromLatin1(kServiceName));
@@ -89,13 +124,8 @@ int XoqServiceEntry::run(int argc, char **argv)
         XoqServiceConfig config =
             XoqServiceConfig::fromSettings(core.dataLocal().store().settings());
         config.lastRequestPath = XoqLastRequest::defaultPath();
-        uid_t allowed = 0;
-        if (xoqServiceAllowedUid(&allowed) == 0) {
-            config.allowedUid = allowed;
-            qInfo() << "Command channel allowed for uid" << allowed;
-        } else {
-            qInfo() << "Command channel allowed for root only";
-        }
+        config.allowedUid = allowedUid();
+        logAllowed(config.allowedUid);
         // A run that died (SIGKILL, power loss) left its routes and name servers behind; making
         // the tunnel's owner puts the machine back before anything listens. A guard it left
         // stays until the user's request decides (the service's start below): kept while the
@@ -124,6 +154,23 @@ int XoqServiceEntry::run(int argc, char **argv)
                              &XoqChainVpnService::stop);
             QObject::connect(service.get(), &XoqChainVpnService::stopped, &app,
                              &QCoreApplication::quit);
+            // install and uninstall change the record while the service runs: the uid they name
+            // is let in, or shut out, at once.
+            QFileSystemWatcher recordWatch;
+            const QString record = xoqServiceAllowedUserPath();
+            if (!record.isEmpty() && !recordWatch.addPath(QFileInfo(record).absolutePath())) {
+                qWarning() << "The allowed user's record is not watched; a change to it takes a "
+                              "restart";
+            }
+            XoqChainVpnService *running = service.get();
+            QObject::connect(&recordWatch, &QFileSystemWatcher::directoryChanged, running,
+                             [running] {
+                                 const uid_t now = allowedUid();
+                                 if (running->allowedUid() != now) {
+                                     logAllowed(now);
+                                     running->setAllowedUid(now);
+                                 }
+                             });
             ServiceProcClass::notifyReady();
             if (xoqServiceRecordRunning() != 0) {
                 qWarning() << "No record of the running service; uninstall will not stop it";
@@ -170,11 +217,41 @@ int XoqServiceEntry::install(int argc, char **argv)
     return 0;
 }
 
+namespace {
+
+int endConnect(XoqUserRequest::Event event, QString *error)
+{
+    return XoqServiceDisconnect::run(XoqServiceConfig().channelPath, XoqLastRequest::defaultPath(),
+                                     event, XoqServiceDisconnect::kDefaultTimeoutMs, error);
+}
+
+} // namespace
+
+int XoqServiceEntry::disconnect(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (::geteuid() != 0) {
+        fprintf(stderr, "YaltoVPNService disconnect: only root may end the connection this way\n");
+        return 1;
+    }
+    QString error;
+    if (endConnect(XoqUserRequest::Event::UserDisconnect, &error) != 0) {
+        fprintf(stderr, "YaltoVPNService disconnect: %s\n", qPrintable(error));
+        return 1;
+    }
+    printf("Disconnected: the service keeps no connection, the network is as it was.\n");
+    return 0;
+}
+
 int XoqServiceEntry::uninstall(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The program goes: the user's Connect goes with it, so its stop puts everything back, and
-    // a guard that a killed run left goes too.
+    // The program goes: the user's Connect goes with it, ended as the user's Disconnect ends
+    // it, so the service's stop afterwards leaves nothing behind.
+    QString ended;
+    if (endConnect(XoqUserRequest::Event::Uninstall, &ended) != 0) {
+        fprintf(stderr, "YaltoVPNService uninstall: %s; going on\n", qPrintable(ended));
+    }
     XoqLastRequest(XoqLastRequest::defaultPath()).clear();
     QString error;
     if (xoqServiceUninstall(&error) != 0) {
