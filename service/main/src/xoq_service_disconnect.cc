@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QMap>
+#include <QThread>
 
 #include "xoq_last_request.h"
 #include "xoq_route_table_linux.h"
@@ -14,6 +15,8 @@ namespace {
 // Every message of the channel ends with its closing brace and an empty line.
 const QByteArray kEnd("}\n\n");
 constexpr int kAskEveryMs = 300;
+// disconnectRunning's answer when the service closed the channel (it is stopping).
+constexpr int kChannelClosed = -2;
 
 QByteArray request(const QString &command, const QJsonObject &params = QJsonObject())
 {
@@ -75,7 +78,7 @@ int disconnectRunning(QLocalSocket *socket, int timeoutMs, QString *error)
         socket->write(request(QStringLiteral("get states")));
         if (!socket->waitForBytesWritten(kAskEveryMs) &&
             socket->state() != QLocalSocket::ConnectedState) {
-            return failWith(error, QStringLiteral("the service closed its command channel"));
+            return kChannelClosed;
         }
         QDeadlineTimer turn(kAskEveryMs);
         while (!turn.hasExpired() && socket->waitForReadyRead(int(turn.remainingTime()))) {
@@ -86,12 +89,29 @@ int disconnectRunning(QLocalSocket *socket, int timeoutMs, QString *error)
             return 0;
         }
         if (socket->state() != QLocalSocket::ConnectedState) {
-            return failWith(error, QStringLiteral("the service closed its command channel"));
+            return kChannelClosed;
         }
     }
     return failWith(error, QStringLiteral("the service did not say it was disconnected within "
                                           "%1 s")
                                .arg(timeoutMs / 1000));
+}
+
+// The channel is there and answers, or it is not (none runs); the next look is kAskEveryMs on.
+bool serviceRuns(const QString &channelPath, QLocalSocket *socket, QString *error, bool *failed)
+{
+    socket->connectToServer(channelPath);
+    if (socket->waitForConnected(kAskEveryMs * 10)) {
+        return true;
+    }
+    const QLocalSocket::LocalSocketError why = socket->error();
+    *failed =
+        why != QLocalSocket::ServerNotFoundError && why != QLocalSocket::ConnectionRefusedError;
+    if (*failed) {
+        failWith(error, QStringLiteral("the service's command channel %1: %2")
+                            .arg(channelPath, socket->errorString()));
+    }
+    return false;
 }
 
 // No service runs: what it would have done on the Disconnect is done here, as its owner of the
@@ -118,16 +138,22 @@ int disconnectStopped(const QString &lastRequestPath, XoqUserRequest::Event even
 int XoqServiceDisconnect::run(const QString &channelPath, const QString &lastRequestPath,
                               XoqUserRequest::Event event, int timeoutMs, QString *error)
 {
-    QLocalSocket socket;
-    socket.connectToServer(channelPath);
-    if (!socket.waitForConnected(kAskEveryMs * 10)) {
-        const QLocalSocket::LocalSocketError why = socket.error();
-        if (why != QLocalSocket::ServerNotFoundError &&
-            why != QLocalSocket::ConnectionRefusedError) {
-            return failWith(error, QStringLiteral("the service's command channel %1: %2")
-                                       .arg(channelPath, socket.errorString()));
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        bool failed = false;
+        if (!serviceRuns(channelPath, &socket, error, &failed)) {
+            return failed ? -1 : disconnectStopped(lastRequestPath, event, error);
         }
-        return disconnectStopped(lastRequestPath, event, error);
+        const int rc = disconnectRunning(&socket, int(deadline.remainingTime()), error);
+        if (rc != kChannelClosed) {
+            return rc;
+        }
+        // A service on its way out closes the channel: once it is gone, what it left is ours.
+        if (deadline.hasExpired()) {
+            return failWith(error, QStringLiteral("the service closed its command channel and "
+                                                  "did not end"));
+        }
+        QThread::msleep(kAskEveryMs);
     }
-    return disconnectRunning(&socket, timeoutMs, error);
 }
