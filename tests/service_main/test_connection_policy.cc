@@ -333,7 +333,8 @@ const std::vector<Case> kCases = {
         { 1000, "wake",          "attempt",        -1, 2},
         {    0, "lost",          "",             2000, 3},
         { 2000, "wake",          "attempt",        -1, 3},
-        {    0, "configured",    "server changed", -1, 1},
+        // The first address after them is no change of server for the windows.
+        {    0, "configured",    "",               -1, 1},
         {    0, "lost after disconnect", "end",    -1, 1},
     }},
     {"AFailedLoginIsTriedAgainAfterThePauseOrAtOnceWhenTheNetworkIsBack", kProduct, 1, {

@@ -179,6 +179,8 @@ class XoqConnectionPolicy {
     bool m_retryLogin = false;
     // The network changed since the stream last went down: the next loss is tried again at once.
     bool m_networkChanged = false;
+    // The node gave an address since the login (a renewal's included).
+    bool m_configuredSinceLogin = false;
     // The node gave an address and the tunnel has not come up on it yet.
     bool m_tunnelAwaited = false;
     StopPhase m_stop = StopPhase::None;

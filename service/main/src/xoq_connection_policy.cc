@@ -28,13 +28,16 @@ void XoqConnectionPolicy::loggedIn()
 {
     if (!m_renewing) {
         m_attempt = 0;
+        m_configuredSinceLogin = false;
     }
     m_renewing = false;
 }
 
 bool XoqConnectionPolicy::configured()
 {
-    const bool afterLoss = m_attempt != 0;
+    // A first address after failed first attempts is no change of server for the windows.
+    const bool afterLoss = m_attempt != 0 && m_configuredSinceLogin;
+    m_configuredSinceLogin = true;
     m_refused = false;
     m_attempt = 1;
     m_attemptOnNetworkBack = false;
