@@ -13,7 +13,8 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
+
+from package_checks import cache_value, run_check
 
 SKIP = 77
 EXPECTED = {  # path in the package: mode
@@ -37,7 +38,35 @@ def run(argv, cwd=None, env=None):
     return r.returncode, r.stdout
 
 
-def check(source, build, work):
+def maintainer_script_failures(control, build):
+    """The prerm ends the user's Connect before debhelper's stop, on remove; the postrm finds
+    the guard by the build's own numbers, every token put in."""
+    scripts = {}
+    for name in ("prerm", "postrm"):
+        try:
+            with open(os.path.join(control, name)) as f:
+                scripts[name] = f.read()
+        except OSError:
+            return ["the package has no %s" % name]
+    failures = []
+    prerm = scripts["prerm"]
+    ends, stop = prerm.find("YaltoVPNService disconnect"), prerm.find("deb-systemd-invoke stop")
+    if not 0 <= ends < stop:
+        failures.append("the prerm does not end the Connect before the stop:\n" + prerm)
+    postrm = scripts["postrm"]
+    left = re.findall(r"#[A-Za-z0-9_.+]+#", postrm)
+    if left:
+        failures.append("the postrm keeps the tokens %s" % left)
+    for name, variable in (("XOQ_ROUTE_PROTOCOL", "ROUTE_PROTOCOL"),
+                           ("XOQ_GUARD_TABLE", "GUARD_TABLE")):
+        if "\n%s=%s\n" % (variable, cache_value(build, name)) not in postrm:
+            failures.append("the postrm's %s is not the build's %s" % (variable, name))
+    if 'rm -rf "%s/YaltoVPN"' % cache_value(build, "XOQ_DATA_ROOT_DEFAULT") not in postrm:
+        failures.append("the postrm's purge does not remove the data folder:\n" + postrm)
+    return failures
+
+
+def check(work, source, build):
     tree = os.path.join(work, "src")
     out = os.path.join(work, "out")
     os.makedirs(out)
@@ -80,6 +109,7 @@ def check(source, build, work):
                  "systemd-tmpfiles ${DPKG_ROOT:+--root=\"$DPKG_ROOT\"} --create yaltovpn.conf"):
         if step not in postinst:
             failures.append("the postinst does not run %r:\n%s" % (step, postinst or log))
+    failures += maintainer_script_failures(control, build)
     for path, mode in EXPECTED.items():
         full = os.path.join(root, path)
         if not os.path.isfile(full):
@@ -116,14 +146,7 @@ def main(source, build):
         if not shutil.which(tool):
             print("skipped: %s is missing (scripts/setup test installs it)" % tool)
             return SKIP
-    work = tempfile.mkdtemp(prefix="xoq-package-")
-    try:
-        failures = check(source, build, work)
-    finally:
-        shutil.rmtree(work, True)
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return run_check(check, "xoq-package-", source, build)
 
 
 if __name__ == "__main__":
