@@ -10,6 +10,7 @@ away what the boot made: the cgroups of its own and nspawn's folders for it unde
 /run/systemd/nspawn.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -123,25 +124,113 @@ class Container:
                 self.proc.send_signal(signal.SIGKILL)
                 self.proc.wait(timeout=30)
         self.proc = None
-        for path in self.cgroups:
-            # Deepest first: the container's systemd made its own below ours.
-            for folder, _, _ in sorted(os.walk(path), key=lambda w: -w[0].count("/")):
-                try:
-                    os.rmdir(folder)
-                except OSError:
-                    pass
+        remove_cgroups(self.cgroups)
         self.cgroups = []
         remove_run_folders(self.name)
 
 
+def remove_cgroups(paths):
+    """The cgroups at paths and below removed, with every process still in them killed first
+    (the container's PID 1 outlives a killed nspawn): tried until a bound only a hang exceeds."""
+    deadline = time.monotonic() + waits.hang_bound()
+    while True:
+        left = [p for p in paths if os.path.isdir(p)]
+        if not left or time.monotonic() > deadline:
+            return
+        for path in left:
+            # Deepest first: the container's systemd made its own below ours.
+            for folder, _, _ in sorted(os.walk(path), key=lambda w: -w[0].count("/")):
+                try:
+                    with open(os.path.join(folder, "cgroup.procs")) as f:
+                        pids = [int(line) for line in f if line.strip()]
+                except OSError:
+                    pids = []
+                for pid in pids:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                try:
+                    os.rmdir(folder)
+                except OSError:
+                    pass
+        time.sleep(0.1)
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+def sweep(prefix):
+    """What a run that was killed left of its container, named prefix and the run's pid: its
+    nspawn (killed), its cgroups and its run folders. The names swept."""
+    pattern = re.compile(r"--machine=(%s(\d+))$" % re.escape(prefix))
+    swept = set()
+    others = 0
+    for pid, argv in nspawn_processes():
+        others += 1
+        for arg in argv:
+            m = pattern.match(arg)
+            if m and not alive(int(m.group(2))):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                swept.add(m.group(1))
+                others -= 1
+    for h in CGROUP_HIERARCHIES:
+        try:
+            names = os.listdir(h)
+        except OSError:
+            continue
+        for name in names:
+            m = re.match(r"%s(\d+)$" % re.escape(prefix), name)
+            if m and not alive(int(m.group(1))):
+                swept.add(name)
+    for name in sorted(swept):
+        remove_cgroups([os.path.join(h, name) for h in CGROUP_HIERARCHIES])
+        remove_run_folders(name)
+    if swept and not others:
+        # A killed nspawn's lock of the root it booted; with no nspawn left, no lock is held.
+        shutil.rmtree(os.path.join(NSPAWN_RUN, "locks"), ignore_errors=True)
+        prune_run_folders()
+    return sorted(swept)
+
+
+def nspawn_processes():
+    """Each running systemd-nspawn: its pid and command line."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                argv = f.read().decode(errors="replace").split("\0")
+        except OSError:
+            continue
+        if os.path.basename(argv[0]) == "systemd-nspawn":
+            yield int(entry), argv
+
+
+RUN_KINDS = [os.path.join(NSPAWN_RUN, k)
+             for k in ("propagate", "unix-export", "incoming", "locks")]
+
+
 def remove_run_folders(name):
-    """What nspawn leaves under /run/systemd/nspawn for the machine name, and its folders there
-    once no other container uses them."""
-    kinds = [os.path.join(NSPAWN_RUN, k) for k in ("propagate", "unix-export", "incoming",
-                                                   "locks")]
-    for kind in kinds:
+    """What nspawn leaves under /run/systemd/nspawn for the machine name."""
+    for kind in RUN_KINDS:
         shutil.rmtree(os.path.join(kind, name), ignore_errors=True)
-    for folder in kinds + [NSPAWN_RUN]:
+    prune_run_folders()
+
+
+def prune_run_folders():
+    """nspawn's folders under /run/systemd/nspawn, once no container uses them."""
+    for folder in RUN_KINDS + [NSPAWN_RUN]:
         try:
             os.rmdir(folder)
         except OSError:

@@ -47,6 +47,8 @@ RESOLV = "nameserver 192.0.2.53\noptions ndots:1\n"
 UNIT = "YaltoVPNService"
 DATA = "/var/lib/YaltoVPN"
 OBSERVED_AFTER_RETURN = 10.0
+# The names of a run's container and namespaces: this and the run's pid.
+PREFIX = "xoqpk"
 # Rows whose behaviour belongs to the service's side that ends a Connect only at the user's
 # word (the root-only `disconnect` the prerm calls, a resume that keeps trying, install taking
 # effect at once): while the installed service has no such verb they are expected to fail, and
@@ -198,7 +200,8 @@ class Life:
                                deb_build.field(deb, "Depends"))
         root = debroot.Root().path
 
-        base = "xoqpk%d" % os.getpid()
+        self.sweep()
+        base = PREFIX + str(os.getpid())
         layout = netns.Layout(links=("v0", "v1"), client=[CLIENT + "/24"],
                               peer=[n + "/24" for n in self.nodes], gateway=self.nodes[0],
                               resolv=RESOLV)
@@ -227,6 +230,25 @@ class Life:
                 return
             time.sleep(0.1)
         raise Failed("the client's link has no link-local address")
+
+    @staticmethod
+    def sweep():
+        """What an earlier run that was killed left behind: its container, its namespaces."""
+        swept = container.sweep(PREFIX)
+        for name in harness.run(["ip", "netns", "list"]).stdout.split():
+            m = re.match(r"%s(\d+)[cp]$" % PREFIX, name)
+            if m and not container.alive(int(m.group(1))):
+                # Its test node and watchers, which would never end in a namespace gone.
+                for pid in harness.run(["ip", "netns", "pids", name]).stdout.split():
+                    try:
+                        os.kill(int(pid), signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                harness.run(["ip", "netns", "del", name])
+                shutil.rmtree("/etc/netns/" + name, ignore_errors=True)
+                swept.append(name)
+        if swept:
+            print("swept what a killed run left: " + ", ".join(swept))
 
     def start_node(self):
         nodes_file = os.path.join(self.work, "nodes.json")
@@ -518,6 +540,8 @@ def main(argv):
     work = os.path.abspath(argv[2])
     os.makedirs(work, exist_ok=True)
     life = Life(os.path.abspath(argv[1]), work, os.environ["XOQ_E2E_TESTNODE"])
+    # A time-out's SIGTERM ends the run through its clean-up, as a failure.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     began = time.monotonic()
     try:
         life.prepare()
