@@ -7,7 +7,9 @@ the same for S seconds; `probe.py SOCKET answers S` connects afresh every tenth 
 seconds, asks "get states" each time and prints how many were answered, of how many, and the
 longest wait for a connection and its answer in milliseconds; `probe.py SOCKET report TEXT
 [FILE]` sends a bug report with TEXT, FILE (opened by this user) passed open beside it as the
-window passes its log, and prints the service's answer."""
+window passes its log, and prints the service's answer; `probe.py SOCKET hold S` asks "get
+states", prints "answered" once it is, then "closed" when the service hangs up within S seconds,
+else "open"."""
 import json
 import os
 import sys
@@ -75,6 +77,16 @@ if sys.argv[2:3] == ["report"]:
             ch.send("send bug report", params)
         answer = ch.expect(cmdchannel.Client.is_result("send bug report"), 60)
         print(answer["result"]["bugreport_answer"])
+    sys.exit(0)
+if sys.argv[2:3] == ["hold"]:
+    with cmdchannel.Client(path) as ch:
+        ch.send("get states")
+        ch.expect(cmdchannel.Client.is_result("get states"), 5)
+        print("answered", flush=True)
+        deadline = time.monotonic() + float(sys.argv[3])
+        while not ch.closed and time.monotonic() < deadline:
+            ch.pump(0.1)
+        print("closed" if ch.closed else "open")
     sys.exit(0)
 if sys.argv[2:3] == ["fire"]:
     request = json.loads(sys.argv[3])

@@ -144,10 +144,22 @@ class PackageLife(scenarios.Scenario):
         self.net.write_allowed_uid(uid)
         self.assertEqual(self.wait_probe(uid, "answered"), "answered",
                          "the running service still refuses the installed uid")
-        # What uninstall removes where the package's unit goes on running the service.
+        # What uninstall removes where the package's unit goes on running the service: the uid's
+        # window that is connected is shut out too.
+        here = os.path.dirname(os.path.abspath(__file__))
+        holder = subprocess.Popen(
+            ["ip", "netns", "exec", self.net.client, "setpriv", "--reuid", str(uid), "--regid",
+             str(uid), "--clear-groups", sys.executable, os.path.join(here, "probe.py"),
+             self.net.channel_path, "hold", str(scenarios.CONNECT_TIMEOUT)],
+            stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline().strip(), "answered")
         os.unlink(record)
         self.assertEqual(self.wait_probe(uid, "closed unanswered"), "closed unanswered",
                          "the running service still lets the uninstalled uid in")
+        self.assertEqual(holder.stdout.readline().strip(), "closed",
+                         "the uninstalled uid's open connection stayed")
+        holder.wait(timeout=30)
         self.assertIsNone(self.net.service.poll())
 
     def run_verb(self, verb):

@@ -30,12 +30,14 @@ class XoqBugReportSender : public QObject {
     // Builds the archive and sends it; nothing is sent when it cannot be built. guiLog: the
     // window's log as the window passed it; when empty, the file in the shared log folder.
     void send(QString message, XoqCmdFile guiLog = XoqCmdFile());
+    // The allowed user changed while the service runs (install, uninstall).
+    void setAsker(uid_t asker) { m_asker = asker; }
 
   private:
     XoqSession *const m_session; // not owned
     const QString m_workFolder;
     const QString m_logFilePath;
-    const uid_t m_asker;
+    uid_t m_asker;
 };
 
 #endif

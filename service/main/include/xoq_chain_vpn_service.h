@@ -69,7 +69,7 @@ class XoqChainVpnService : public QObject {
     int connectionCount() const { return m_channel.connectionCount(); }
     // The user besides root whom the command channel accepts, changed while it runs (install,
     // uninstall).
-    void setAllowedUid(uid_t uid) { m_channel.setAllowedUid(uid); }
+    void setAllowedUid(uid_t uid);
     uid_t allowedUid() const { return m_channel.allowedUid(); }
     const XoqServiceConfig &config() const { return m_config; }
 

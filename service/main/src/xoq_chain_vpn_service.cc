@@ -215,6 +215,12 @@ int XoqChainVpnService::init()
     return 0;
 }
 
+void XoqChainVpnService::setAllowedUid(uid_t uid)
+{
+    m_channel.setAllowedUid(uid);
+    m_bugReportSender->setAsker(uid);
+}
+
 bool XoqChainVpnService::listenForUi()
 {
     return m_channel.listen(m_config.channelPath);
