@@ -20,6 +20,19 @@ int xoq_file_get_contents(const char *path, char **out_data, size_t *out_len) XO
 int xoq_file_exists(const char *path);
 int xoq_dir_exists(const char *path);
 
+/* xoq_file_replace puts a file of exactly len bytes of data at path, with the given mode (the
+ * umask aside), in place of whatever had that name, or changes nothing. The bytes go to
+ * "<name>.xoq-new" in the same folder with every write checked, that file is synced, and only
+ * after both succeeded is it renamed over the name and the folder synced. A link at path is
+ * replaced itself, never written through. Returns 0, or -1 with errno set (ENOSPC for a full
+ * disk, EINVAL for a NULL path or name, or data NULL with len > 0); on failure the old file is
+ * as it was and no temporary file is left. xoq_file_replace_at does the same for name (one
+ * component) in the folder open as dir_fd. A folder that cannot be synced (some file systems
+ * refuse it) does not count as a failure: the new file is in place by then. */
+int xoq_file_replace(const char *path, const void *data, size_t len, unsigned mode) XOQ_WUR;
+int xoq_file_replace_at(int dir_fd, const char *name, const void *data, size_t len,
+                        unsigned mode) XOQ_WUR;
+
 /* xoq_mkdir_with_parents creates the folder path and every missing parent (mode 0777 less the
  * umask), like "mkdir -p"; only "/" separates components, as on every Linux path. Folders that
  * exist already, or that another process creates meanwhile, count as made. Returns 0, or -1

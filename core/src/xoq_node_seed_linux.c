@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "xoq_file_utils.h"
 #include "xoq_random.h"
 
 /* Any fixed texts do; changing one changes every node key derived after. */
@@ -158,21 +159,7 @@ static int secret_read(uint8_t out[XOQ_NODE_SECRET_SIZE], int dir)
 
 static int secret_write(const uint8_t secret[XOQ_NODE_SECRET_SIZE], int dir)
 {
-    static const char tmp_name[] = XOQ_NODE_SECRET_FILE_NAME ".new";
-    (void)unlinkat(dir, tmp_name, 0);
-    int fd = openat(dir, tmp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return -1;
-    }
-    int ok = fchmod(fd, 0600) == 0 &&
-             write(fd, secret, XOQ_NODE_SECRET_SIZE) == XOQ_NODE_SECRET_SIZE && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || renameat(dir, tmp_name, dir, XOQ_NODE_SECRET_FILE_NAME) != 0) {
-        (void)unlinkat(dir, tmp_name, 0);
-        return -1;
-    }
-    (void)fsync(dir);
-    return 0;
+    return xoq_file_replace_at(dir, XOQ_NODE_SECRET_FILE_NAME, secret, XOQ_NODE_SECRET_SIZE, 0600);
 }
 
 int xoq_node_secret_get(uint8_t out[XOQ_NODE_SECRET_SIZE], const char *folder)

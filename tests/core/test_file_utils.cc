@@ -244,3 +244,54 @@ TEST(AppName, DefaultsToXoqAndKeepsACopy)
     xoq_set_appname(nullptr);
     EXPECT_STREQ(xoq_get_appname(), "YaltoVPN");
 }
+
+TEST(FileReplace, PutsTheBytesWithTheModeAndReplacesALinkItself)
+{
+    TempDir dir;
+    const std::string target = dir.write("target", "the link's target\n");
+    const std::string path = dir / "kept";
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    const mode_t saved = umask(077);
+    const std::string bytes = randomBytes(5000);
+    const int rc = xoq_file_replace(path.c_str(), bytes.data(), bytes.size(), 0644);
+    umask(saved);
+    ASSERT_EQ(rc, 0);
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(readFile(target), "the link's target\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    ASSERT_EQ(xoq_file_replace(path.c_str(), nullptr, 0, 0600), 0);
+    EXPECT_EQ(readFile(path), "");
+}
+
+TEST(FileReplace, AFailureChangesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.write("kept", "old");
+    // The temporary name is taken by a folder: the new file cannot be made.
+    ASSERT_EQ(mkdir((path + ".xoq-new").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((path + ".xoq-new/x").c_str(), 0700), 0);
+    errno = 0;
+    EXPECT_EQ(xoq_file_replace(path.c_str(), "new", 3, 0600), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(readFile(path), "old");
+    const struct {
+        const char *path;
+        const void *data;
+        size_t len;
+        int error;
+    } rows[] = {{nullptr, "x", 1, EINVAL},
+                {"/", "x", 1, EINVAL},
+                {"/nonexistent-folder/kept", "x", 1, ENOENT},
+                {path.c_str(), nullptr, 1, EINVAL}};
+    for (const auto &r : rows) {
+        errno = 0;
+        EXPECT_EQ(xoq_file_replace(r.path, r.data, r.len, 0600), -1) << (r.path ? r.path : "NULL");
+        EXPECT_EQ(errno, r.error) << (r.path ? r.path : "NULL");
+    }
+    EXPECT_EQ(readFile(path), "old");
+}
