@@ -4,10 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
+#include "xoq_file_utils.h"
 #include "xoq_json_reader.h"
+
+namespace {
+
+// The user's own list: nobody else needs to read it.
+constexpr unsigned kFileMode = 0600;
+
+} // namespace
 
 XoqServersLocalStorage::XoqServersLocalStorage(QObject *parent, const QString &fileName)
     : QObject(parent)
@@ -57,19 +67,21 @@ int XoqServersLocalStorage::load()
     return Ok;
 }
 
-// The file is replaced atomically, so a failed write never leaves it cut short.
+// The file is replaced whole and on the disk, so a failed write (a full disk among them) never
+// leaves it cut short or empty: the list kept before stays.
 int XoqServersLocalStorage::save()
 {
-    QSaveFile file(m_filePath);
-    if (m_filePath.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "Can't open servers list file"
-                   << "filepath:" << m_filePath;
+    if (m_filePath.isEmpty()) {
+        qWarning() << "No servers list file to write";
         return SaveOpenFailed;
     }
     const QByteArray bytes = QJsonDocument(m_array).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qCritical() << "Error write servers to file";
-        return SaveWriteFailed;
+    if (xoq_file_replace(QFile::encodeName(m_filePath).constData(), bytes.constData(),
+                         size_t(bytes.size()), kFileMode) != 0) {
+        const int why = errno;
+        qCritical().noquote() << "Error write servers to file" << m_filePath << ":"
+                              << QString::fromLocal8Bit(strerror(why));
+        return why == ENOSPC || why == EDQUOT || why == EIO ? SaveWriteFailed : SaveOpenFailed;
     }
     return Ok;
 }

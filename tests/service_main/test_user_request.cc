@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Request, UserRequestTable, ::testing::ValuesIn(kCases),
 const E kAllEvents[] = {E::UserConnect,     E::UserDisconnect,  E::Uninstall,     E::PackageRemoved,
                         E::UnaskedStop,     E::StartWithStored, E::StartWithNone, E::TunnelUp,
                         E::NoControlServer, E::LoginRefused,    E::StreamLost,    E::ServiceRefused,
-                        E::AddressRefused,  E::RenewalFailed};
+                        E::AddressRefused,  E::RenewalFailed,   E::StoreFailed};
 
 // Only the user ends a Connect: from every state two events reach, no other event clears the
 // stored request or lowers the guard while the request is Connect, and every user's end does.
@@ -164,3 +164,19 @@ TEST(UserRequestRule, OnlyTheUserEndsAConnect)
 }
 
 } // namespace
+
+// A Connect that cannot be stored (a full disk) goes on, and the window is told that a restart
+// would not bring it back; with nothing asked there is nothing to tell.
+TEST(UserRequestRule, ARequestThatCannotBeStoredIsToldAndGoesOn)
+{
+    Request request;
+    (void)request.on(E::UserConnect);
+    const Request::Decision d = request.on(E::StoreFailed);
+    EXPECT_TRUE(d.tell == Request::Tell::RequestNotKept);
+    EXPECT_TRUE(d.store == Request::Store::Keep);
+    EXPECT_TRUE(d.guard == Request::Guard::Keep);
+    EXPECT_EQ(request.state(), S::Connect);
+    Request idle;
+    EXPECT_TRUE(idle.on(E::StoreFailed).tell == Request::Tell::Nothing);
+    EXPECT_EQ(idle.state(), S::Disconnect);
+}

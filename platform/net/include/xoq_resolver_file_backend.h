@@ -15,9 +15,10 @@ class QTimer;
 // both on disk before the file itself changes. The file is put back from the backup only while
 // it still holds exactly what was written; a file someone else changed meanwhile is left alone
 // and that is logged. A regular file is replaced atomically (a new file renamed over it); where
-// that cannot be done (a bind-mounted file) it is rewritten in place. A symbolic link is never
-// written through, for its target belongs to whoever keeps it: the link's text goes to
-// "resolv.conf.link", a file of ours takes the link's place, and the same link returns. Only a
+// that cannot be done (a bind-mounted file) it is rewritten in place, its room taken first, so a
+// full disk leaves it as it was. A change whose records cannot all be kept is not made. A symbolic
+// link is never written through, for its target belongs to whoever keeps it: the link's text goes
+// to "resolv.conf.link", a file of ours takes the link's place, and the same link returns. Only a
 // regular file (or a link to one) is read, and never with a wait: anything else is refused.
 // While the tunnel's servers are in force the file is watched: one that a DHCP client rewrites
 // becomes the backup that returns at revert, and the tunnel's servers go back in.
@@ -44,6 +45,9 @@ class XoqResolverFileBackend : public XoqResolverConfig {
     [[nodiscard]] bool replace(const QByteArray &content, QString *error);
     [[nodiscard]] bool putBack(const QByteArray &backup, QString *error);
     [[nodiscard]] bool restoreLink(const QByteArray &linkText, QString *error);
+    // Undoes the records of a change that failed: current is the file as it still is, ours
+    // whether it held the tunnel's servers already.
+    void forgetUnapplied(bool ours, const QByteArray &current);
 
     // Watches the file and its folder while the tunnel's servers are in force.
     void watch();

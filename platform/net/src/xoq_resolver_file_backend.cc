@@ -115,23 +115,27 @@ QByteArray XoqResolverFileBackend::contentFor(const QList<quint32> &servers,
     return out;
 }
 
-// Writes content over the file's own bytes, for a file that must keep its inode.
+// Writes content over the file's own bytes, for a file that must keep its inode. The room is
+// taken before anything is written and the old bytes are cut only once the new ones are in, so a
+// full disk leaves the file as it was, never empty.
 static bool writeInPlace(const QString &path, const QByteArray &content, QString *error)
 {
-    const XoqFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    const XoqFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
     bool ok = fd.valid();
+    const off_t size = content.size();
+    // A file system that cannot reserve (EOPNOTSUPP) is written to all the same.
+    ok = ok && (size == 0 || fallocate(fd.get(), 0, 0, size) == 0 || errno == EOPNOTSUPP);
     const char *p = content.constData();
-    qsizetype left = content.size();
-    while (ok && left > 0) {
-        ssize_t n = write(fd.get(), p, static_cast<size_t>(left));
+    off_t done = 0;
+    while (ok && done < size) {
+        ssize_t n = pwrite(fd.get(), p + done, static_cast<size_t>(size - done), done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         ok = n > 0;
-        p += n;
-        left -= n;
+        done += n;
     }
-    ok = ok && fsync(fd.get()) == 0;
+    ok = ok && ftruncate(fd.get(), size) == 0 && fsync(fd.get()) == 0;
     if (!ok && error != nullptr) {
         *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
     }
@@ -161,20 +165,12 @@ static void setErrno(const QString &path, QString *error)
 bool XoqResolverFileBackend::replace(const QByteArray &content, QString *error)
 {
     // A rename over a link replaces the link itself; writing in place would reach its target.
-    bool link = isSymLink(m_path);
-    QString tmp = m_path + QStringLiteral(".xoq-new");
-    QByteArray tmpName = QFile::encodeName(tmp);
-    if (!XoqStateFile::save(tmp, content, error)) {
-        return !link && writeInPlace(m_path, content, error);
-    }
-    chmod(tmpName.constData(), 0644);
-    if (rename(tmpName.constData(), QFile::encodeName(m_path).constData()) == 0) {
+    if (XoqStateFile::save(m_path, content, error)) {
         return true;
     }
-    setErrno(m_path, error);
-    unlink(tmpName.constData());
-    // EBUSY: a mount point (a namespace's own resolv.conf is bind-mounted over the file).
-    return !link && writeInPlace(m_path, content, error);
+    // EBUSY: a mount point (a namespace's own resolv.conf is bind-mounted over the file); a
+    // folder nobody may write beside a file that may be written.
+    return !isSymLink(m_path) && writeInPlace(m_path, content, error);
 }
 
 bool XoqResolverFileBackend::restoreLink(const QByteArray &linkText, QString *error)
@@ -236,12 +232,37 @@ bool XoqResolverFileBackend::setTunnelDns(int, const QString &, const QList<quin
         }
     }
     QByteArray content = contentFor(servers, backup);
+    // A reconnect to the same servers: the file already says it all, and nothing is written.
+    if (ours && content == current) {
+        m_servers = servers;
+        watch();
+        return true;
+    }
     if (!XoqStateFile::save(writtenPath(), content, error) || !replace(content, error)) {
+        forgetUnapplied(ours, current);
         return false;
     }
     m_servers = servers;
     watch();
     return true;
+}
+
+// The file was not changed after all: the state on the disk must still describe it, or a revert
+// would take the file for someone else's and drop the user's backup.
+void XoqResolverFileBackend::forgetUnapplied(bool ours, const QByteArray &current)
+{
+    if (ours) {
+        QString why;
+        if (!XoqStateFile::save(writtenPath(), current, &why)) {
+            qCritical().noquote() << "[TunTap] The record of the tunnel's name server file is "
+                                     "stale; it will not be put back by itself:"
+                                  << why;
+        }
+        return;
+    }
+    QFile::remove(writtenPath());
+    QFile::remove(linkPath());
+    QFile::remove(backupPath());
 }
 
 bool XoqResolverFileBackend::revert(QString *error)

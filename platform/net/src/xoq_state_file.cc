@@ -1,7 +1,6 @@
 #include "xoq_state_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include "xoq_fd.h"
+#include "xoq_file_utils.h"
 
 bool XoqStateFile::read(const QString &path, QByteArray *out)
 {
@@ -23,10 +23,10 @@ bool XoqStateFile::read(const QString &path, QByteArray *out)
 
 bool XoqStateFile::save(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (xoq_file_replace(QFile::encodeName(path).constData(), bytes.constData(),
+                         size_t(bytes.size()), kFileMode) != 0) {
         if (error != nullptr) {
-            *error = path + QStringLiteral(": ") + f.errorString();
+            *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
         }
         return false;
     }

@@ -17,7 +17,11 @@ constexpr qint64 kResolverFileMaxBytes = 65536;
 // empty and true; anything else that cannot be read is false with *error.
 [[nodiscard]] bool readRegular(const QString &path, qint64 maxBytes, QByteArray *out,
                                QString *error);
-// Replaces the file at path with bytes, whole or not at all; false with *error.
+// Everyone reads these files, as they do the resolver files they stand for.
+constexpr unsigned kFileMode = 0644;
+
+// Replaces the file at path with bytes (mode kFileMode), whole and on the disk or not at all:
+// on failure the old file stays as it was; false with *error.
 [[nodiscard]] bool save(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace XoqStateFile

@@ -21,6 +21,8 @@ class XoqLastRequest {
 
     // The file beside the service's settings; empty when the data folder is unknown.
     static QString defaultPath();
+    // Whether there is a file to keep the request in at all.
+    bool keeps() const { return !m_path.isEmpty(); }
 
     // Replaces the file in one step; false when it cannot be written (the old one stays).
     [[nodiscard]] bool save(const Connect &request) const;

@@ -49,6 +49,9 @@ class XoqUserRequest {
         ServiceRefused,
         AddressRefused,
         RenewalFailed,
+        // The request could not be stored for the next start (a full disk): the connection goes
+        // on, but a restart would not resume it.
+        StoreFailed,
     };
 
     // What becomes of the stored request.
@@ -56,7 +59,7 @@ class XoqUserRequest {
     // What becomes of the guard: Raise is idempotent and follows the hosts reached outside it.
     enum class Guard { Keep, Raise, Lower };
     // What the window is told beyond each failure's own error.
-    enum class Tell { Nothing, TrafficBlocked };
+    enum class Tell { Nothing, TrafficBlocked, RequestNotKept };
 
     struct Decision {
         Store store = Store::Keep;
@@ -69,6 +72,9 @@ class XoqUserRequest {
     // The error code and text of TrafficBlocked on "connection".
     static constexpr int kTrafficBlockedCode = 6545;
     static QString trafficBlockedText();
+    // The same of RequestNotKept.
+    static constexpr int kRequestNotKeptCode = 6546;
+    static QString requestNotKeptText();
 
     Decision on(Event event);
     State state() const { return m_state; }

@@ -31,8 +31,11 @@ void XoqChainVpnService::decide(Event event)
     case XoqUserRequest::Store::Keep:
         break;
     case XoqUserRequest::Store::Save:
-        (void)m_lastRequest.save({m_connection.user, m_connection.password,
-                                  m_connection.serverAddress, m_connection.serverPort});
+        if (m_lastRequest.keeps() &&
+            !m_lastRequest.save({m_connection.user, m_connection.password,
+                                 m_connection.serverAddress, m_connection.serverPort})) {
+            decide(Event::StoreFailed);
+        }
         break;
     case XoqUserRequest::Store::Clear:
         m_lastRequest.clear();
@@ -53,6 +56,9 @@ void XoqChainVpnService::decide(Event event)
                    << "; traffic stays blocked until the connection is back";
         sendConnectionError(XoqUserRequest::kTrafficBlockedCode,
                             XoqUserRequest::trafficBlockedText());
+    } else if (d.tell == XoqUserRequest::Tell::RequestNotKept) {
+        sendConnectionError(XoqUserRequest::kRequestNotKeptCode,
+                            XoqUserRequest::requestNotKeptText());
     }
 }
 

@@ -6,11 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "xoq_fd.h"
+#include "xoq_file_utils.h"
 #include "xoq_settings_store.h"
 
 namespace {
@@ -18,19 +21,8 @@ namespace {
 const char kFileName[] = "last-request";
 // Two names, a password and an address: anything larger is not ours.
 constexpr qint64 kMaxBytes = 4096;
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
+// It holds the password: root's alone.
+constexpr unsigned kFileMode = 0600;
 
 } // namespace
 
@@ -52,18 +44,10 @@ bool XoqLastRequest::save(const Connect &request) const
                           {QStringLiteral("address"), request.address},
                           {QStringLiteral("port"), int(request.port)}};
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Compact);
-    const QByteArray path = QFile::encodeName(m_path);
-    const QByteArray temp = path + ".new";
-    ::unlink(temp.constData());
-    XoqFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid()) {
-        qWarning() << "The last request cannot be kept";
-        return false;
-    }
-    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (fd.close() != 0 || !written || ::rename(temp.constData(), path.constData()) != 0) {
-        ::unlink(temp.constData());
-        qWarning() << "The last request cannot be kept";
+    if (xoq_file_replace(QFile::encodeName(m_path).constData(), bytes.constData(),
+                         size_t(bytes.size()), kFileMode) != 0) {
+        qWarning().noquote() << "The last request cannot be kept:"
+                             << QString::fromLocal8Bit(strerror(errno));
         return false;
     }
     return true;

@@ -12,6 +12,15 @@ QString XoqUserRequest::trafficBlockedText()
                           "traffic is blocked. Disconnect to use the network unprotected.");
 }
 
+QString XoqUserRequest::requestNotKeptText()
+{
+    return QStringLiteral(
+        "Your Connect could not be saved on this computer: its disk is full or cannot be "
+        "written. The VPN connects now, but if the computer or the VPN service restarts, it "
+        "will not connect again by itself and your traffic will not be protected. Free some "
+        "disk space, then press Connect again.");
+}
+
 bool XoqUserRequest::isUsersEnd(Event event)
 {
     return event == Event::UserDisconnect || event == Event::Uninstall ||
@@ -95,6 +104,9 @@ Decision XoqUserRequest::onWhileConnected(Event event)
     case Event::TunnelUp:
         m_toldBlocked = false;
         break;
+    case Event::StoreFailed:
+        d.tell = Tell::RequestNotKept;
+        break;
     default:
         if (isFailure(event) && !m_toldBlocked) {
             m_toldBlocked = true;
@@ -161,6 +173,8 @@ const char *XoqUserRequest::name(Event event)
         return "a refused address reply";
     case Event::RenewalFailed:
         return "a failed renewal";
+    case Event::StoreFailed:
+        return "a request that could not be stored";
     }
     return "?";
 }

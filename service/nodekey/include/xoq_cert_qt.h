@@ -60,7 +60,8 @@ class XoqCert {
     // Whether the public key inside the signature object is this certificate's.
     bool compareWithSign(const xoq_sign_t *sign) const;
 
-    // Writes the serialised public key to path: an ExportResult.
+    // Writes the serialised public key to path, whole and on the disk or not at all (the old
+    // file then stays): an ExportResult, ExportShort when the disk was full or failed.
     [[nodiscard]] int exportPublicKey(const QString &path) const;
     // Reads path as a public key of this certificate's key type and takes it only when it is the
     // public key of this certificate's private key, which is never touched: an ImportResult.

@@ -2,13 +2,14 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "xoq_cert_file.h"
 #include "xoq_enc_base64.h"
 #include "xoq_enc_key_serialize.h"
+#include "xoq_file_utils.h"
 #include "xoq_hash.h"
 
 namespace {
@@ -133,21 +134,15 @@ bool XoqCert::compareWithSign(const xoq_sign_t *sign) const
 int XoqCert::exportPublicKey(const QString &path) const
 {
     const QByteArray pub = publicKey();
-    // Written whole or not at all, so a crash never leaves a cut key behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return ExportCannotOpen;
-    }
     if (pub.isEmpty()) {
-        file.cancelWriting();
         return ExportNoKey;
     }
-    if (file.write(pub) != pub.size() || !file.commit()) {
-        return ExportShort;
+    // Written whole and on the disk or not at all, so neither a crash nor a full disk leaves a
+    // cut key behind. A public key: readable by everyone, written by the service only.
+    if (xoq_file_replace(QFile::encodeName(path).constData(), pub.constData(), size_t(pub.size()),
+                         0644) != 0) {
+        return errno == ENOSPC || errno == EDQUOT || errno == EIO ? ExportShort : ExportCannotOpen;
     }
-    // A public key: readable by everyone, written by the service only.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::ReadOther);
     return ExportOk;
 }
 
