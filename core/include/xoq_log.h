@@ -64,6 +64,25 @@ void xoq_log_deinit(void);
  * -1 when no writer thread runs (the records then stay queued). */
 int xoq_log_flush(void) XOQ_WUR;
 
+/* The day's file is capped: once this many bytes are in it, one line in the file (and on the
+ * console) says so, and the rest of the lines go to the console alone until another file is opened
+ * (xoq_log_init, as the next day's file is; or the same file made again after it was removed). A
+ * file opened anew counts what it already holds. xoq_log_set_file_cap sets the cap in bytes for
+ * the lines to come; a cap below one line's length leaves just the notice. */
+#define XOQ_LOG_FILE_CAP_DEFAULT (16u * 1024u * 1024u)
+void xoq_log_set_file_cap(uint64_t bytes);
+
+/* The file's share of repeated lines: a line the same as one written earlier in the interval
+ * (XOQ_LOG_COALESCE_INTERVAL_MS_DEFAULT, a minute; level, module tag and message alike) goes in
+ * while the interval has had fewer than XOQ_LOG_COALESCE_SHARE_DEFAULT such repeats, and is
+ * counted instead after that; the first line after the interval says how many were left out.
+ * Lines new in the interval always go in, and the console always takes every line. A link that
+ * flaps repeats every step of every reconnect: the file keeps a few hundred lines a minute of
+ * it. xoq_log_set_file_share sets the share and the interval (0 ms counts as 1) for what comes. */
+#define XOQ_LOG_COALESCE_SHARE_DEFAULT 200u
+#define XOQ_LOG_COALESCE_INTERVAL_MS_DEFAULT 60000u
+void xoq_log_set_file_share(unsigned lines, unsigned interval_ms);
+
 /* xoq_log_set_console makes the writer put console lines on stream instead of the standard
  * output; NULL returns to the standard output. The caller keeps ownership of stream and must not
  * close it while logging may still write to it. */

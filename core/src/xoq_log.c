@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +41,10 @@ static FILE *log_file;
 static char *log_path;
 static char *log_folder;
 static FILE *console_stream; /* NULL: the standard output */
+/* The file's bytes as far as the writer knows them, and whether the cap ended its writing. */
+static uint64_t file_bytes;
+static bool file_capped;
+static _Atomic uint64_t file_cap = XOQ_LOG_FILE_CAP_DEFAULT;
 static xoq_log_console_style console_style = XOQ_LOG_CONSOLE_AUTO;
 
 static _Atomic unsigned level_threshold;
@@ -114,6 +119,15 @@ void xoq_log_write(const char *module_tag, unsigned level, const char *format, .
     va_end(args);
 }
 
+/* A file opened anew is counted from what it holds: the day's file of an earlier run of the day
+ * keeps its cap. */
+static void output_count_file_locked(void)
+{
+    struct stat st;
+    file_bytes = log_file != NULL && fstat(fileno(log_file), &st) == 0 ? (uint64_t)st.st_size : 0;
+    file_capped = false;
+}
+
 /* A log file that was deleted, or whose folder was removed, is made again before the batch. */
 static void output_refresh_file_locked(void)
 {
@@ -130,6 +144,7 @@ static void output_refresh_file_locked(void)
     if (log_file == NULL && log_folder != NULL && xoq_mkdir_with_parents(log_folder) == 0) {
         log_file = xoq_log_file_open(log_path);
     }
+    output_count_file_locked();
 }
 
 static bool console_is_journal_locked(FILE *console)
@@ -154,6 +169,67 @@ static void console_write(FILE *console, bool journal, const xoq_log_record *rec
     (void)fflush(console);
 }
 
+static void file_put_locked(const xoq_log_record *rec)
+{
+    const size_t len = rec->len - rec->prefix_len;
+    if (fwrite(rec->text + rec->prefix_len, 1, len, log_file) == len) {
+        file_bytes += len;
+    }
+    (void)fflush(log_file);
+}
+
+/* A line of the logger's own, in the file and, with a console, there too. */
+static void notice_locked(FILE *console, bool journal, const char *format, ...) XOQ_PRINTF(3, 4);
+
+static void notice_locked(FILE *console, bool journal, const char *format, ...)
+{
+    xoq_log_record notice;
+    memset(&notice, 0, sizeof notice);
+    va_list args;
+    va_start(args, format);
+    xoq_log_record_format(&notice, "xoq_log", XOQ_LOG_WARNING, format, args);
+    va_end(args);
+    file_put_locked(&notice);
+    if (console != NULL) {
+        console_write(console, journal, &notice);
+    }
+}
+
+/* The file takes the record while it stays within the cap; the record that would pass it is
+ * replaced by one line that says so, in the file and on the console, and the file takes nothing
+ * more until another one is opened (the next day's, or this one made again). */
+static void file_write_locked(FILE *console, bool journal, const xoq_log_record *rec)
+{
+    const uint64_t cap = atomic_load_explicit(&file_cap, memory_order_relaxed);
+    if (file_bytes + (rec->len - rec->prefix_len) + XOQ_LOG_RECORD_SIZE > cap) {
+        file_capped = true;
+        notice_locked(console, journal,
+                      "This log file reached its cap of %llu bytes: the rest of the day's lines "
+                      "go to the console only",
+                      (unsigned long long)cap);
+        return;
+    }
+    file_put_locked(rec);
+}
+
+/* The count of the lines an interval left out ends that interval in the file. */
+static void file_end_interval_locked(unsigned left_out)
+{
+    if (left_out > 0 && log_file != NULL && !file_capped) {
+        notice_locked(NULL, false,
+                      "%u lines left out of this file, each the same as one written earlier in "
+                      "the same %u s (the console has every line)",
+                      left_out, (xoq_log_coalesce_interval_ms() + 999) / 1000);
+    }
+}
+
+static uint64_t monotonic_ms(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
+}
+
 /* Write failures (a full disk, no console) are ignored: the record is done with either way. */
 static void output_write_batch(const xoq_log_record *batch)
 {
@@ -162,9 +238,10 @@ static void output_write_batch(const xoq_log_record *batch)
     FILE *console = console_stream != NULL ? console_stream : stdout;
     const bool journal = console_is_journal_locked(console);
     for (const xoq_log_record *rec = batch; rec != NULL; rec = rec->next) {
-        if (log_file != NULL) {
-            (void)fwrite(rec->text + rec->prefix_len, 1, rec->len - rec->prefix_len, log_file);
-            (void)fflush(log_file);
+        file_end_interval_locked(xoq_log_coalesce_roll(monotonic_ms()));
+        if (log_file != NULL && !file_capped &&
+            xoq_log_coalesce_keep(rec->text + rec->body_at, rec->len - rec->body_at)) {
+            file_write_locked(console, journal, rec);
         }
         console_write(console, journal, rec);
     }
@@ -257,12 +334,14 @@ static char *copy_or_null(const char *text)
 static void output_swap(FILE *file, char *path, char *folder)
 {
     pthread_mutex_lock(&output_lock);
+    file_end_interval_locked(xoq_log_coalesce_end());
     FILE *old_file = log_file;
     char *old_path = log_path;
     char *old_folder = log_folder;
     log_file = file;
     log_path = path;
     log_folder = folder;
+    output_count_file_locked();
     pthread_mutex_unlock(&output_lock);
     if (old_file != NULL) {
         fclose(old_file);
@@ -316,6 +395,16 @@ int xoq_log_flush(void)
     int rc = written_total >= target ? 0 : -1;
     pthread_mutex_unlock(&queue_lock);
     return rc;
+}
+
+void xoq_log_set_file_share(unsigned lines, unsigned interval_ms)
+{
+    xoq_log_coalesce_set(lines, interval_ms);
+}
+
+void xoq_log_set_file_cap(uint64_t bytes)
+{
+    atomic_store_explicit(&file_cap, bytes, memory_order_relaxed);
 }
 
 void xoq_log_set_console(FILE *stream)

@@ -4,6 +4,7 @@
 /* Shared between the logging files only: the queued record, its formatter and the file helpers. */
 
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -38,5 +39,17 @@ FILE *xoq_log_file_open(const char *path);
 /* xoq_log_path_is_file is 1 when path names a regular file itself (not through a link), else 0:
  * a link planted where the file was makes the writer reopen, which then refuses it. */
 int xoq_log_path_is_file(const char *path);
+
+/* The file's share of repeated lines (xoq_log_coalesce.c), all under the writer's output lock
+ * but the setter. xoq_log_coalesce_roll begins a new interval once the current one is over and
+ * returns the count of lines the ended one left out (else 0); xoq_log_coalesce_end ends the
+ * interval at once (a file switched) with that count. xoq_log_coalesce_keep is 1 when the line
+ * (its text from the level tag on) goes to the file, 0 when it is only counted: it came already
+ * in this interval, which has had its share of lines. */
+void xoq_log_coalesce_set(unsigned lines, unsigned interval_ms);
+unsigned xoq_log_coalesce_roll(uint64_t now_ms);
+unsigned xoq_log_coalesce_end(void);
+int xoq_log_coalesce_keep(const char *line, size_t len);
+unsigned xoq_log_coalesce_interval_ms(void);
 
 #endif

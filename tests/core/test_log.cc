@@ -820,3 +820,75 @@ TEST_F(LogTest, WidePathNamesTheSameFile)
 }
 
 } // namespace
+
+// The day's file stops at its cap with one line that says so; the console goes on with every
+// line; a file opened anew counts what it holds, and the next file starts from nothing.
+TEST_F(LogTest, TheFileStopsAtItsCapWithALineThatSaysSo)
+{
+    const uint64_t cap = 20000;
+    xoq_log_set_file_cap(cap);
+    fs::path earlier = m_folder / "earlier.log";
+    std::ofstream(earlier) << std::string(15000, 'x') << "\n";
+    ASSERT_EQ(init(earlier), 0);
+    for (int i = 0; i < 300; i++) {
+        xoq_log_write("flap", XOQ_LOG_WARNING, "line %d of a busy day", i);
+    }
+    flush();
+    const std::string text = readAll(earlier);
+    EXPECT_LE(text.size(), cap);
+    const std::vector<std::string> file = fileLines(earlier);
+    ASSERT_GE(file.size(), 3u);
+    EXPECT_NE(file.back().find("[xoq_log] This log file reached its cap of 20000 bytes: the rest "
+                               "of the day's lines go to the console only\n"),
+              std::string::npos)
+        << file.back();
+    EXPECT_NE(file[file.size() - 2].find("of a busy day"), std::string::npos);
+    const std::vector<std::string> console = consoleLines();
+    EXPECT_EQ(console.size(), 301u);
+    EXPECT_NE(console.back().find("line 299 of a busy day"), std::string::npos);
+
+    // The next day's file.
+    ASSERT_EQ(init(m_path), 0);
+    xoq_log_write("flap", XOQ_LOG_WARNING, "a new day");
+    flush();
+    ASSERT_EQ(fileLines(m_path).size(), 1u);
+    xoq_log_set_file_cap(XOQ_LOG_FILE_CAP_DEFAULT);
+}
+
+// Once an interval has had its share of repeats, a line written already in it is counted, not
+// written; new lines still go in; the next interval begins with the count. The console has all.
+TEST_F(LogTest, RepeatedLinesBeyondTheIntervalsShareAreCounted)
+{
+    xoq_log_set_file_share(5, 1000);
+    ASSERT_EQ(init(m_path), 0);
+    for (int i = 0; i < 20; i++) {
+        xoq_log_write("monitor", XOQ_LOG_WARNING, "Default gateway is set");
+    }
+    for (int i = 0; i < 3; i++) {
+        xoq_log_write("monitor", XOQ_LOG_WARNING, "a new line %d", i);
+    }
+    xoq_log_write("monitor", XOQ_LOG_INFO, "Default gateway is set");
+    flush();
+    // The first one and its share of five repeats.
+    std::vector<std::string> file = fileLines(m_path);
+    ASSERT_EQ(file.size(), 10u);
+    for (int i = 0; i < 6; i++) {
+        EXPECT_NE(file[i].find("[WRN] [monitor] Default gateway is set"), std::string::npos);
+    }
+    EXPECT_NE(file[8].find("a new line 2"), std::string::npos);
+    // Another level makes another line.
+    EXPECT_NE(file[9].find("[INF] [monitor] Default gateway is set"), std::string::npos);
+    EXPECT_EQ(consoleLines().size(), 24u);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    xoq_log_write("monitor", XOQ_LOG_WARNING, "Default gateway is set");
+    flush();
+    file = fileLines(m_path);
+    ASSERT_EQ(file.size(), 12u);
+    EXPECT_NE(file[10].find("[xoq_log] 14 lines left out of this file, each the same as one "
+                            "written earlier in the same 1 s (the console has every line)"),
+              std::string::npos)
+        << file[10];
+    EXPECT_NE(file[11].find("Default gateway is set"), std::string::npos);
+    xoq_log_set_file_share(XOQ_LOG_COALESCE_SHARE_DEFAULT, XOQ_LOG_COALESCE_INTERVAL_MS_DEFAULT);
+}
