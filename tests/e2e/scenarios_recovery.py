@@ -64,6 +64,11 @@ ROAMED_GATEWAY = harness.ROAMED_GATEWAY
 # 10 s time-out) or one attempt's time-out (10 s) that each takes without it. The bound leaves a
 # busy machine room and still tells the two apart.
 NEWS_BOUND = 5.0 * waits.time_scale()
+# A link that flaps: down and up again every FLAP_PERIOD seconds for FLAP_SECONDS; the service's
+# log stays below FLAP_LINES_A_MINUTE lines a minute meanwhile.
+FLAP_PERIOD = 3.0
+FLAP_SECONDS = 60.0
+FLAP_LINES_A_MINUTE = 400
 
 
 def to_a_node(frame):
@@ -400,6 +405,26 @@ class NetworkNews(Recovery):
             self.ch.taken = len(self.ch.seen)
             ends.append((kind, fault_end))
         self.finish_and_check(kind, fault_end, seen_from, NEWS_BOUND, earlier=ends[:-1])
+
+    def test_link_flapping_every_3s_for_a_minute_keeps_the_log_short(self):
+        """The carrier comes and goes every 3 s for a minute (a loose cable, a weak radio): the
+        service follows each change, but says so in a few hundred lines, not in thousands."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        before = len(self.net.service_log_file_lines())
+        start = time.monotonic()
+        while time.monotonic() - start < FLAP_SECONDS:
+            for state in ("down", "up"):
+                harness.run(["ip", "-n", self.net.peer, "link", "set", "v1", state], check=True)
+                time.sleep(FLAP_PERIOD / 2)
+        fault_end = time.monotonic()
+        lines = self.net.service_log_file_lines()[before:]
+        per_minute = len(lines) * 60.0 / (fault_end - start)
+        sys.stderr.write("link flapping: %d log lines in %.0f s (%.0f a minute)\n"
+                         % (len(lines), fault_end - start, per_minute))
+        self.expect_traffic_soon(fault_end, "link flapping")
+        self.finish_and_check("link flapping", fault_end, seen_from, RECOVERY_BOUND)
+        self.assertLess(per_minute, FLAP_LINES_A_MINUTE, "\n".join(lines[-80:]))
 
     def test_link_down_60s_then_up_and_its_route_a_moment_later(self):
         """As a DHCP client brings a link back: the link first, its default route after it."""
