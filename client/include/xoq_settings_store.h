@@ -59,6 +59,7 @@ class XoqSettingsStore {
   private:
     void initSecretKey();
     void sync();
+    bool writtenWhole() const;
     template <typename T> bool loadStreamed(const QString &key, T &value) const;
 
     const QString m_filePath;

@@ -98,12 +98,42 @@ XoqSettingsStore::~XoqSettingsStore()
     sync();
 }
 
+// The toolkit's save reports success even when its last write fails on a full disk, and leaves
+// an empty or cut file then. So the file as it was keeps a second name while the toolkit writes
+// (a link: no room needed), the new one is read back, and the old one returns when the new one
+// lacks a key: a full disk costs the newest change, never the file.
 void XoqSettingsStore::sync()
 {
     const QByteArray path = QFile::encodeName(m_filePath);
     dropPlantedLink(path);
+    const QByteArray kept = path + ".xoq-kept";
+    ::unlink(kept.constData());
+    const bool keeping = ::link(path.constData(), kept.constData()) == 0;
     m_settings->sync();
+    if (keeping && !writtenWhole()) {
+        qCritical() << "The settings could not be written (is the disk full?): the ones kept "
+                       "before stay";
+        ::rename(kept.constData(), path.constData());
+    }
+    ::unlink(kept.constData());
     setModeNoFollow(path, O_RDONLY, 0600);
+}
+
+// Read through a name of its own: the toolkit answers a second reader of the same name from
+// what it holds in memory, not from the file.
+bool XoqSettingsStore::writtenWhole() const
+{
+    const QByteArray check = QFile::encodeName(m_filePath) + ".xoq-check";
+    ::unlink(check.constData());
+    if (::link(QFile::encodeName(m_filePath).constData(), check.constData()) != 0) {
+        return false;
+    }
+    QStringList written = QSettings(QFile::decodeName(check), QSettings::IniFormat).allKeys();
+    ::unlink(check.constData());
+    QStringList wanted = m_settings->allKeys();
+    written.sort();
+    wanted.sort();
+    return written == wanted;
 }
 
 void XoqSettingsStore::initSecretKey()
@@ -137,6 +167,7 @@ void XoqSettingsStore::saveSetting(const QString &key, const QVariant &value)
 void XoqSettingsStore::removeSetting(const QString &key)
 {
     m_settings->remove(key);
+    sync();
 }
 
 void XoqSettingsStore::saveEncryptedSetting(const QString &key, const QVariant &value)

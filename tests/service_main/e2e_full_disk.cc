@@ -15,6 +15,7 @@
 #include "xoq_resolver_file_backend.h"
 #include "xoq_resolver_resolvconf_backend.h"
 #include "xoq_servers_local_storage.h"
+#include "xoq_settings_store.h"
 
 using namespace svctest;
 
@@ -229,6 +230,30 @@ TEST_F(FullDiskTest, TheServersListKeepsTheListItHad)
               XoqServersLocalStorage::Ok);
     EXPECT_EQ(bytesOf(file), kept);
     qunsetenv("XDG_DATA_HOME");
+}
+
+// The settings hold the installation's key, without which every stored value is lost: a write
+// the disk has no room for leaves the file as it was.
+TEST_F(FullDiskTest, TheSettingsStayAsTheyWereWhenTheyCannotBeWritten)
+{
+    const std::string path = m_disk / "settings/YaltoVPNService.conf";
+    XoqSettingsStore store(q(path));
+    store.saveSetting("server", "192.0.2.10");
+    const QString key = store.installationKey();
+    ASSERT_FALSE(key.isEmpty());
+    const QByteArray before = bytesOf(path);
+    ASSERT_TRUE(before.contains(key.toLatin1()));
+    // Room for the toolkit's lock file, a page, and none for the settings themselves.
+    ASSERT_TRUE(m_disk.fill(4096));
+    LogCapture log;
+    store.saveSetting("note", QString(100, 'x'));
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_TRUE(log.contains("The settings could not be written")) << log.all().toStdString();
+    EXPECT_EQ(entries(m_disk / "settings"), QStringList{"YaltoVPNService.conf"});
+    m_disk.free();
+    store.saveSetting("note", "short");
+    EXPECT_TRUE(bytesOf(path).contains("note=short"));
+    EXPECT_TRUE(bytesOf(path).contains(key.toLatin1()));
 }
 
 namespace {

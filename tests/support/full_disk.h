@@ -50,8 +50,9 @@ class FullDisk {
     const std::string &path() const { return m_path; }
     std::string operator/(const std::string &name) const { return m_path + "/" + name; }
 
-    // Takes every byte left: a file made afterwards can be created, but not written to.
-    bool fill()
+    // Takes every byte left but `leave`: a file made afterwards can be created, but not written
+    // to beyond what was left.
+    bool fill(off_t leave = 0)
     {
         const int fd = open(filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -61,7 +62,9 @@ class FullDisk {
         ssize_t n;
         while ((n = write(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)) {
         }
-        const bool full = n < 0 && errno == ENOSPC && write(fd, block, 1) < 0 && errno == ENOSPC;
+        bool full = n < 0 && errno == ENOSPC && write(fd, block, 1) < 0 && errno == ENOSPC;
+        const off_t size = lseek(fd, 0, SEEK_END);
+        full = full && size >= leave && ftruncate(fd, size - leave) == 0;
         close(fd);
         return full;
     }
