@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "pylib"))
 from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 from xoqrig.harness import TUNNEL_GATEWAY  # noqa: E402
+from scenarios import is_result, is_state  # noqa: E402
 
 TUN = scenarios.TUN
 # The tunnel's record: named so that Debian's interface-order ("tun*") lists it first.
@@ -33,27 +34,38 @@ RECORDS_TAIL = "options ndots:1\n"
 OTHER_RESOLVER = "# kept by a resolver daemon; not to be edited\nnameserver 198.18.0.53\n"
 # Long enough for any scenario; the namespace's holder ends by itself should the test not end it.
 HOLDER_LIFE_S = 600
+# The data folder's own file system in the full-disk scenarios: room for the service's files.
+FULL_DISK_KIB = 2048
 RESTORE_TIMEOUT = 20
 
 # Mounts the overlays inside a fresh mount namespace and stays, so the service can be started
 # in it again and again. $1 $2: /etc's upper and work folders; $3 $4 those of /usr/sbin or "".
+# $5, when given: a folder that goes onto a small file system of its own, with what it holds.
 HOLDER_SCRIPT = """set -e
 mount -t overlay overlay -o "lowerdir=/etc,upperdir=$1,workdir=$2" /etc
 if [ -n "$3" ]; then
     mount -t overlay overlay -o "lowerdir=/usr/sbin,upperdir=$3,workdir=$4" /usr/sbin
 fi
+if [ -n "$5" ]; then
+    held=$(mktemp -d)
+    cp -a "$5"/. "$held"
+    mount -t tmpfs -o size=%dk,mode=0755 xoq-full-disk "$5"
+    cp -a "$held"/. "$5"
+    rm -rf "$held"
+fi
 echo ready
 exec sleep %d
-""" % HOLDER_LIFE_S
+""" % (FULL_DISK_KIB, HOLDER_LIFE_S)
 
 
 class ResolverForms(scenarios.Scenario):
     start_service = False
 
     # --- the service's own /etc ---------------------------------------------------------------
-    def start_holder(self, program=None):
+    def start_holder(self, program=None, full_disk=""):
         """The namespace, with /etc from the upper folder as made so far, and program (when
-        given) as /usr/sbin/resolvconf. Nothing changes in an upper folder once it is mounted."""
+        given) as /usr/sbin/resolvconf; the folder full_disk (when given) on a file system of its
+        own. Nothing changes in an upper folder once it is mounted."""
         etc = self.upper_etc("")
         etc_work = self.overlay_folder("etc-work")
         sbin = sbin_work = ""
@@ -64,7 +76,7 @@ class ResolverForms(scenarios.Scenario):
         proc = subprocess.Popen(["ip", "netns", "exec", self.net.client,
                                  "unshare", "--mount", "--propagation", "private",
                                  "sh", "-c", HOLDER_SCRIPT, "holder", etc, etc_work, sbin,
-                                 sbin_work],
+                                 sbin_work, full_disk],
                                 stdout=subprocess.PIPE, text=True, bufsize=1)
         self.net.procs.append(proc)
         harness.LineReader(proc.stdout).wait_for("ready", waits.hang_bound())
@@ -87,10 +99,10 @@ class ResolverForms(scenarios.Scenario):
         with open(path) as f:
             return f.read()
 
-    def prepare_plain_file(self):
+    def prepare_plain_file(self, full_disk=""):
         with open(self.upper_etc("resolv.conf"), "w") as f:
             f.write(harness.ORIGINAL_RESOLV)
-        self.start_holder()
+        self.start_holder(full_disk=full_disk)
         return ["resolv.conf"]
 
     def prepare_resolvconf(self):
@@ -226,6 +238,61 @@ LOOKUPS = 5
 WATCH_SECONDS = 150
 
 
+class ResolverFullDisk(ResolverForms):
+    """The service's data folder, where it keeps the resolver's backups, on a file system that
+    fills: the user's resolv.conf comes back whole at the Disconnect, whenever the disk filled."""
+
+    def setUp(self):
+        super().setUp()
+        self.data_folder = os.path.join(self.net.data_root, "YaltoVPN")
+        self.names = self.prepare_plain_file(full_disk=self.data_folder)
+        self.before = self.snapshot(self.names)
+        # The command channel's socket is in the data folder too, seen through the namespace.
+        self.net.channel_path = self.root + self.net.channel_path
+
+    def in_holder(self, script):
+        harness.run(["nsenter", "-t", self.root.split("/")[2], "-m", "--", "sh", "-c", script],
+                    check=True, timeout=60)
+
+    def fill(self):
+        self.in_holder('dd if=/dev/zero of="%s/.filler" bs=4096 2>/dev/null || true'
+                       % self.data_folder)
+
+    def free(self):
+        self.in_holder('rm -f "%s/.filler"' % self.data_folder)
+
+    def test_full_at_the_connect_then_freed_then_disconnect(self):
+        self.start()
+        self.fill()
+        self.ch.send("connection", scenarios.connect_params())
+        # The Connect cannot be kept for a restart: the window hears why, and it goes on.
+        self.ch.expect(lambda m: is_result("connection", "error")(m) and "disk is full"
+                       in m["result"]["error"]["message"], 10, "the window told")
+        self.ch.expect(is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT, "tunnel up")
+        # Without its backup the resolver is left as the user had it.
+        self.assertEqual(self.snapshot(self.names), self.before)
+        self.free()
+        self.disconnect()
+        self.wait_restored(self.names, self.before, "disconnect")
+
+    def test_full_while_connected_then_reconnect_then_disconnect(self):
+        self.start()
+        self.connect()
+        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
+        self.fill()
+        self.ch.taken = len(self.ch.seen)
+        self.net.node_command("drop-streams")
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       10, "the stream leaving true")
+        self.assert_reconnected(self.ch)
+        # Whatever the folder's watch makes of the reconnect has settled.
+        time.sleep(1)
+        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
+        self.free()
+        self.disconnect()
+        self.wait_restored(self.names, self.before, "disconnect")
+
+
 class ResolverRewrites(ResolverForms):
     """Lookups on the product's defaults (no settings file) while something else writes the
     resolver's file: name servers on the tunnel's gateway and on the LAN, a capture of the
@@ -301,4 +368,5 @@ class ResolverRewrites(ResolverForms):
 
 
 if __name__ == "__main__":
-    sys.exit(scenarios.run(sys.modules[__name__], (ResolverForms, ResolverRewrites)))
+    sys.exit(scenarios.run(sys.modules[__name__],
+                           (ResolverForms, ResolverRewrites, ResolverFullDisk)))
