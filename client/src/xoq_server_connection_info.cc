@@ -1,4 +1,5 @@
 #include "xoq_server_connection_info.h"
+#include "xoq_number_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ QString XoqServerConnectionInfo::rateText(qint64 bytes, qint64 milliseconds)
                                  {1e3, QT_TRANSLATE_NOOP("Units", "kbit/s")}};
     for (const Unit &unit : units) {
         if (bits >= unit.size) {
-            return QStringLiteral("%1 %2").arg(QString::number(bits / unit.size, 'f', 2),
+            return QStringLiteral("%1 %2").arg(XoqNumberText::decimal(bits / unit.size, 2),
                                                QCoreApplication::translate("Units", unit.name));
         }
     }

@@ -112,7 +112,9 @@ TEST_F(ScreenWords, EachLanguageNamesTheButtonsActionAndSpellsItsTexts)
 
 // The counters' units in each language's own symbols: the IEC binary prefixes as the French and
 // Russian standards write them (Kio, КиБ), bits per second likewise; where the Latin symbols are
-// the ones in use, only the word for bytes changes.
+// the ones in use, only the word for bytes changes. The decimal mark is the language's own, as
+// the common locale data give it: a comma in French, Russian and Ukrainian, where a point would
+// read as a thousands mark, and a point in English, Chinese, Korean and Thai.
 TEST_F(ScreenWords, TheCountersUnitsAreWrittenInTheLanguage)
 {
     const struct {
@@ -121,12 +123,14 @@ TEST_F(ScreenWords, TheCountersUnitsAreWrittenInTheLanguage)
         const char *kibibyte; // 1536 bytes
         const char *rate;     // 1.25 MB in a second
         const char *still;    // nothing in a second
+        // 1048575 bytes: four digits before the mark, and no group separator among them
+        const char *nearMebibyte;
     } cases[] = {
-        {QLocale::English, "512 bytes", "1.500 KiB", "10.00 Mbit/s", "0 bit/s"},
-        {QLocale::French, "512 octets", "1.500 Kio", "10.00 Mbit/s", "0 bit/s"},
-        {QLocale::Russian, "512 байт", "1.500 КиБ", "10.00 Мбит/с", "0 бит/с"},
-        {QLocale::Ukrainian, "512 байт", "1.500 КіБ", "10.00 Мбіт/с", "0 біт/с"},
-        {QLocale::Chinese, "512 字节", "1.500 KiB", "10.00 Mbit/s", "0 bit/s"},
+        {QLocale::English, "512 bytes", "1.500 KiB", "10.00 Mbit/s", "0 bit/s", "1023.999 KiB"},
+        {QLocale::French, "512 octets", "1,500 Kio", "10,00 Mbit/s", "0 bit/s", "1023,999 Kio"},
+        {QLocale::Russian, "512 байт", "1,500 КиБ", "10,00 Мбит/с", "0 бит/с", "1023,999 КиБ"},
+        {QLocale::Ukrainian, "512 байт", "1,500 КіБ", "10,00 Мбіт/с", "0 біт/с", "1023,999 КіБ"},
+        {QLocale::Chinese, "512 字节", "1.500 KiB", "10.00 Mbit/s", "0 bit/s", "1023.999 KiB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
@@ -135,6 +139,7 @@ TEST_F(ScreenWords, TheCountersUnitsAreWrittenInTheLanguage)
         EXPECT_EQ(Utils::formatByteSize(1536).toStdString(), c.kibibyte);
         EXPECT_EQ(XoqServerConnectionInfo::rateText(1250000, 1000).toStdString(), c.rate);
         EXPECT_EQ(XoqServerConnectionInfo::rateText(0, 1000).toStdString(), c.still);
+        EXPECT_EQ(Utils::formatByteSize(1048575).toStdString(), c.nearMebibyte);
     }
 }
 

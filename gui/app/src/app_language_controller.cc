@@ -41,6 +41,8 @@ void AppLanguageController::applyLanguage(QLocale::Language a_language)
         return;
     }
     m_currentLanguage = a_language;
+    // Numbers too are written the language's way (its decimal mark).
+    QLocale::setDefault(QLocale(a_language));
     // The locale's own interface names are tried in turn ("zh_CN", then "zh"); a language with
     // no file leaves the translator empty, and the source texts are English.
     m_translator.load(QLocale(a_language), QStringLiteral("xoqChainVPNClient"), QStringLiteral("_"),

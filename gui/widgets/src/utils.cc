@@ -1,5 +1,7 @@
 #include "utils.h"
 
+#include "xoq_number_text.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegExp>
@@ -33,7 +35,7 @@ QString formatByteSize(const quint64 &bytes)
     const double x = double(bytes);
     for (const Unit &unit : units) {
         if (x >= unit.size) {
-            return QString("%1 %2").arg(QString::number(x / unit.size, 'f', 3),
+            return QString("%1 %2").arg(XoqNumberText::decimal(x / unit.size, 3),
                                         QCoreApplication::translate("Units", unit.name));
         }
     }
