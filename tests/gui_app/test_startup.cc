@@ -2,6 +2,7 @@
 // program ends when either stops it.
 #include "app_startup.h"
 #include "app_style_sheet_handler.h"
+#include "ui_scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -292,13 +293,17 @@ TEST(StyleSheet, LoadsFromTheRootOrReportsWhyNot)
     EXPECT_TRUE(AppStartup::loadStyleSheet(*app, dir.path()));
     EXPECT_EQ(app->styleSheet(), QStringLiteral("#MainScreen { color: red; }\n"));
 
-    // Point sizes become pixels of the screen, as every other reader of the sheet sees them.
+    // Point sizes become pixels of the screen, as every other reader of the sheet sees them,
+    // none of the text's below the legible least.
     ASSERT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const QByteArray scaled = "#MainScreen { font-size: 12pt; padding: 7pt+; }\n";
     sheet.write(scaled);
     sheet.close();
     EXPECT_TRUE(AppStartup::loadStyleSheet(*app, dir.path()));
-    EXPECT_EQ(app->styleSheet(), AppStyleSheetHandler::scaleStyleSheet(QString::fromUtf8(scaled)));
+    EXPECT_EQ(app->styleSheet(),
+              AppStyleSheetHandler::legibleText(
+                  AppStyleSheetHandler::scaleStyleSheet(QString::fromUtf8(scaled)),
+                  UiScaling::leastTextPixels()));
     EXPECT_FALSE(app->styleSheet().contains("pt"));
     app->setStyleSheet(QString());
 }

@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +35,9 @@
 #include <algorithm>
 
 namespace {
+
+// The smallest text, in the screen's pixels, that reads without effort.
+constexpr double kLegiblePixels = 11.0;
 
 // Set where a window manager frames the window, so its frame counts: a title bar and borders.
 bool underWindowManager()
@@ -118,6 +124,56 @@ QStringList clippedTexts(QWidget *a_window)
     return found;
 }
 
+// The size text in the font is drawn at on the widget, in the screen's own pixels.
+double devicePixels(const QFont &a_font, const QWidget *a_widget)
+{
+    const double logical = a_font.pixelSize() > 0
+                               ? a_font.pixelSize()
+                               : a_font.pointSizeF() * a_widget->logicalDpiY() / 72.0;
+    return logical * a_widget->devicePixelRatioF();
+}
+double devicePixels(const QWidget *a_widget)
+{
+    return devicePixels(a_widget->font(), a_widget);
+}
+
+// The sizes of the texts drawn in the charts on view (the speed scale), in the screen's pixels.
+QList<double> chartTextPixels(QWidget *a_window)
+{
+    QList<double> sizes;
+    for (QGraphicsView *view : a_window->findChildren<QGraphicsView *>()) {
+        if (!view->isVisible() || !view->scene()) {
+            continue;
+        }
+        for (QGraphicsItem *item : view->scene()->items()) {
+            if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item)) {
+                sizes << devicePixels(text->font(), view);
+            }
+        }
+    }
+    return sizes;
+}
+
+// Every visible text drawn smaller than the legible body size, with its size.
+QStringList smallTexts(QWidget *a_window, double a_least)
+{
+    QStringList found;
+    const auto check = [&](QWidget *w, const QString &text) {
+        if (shownText(w, text) && devicePixels(w) + 0.01 < a_least) {
+            found << QStringLiteral("%1 \"%2\": %3 px")
+                         .arg(w->objectName(), text.left(30))
+                         .arg(devicePixels(w), 0, 'f', 1);
+        }
+    };
+    for (QLabel *label : a_window->findChildren<QLabel *>()) {
+        check(label, label->text());
+    }
+    for (QAbstractButton *button : a_window->findChildren<QAbstractButton *>()) {
+        check(button, button->text());
+    }
+    return found;
+}
+
 // The pixel size the sheet gives plain body text in this window.
 int bodyTextPixels(QWidget *a_window)
 {
@@ -194,16 +250,12 @@ class WindowOnTheScreen : public ProgramWindow {
 TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    // Body text is readable, unless the window could not be any larger on this screen; on a
-    // laptop's free area with a panel (1366 x 728) or a larger one it never drops below 11 px.
-    const int body = bodyTextPixels(m_window);
-    const bool screenFilled = m_window->height() * 10 >= available.height() * 9 ||
-                              m_window->width() * 10 >= available.width() * 9;
-    EXPECT_TRUE(body >= 12 || screenFilled)
-        << body << " px in " << m_window->width() << "x" << m_window->height();
-    const bool laptopOrLarger = available.width() >= 1366 && available.height() >= 728;
-    EXPECT_GE(body, laptopOrLarger ? 11 : 1)
-        << "in " << available.width() << "x" << available.height();
+    // Body text is readable on every screen: at least 11 of the screen's own pixels, on a small
+    // netbook screen and at twice the density alike.
+    const double body = bodyTextPixels(m_window) * m_window->devicePixelRatioF();
+    std::printf("body text %.1f px in %dx%d on %dx%d\n", body, m_window->width(),
+                m_window->height(), available.width(), available.height());
+    EXPECT_GE(body, kLegiblePixels) << "in " << available.width() << "x" << available.height();
     if (underWindowManager()) {
         // The frame is the window manager's, known once it has framed the window; the window
         // may then move once to bring it inside.
@@ -213,7 +265,7 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
         })) << "no frame from the window manager";
         (void)waitUntil([&] { return available.contains(m_window->frameGeometry()); });
         const QMargins margins = m_window->windowHandle()->frameMargins();
-        std::printf("frame %d/%d/%d/%d around %dx%d, body text %d px\n", margins.top(),
+        std::printf("frame %d/%d/%d/%d around %dx%d, body text %.1f px\n", margins.top(),
                     margins.bottom(), margins.left(), margins.right(), m_window->width(),
                     m_window->height(), body);
         // The whole screen, the frame and the panel's room below it included.
@@ -236,6 +288,15 @@ TEST_F(WindowOnTheScreen, FitsTheFreeAreaAndCutsNoText)
         const QStringList clipped = clippedTexts(m_window);
         EXPECT_TRUE(clipped.isEmpty())
             << s.name << ":\n  " << clipped.join(QStringLiteral("\n  ")).toStdString();
+        // The statistics and the status lines too, not only the body text, and the chart's
+        // scale beside them neither tiny nor twice their size.
+        const QStringList small = smallTexts(m_window, kLegiblePixels);
+        EXPECT_TRUE(small.isEmpty())
+            << s.name << ":\n  " << small.join(QStringLiteral("\n  ")).toStdString();
+        for (const double chartText : chartTextPixels(m_window)) {
+            EXPECT_GE(chartText, kLegiblePixels) << s.name;
+            EXPECT_LE(chartText, body * 1.5) << s.name << ": the chart's scale text";
+        }
     }
 }
 

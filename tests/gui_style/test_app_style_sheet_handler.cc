@@ -45,6 +45,31 @@ TEST(StyleSheetScaling, PointSizesBecomeWholePixels)
     }
 }
 
+// Only the sizes of fonts are raised, and only those below the least size; other lengths and
+// larger text stay as scaling wrote them.
+TEST(StyleSheetScaling, LegibleTextRaisesOnlySmallFontSizes)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"font-size: 8px;", "font-size: 11px;"},
+        {"font: 400 9px \"Lato\";", "font: 400 11px \"Lato\";"},
+        {"font: bold 16px \"Lato\";", "font: bold 16px \"Lato\";"},
+        {"font-size: 11px; margin: 4px; min-height: 9px;",
+         "font-size: 11px; margin: 4px; min-height: 9px;"},
+        {"#a { font: 500 7px; } #b { border: 1px solid; font-family: \"Lato\"; }",
+         "#a { font: 500 11px; } #b { border: 1px solid; font-family: \"Lato\"; }"},
+        // The weight is no size, and a length after the declaration is none of its business.
+        {"font: 600 10px; padding: 2px;", "font: 600 11px; padding: 2px;"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(AppStyleSheetHandler::legibleText(c.in, 11).toStdString(), c.out) << c.in;
+    }
+    EXPECT_EQ(AppStyleSheetHandler::legibleText("font: 400 4px;", 6), "font: 400 6px;");
+}
+
 TEST(StyleSheetScaling, ReadsAndScalesAFile)
 {
     QTemporaryDir dir;

@@ -321,6 +321,10 @@ void MainScreenBase::setupDashboard(CustomGraphicsView *view)
     // second, not everything counted since the connection started.
     m_chart.addDownloadValue(m_bytesReceived);
     m_chart.addUploadValue(m_bytesSent);
+    // Not the toolkit's default font in points, which grows with the screen's density apart from
+    // the sheet's pixels: the statistics' own.
+    m_ui->lblSpeedTitle->ensurePolished();
+    m_chart.setScaleFont(m_ui->lblSpeedTitle->font());
     // The chart is drawn at the size of the view's visible area, which only its resizes tell.
     view->viewport()->installEventFilter(this);
     redrawChart();

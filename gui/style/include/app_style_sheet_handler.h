@@ -26,14 +26,20 @@ class AppStyleSheetHandler : public QObject {
   public:
     AppStyleSheetHandler() = delete;
 
-    // The sheet at `path`, scaled (scaleStyleSheet). Throws the logged message text as a QString
-    // when the file does not exist or cannot be opened.
+    // The sheet at `path`, scaled (scaleStyleSheet) and its text made legible (legibleText with
+    // UiScaling::leastTextPixels). Throws the logged message text as a QString when the file
+    // does not exist or cannot be opened.
     static QString readStyleSheet(const QString &path);
 
     // The text with every "<number>pt", "pt+" and "pt-" rewritten as whole pixels for `dpi`
     // (0: the density the window is drawn at). "pt+" rounds up, "pt-" down, "pt" to the nearest
     // with halves up, and a positive size never becomes 0px.
     static QString scaleStyleSheet(const QString &text, float dpi = 0);
+
+    // A scaled sheet with every font size ("font-size" and the size in a "font" shorthand) below
+    // `leastPixels` raised to it: the lengths shrink with a small screen, the text stops at a
+    // size that still reads.
+    static QString legibleText(const QString &sheet, int leastPixels);
 
     // The application object's sheet; empty (with a warning) without a widget application.
     static QString applicationStyleSheet();

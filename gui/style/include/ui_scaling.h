@@ -54,6 +54,10 @@ QSize windowSize();
 // Each side x dpi x 1.27 / 160, truncated toward zero, at drawingDpi().
 QSize scaledSize(const QSize &size);
 
+// The smallest text size, in the sheet's (device-independent) pixels, that is drawn with at
+// least 11 of the primary screen's own pixels.
+int leastTextPixels();
+
 // value x dpi x 1.27 / 160; a dpi of 0 stands for drawingDpi().
 float pointsToPixels(float value, float dpi = 0);
 

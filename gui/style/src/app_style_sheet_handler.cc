@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "ui_scaling.h"
@@ -56,7 +57,22 @@ QString AppStyleSheetHandler::readStyleSheet(const QString &path)
     }
     const QString text = decodeUpToNul(file.readAll());
     file.close();
-    return scaleStyleSheet(text);
+    return legibleText(scaleStyleSheet(text), UiScaling::leastTextPixels());
+}
+
+QString AppStyleSheetHandler::legibleText(const QString &sheet, int leastPixels)
+{
+    // The size in a declaration of the font, in the pixels scaling wrote.
+    static const QRegularExpression fontSize(R"((\bfont(?:-size)?\s*:[^;{}]*?)(\d+)px)");
+    QString result;
+    int from = 0;
+    for (auto it = fontSize.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int pixels = std::max(m.captured(2).toInt(), leastPixels);
+        result += sheet.mid(from, m.capturedStart(2) - from) + QString::number(pixels);
+        from = m.capturedEnd(2);
+    }
+    return result + sheet.mid(from);
 }
 
 QString AppStyleSheetHandler::scaleStyleSheet(const QString &text, float dpi)

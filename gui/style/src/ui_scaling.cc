@@ -24,6 +24,8 @@ constexpr float kMillimetresPerInch = 25.4f;
 // The style sheet's body text in its points, and the smallest pixel size it stays readable at.
 constexpr float kBodyTextPoints = 11.0f;
 constexpr float kLegibleBodyPixels = 12.0f;
+// No text of the window, body or not, is drawn with fewer of the screen's pixels than this.
+constexpr double kLeastTextDevicePixels = 11.0;
 // Room for the title bar and borders a desktop puts around the window.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
@@ -148,6 +150,13 @@ QSize scaledSize(const QSize &size)
 {
     const float dpi = drawingDpi();
     return QSize(int(scale(float(size.width()), dpi)), int(scale(float(size.height()), dpi)));
+}
+
+int leastTextPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return int(std::ceil(kLeastTextDevicePixels / ratio - 1e-9));
 }
 
 float pointsToPixels(float value, float dpi)

@@ -6,6 +6,7 @@
 // the colours, widths and grid divisions the style sheet gives them, drawn into a scene.
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -74,6 +75,8 @@ class Schedules {
     void setStyle(const ChartStyleMap &styles);
     // The drawing size; takes effect at the next draw.
     void setSize(int width, int height);
+    // The scale's text is written in the font of the figures beside the chart.
+    void setScaleFont(const QFont &font) { m_scaleFont = font; }
     void addDownloadValue(quint64 bytesReceived);
     void addUploadValue(quint64 bytesSent);
     // Rebuilds the scene: the grid and the scale always, the two series once upload has two
@@ -119,6 +122,7 @@ class Schedules {
     int m_verticalLines = 0;
     int m_width = 0;
     int m_height = 0;
+    QFont m_scaleFont;
 };
 
 #endif

@@ -221,6 +221,7 @@ void Schedules::drawScale(QGraphicsScene *scene, qint64 maximum) const
         scene->addSimpleText(XoqServerConnectionInfo::rateText(maximum, 1000));
     text->setData(0, QStringLiteral("scaleMaximum"));
     text->setBrush(kScaleTextColour);
+    text->setFont(m_scaleFont);
     text->setPos(4, 2);
 }
 
