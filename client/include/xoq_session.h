@@ -27,6 +27,13 @@ class QXmlStreamReader;
 class XoqSession : public QObject {
     Q_OBJECT
   public:
+    // What a failed sign-in says, as the window tells them apart: the control server never
+    // answered (time-out, refused, unreachable), it answered with an error page, or its answer
+    // could not be read.
+    static constexpr const char *kLoginNoAnswer = "No answer from the control server";
+    static constexpr const char *kLoginErrorPage = "Error page from the control server";
+    static constexpr const char *kLoginBrokenAnswer = "Authorization error, please report";
+
     // Ports of the requests that do not follow the upstream; tests and deployments may change
     // them, and the time-outs below.
     static constexpr quint16 kControlServerPort = 80;
@@ -111,10 +118,17 @@ class XoqSession : public QObject {
     void answerSignUp();
     void answerNews();
 
-  private:
-    // The codes that errorNetwork(int, QString) carries.
+  public:
+    // The codes that errorNetwork(int, QString) carries: the upstream of the key exchange (a
+    // control server or a node) refused it or did not answer, or the network failed otherwise.
     static constexpr int kCodeRefusedOrCancelled = 6543;
     static constexpr int kCodeUnknownNetwork = 3244;
+    // What the service tells the window in place of kCodeRefusedOrCancelled when the upstream was
+    // the control server: every node is reached through it, so no other server would do better.
+    static constexpr int kCodeControlServerAway = 6544;
+
+  private:
+    static QString loginFailureText(const QNetworkReply *reply);
 
     XoqHeaderList requestHeaders(bool forCdb) const;
     QNetworkReply *sendRequest(const QString &path, const QByteArray *body, bool forCdb);

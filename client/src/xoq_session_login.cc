@@ -77,6 +77,23 @@ QNetworkReply *XoqSession::authorizeRequest(QString a_user, QString a_password, 
     return reply;
 }
 
+// QNetworkReply groups its codes by hundreds: below 100 the connection (refused, closed, not
+// found, timed out, cancelled by the request's time-out), 201-499 an answer that is an error.
+QString XoqSession::loginFailureText(const QNetworkReply *reply)
+{
+    const int code = static_cast<int>(reply->error());
+    if (XoqReplyBodyLimit::exceeded(reply) || code == QNetworkReply::NoError) {
+        return QLatin1String(kLoginBrokenAnswer);
+    }
+    if (code < 100) {
+        return QLatin1String(kLoginNoAnswer);
+    }
+    if (code > 200 && code < 500) {
+        return QLatin1String(kLoginErrorPage);
+    }
+    return QLatin1String(kLoginBrokenAnswer);
+}
+
 void XoqSession::onAuthorize()
 {
     QNetworkReply *reply = replyOf(sender());
@@ -87,7 +104,7 @@ void XoqSession::onAuthorize()
     QByteArray body;
     if (reply->error() != QNetworkReply::NoError || !XoqReplyBodyLimit::read(reply, body)) {
         qCritical() << reply->errorString();
-        emit errorAuthorization(QStringLiteral("Authorization error, please report"));
+        emit errorAuthorization(loginFailureText(reply));
         return;
     }
     if (body.isEmpty()) {

@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -746,6 +754,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -951,6 +963,18 @@ End of the sample privacy policy.</source>
     </message>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

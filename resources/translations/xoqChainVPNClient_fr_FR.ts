@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>Le service YaltoVPNService n&apos;est pas installé, le VPN est donc coupé et votre trafic n&apos;est pas protégé. Réinstallez YaltoVPN : le service est fourni avec, et la fenêtre se connecte dès qu&apos;il fonctionne.</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>Le service s&apos;est arrêté alors que vous étiez connecté. Votre trafic est bloqué, et non envoyé sans protection, jusqu&apos;au retour du service : il se reconnecte alors, ou vous pouvez vous déconnecter. En attente du retour du service...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Le service YaltoVPNService ne fonctionne pas. Votre trafic reste bloqué, et non envoyé sans protection, jusqu&apos;à son retour : il se reconnecte alors, ou vous pouvez vous déconnecter. Démarrez-le avec la commande %1 ; la fenêtre se connecte dès qu&apos;il répond.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
         <source>Loading servers list...</source>
         <translation>Chargement de la liste des serveurs...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>Réessayer maintenant</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ Fin de la politique de confidentialité d&apos;exemple.</translation>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>Le serveur ne connaît pas cette adresse e-mail : vérifiez-la. Le VPN est coupé et votre trafic n&apos;est pas protégé.</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>Le serveur de contrôle est injoignable : aucun serveur ne peut être connecté pour le moment. Réessayez dans quelques minutes.</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>Le serveur de contrôle n&apos;a pas répondu à la connexion au compte. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>Le serveur de contrôle ne peut pas traiter la connexion au compte pour le moment. Réessayez dans quelques minutes.</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>សេវាកម្ម YaltoVPNService មិនទាន់បានដំឡើងទេ ដូច្នេះ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។ សូមដំឡើង YaltoVPN ម្ដងទៀត៖ សេវាកម្មមកជាមួយវា ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាដំណើរការ។</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>សេវាបានឈប់ខណៈពេលដែលអ្នកកំពុងភ្ជាប់។ ចរាចររបស់អ្នកត្រូវបានរារាំង មិនមែនផ្ញើដោយគ្មានការការពារទេ រហូតដល់សេវាត្រឡប់មកវិញ៖ ពេលនោះវានឹងភ្ជាប់ម្តងទៀត ឬអ្នកអាចផ្តាច់។ កំពុងរង់ចាំសេវាត្រឡប់មកវិញ...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>សេវា YaltoVPNService មិនកំពុងដំណើរការទេ។ ចរាចររបស់អ្នកនៅតែត្រូវបានរារាំង មិនមែនផ្ញើដោយគ្មានការការពារទេ រហូតដល់វាត្រឡប់មកវិញ៖ ពេលនោះវានឹងភ្ជាប់ម្តងទៀត ឬអ្នកអាចផ្តាច់។ ចាប់ផ្តើមវាដោយពាក្យបញ្ជា %1 ហើយបង្អួចនឹងភ្ជាប់ភ្លាមៗនៅពេលវាឆ្លើយតប។</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>កំពុងផ្ទុកបញ្ជីម៉ាស៊ីនមេ...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>ព្យាយាមឥឡូវនេះ</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>ម៉ាស៊ីនមេមិនស្គាល់អាសយដ្ឋានអ៊ីមែលនេះទេ៖ សូមពិនិត្យវា។ VPN ត្រូវបានបិទ ហើយចរាចរណ៍របស់អ្នកមិនត្រូវបានការពារទេ។</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>មិនអាចភ្ជាប់ទៅម៉ាស៊ីនមេគ្រប់គ្រងបានទេ ដូច្នេះឥឡូវនេះមិនអាចភ្ជាប់ម៉ាស៊ីនមេណាមួយបានទេ។ សូមព្យាយាមម្តងទៀតក្នុងរយៈពេលប៉ុន្មាននាទីទៀត។</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>ម៉ាស៊ីនមេគ្រប់គ្រងមិនបានឆ្លើយតបការចូលគណនីទេ។ សូមពិនិត្យការតភ្ជាប់អ៊ីនធឺណិត ហើយព្យាយាមម្តងទៀត។</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>ម៉ាស៊ីនមេគ្រប់គ្រងមិនអាចទទួលការចូលគណនីបានទេនៅពេលនេះ។ សូមព្យាយាមម្តងទៀតក្នុងរយៈពេលប៉ុន្មាននាទីទៀត។</translation>
     </message>
 </context>
 <context>

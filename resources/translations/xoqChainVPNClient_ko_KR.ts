@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>YaltoVPNService 서비스가 설치되어 있지 않아 VPN이 꺼져 있으며 트래픽이 보호되지 않습니다. YaltoVPN을 다시 설치하세요: 서비스가 함께 설치되며 실행되는 즉시 창이 연결됩니다.</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>연결된 동안 서비스가 중지되었습니다. 서비스가 돌아올 때까지 트래픽은 보호 없이 전송되지 않고 차단됩니다. 서비스가 돌아오면 다시 연결되며, 연결을 끊을 수도 있습니다. 서비스가 돌아오기를 기다리는 중...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>YaltoVPNService 서비스가 실행되고 있지 않습니다. 서비스가 돌아올 때까지 트래픽은 보호 없이 전송되지 않고 차단된 상태로 유지됩니다. 돌아오면 다시 연결되며, 연결을 끊을 수도 있습니다. %1 명령으로 시작하면 응답하는 즉시 창이 연결됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>서버 목록을 불러오는 중...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>지금 다시 시도</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>서버가 이 이메일 주소를 알지 못합니다: 주소를 확인하세요. VPN이 꺼져 있으며 트래픽이 보호되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>제어 서버에 연결할 수 없어 지금은 어떤 서버에도 연결할 수 없습니다. 몇 분 후에 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>제어 서버가 로그인에 응답하지 않았습니다. 인터넷 연결을 확인하고 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>제어 서버가 지금은 로그인을 처리할 수 없습니다. 몇 분 후에 다시 시도하세요.</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>Служба YaltoVPNService не установлена, поэтому VPN выключен и ваш трафик не защищён. Установите YaltoVPN заново: служба входит в его состав, и окно подключится, как только она заработает.</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>Служба остановилась, когда вы были подключены. Ваш трафик заблокирован, а не передаётся без защиты, пока служба не вернётся: тогда она подключится снова, или вы сможете отключиться. Ожидание возвращения службы...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена. Ваш трафик остаётся заблокированным, а не передаётся без защиты, пока она не вернётся: тогда она подключится снова, или вы сможете отключиться. Запустите её командой %1, и окно подключится, как только она ответит.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>Загрузка списка серверов...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>Повторить сейчас</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>Сервер не знает этот адрес электронной почты: проверьте его. VPN выключен, и ваш трафик не защищён.</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>Управляющий сервер недоступен, поэтому сейчас нельзя подключиться ни к одному серверу. Повторите попытку через несколько минут.</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>Управляющий сервер не ответил на вход. Проверьте подключение к интернету и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>Управляющий сервер сейчас не может принять вход. Повторите попытку через несколько минут.</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>บริการ YaltoVPNService ยังไม่ได้ติดตั้ง VPN จึงปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน ติดตั้ง YaltoVPN ใหม่อีกครั้ง: บริการจะติดตั้งมาด้วย แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการทำงาน</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>บริการหยุดทำงานขณะที่คุณเชื่อมต่ออยู่ ทราฟฟิกของคุณถูกบล็อก ไม่ได้ส่งออกไปโดยไม่มีการป้องกัน จนกว่าบริการจะกลับมา เมื่อนั้นจะเชื่อมต่ออีกครั้ง หรือคุณสามารถตัดการเชื่อมต่อได้ กำลังรอให้บริการกลับมา...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>บริการ YaltoVPNService ไม่ได้ทำงาน ทราฟฟิกของคุณยังคงถูกบล็อก ไม่ได้ส่งออกไปโดยไม่มีการป้องกัน จนกว่าบริการจะกลับมา เมื่อนั้นจะเชื่อมต่ออีกครั้ง หรือคุณสามารถตัดการเชื่อมต่อได้ เริ่มบริการด้วยคำสั่ง %1 แล้วหน้าต่างจะเชื่อมต่อทันทีที่บริการตอบ</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>กำลังโหลดรายการเซิร์ฟเวอร์...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>ลองตอนนี้</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>เซิร์ฟเวอร์ไม่รู้จักที่อยู่อีเมลนี้: ตรวจสอบอีกครั้ง VPN ปิดอยู่และการรับส่งข้อมูลของคุณไม่ได้รับการป้องกัน</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>ไม่สามารถติดต่อเซิร์ฟเวอร์ควบคุมได้ จึงยังเชื่อมต่อเซิร์ฟเวอร์ใดไม่ได้ในขณะนี้ โปรดลองอีกครั้งในอีกไม่กี่นาที</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>เซิร์ฟเวอร์ควบคุมไม่ตอบการลงชื่อเข้าใช้ โปรดตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>เซิร์ฟเวอร์ควบคุมยังรับการลงชื่อเข้าใช้ไม่ได้ในขณะนี้ โปรดลองอีกครั้งในอีกไม่กี่นาที</translation>
     </message>
 </context>
 <context>

@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>Служба YaltoVPNService не встановлена, тому VPN вимкнено і ваш трафік не захищено. Установіть YaltoVPN знову: служба входить до його складу, і вікно підключиться, щойно вона запрацює.</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>Служба зупинилася, коли ви були під&apos;єднані. Ваш трафік заблоковано, а не надіслано без захисту, доки служба не повернеться: тоді вона під&apos;єднається знову, або ви зможете від&apos;єднатися. Очікування повернення служби...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>Служба YaltoVPNService не запущена. Ваш трафік лишається заблокованим, а не надісланим без захисту, доки вона не повернеться: тоді вона під&apos;єднається знову, або ви зможете від&apos;єднатися. Запустіть її командою %1, і вікно під&apos;єднається, щойно вона відповість.</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>Завантаження списку серверів...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>Спробувати зараз</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>Сервер не знає цієї адреси електронної пошти: перевірте її. VPN вимкнено, і ваш трафік не захищено.</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>Керівний сервер недоступний, тому зараз не можна під&apos;єднатися до жодного сервера. Спробуйте ще раз за кілька хвилин.</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>Керівний сервер не відповів на вхід. Перевірте під&apos;єднання до інтернету та спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>Керівний сервер зараз не може прийняти вхід. Спробуйте ще раз за кілька хвилин.</translation>
     </message>
 </context>
 <context>

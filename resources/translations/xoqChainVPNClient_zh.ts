@@ -42,6 +42,14 @@
         <source>The service YaltoVPNService is not installed, so the VPN is off and your traffic is not protected. Install YaltoVPN again: the service comes with it, and the window connects as soon as it runs.</source>
         <translation>服务 YaltoVPNService 未安装，因此 VPN 已关闭，您的流量未受保护。请重新安装 YaltoVPN：服务随之安装，服务一运行，窗口就会连接。</translation>
     </message>
+    <message>
+        <source>The service has stopped while you were connected. Your traffic is blocked, not sent unprotected, until the service is back: then it connects again, or you can disconnect. Waiting for the service to come back...</source>
+        <translation>服务在您连接期间停止了。在服务恢复之前，您的流量被阻断，而不会在无保护的情况下发送：服务恢复后会重新连接，您也可以断开连接。正在等待服务恢复...</translation>
+    </message>
+    <message>
+        <source>The service YaltoVPNService is not running. Your traffic stays blocked, not sent unprotected, until it is back: then it connects again, or you can disconnect. Start it with the command %1 and the window connects as soon as it answers.</source>
+        <translation>YaltoVPNService 服务未运行。在它恢复之前，您的流量保持阻断，而不会在无保护的情况下发送：恢复后会重新连接，您也可以断开连接。请用命令 %1 启动它，它一响应窗口就会连接。</translation>
+    </message>
 </context>
 <context>
     <name>BugReportLoadingScreen</name>
@@ -768,6 +776,10 @@ End of the sample privacy policy.</source>
         <source>Loading servers list...</source>
         <translation>正在加载服务器列表...</translation>
     </message>
+    <message>
+        <source>Try now</source>
+        <translation>立即重试</translation>
+    </message>
 </context>
 <context>
     <name>StatisticWidgetDownloadTab</name>
@@ -993,6 +1005,18 @@ End of the sample privacy policy.</source>
     <message>
         <source>The server does not know this email address: check it. The VPN is off and your traffic is not protected.</source>
         <translation>服务器不认识此电子邮件地址：请检查。VPN 已关闭，您的流量未受保护。</translation>
+    </message>
+    <message>
+        <source>The control server cannot be reached, so no server can be connected right now. Try again in a few minutes.</source>
+        <translation>无法连接控制服务器，因此目前无法连接任何服务器。请几分钟后再试。</translation>
+    </message>
+    <message>
+        <source>The control server did not answer the sign-in. Check your internet connection and try again.</source>
+        <translation>控制服务器未响应登录请求。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The control server could not take the sign-in right now. Try again in a few minutes.</source>
+        <translation>控制服务器暂时无法处理登录。请几分钟后再试。</translation>
     </message>
 </context>
 <context>

@@ -60,9 +60,12 @@ TEST_F(SessionTest, LoginFaultsEndInTheirErrorAndTheSessionStaysUsable)
         const char *fault;
         const char *error;
     } rows[] = {
-        {"silent", "Authorization error, please report"},
-        {"status:500", "Authorization error, please report"},
-        {"close", "Authorization error, please report"},
+        // No answer at all, told apart from an error page and from an answer that is broken.
+        {"silent", "No answer from the control server"},
+        {"slow:3000", "No answer from the control server"},
+        {"close", "No answer from the control server"},
+        {"status:500", "Error page from the control server"},
+        {"status:404", "Error page from the control server"},
         {"empty", "Wrong answer from server"},
         {"garbage", "Authorization error"},   // not a ciphertext: decodes to nothing
         {"wrong-key", "Authorization error"}, // decodes to garbage or nothing

@@ -10,7 +10,9 @@ opens the stream again as its next attempt does, and "regain stream" brings both
 logs in and opens the stream of its own accord, as a restarted service that had been connected
 does; "give up" answers the connection with the error of a node no longer tried; "refuse
 login" makes every Connect after it end as one whose node refuses the account (the session up,
-then the node's refusal of its condition, then all down); "list refused" and "list not found"
+then the node's refusal of its condition, then all down); "login unanswered" and "control
+server away" make every Connect after it end with the error of a sign-in the control server never
+answered, or of a control server that refused the key exchange; "list refused" and "list not found"
 answer the servers list as a service whose control server refused the connection or whose host
 name was not found (the network error's number
 beside the toolkit's text, which names the host); "down" ends the window's connection and stops
@@ -44,6 +46,8 @@ class Service:
         self.states = {name: "false" for name in INDICATORS}
         self.writer = None
         self.refuses_login = False
+        # The error every Connect ends with after "login unanswered" or "control server away".
+        self.connect_error = None
 
     def send(self, command, result):
         self.writer.write(encode_result(command, result))
@@ -80,6 +84,9 @@ class Service:
                 return
             if self.refuses_login:
                 self.refuse()
+                return
+            if self.connect_error:
+                self.fail_connect()
                 return
             for name in INDICATORS:
                 self.push_state(name, "true")
@@ -118,6 +125,18 @@ class Service:
 
     def refuse_login(self):
         self.refuses_login = True
+
+    def login_unanswered(self):
+        self.connect_error = (-31000, "No answer from the control server")
+
+    def control_server_away(self):
+        self.connect_error = (6544, "Connection refused")
+
+    def fail_connect(self):
+        self.push_state("session", "false_to_true")
+        code, message = self.connect_error
+        self.send("connection", {"error": {"code": code, "message": message}})
+        self.push_state("session", "false")
 
     def refuse(self):
         for state in ("false_to_true", "true"):
@@ -167,7 +186,9 @@ async def steer(service, server):
               "regain stream": Service.regain_stream, "give up": Service.give_up,
               "retry": Service.retry, "resume": Service.resume,
               "list refused": Service.list_refused, "list not found": Service.list_not_found,
-              "refuse login": Service.refuse_login}
+              "refuse login": Service.refuse_login,
+              "login unanswered": Service.login_unanswered,
+              "control server away": Service.control_server_away}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:

@@ -129,18 +129,30 @@ TEST_F(Commands, ConnectAndAuthTurnAnswersIntoErrorMessages)
         QStringList expected;
     };
     const QString unavailable = "Server not available. Please, try others or the same later";
+    // Every server is reached through the one control server: no advice to try another.
+    const QString controlServerAway = "The control server cannot be reached, so no server can "
+                                      "be connected right now. Try again in a few minutes.";
     const QString passwordRefused = "The server refused the sign-in: check your password. The VPN "
                                     "is off and your traffic is not protected.";
     const QList<Row> rows{
         {"connection", xoq_test::errorAnswer(6543, "Connection refused"), {unavailable}},
+        {"connection", xoq_test::errorAnswer(6544, "Connection refused"), {controlServerAway}},
         // The node refused the account's condition, the control server its password or its
         // address: the VPN is off, and the user is sent back to the field at fault.
         {"connection", xoq_test::errorAnswer(-1025, "Error 1025"), {passwordRefused}},
         {"connection",
          xoq_test::errorAnswer(3244, "Network unreachable: node.example"),
          {"The server could not be reached. Check your internet connection and try again."}},
-        // A login the control server did not answer, or answered with an error page: the
-        // service's one text for both is shown as it is.
+        // A login the control server did not answer, answered with an error page, or answered
+        // in a way that could not be read: each in words of its own.
+        {"connection",
+         xoq_test::errorAnswer(-31000, "No answer from the control server"),
+         {"The control server did not answer the sign-in. Check your internet connection and "
+          "try again."}},
+        {"connection",
+         xoq_test::errorAnswer(-31000, "Error page from the control server"),
+         {"The control server could not take the sign-in right now. Try again in a few "
+          "minutes."}},
         {"connection",
          xoq_test::errorAnswer(-31000, "Authorization error, please report"),
          {"Authorization error, please report"}},

@@ -29,6 +29,10 @@
 namespace {
 
 const int kWaitMs = hangBoundMs();
+const QString kBlockedText = QStringLiteral(
+    "The service has stopped while you were connected. Your traffic is blocked, not sent "
+    "unprotected, until the service is back: then it connects again, or you can disconnect. "
+    "Waiting for the service to come back...");
 const QString kDroppedText = QStringLiteral(
     "The VPN connection ended when the service stopped. Your traffic is not protected: connect "
     "again.");
@@ -140,11 +144,10 @@ TEST_F(WindowServiceLink, ServiceKilledWhileConnectedAndStartedAgain)
     ASSERT_TRUE(waitUntil([&] { return clock->text() != QLatin1String("..."); }));
     shoot("1_connected");
 
-    // Killed: the dashboard leaves "Connected" at once, says the VPN is off, its clock stops.
+    // Killed: the dashboard leaves "Connected" at once and its clock stops. The Connect stands
+    // and the service's guard lets nothing out meanwhile: blocked, not unprotected.
     steer("down");
-    ASSERT_TRUE(waitText(status, QStringLiteral("The service has stopped, and the VPN with it: "
-                                                "your traffic is not protected. Waiting for the "
-                                                "service to come back...")));
+    ASSERT_TRUE(waitText(status, kBlockedText));
     EXPECT_EQ(clock->text(), QStringLiteral("..."));
     auto *button = dashboard->findChild<QPushButton *>(QStringLiteral("btnConnection"));
     EXPECT_FALSE(button->isEnabled() && button->isVisibleTo(m_window));
@@ -258,8 +261,56 @@ TEST_F(WindowServiceLink, ARefusedLoginSaysTheVpnIsOffAndLeadsBackToThePassword)
     shoot("8_login_refused");
 }
 
+// The control server away at the sign-in: it never answered the login, or it refused the key
+// exchange that every server's connection starts with. The window says which and that trying
+// again is what helps; no advice to choose another server, which shares that control server.
+TEST_F(WindowServiceLink, AControlServerAwayIsToldAsSuchAtTheSignIn)
+{
+    const struct {
+        const char *steer;
+        const char *said;
+        const char *shot;
+    } cases[] = {
+        {"login unanswered",
+         "The control server did not answer the sign-in. Check your internet connection and try "
+         "again.",
+         "8b_sign_in_unanswered"},
+        {"control server away",
+         "The control server cannot be reached, so no server can be connected right now. Try "
+         "again in a few minutes.",
+         "8c_control_server_away"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.steer);
+        steer(c.steer);
+        auto *button = waitShown<QPushButton>("SignInScreen", "btnConnect");
+        ASSERT_NE(button, nullptr);
+        click(button);
+        auto *status = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(waitText(status, QString::fromUtf8(c.said)));
+        EXPECT_FALSE(status->text().contains(QLatin1String("another")));
+        EXPECT_TRUE(waitUntil(
+            [this] { return m_app->stateMachine()->serviceConnectedServerDisconnected.active(); }));
+        shoot(c.shot);
+    }
+}
+
+// Stopped while the user had asked for nothing: no guard holds anything back, and the words
+// say the traffic is not protected.
+TEST_F(WindowServiceLink, ServiceStoppedWhileDisconnectedSaysNotProtected)
+{
+    auto *status = waitShown<QLabel>("SignInScreen", "lblStatusMessage");
+    ASSERT_NE(status, nullptr);
+    steer("down");
+    EXPECT_TRUE(waitText(status, QStringLiteral("The service has stopped, and the VPN with it: "
+                                                "your traffic is not protected. Waiting for the "
+                                                "service to come back...")));
+    shoot("2b_service_lost_while_disconnected");
+}
+
 // Killed while connected and not back within the wait, as while its unit waits to restart it:
-// the words that follow "not protected" still say so.
+// the words that follow still say the traffic is blocked.
 class WindowServiceAwayAfterACrash : public WindowServiceLink {
   protected:
     void SetUp() override
@@ -269,14 +320,15 @@ class WindowServiceAwayAfterACrash : public WindowServiceLink {
     }
 };
 
-TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsNotProtected)
+TEST_F(WindowServiceAwayAfterACrash, NotRunningStillSaysTheTrafficIsBlocked)
 {
     QLabel *status = connectTo(QStringLiteral("Alpha"));
     ASSERT_NE(status, nullptr);
     steer("down");
     ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceUnavailable.active(); }));
     const QString said = AppStateMachine::serviceLinkText(ConnectionState::ServiceNotRunning);
-    EXPECT_TRUE(said.contains(QLatin1String("your traffic is not protected")))
+    EXPECT_TRUE(said.startsWith(QLatin1String("The service YaltoVPNService is not running. Your "
+                                              "traffic stays blocked, not sent unprotected")))
         << said.toStdString();
     QLabel *shownStatus = nullptr;
     EXPECT_TRUE(waitUntil([&] {

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailedFirstAttemptTest,
     ::testing::Values(FailedFirstAttempt{"login refused", nullptr, true, "wrong password", -31000,
                                          "Enc initialized"},
-                      FailedFirstAttempt{"no control server", nullptr, false, "test", 6543,
+                      FailedFirstAttempt{"no control server", nullptr, false, "test", 6544,
                                          "Handshake with CDB..."},
                       FailedFirstAttempt{"service refused", "service-error:1026", true, nullptr,
                                          -1026, "Requesting for service..."}),

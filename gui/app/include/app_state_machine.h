@@ -47,6 +47,10 @@ class AppStateMachine : public QStateMachine {
     // Set on entering service_unavailable: which of the two unavailable states it reports, and
     // the command line that starts (or installs) the service.
     void setServiceUnavailable(bool a_installed, const QString &a_commandLine);
+    // Set as the link to the service breaks and as the wait for it ends: whether the user's
+    // request was Connect then. The service's guard keeps that request's traffic blocked while
+    // the service is away, so the words for the lost link say blocked, not unprotected.
+    void setConnectionKept(bool a_kept) { m_connectionKept = a_kept; }
     // The parent state of the topmost open layer, or a sign-up or password-recovery state that
     // Escape leaves; null when nothing is open over the main screens.
     QState *activeLayerState() const;
@@ -122,6 +126,7 @@ class AppStateMachine : public QStateMachine {
   private:
     bool m_serviceInstalled = true;
     QString m_serviceCommandLine;
+    bool m_connectionKept = false;
 };
 
 #endif

@@ -33,6 +33,9 @@ class ServiceLinkMemory {
     bool dropped() const { return m_dropped; }
     // Whether a connection the service reports is its own resumption.
     bool mayResume() const { return m_mayResume; }
+    // Whether the user's last request stands as Connect: a connection held or under way, also
+    // one the link took with it, until the user asks for something else.
+    bool connectAsked() const { return m_held || m_dropped; }
 
   private:
     bool m_startTried = false;

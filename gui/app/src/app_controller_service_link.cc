@@ -31,12 +31,13 @@ void AppController::connectServiceLinkActions()
     connect(&sm->serviceConnected, &QState::entered, &sm->serviceConnected,
             [this] { m_serviceWait.stop(); });
     connect(&sm->serviceDisconnected, &QState::entered, &sm->serviceDisconnected,
-            [this, cc, startWaiting] {
+            [this, sm, cc, startWaiting] {
                 qWarning() << "The link to the service is lost";
                 // Nothing the old service reported holds any more: no connection, no clock.
                 cc->statesCmd()->forgetStates();
                 cc->serverConnectionInfo()->clearStatisticAndStartTime();
                 startWaiting();
+                sm->setConnectionKept(m_linkMemory.connectAsked());
                 emit serverConnectionStateChanged(ConnectionState::ServiceLost);
             });
     connect(&sm->serviceUnavailable, &QState::entered, &sm->serviceUnavailable, [this, sm, ctl] {
@@ -44,6 +45,7 @@ void AppController::connectServiceLinkActions()
         const bool installed = ctl->serviceInstalled();
         sm->setServiceUnavailable(installed, installed ? ctl->startCommandLine()
                                                        : ServiceCtl::installCommandLine());
+        sm->setConnectionKept(m_linkMemory.connectAsked());
         // Not yet active while its entry signal runs: the state is named here, not looked up.
         const ConnectionState state =
             installed ? ConnectionState::ServiceNotRunning : ConnectionState::ServiceNotInstalled;

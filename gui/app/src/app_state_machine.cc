@@ -238,6 +238,23 @@ QString AppStateMachine::serviceLinkText(ConnectionState a_state)
     }
     // A screen shown without a controller (its own tests) names the program's own commands.
     const AppStateMachine *current = XoqShared<AppStateMachine>::current();
+    // The user's Connect outlives the service: its guard lets nothing out until the service is
+    // back and connects again, or the user disconnects then. An uninstalled service took its
+    // guard with it, so the words for that state stay.
+    if (current && current->m_connectionKept && a_state == ConnectionState::ServiceLost) {
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service has stopped while you were connected. Your traffic "
+                                 "is blocked, not sent unprotected, until the service is back: "
+                                 "then it connects again, or you can disconnect. Waiting for the "
+                                 "service to come back...");
+    } else if (current && current->m_connectionKept &&
+               a_state == ConnectionState::ServiceNotRunning) {
+        text = QT_TRANSLATE_NOOP("AppStateMachine",
+                                 "The service YaltoVPNService is not running. Your traffic stays "
+                                 "blocked, not sent unprotected, until it is back: then it "
+                                 "connects again, or you can disconnect. Start it with the "
+                                 "command %1 and the window connects as soon as it answers.");
+    }
     QString command;
     if (current && !current->m_serviceCommandLine.isEmpty()) {
         command = current->m_serviceCommandLine;

@@ -3,6 +3,7 @@
 #include "xoq_cmd_auth.h"
 #include "xoq_cmd_log.h"
 #include "xoq_network_error_text.h"
+#include "xoq_session.h"
 
 #include <QDebug>
 
@@ -10,7 +11,10 @@ namespace XoqGuiCommands {
 
 namespace {
 // A node that refused or timed out.
-constexpr int kNodeUnavailable = 6543;
+constexpr int kNodeUnavailable = XoqSession::kCodeRefusedOrCancelled;
+// The control server refused the key exchange or did not answer it. Every server of the list is
+// reached through that one control server, so another server would fare no better.
+constexpr int kControlServerAway = XoqSession::kCodeControlServerAway;
 // The node answered and refused the account's condition: it has no login of this account that
 // it accepts, as after a change of the password.
 constexpr int kNoConditionOut = -1025;
@@ -75,11 +79,20 @@ void XoqCmdConnect::handleError(int code, const QString &message)
         emit errorMessage(loginUnknownText());
     } else if (code == kNodeUnavailable) {
         emit errorMessage(tr("Server not available. Please, try others or the same later"));
+    } else if (code == kControlServerAway) {
+        emit errorMessage(tr("The control server cannot be reached, so no server can be "
+                             "connected right now. Try again in a few minutes."));
+    } else if (code == kServiceText && message == QLatin1String(XoqSession::kLoginNoAnswer)) {
+        emit errorMessage(tr("The control server did not answer the sign-in. Check your "
+                             "internet connection and try again."));
+    } else if (code == kServiceText && message == QLatin1String(XoqSession::kLoginErrorPage)) {
+        emit errorMessage(tr("The control server could not take the sign-in right now. Try "
+                             "again in a few minutes."));
     } else if (code == kUnknownNetwork) {
         emit errorMessage(XoqNetworkErrorText::sentence(QNetworkReply::UnknownNetworkError));
     } else {
-        // The service's own words, as the control server's login failures among them: one text
-        // stands for no answer, a broken one and an error page alike, so no gloss fits them all.
+        // The service's own words: an answer of the control server that could not be read,
+        // among others.
         emit errorMessage(message);
     }
 }

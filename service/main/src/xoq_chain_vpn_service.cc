@@ -129,8 +129,16 @@ void XoqChainVpnService::connectComponents()
                                                              m_config.allowedUid);
     connect(&cmd.sendBugReport, &XoqCmdSendBugReport::sigBugReportSendRequest,
             m_bugReportSender.get(), &XoqBugReportSender::send);
+    // The control server's key exchange is the same request as a node's: the window is told
+    // which of the two is away, as another server helps only with a node.
     connect(session, qOverload<int, QString>(&XoqSession::errorNetwork), &cmd.connect,
-            qOverload<int, QString>(&XoqCmdConnect::sendCmdError));
+            [this](int code, const QString &message) {
+                const bool controlServer = code == XoqSession::kCodeRefusedOrCancelled &&
+                                           m_states.cdbHsRequested &&
+                                           m_states.cdbHsRequested->active();
+                m_channel.commands().connect.sendCmdError(
+                    controlServer ? XoqSession::kCodeControlServerAway : code, message);
+            });
     connect(session, &XoqSession::sigSignUpFailed, &cmd.signUp, &XoqCmdSignUp::relayNetworkError);
     connect(session, &XoqSession::sigSignUpAnswer, &cmd.signUp,
             &XoqCmdSignUp::sigSendCmdSignUpAnswer);
