@@ -48,15 +48,24 @@ class XoqServersData : public QAbstractListModel {
     void setCurrentServer(const XoqServerInfo *a_server);
     void setCurrentServer(QString a_serverName);
     void setCurrentServer(int a_serverIndex);
+    // The server the service works with. One without a name (a Connect under way before the
+    // service had a list that named it) is found by its address and port, never added as a row
+    // of its own; while the list lacks it, it waits for the next list (takeServerFromService).
     void setCurrentServerFromService(const XoqServerInfo *a_server);
+    // A server the service named before this list had it becomes the current one once a list
+    // has it; false when none waits or the list still lacks it.
+    bool takeServerFromService();
     void saveDatas() const {}
 
   private:
     bool isRow(int row) const { return row >= 0 && row < m_servers.size(); }
     int lastRowEqualTo(const XoqServerInfo &server) const;
+    int rowOf(const QString &address, quint16 port) const;
 
     XoqServerInfoList m_servers;
     int m_currentIndex = -1;
+    XoqServerInfo m_waitingFromService;
+    bool m_serverFromServiceWaits = false;
 };
 
 #endif

@@ -197,10 +197,41 @@ void XoqServersData::setCurrentServerFromService(const XoqServerInfo *a_server)
     if (!a_server) {
         return;
     }
+    m_serverFromServiceWaits = false;
+    if (a_server->name.isEmpty()) {
+        m_waitingFromService = *a_server;
+        m_serverFromServiceWaits = true;
+        (void)takeServerFromService(); // a list that lacks it yet keeps it waiting
+        return;
+    }
     int row = lastRowEqualTo(*a_server);
     if (row < 0) {
         addServer(*a_server);
         row = lastRowEqualTo(*a_server);
     }
     setCurrentServer(row);
+}
+
+bool XoqServersData::takeServerFromService()
+{
+    if (!m_serverFromServiceWaits) {
+        return false;
+    }
+    const int row = rowOf(m_waitingFromService.address, m_waitingFromService.port);
+    if (row < 0) {
+        return false;
+    }
+    m_serverFromServiceWaits = false;
+    setCurrentServer(row);
+    return true;
+}
+
+int XoqServersData::rowOf(const QString &address, quint16 port) const
+{
+    for (int row = 0; row < m_servers.size(); ++row) {
+        if (m_servers[row].address == address && m_servers[row].port == port) {
+            return row;
+        }
+    }
+    return -1;
 }

@@ -130,6 +130,45 @@ TEST_F(ServersDataTest, ServiceServerIsAppendedWhenMissing)
     EXPECT_EQ(m_model.serverCount(), 2);
 }
 
+// A Connect under way before the service had a list that named its server comes by address and
+// port alone: it is found in the list, or waits for the next list, and never becomes a row.
+TEST_F(ServersDataTest, UnnamedServiceServerIsFoundByAddressOrWaitsForTheList)
+{
+    const XoqServerInfo unnamed = server("", "10.0.0.2", 8443);
+    m_model.addServer(server("A", "10.0.0.1"));
+    m_model.addServer(server("B", "10.0.0.2", 8443));
+    m_log.events.clear();
+    m_model.setCurrentServerFromService(&unnamed);
+    EXPECT_EQ(m_log.events, QStringList{"current:B"});
+    EXPECT_EQ(m_model.serverCount(), 2);
+    EXPECT_FALSE(m_model.takeServerFromService());
+
+    // Not in the list yet (a window just started): no row, nothing current changes, and the
+    // next list that has it makes it current.
+    m_model.clearServerList();
+    m_model.addServer(server("A", "10.0.0.1"));
+    m_model.setCurrentServerFromService(&unnamed);
+    EXPECT_EQ(m_model.serverCount(), 1);
+    EXPECT_EQ(m_model.currentServerName(), "A");
+    EXPECT_FALSE(m_model.takeServerFromService());
+    m_model.addServer(server("B", "10.0.0.2", 8443));
+    EXPECT_TRUE(m_model.takeServerFromService());
+    EXPECT_EQ(m_model.currentServerName(), "B");
+    EXPECT_FALSE(m_model.takeServerFromService()) << "taken once";
+
+    // The same address on another port is another server.
+    m_model.setCurrentServer(0);
+    const XoqServerInfo otherPort = server("", "10.0.0.2", 9443);
+    m_model.setCurrentServerFromService(&otherPort);
+    EXPECT_EQ(m_model.currentServerName(), "A");
+    // A named server from the service supersedes one that waits.
+    const XoqServerInfo named = server("B", "10.0.0.2", 8443);
+    m_model.setCurrentServerFromService(&named);
+    m_model.addServer(server("C", "10.0.0.2", 9443));
+    EXPECT_FALSE(m_model.takeServerFromService());
+    EXPECT_EQ(m_model.currentServerName(), "B");
+}
+
 TEST_F(ServersDataTest, ClearResetsViewsAndCurrentServer)
 {
     m_model.addServer(server("A", "10.0.0.1"));

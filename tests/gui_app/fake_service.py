@@ -5,25 +5,26 @@ window, "result" from the service.
 
 Usage: fake_service.py SOCKET. Prints the socket once it listens, then serves one window at a time.
 Lines on stdin steer it: "drop" lets every indicator fall as a lost VPN would; "lose stream" lets
-the stream fall and the tunnel wait, as a service reconnecting to its node reports, "retry"
-opens the stream again as its next attempt does, and "regain stream" brings both back; "resume"
-logs in and opens the stream of its own accord, as a restarted service that had been connected
-does; "give up" answers the connection with the error of a node no longer tried; "refuse
-login" makes every Connect after it end as one whose node refuses the account (the session up,
-then the node's refusal of its condition, then all down); "login unanswered" and "control
-server away" make every Connect after it end with the error of a sign-in the control server never
-answered, or of a control server that refused the key exchange; "list refused" and "list not found"
-answer the servers list as a service whose control server refused the connection or whose host
-name was not found (the network error's number
-beside the toolkit's text, which names the host); "down" ends the window's connection and stops
-listening, as a killed service would, and "up" listens again on the same socket as a freshly
-started one. With
-FAKE_LIST_AWAY=N every servers list request is answered with N refusals, as a service whose
-control server is away answers once for each of N windows it serves. With
+the stream fall and the tunnel wait, as a service reconnecting to its node reports, "retry" opens
+the stream again as its next attempt does, and "regain stream" brings both back; "resume" logs in
+and opens the stream of its own accord, as a restarted service that had been connected does; "give
+up" answers the connection with the error of a node no longer tried; "refuse login" makes every
+Connect after it end as one whose node refuses the account (the session up, then the node's refusal
+of its condition, then all down); "resuming beta" (after "down") makes the service back answer the
+window's states as one that resumes a Connect to the second server, told by address and port; "fail
+over" loses the stream, then names the second server as the one the service connected to by itself
+and regains the stream; "login unanswered" and "control server away" make every Connect after it
+end with the error of a sign-in the control server never answered, or of a control server that
+refused the key exchange; "list refused" and "list not found" answer the servers list as a service
+whose control server refused the connection or whose host name was not found (the network error's
+number beside the toolkit's text, which names the host); "down" ends the window's connection and
+stops listening, as a killed service would, and "up" listens again on the same socket as a freshly
+started one. With FAKE_LIST_AWAY=N every servers list request is answered with N refusals, as a
+service whose control server is away answers once for each of N windows it serves. With
 FAKE_EMPTY_LIST=1 in its environment it has no servers to offer; with FAKE_SILENT_CONNECT=1 a
-connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and
-a sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all). A command
-"mark N" is answered at once with an empty result: a test's sign that all before it was done.
+connect request gets no answer, so it stays pending. A bug report is stored as number 4711, and a
+sign-up is answered "Check your mail" (with FAKE_SILENT_SIGN_UP=1 not at all). A command "mark N"
+is answered at once with an empty result: a test's sign that all before it was done.
 """
 import asyncio
 import json
@@ -48,6 +49,8 @@ class Service:
         self.refuses_login = False
         # The error every Connect ends with after "login unanswered" or "control server away".
         self.connect_error = None
+        # The server a service restarted with the user's Connect goes to ("resuming beta").
+        self.resuming = None
 
     def send(self, command, result):
         self.writer.write(encode_result(command, result))
@@ -67,6 +70,12 @@ class Service:
         print("got", cmd, json.dumps(params, sort_keys=True), flush=True)
         if cmd == "get states":
             self.all_states()
+            if self.resuming:
+                # As the service tells a window at once where its Connect goes: by address and
+                # port, before any list has named the node.
+                self.send("send server data", {"address": self.resuming["Address"],
+                                               "port": self.resuming["Port"]})
+                self.resume()
         elif cmd == "get user data":
             self.send(cmd, {"user": "", "password": "", "address": "", "port": 0})
         elif cmd == "tap driver":
@@ -132,6 +141,16 @@ class Service:
     def control_server_away(self):
         self.connect_error = (6544, "Connection refused")
 
+    def fail_over(self):
+        # The node is gone: the service reconnects on the next server of its list by itself and
+        # says so, as it does once the new tunnel's configuration is in.
+        self.lose_stream()
+        other = SERVERS[1]
+        self.send("send server data", {"address": other["Address"], "address6": "",
+                                       "port": other["Port"], "name": other["Name"],
+                                       "location": other["Location"]})
+        self.regain_stream()
+
     def fail_connect(self):
         self.push_state("session", "false_to_true")
         code, message = self.connect_error
@@ -188,7 +207,8 @@ async def steer(service, server):
               "list refused": Service.list_refused, "list not found": Service.list_not_found,
               "refuse login": Service.refuse_login,
               "login unanswered": Service.login_unanswered,
-              "control server away": Service.control_server_away}
+              "control server away": Service.control_server_away,
+              "fail over": Service.fail_over}
     while True:
         line = (await loop.run_in_executor(None, sys.stdin.readline))
         if not line:
@@ -205,6 +225,8 @@ async def steer(service, server):
             server = None
             service.__init__()
             print("down", flush=True)
+        elif line == "resuming beta":
+            service.resuming = SERVERS[1]
         elif line == "up" and not server:
             server = await listen(service)
             print("up", flush=True)

@@ -9,6 +9,8 @@
 
 #include "app_state_machine.h"
 #include "app_style_sheet_handler.h"
+#include "combo_box.h"
+#include "custom_placement_button.h"
 #include "hang_bound.h"
 #include "screenshot.h"
 #include "start_screen.h"
@@ -206,6 +208,26 @@ TEST_F(WindowServiceLink, StreamLostShowsReconnecting)
     shoot("4_reconnect_given_up");
 }
 
+// The node of the user's choice gone, the service connects on another server by itself: the
+// window follows the service, the server box, its list and the status line alike, as the server
+// data the service sends are what the window shows.
+TEST_F(WindowServiceLink, AServerTheServiceChoseItselfShowsInTheBoxAndTheStatusLine)
+{
+    QLabel *status = connectTo(QStringLiteral("Alpha"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
+    auto *box = waitShown<ComboBox>("MainScreen", "cbbServer");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Alpha"));
+    steer("fail over");
+    ASSERT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Beta"));
+    EXPECT_EQ(box->button()->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(box->count(), 2) << "the service's server is one of the list, not a new row";
+    EXPECT_EQ(XoqServersData::instance()->currentServerName(), QStringLiteral("Beta"));
+    shoot("4b_service_chose_another_server");
+}
+
 // A restarted service that connects again on its own: the window says so at each step.
 TEST_F(WindowServiceLink, AServiceThatResumesTheConnectionIsShownResuming)
 {
@@ -228,6 +250,52 @@ TEST_F(WindowServiceLink, AServiceThatResumesTheConnectionIsShownResuming)
     steer("regain stream");
     EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Alpha")));
     shoot("7_service_resumed");
+}
+
+// A service back that resumes a Connect to another server than the window had (the user's last
+// request was Beta, the window last showed Alpha): from the first line after the link the window
+// names the resumed server, the status line and the box alike, never the one it had before.
+TEST_F(WindowServiceLink, AResumedConnectionShowsTheResumedServerAtOnce)
+{
+    QLabel *status = connectTo(QStringLiteral("Alpha"));
+    ASSERT_NE(status, nullptr);
+    steer("down");
+    ASSERT_TRUE(waitUntil([this] { return m_app->stateMachine()->serviceDisconnected.active(); }));
+    steer("resuming beta");
+    // Every line the dashboard shows from the link on, and whether the box ever named Alpha.
+    QStringList said;
+    bool boxShowedAlpha = false;
+    ComboBox *box = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *dashboard = shown("MainScreen");
+        auto *line = dashboard ? dashboard->findChild<QLabel *>("lblStatusMessage") : nullptr;
+        if (line && m_app->stateMachine()->serviceConnected.active() &&
+            (said.isEmpty() || said.last() != line->text())) {
+            said << line->text();
+        }
+        box = dashboard ? dashboard->findChild<ComboBox *>("cbbServer") : nullptr;
+        if (box && box->isVisible() && m_app->stateMachine()->serviceConnected.active()) {
+            boxShowedAlpha = boxShowedAlpha || box->currentText() == QLatin1String("Alpha");
+        }
+    });
+    watch.start(5);
+    steer("up");
+    status = waitShown<QLabel>("MainScreen", "lblStatusMessage");
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitText(status, QStringLiteral("Reconnecting to Beta...")));
+    // Shown where connections are, not behind a sign-in that slid over it.
+    EXPECT_TRUE(m_app->stateMachine()->guiStartedMainDashboard.active());
+    shoot("7b_service_resumes_another_server");
+    steer("regain stream");
+    EXPECT_TRUE(waitText(status, QStringLiteral("Connected to Beta")));
+    watch.stop();
+    EXPECT_FALSE(said.join('|').contains(QLatin1String("Alpha"))) << said.join('|').toStdString();
+    EXPECT_FALSE(boxShowedAlpha);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Beta"));
+    EXPECT_TRUE(waitUntil([this] { return shown("SignInScreen") == nullptr; }));
+    shoot("7b_service_resumed_another_server");
 }
 
 // The node refuses the account, as after a change of its password, on every server: the window

@@ -327,6 +327,15 @@ class ServiceTest : public ::testing::Test {
                                           {"user", user},
                                           {"password", password}});
     }
+    // A Connect whose login the node holds: it stays short of its tunnel until the test ends.
+    void connectWithTheLoginHeld(const LogCapture &log)
+    {
+        bool ok = false;
+        m_node->state().faults.set("login", testnode::Fault::parse("slow:10000", &ok));
+        ASSERT_TRUE(ok);
+        connectVpn(client());
+        ASSERT_TRUE(log.waitFor("Enc initialized, trying to login..."));
+    }
     bool waitConnected(UiClient &ui, int ms = kWaitMs)
     {
         return ui.waitState("stream", "true", ms) && ui.waitState("tunnel", "true", ms);

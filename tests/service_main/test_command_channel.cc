@@ -160,3 +160,19 @@ TEST_F(CommandChannelTest, ASocketSomeoneListensOnFailsInit)
     ui.send("get states");
     EXPECT_TRUE(ui.waitFor([&] { return !ui.results("get states").isEmpty(); }));
 }
+
+TEST_F(CommandChannelTest, AClientMeetingAConnectUnderWayIsToldItsServer)
+{
+    LogCapture log;
+    // The Connect stays short of its tunnel while the second client comes.
+    connectWithTheLoginHeld(log);
+    UiClient &second = addClient();
+    ASSERT_TRUE(waitUntil([&] { return m_service->connectionCount() == 2; }));
+    second.send("get states");
+    ASSERT_TRUE(second.waitFor([&] { return !second.results("send server data").isEmpty(); }))
+        << log.all().toStdString();
+    const QJsonObject server = second.results("send server data").first();
+    EXPECT_EQ(server.value("address").toString(), m_node->address());
+    EXPECT_EQ(server.value("port").toInt(), int(m_node->port()));
+    EXPECT_TRUE(second.states("tunnel").filter("true").isEmpty());
+}

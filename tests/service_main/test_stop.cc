@@ -105,12 +105,8 @@ TEST_F(StopTest, AStopThatCannotFinishEndsAtItsTimeOutWithTheTunnelDown)
     config.stopTimeoutMs = 1500;
     startService(config);
     LogCapture log;
-    bool ok = false;
     // The login hangs: the session stays in it, so the machine is never all down in time.
-    m_node->state().faults.set("login", testnode::Fault::parse("slow:10000", &ok));
-    ASSERT_TRUE(ok);
-    connectVpn(client());
-    ASSERT_TRUE(log.waitFor("Enc initialized, trying to login..."));
+    connectWithTheLoginHeld(log);
     QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
     const qint64 stopAt = m_clock->nowMs();
     m_service->stop();

@@ -149,6 +149,8 @@ void AppController::onServersListUpdate(const XoqServerInfoList &a_servers)
     if (chosenListed) {
         servers->setCurrentServer(chosen);
     }
+    // Unless the service already said which server its Connect goes to, before this list.
+    (void)servers->takeServerFromService(); // false: the user's choice stands
     emit sigServersListUpdated();
 }
 

@@ -60,11 +60,17 @@ void AppController::connectDroppedConnectionActions()
         }
     };
     connect(&sm->serviceConnectedServerDisconnected, &QState::entered,
-            &sm->serviceConnectedServerDisconnected, [this, memory, resumeIfReported] {
+            &sm->serviceConnectedServerDisconnected, [this, states, memory, resumeIfReported] {
+                // A service met again that already resumes (it reported so while the list
+                // loaded) dropped nothing. The state is not yet active while its entry signal
+                // runs: the resumption is taken up once it is.
+                if (memory->mayResume() && reportsConnection(*states)) {
+                    QMetaObject::invokeMethod(this, resumeIfReported, Qt::QueuedConnection);
+                    return;
+                }
                 if (memory->dropped()) {
                     emit connectionDropped(connectionDroppedText());
                 }
-                resumeIfReported();
             });
     // A service met again reports its states at once; one that reconnects reports each step.
     for (auto reported : {&XoqCmdStates::sigAuthorizing, &XoqCmdStates::sigAuthorized,

@@ -262,6 +262,8 @@ void AppController::addStateTransitions()
     // A connection the service made on its own is shown where connections are.
     sm->guiStartedMainLogin.addTransition(&sm->serviceConnectedServerConnected, &QState::entered,
                                           &sm->guiStartedMainDashboard);
+    sm->guiStartedMainLogin.addTransition(&sm->serviceConnectedServerReconnecting, &QState::entered,
+                                          &sm->guiStartedMainDashboard);
     sm->guiStartedMainDashboard.addTransition(&sm->serviceConnectedServerDisconnected,
                                               &QState::entered, &sm->guiStartedMainLoginSignIn);
 

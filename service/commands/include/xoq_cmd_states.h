@@ -28,6 +28,10 @@ class XoqCmdStates : public XoqCmdServiceAbstract {
 
     XoqStateMachine *stateMachine() const { return m_stateMachine; }
 
+  signals:
+    // A window asked for the states and has them: one new or back on the channel.
+    void statesAsked();
+
   private:
     XoqStateMachine *m_stateMachine; // not owned
 };

@@ -17,6 +17,7 @@ void XoqCmdStates::handle(const QJsonObject *)
         sendState(indicator->typeToString(), indicator->stateToString());
     }
     sendUserRequestState();
+    emit statesAsked();
 }
 
 void XoqCmdStates::sendState(QString name, QString state)

@@ -190,6 +190,8 @@ class XoqChainVpnService : public QObject {
     void sendServerInfo(const XoqServerInfo &server);
     // The node the tunnel goes through, once the nodes list names it.
     void sendCurrentServer();
+    // To a window new or back on the channel: the server a Connect under way goes to.
+    void tellRequestedServer();
     QString nodePublicKeyText() const;
     xoq_enc_key_t *nodeSignKey() const;
     void onConnectRequest(QString user, QString password, QString address, ushort port);

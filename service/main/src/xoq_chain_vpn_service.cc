@@ -121,6 +121,8 @@ void XoqChainVpnService::connectComponents()
     connect(&cmd.auth, &XoqCmdAuth::sigAuth, this, &XoqChainVpnService::onAuthRequest);
     connect(&cmd.serverData, &XoqCmdServerData::sigChangeServerData, this,
             &XoqChainVpnService::onServerChange);
+    connect(&cmd.states, &XoqCmdStates::statesAsked, this,
+            &XoqChainVpnService::tellRequestedServer);
     m_tapDriver = std::make_unique<XoqTapDriver>(&cmd.tunTap);
     connect(&cmd.tunTap, &XoqCmdTunTap::sigTapCheck, m_tapDriver.get(), &XoqTapDriver::check);
     connect(session, &XoqSession::receivedBugReportAnswer, &cmd.sendBugReport,

@@ -348,6 +348,34 @@ void XoqChainVpnService::sendCurrentServer()
     }
 }
 
+// A window that meets the service (a restarted one resuming the Connect among them) would
+// otherwise show the server it had before until the tunnel is up and a list has named its node:
+// it is told the node the tunnel goes through, or else the server asked for, named when the
+// nodes list has it and by its address and port alone before.
+void XoqChainVpnService::tellRequestedServer()
+{
+    if (userRequestIsDisconnect()) {
+        return;
+    }
+    if (m_chVpn->tun()->isCreated() && !m_chVpn->currentServer().name.isEmpty()) {
+        sendServerInfo(m_chVpn->currentServer());
+        return;
+    }
+    if (m_connection.serverAddress.isEmpty()) {
+        return;
+    }
+    XoqServerInfo server;
+    server.address = m_connection.serverAddress;
+    server.port = m_connection.serverPort;
+    for (const XoqServerInfo &node : m_policy.nodes()) {
+        if (node.address == server.address && node.port == server.port) {
+            server = node;
+            break;
+        }
+    }
+    sendServerInfo(server);
+}
+
 void XoqChainVpnService::onNetconfigProvidedExited()
 {
     m_policy.configurationLeft();
