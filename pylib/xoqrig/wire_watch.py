@@ -10,6 +10,11 @@ usage: wire_watch.py capture IFACE SECONDS          every IP frame IFACE sends, 
        wire_watch.py bulk-send ADDR PORT SECONDS    one TCP connection that sends as fast as it
                                                     is taken, again after a loss
        wire_watch.py bulk-sink ADDR PORT SECONDS    the arrival time and size of each read
+       wire_watch.py burst ADDR PORT COUNT WAY [IFACE]
+                                                    COUNT numbered datagrams to ADDR (either
+                                                    family), the socket naming IFACE as WAY says:
+                                                    plain, bindtodevice, pktinfo or unicast_if;
+                                                    how many the kernel took
 
 Each mode prints "ready" once it runs and its findings when SIGTERM or its SECONDS end it, so it
 stops by itself. The datagrams carry a readable marker, so a copy seen on the link is plainly one
@@ -217,6 +222,42 @@ def bulk_sink(addr, port, seconds):
         print(json.dumps(item))
 
 
+SO_BINDTODEVICE = 25
+IP_PKTINFO = 8
+IP_UNICAST_IF = 50
+IPV6_UNICAST_IF = 76
+
+
+def burst(addr, port, count, way, iface=None):
+    """Datagrams from a socket that names its own way out, as any local user may."""
+    family = socket.AF_INET6 if ":" in addr else socket.AF_INET
+    sock = socket.socket(family, socket.SOCK_DGRAM)
+    index = socket.if_nametoindex(iface) if iface else 0
+    ancillary = []
+    if way == "bindtodevice":
+        sock.setsockopt(socket.SOL_SOCKET, SO_BINDTODEVICE, iface.encode())
+    elif way == "unicast_if":
+        if family == socket.AF_INET:
+            # The option takes the index in network order for IPv4.
+            sock.setsockopt(socket.IPPROTO_IP, IP_UNICAST_IF, struct.pack("!I", index))
+        else:
+            sock.setsockopt(socket.IPPROTO_IPV6, IPV6_UNICAST_IF, struct.pack("@i", index))
+    elif way == "pktinfo":
+        # struct in_pktinfo: the interface, the source (any), the destination (unused).
+        ancillary = [(socket.IPPROTO_IP, IP_PKTINFO, struct.pack("@i4s4s", index, bytes(4),
+                                                                 bytes(4)))]
+    print("ready", flush=True)
+    sent = 0
+    errors = []
+    for seq in range(count):
+        try:
+            sock.sendmsg([MARKER + b" %d" % seq], ancillary, 0, (addr, port))
+            sent += 1
+        except OSError as e:
+            errors.append(e.errno)
+    print(json.dumps({"way": way, "sent": sent, "errors": errors}))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.stderr.write(__doc__)
@@ -234,6 +275,8 @@ def main():
         bulk_send(args[0], int(args[1]), float(args[2]))
     elif mode == "bulk-sink":
         bulk_sink(args[0], int(args[1]), float(args[2]))
+    elif mode == "burst":
+        burst(args[0], int(args[1]), int(args[2]), args[3], args[4] if len(args) > 4 else None)
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -87,11 +87,11 @@ class Ipv6(scenarios.Scenario):
             self.assertIn(self.attempt(kind), (errno.ENETUNREACH, errno.EHOSTUNREACH), kind)
 
     def assert_link_left_alone(self):
-        """The link's own prefix and link-local traffic still go out on the link."""
-        self.assertIn("dev v0", self.net.in_client(["ip", "-6", "route", "get", PEER6]).stdout)
-        for address in (PEER6, self.peer_link_local + "%v0"):
-            r = self.ping6(address)
-            self.assertEqual(r.returncode, 0, address + ": " + r.stdout + r.stderr)
+        """Link-local traffic still goes out on the link; the global prefix the link hands out
+        is no network of the user's, and its hosts are not reached outside the tunnel."""
+        r = self.ping6(self.peer_link_local + "%v0")
+        self.assertEqual(r.returncode, 0, "link-local: " + r.stdout + r.stderr)
+        self.assertNotEqual(self.ping6(PEER6).returncode, 0, "a host of the link's /64")
 
     def test_no_global_ipv6_leaves_while_connected(self):
         self.assert_ipv6_in_clear()
@@ -142,9 +142,12 @@ class Ipv6(scenarios.Scenario):
         self.assertEqual(self.net.routes_text(), self.before_text)
 
 
-# The node's pool put inside the machine's own networks, all within the test's 198.18.0.0/15.
+# The node's pool put inside the machine's own networks, all within the test's 198.18.0.0/15;
+# for a routed network of the machine's that keeps its hosts, in the LAN's private space.
 POOL_ADDRESS = "198.18.77.2"
 POOL_NEIGHBOUR = "198.18.77.9"
+PRIVATE_POOL_ADDRESS = "10.77.0.2"
+PRIVATE_POOL_NEIGHBOUR = "10.77.0.9"
 REFUSED = "Not connected: "
 
 
@@ -198,25 +201,27 @@ class OwnNetworks(scenarios.Scenario):
 
 
 class PoolInOwnNetworks(OwnNetworks):
-    """The node's address inside another link's network, its gateway outside: the address goes
-    in alone, without the network route that would take the rest of that network."""
-    node_extra = ("--client-ip", POOL_ADDRESS)
+    """The node's address inside another link's private network, its gateway outside: the
+    address goes in alone, without the network route that would take the rest of that
+    network."""
+    node_extra = ("--client-ip", PRIVATE_POOL_ADDRESS)
 
     def expect_connected(self, way):
         self.connect()
-        self.assertIn(way, self.net.route_get(POOL_NEIGHBOUR), "the other link lost its network")
+        self.assertIn(way, self.net.route_get(PRIVATE_POOL_NEIGHBOUR),
+                      "the other link lost its network")
         shown = self.net.in_client(["ip", "-4", "-o", "addr", "show", "dev", scenarios.TUN])
-        self.assertIn(" %s/32 " % POOL_ADDRESS, shown.stdout)
-        self.assertEqual(self.echo(20000), POOL_ADDRESS)
+        self.assertIn(" %s/32 " % PRIVATE_POOL_ADDRESS, shown.stdout)
+        self.assertEqual(self.echo(20000), PRIVATE_POOL_ADDRESS)
         self.disconnect()
 
     def test_address_inside(self):
-        harness.run(["ip", "-n", self.net.peer, "route", "add", POOL_ADDRESS + "/32", "dev",
-                     "ytn0"], check=True)
+        harness.run(["ip", "-n", self.net.peer, "route", "add", PRIVATE_POOL_ADDRESS + "/32",
+                     "dev", "ytn0"], check=True)
         self.run_cases([
-            ("routed network", lambda: self.add_route("198.18.64.0/18"), "via %s dev v0" % NODE),
-            ("host route beside the address", lambda: self.add_route(POOL_NEIGHBOUR + "/32"),
-             "via %s dev v0" % NODE),
+            ("routed network", lambda: self.add_route("10.64.0.0/10"), "via %s dev v0" % NODE),
+            ("host route beside the address",
+             lambda: self.add_route(PRIVATE_POOL_NEIGHBOUR + "/32"), "via %s dev v0" % NODE),
         ], self.expect_connected)
 
 

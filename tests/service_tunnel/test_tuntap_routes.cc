@@ -131,8 +131,10 @@ XoqPrefix net6(const char *address, int prefixLength)
     return XoqPrefix::of6(a, prefixLength);
 }
 
-// What the guard leaves to the other links: the node, their own networks and their routes into
-// address space no Internet host holds; never the routes a LAN adds towards the Internet.
+// What the guard leaves to the other links: the node, and their own networks and routes only
+// inside the LAN's fixed private space; never the routes a LAN adds towards the Internet, nor the
+// networks of addresses it hands out elsewhere (a lease of 198.18.0.2/24, a /64 of an
+// advertisement's choosing).
 TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
 {
     install({route("0.0.0.0", 2, "198.18.0.1", kPhysIf, 0, kBoot),
@@ -141,7 +143,8 @@ TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
              route("10.20.0.0", 16, "198.18.0.1", kPhysIf, 0, kBoot),
              route("172.31.4.0", 24, nullptr, kPhysIf, 0, kBoot),
              route("8.8.8.8", 32, "198.18.0.1", kPhysIf, 0, kBoot)});
-    m_table->networks = {net4("198.18.0.0", 24), net6("2001:db8:1::", 64), net6("fe80::", 64)};
+    m_table->networks = {net4("198.18.0.0", 24), net6("2001:db8:1::", 64), net6("fe80::", 64),
+                         net4("128.0.0.0", 1)};
     openDevice();
     EXPECT_FALSE(m_table->guard);
     TunTapConnection c = connection();
@@ -150,20 +153,51 @@ TEST_F(TunTapFixture, GuardExemptsTheNodeAndTheLinksOwnNetworksOnly)
     EXPECT_TRUE(m_table->guard);
     EXPECT_EQ(m_table->guardTunIf, kTunIf);
     EXPECT_EQ(describeAll(m_table->exempted),
-              describeAll(QList<XoqPrefix>{net4("198.18.1.10", 32), net4("198.18.0.0", 24),
-                                           net6("2001:db8:1::", 64), net6("fe80::", 64),
+              describeAll(QList<XoqPrefix>{net4("198.18.1.10", 32), net6("fe80::", 64),
                                            net4("10.20.0.0", 16), net4("172.31.4.0", 24)}));
+    EXPECT_TRUE(m_filter->table);
 
     tt().disconnectSequence(c);
     EXPECT_TRUE(m_table->guard) << "the teardown lowered the guard the user's request wants";
     tt().lowerGuard();
     EXPECT_FALSE(m_table->guard);
     EXPECT_TRUE(m_table->exempted.isEmpty());
+    EXPECT_FALSE(m_filter->table);
 }
 
-// A LAN route is the user's own only while all of it lies inside one block no Internet host holds
-// (RFC 1918, 6598, 3927, 2544): one that starts in a block but is wider than it reaches the
-// Internet beside it, and 10.0.0.0/7 exempted would send 11.0.0.0/8 round the tunnel.
+// A tunnel in private space: no LAN route, however private, may take its address or gateway
+// (its name server) out of it; a wider LAN network stays, the tunnel's own routes winning inside
+// it. The filter names the node, the name server and the tunnel's addresses.
+TEST_F(TunTapFixture, NoExemptionCoversTheTunnelsOwnNetwork)
+{
+    install({route("10.8.0.1", 32, "192.168.1.1", kPhysIf, 0, kBoot),
+             route("10.0.0.0", 8, "192.168.1.1", kPhysIf, 0, kBoot),
+             route("192.168.1.0", 24, nullptr, kPhysIf, 0, kBoot)});
+    QString name;
+    ASSERT_EQ(tt().createDevice(name), TunTap::kTunSocket);
+    ASSERT_EQ(tt().assignParams("10.8.0.2", "10.8.0.1", "255.255.255.0"), 0);
+    TunTapConnection c = connection();
+    c.gateway = QStringLiteral("10.8.0.1");
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
+    ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_EQ(describeAll(m_table->exempted),
+              describeAll(QList<XoqPrefix>{net4("198.18.1.10", 32), net4("10.0.0.0", 8),
+                                           net4("192.168.1.0", 24)}));
+    ASSERT_TRUE(m_filter->table);
+    EXPECT_EQ(m_filter->current.tunnelInterface, TunTap::adapterId());
+    EXPECT_TRUE(m_filter->current.peers.contains(XoqPeer{net4("198.18.1.10", 32), 8079}));
+    EXPECT_EQ(describeAll(m_filter->current.nameServers), QStringList{"10.8.0.1/32"});
+    // The address went in alone, its network shared with the LAN's routes.
+    QStringList tunnel = describeAll(m_filter->current.tunnelNetworks);
+    tunnel.sort();
+    EXPECT_EQ(tunnel, (QStringList{"10.8.0.1/32", "10.8.0.2/32"}));
+}
+
+// A LAN route is the user's own only while all of it lies inside one block of the kill switch's
+// fixed list (RFC 1918, 3927): one that starts in a block but is wider than it reaches the
+// Internet beside it, and 10.0.0.0/7 exempted would send 11.0.0.0/8 round the tunnel. Shared
+// (RFC 6598) and benchmarking (RFC 2544) space is no LAN's: the filter drops it outside the
+// tunnel, so the rules steer it in.
 TEST_F(TunTapFixture, GuardExemptsALanRouteOnlyWhileItFitsInsideItsBlock)
 {
     struct Row {
@@ -177,8 +211,8 @@ TEST_F(TunTapFixture, GuardExemptsALanRouteOnlyWhileItFitsInsideItsBlock)
         {"192.168.0.0", 16, true}, {"192.168.0.0", 15, false}, {"192.168.7.0", 24, true},
         {"169.254.0.0", 16, true}, {"169.254.0.0", 15, false},
         {"172.16.0.0", 12, true},  {"172.0.0.0", 11, false},   {"172.31.255.0", 24, true},
-        {"100.64.0.0", 10, true},  {"100.0.0.0", 9, false},    {"100.127.0.0", 16, true},
-        {"198.16.0.0", 14, false}, {"198.19.128.0", 17, true},
+        {"100.64.0.0", 10, false}, {"100.0.0.0", 9, false},    {"100.127.0.0", 16, false},
+        {"198.16.0.0", 14, false}, {"198.19.128.0", 17, false},
         {"11.0.0.0", 8, false},    {"172.32.0.0", 16, false},  {"100.128.0.0", 10, false},
     };
     /* clang-format on */
@@ -201,15 +235,15 @@ TEST_F(TunTapFixture, GuardExemptsALanRouteOnlyWhileItFitsInsideItsBlock)
 }
 
 // The user's Connect raises the guard before any tunnel stands: nothing but the hosts it names
-// and the links' own networks is reached while the first login runs.
+// and the links' private networks is reached while the first login runs.
 TEST_F(TunTapFixture, GuardRaisedAheadLetsOnlyItsHostsAndTheLinksPast)
 {
     m_table->networks = {net4("198.18.0.0", 24)};
-    ASSERT_TRUE(tt().raiseGuardAhead({"203.0.113.80", "198.51.100.7"}));
+    ASSERT_TRUE(tt().raiseGuardAhead({{"203.0.113.80", 80}, {"198.51.100.7", 80}}));
     EXPECT_TRUE(m_table->guard);
     EXPECT_EQ(describeAll(m_table->exempted),
-              describeAll(QList<XoqPrefix>{net4("203.0.113.80", 32), net4("198.51.100.7", 32),
-                                           net4("198.18.0.0", 24)}));
+              describeAll(QList<XoqPrefix>{net4("203.0.113.80", 32), net4("198.51.100.7", 32)}))
+        << "the link's 198.18.0.0/24 is no LAN of the fixed list";
     // The tunnel that comes up later keeps them, and adds its node.
     openDevice();
     TunTapConnection c = connection();
@@ -237,23 +271,48 @@ TEST_F(TunTapFixture, ATunnelRaisesNoGuardOfItsOwn)
 // the links (a roam) goes; the guard stays up throughout.
 TEST_F(TunTapFixture, GuardExemptionsFollowTheNodeAndTheLinks)
 {
-    m_table->networks = {net4("198.18.0.0", 24)};
+    m_table->networks = {net4("192.168.0.0", 24)};
     openDevice();
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().raiseGuardAhead({}));
     ASSERT_TRUE(tt().connectSequence(c));
+    EXPECT_TRUE(m_table->exempted.contains(net4("192.168.0.0", 24)));
     ASSERT_TRUE(tt().addUpstreamRoute(c, "198.18.2.20"));
     EXPECT_TRUE(m_table->exempted.contains(net4("198.18.2.20", 32)));
+    EXPECT_TRUE(m_filter->current.peers.contains(XoqPeer{net4("198.18.2.20", 32), 8079}));
 
     m_table->dropInterface(kPhysIf);
-    m_table->networks = {net4("198.18.7.0", 24)};
+    m_table->networks = {net4("192.168.7.0", 24)};
     m_table->table << route("198.18.7.0", 24, nullptr, kPhysIf, 0, kKernel)
                    << route("0.0.0.0", 0, "198.18.7.1", kPhysIf, 100, kBoot);
     ASSERT_TRUE(tt().restoreUpstreamRoute(c));
     EXPECT_TRUE(m_table->guard);
-    EXPECT_TRUE(m_table->exempted.contains(net4("198.18.7.0", 24)));
-    EXPECT_FALSE(m_table->exempted.contains(net4("198.18.0.0", 24)));
+    EXPECT_TRUE(m_table->exempted.contains(net4("192.168.7.0", 24)));
+    EXPECT_FALSE(m_table->exempted.contains(net4("192.168.0.0", 24)));
     EXPECT_TRUE(m_table->exempted.contains(net4("198.18.1.10", 32)));
+    EXPECT_TRUE(m_filter->current.peers.contains(XoqPeer{net4("198.18.1.10", 32), 8079}));
+}
+
+// Raised at the user's Connect before any tunnel: the control servers and the node asked for are
+// the peers; the filter stands with them alone, and a later raise without a tunnel keeps what
+// the connection named.
+TEST_F(TunTapFixture, GuardBeforeTheFirstLoginNamesThePeers)
+{
+    ASSERT_TRUE(
+        tt().raiseGuardAhead({{"192.0.2.10", 80}, {"198.18.1.10", 8079}, {"not an address", 80}}));
+    EXPECT_TRUE(m_table->guard);
+    EXPECT_LE(m_table->guardTunIf, 0) << "no tunnel yet: IPv4 meets the unreachable route";
+    EXPECT_EQ(m_filter->current.peers,
+              (QList<XoqPeer>{{net4("192.0.2.10", 32), 80}, {net4("198.18.1.10", 32), 8079}}));
+    EXPECT_TRUE(m_table->exempted.contains(net4("192.0.2.10", 32)));
+    EXPECT_TRUE(m_filter->current.nameServers.isEmpty()) << "no lookup before the tunnel";
+
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().connectSequence(c));
+    ASSERT_TRUE(tt().raiseGuard());
+    EXPECT_EQ(describeAll(m_filter->current.nameServers), QStringList{"198.19.0.1/32"})
+        << "a raise without a tunnel dropped the one that stands";
 }
 
 // A guard an earlier run left stays with the new start, the other leftovers go: the user's
@@ -265,15 +324,21 @@ TEST_F(TunTapFixture, StartTakesOverAGuardLeftBehind)
     routes->exempted = {net4("198.18.1.10", 32)};
     routes->table = {route("198.18.1.10", 32, "198.18.0.1", kPhysIf, 100, kOwn)};
     XoqRouteTableCapture *table = routes.get();
+    auto filter = std::make_unique<XoqKillSwitchCapture>();
+    filter->table = true;
+    XoqKillSwitchCapture *left = filter.get();
     TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
-                 std::make_unique<XoqResolverCapture>());
+                 std::make_unique<XoqResolverCapture>(), std::move(filter));
     EXPECT_TRUE(table->guard);
+    EXPECT_TRUE(left->table) << "the packet filter's table of the earlier run";
     EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
     EXPECT_TRUE(other.guardUp());
     EXPECT_TRUE(other.removeLeftovers());
     EXPECT_TRUE(table->guard) << "the entry's last clean-up lowered it";
+    EXPECT_TRUE(left->table) << "the entry's last clean-up lowered the filter";
     other.lowerGuard();
     EXPECT_FALSE(table->guard);
+    EXPECT_FALSE(left->table);
 }
 
 // A stop the user did not ask for tears the connection down but leaves the guard blocking.
@@ -286,8 +351,10 @@ TEST_F(TunTapFixture, TheTeardownLeavesTheGuardToTheUsersRequest)
     tt().disconnectSequence(c);
     EXPECT_TRUE(tt().createdRoutes().isEmpty());
     EXPECT_TRUE(m_table->guard);
+    EXPECT_TRUE(m_filter->table);
     EXPECT_TRUE(tt().removeLeftovers());
     EXPECT_TRUE(m_table->guard) << "the entry's last clean-up lowered it";
+    EXPECT_TRUE(m_filter->table) << "the entry's last clean-up lowered the filter";
 }
 
 // After a standby the same device is set up again: no route is listed twice, teardown still

@@ -2,6 +2,7 @@
 #define XOQ_TESTS_TUNTAP_FIXTURE_H
 
 #include "xoq_tuntap.h"
+#include "xoq_kill_switch_capture.h"
 #include "xoq_resolver_capture.h"
 #include "xoq_route_table_capture.h"
 #include "xoq_tun_device_capture.h"
@@ -77,6 +78,7 @@ class TunTapFixture : public ::testing::Test {
         auto device = std::make_unique<XoqTunDeviceCapture>(kTunIf);
         auto routes = std::make_unique<XoqRouteTableCapture>();
         auto resolver = std::make_unique<XoqResolverCapture>();
+        auto filter = std::make_unique<XoqKillSwitchCapture>();
         routes->table = {route("198.18.0.0", 24, nullptr, kPhysIf, 0, kKernel),
                          route("0.0.0.0", 0, "198.18.0.1", kPhysIf, 100, kBoot)};
         routes->table += extra;
@@ -84,9 +86,10 @@ class TunTapFixture : public ::testing::Test {
         m_dev = device.get();
         m_table = routes.get();
         m_dns = resolver.get();
+        m_filter = filter.get();
         m_scope.reset();
-        m_tunTap =
-            std::make_unique<TunTap>(std::move(device), std::move(routes), std::move(resolver));
+        m_tunTap = std::make_unique<TunTap>(std::move(device), std::move(routes),
+                                            std::move(resolver), std::move(filter));
         m_scope = std::make_unique<XoqSharedScope<TunTap>>(m_tunTap.get());
     }
 
@@ -110,9 +113,10 @@ class TunTapFixture : public ::testing::Test {
     }
 
     // The backends below belong to the TunTap, which the scope makes current.
-    XoqTunDeviceCapture *m_dev = nullptr;    // not owned
-    XoqRouteTableCapture *m_table = nullptr; // not owned
-    XoqResolverCapture *m_dns = nullptr;     // not owned
+    XoqTunDeviceCapture *m_dev = nullptr;     // not owned
+    XoqRouteTableCapture *m_table = nullptr;  // not owned
+    XoqResolverCapture *m_dns = nullptr;      // not owned
+    XoqKillSwitchCapture *m_filter = nullptr; // not owned
     std::unique_ptr<TunTap> m_tunTap;
     std::unique_ptr<XoqSharedScope<TunTap>> m_scope;
 };

@@ -28,6 +28,12 @@ struct XoqKillSwitchRules {
     // The tunnel's own network and gateway: never reached outside the tunnel, though they lie in
     // the LAN's private space.
     QList<XoqPrefix> tunnelNetworks;
+
+    bool operator==(const XoqKillSwitchRules &o) const
+    {
+        return tunnelInterface == o.tunnelInterface && peers == o.peers &&
+               nameServers == o.nameServers && tunnelNetworks == o.tunnelNetworks;
+    }
 };
 
 // The kernel's packet filter as the tunnel's last word: a table of the service's own, replaced

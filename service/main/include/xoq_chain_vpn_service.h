@@ -117,7 +117,7 @@ class XoqChainVpnService : public QObject {
     // The user's request wants the guard up, with these hosts (control servers, the user's
     // node) reached outside it; or down. The program's entry carries both out on the tunnel's
     // owner.
-    void guardRaiseWanted(const QStringList &outside);
+    void guardRaiseWanted(const QList<QPair<QString, quint16>> &outside);
     void guardLowerWanted();
 
   public slots:
@@ -253,7 +253,7 @@ class XoqChainVpnService : public QObject {
     void wireUserRequest();
     void decide(XoqUserRequest::Event event);
     void resumeLastRequest(const XoqLastRequest::Connect &request);
-    QStringList hostsOutsideTheGuard() const;
+    QList<QPair<QString, quint16>> hostsOutsideTheGuard() const;
     // A failed attempt: the owner hears of it, and the login is tried again after the pause.
     void retryLoginLater(XoqUserRequest::Event failure);
 

@@ -63,13 +63,17 @@ void XoqChainVpnService::decide(Event event)
 }
 
 // The login and the stream go outside the guard before any tunnel stands: the control servers
-// and the nodes the connection may use are let past it.
-QStringList XoqChainVpnService::hostsOutsideTheGuard() const
+// and the nodes the connection may use are let past it, each on its port.
+QList<QPair<QString, quint16>> XoqChainVpnService::hostsOutsideTheGuard() const
 {
-    QStringList hosts = XoqDataLocal::instance()->cdbServers;
-    for (const QString &host : {m_connection.serverAddress, m_connection.userAddress}) {
-        if (!host.isEmpty() && !hosts.contains(host)) {
-            hosts.append(host);
+    QList<QPair<QString, quint16>> hosts;
+    for (const QString &cdb : XoqDataLocal::instance()->cdbServers) {
+        hosts.append(qMakePair(cdb, m_config.cdbPort));
+    }
+    for (const auto &node : {qMakePair(m_connection.serverAddress, m_connection.serverPort),
+                             qMakePair(m_connection.userAddress, m_connection.userPort)}) {
+        if (!node.first.isEmpty() && !hosts.contains(node)) {
+            hosts.append(node);
         }
     }
     return hosts;

@@ -136,7 +136,7 @@ int XoqServiceEntry::run(int argc, char **argv)
                                        std::make_unique<XoqRouteTableLinux>());
         auto service = std::make_unique<XoqChainVpnService>(config, nullptr, &monitor);
         QObject::connect(service.get(), &XoqChainVpnService::guardRaiseWanted, &app,
-                         [&tunTap](const QStringList &outside) {
+                         [&tunTap](const QList<QPair<QString, quint16>> &outside) {
                              // A part that could not be put up is logged there.
                              (void)tunTap.raiseGuardAhead(outside);
                          });

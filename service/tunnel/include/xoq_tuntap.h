@@ -1,6 +1,7 @@
 #ifndef XOQ_TUNTAP_H
 #define XOQ_TUNTAP_H
 
+#include "xoq_kill_switch.h"
 #include "xoq_resolver_config.h"
 #include "xoq_route_table.h"
 #include "xoq_shared.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include <atomic>
@@ -69,14 +71,17 @@ class TunTap {
     // The metric of the IPv6 blocks: below any other route of the same prefixes.
     static constexpr quint32 kIpv6BlockMetric = 1;
 
-    // Over the Linux layer: the TUN device, the kernel's route table and the machine's resolver,
-    // which keeps what it must undo in the service's data folder. Removes the leftovers but for
-    // a guard, which it takes over: the user's request decides whether it stays.
+    // Over the Linux layer: the TUN device, the kernel's route table, the machine's resolver,
+    // which keeps what it must undo in the service's data folder, and the packet filter. Removes
+    // the leftovers but for a guard (rules or the filter's table), which it takes over: the
+    // user's request decides whether it stays.
     TunTap();
     // Over other implementations (tests use the capture ones, so the real system is never
-    // touched); removes the leftovers on them, as above.
+    // touched); removes the leftovers on them, as above. Without a filter the guard is the
+    // routes' alone.
     TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-           std::unique_ptr<XoqResolverConfig> resolver);
+           std::unique_ptr<XoqResolverConfig> resolver,
+           std::unique_ptr<XoqKillSwitch> filter = nullptr);
     ~TunTap();
     TunTap(const TunTap &) = delete;
     TunTap &operator=(const TunTap &) = delete;
@@ -173,16 +178,20 @@ class TunTap {
     [[nodiscard]] bool removeLeftovers();
 
     // --- The guard ---
-    // While the user's request is Connect, nothing but the tunnel, the node and the networks of
-    // the machine's own links is reached, whatever routes other links gain: policy rules ahead
-    // of the main table send everything else to the tunnel, or nowhere while it is down.
+    // While the user's request is Connect, nothing leaves outside the tunnel but the stream to
+    // the node, the control servers and what the LAN's own networks (a fixed list of private
+    // space, less the tunnel's network) and the links' upkeep need, whatever routes other links
+    // gain or a socket names. The packet filter's table holds that promise (XoqKillSwitch); policy
+    // rules ahead of the main table steer everything else to the tunnel, or nowhere while it is
+    // down, so that it fails at once instead of meeting the filter.
     // Only the user's request raises and lowers it (raiseGuardAhead, lowerGuard); the sequences
     // below only bring a standing guard up to date. raiseGuard puts it up for c (idempotent: the
-    // exemptions follow what c and the links need now); false (logged) when a part is missing.
-    // raiseGuardAhead puts it up before any tunnel stands, with hosts (addresses or names:
-    // the control servers, the node) reached outside it from then on. lowerGuard takes it down.
-    [[nodiscard]] bool raiseGuard(const TunTapConnection &c);
-    [[nodiscard]] bool raiseGuardAhead(const QStringList &hosts);
+    // exemptions follow what c, the peers and the links need now; a c without a tunnel keeps
+    // what the last one named); false (logged) when a part is missing. raiseGuardAhead puts it
+    // up before any tunnel stands, with peers (hosts, addresses or names, and their ports: the
+    // control servers, the node) reached outside it from then on. lowerGuard takes it down.
+    [[nodiscard]] bool raiseGuard(const TunTapConnection &c = TunTapConnection());
+    [[nodiscard]] bool raiseGuardAhead(const QList<QPair<QString, quint16>> &peers);
     void lowerGuard();
     bool guardUp() const;
 
@@ -227,12 +236,24 @@ class TunTap {
     // ours outside the tunnel, the networks of the other links' addresses, and the networks of
     // their routes that lie in address space no Internet host holds.
     QList<XoqPrefix> guardExemptions(const TunTapConnection &c);
+    // What the filter lets out for c: the peers, the tunnel's name server, its network.
+    XoqKillSwitchRules filterRules(const TunTapConnection &c) const;
+    // The peers of c and of raiseGuardAhead, and the host routes of ours outside the tunnel with
+    // c's port.
+    QList<XoqPeer> guardPeers(const TunTapConnection &c) const;
+    // The tunnel's network and gateway, which no exemption may cover.
+    QList<XoqPrefix> tunnelNetworks(const TunTapConnection &c) const;
+    [[nodiscard]] bool raiseFilter(const TunTapConnection &c);
     void routeNameServerIntoTunnel(const TunTapConnection &c);
 
     mutable QMutex m_lock; // guards the records below against the tunnel thread
     const std::unique_ptr<XoqTunDevice> m_device;
     const std::unique_ptr<XoqRouteTable> m_routes;
     const std::unique_ptr<XoqResolverConfig> m_resolver;
+    const std::unique_ptr<XoqKillSwitch> m_filter; // nullptr: none
+    QList<XoqPeer> m_guardPeers;
+    TunTapConnection m_guardConnection; // what the guard was last raised for
+    XoqKillSwitchRules m_filterRules;   // what the filter was last raised with
     QMap<int, TapDeviceRecord> m_devices;
     int m_currentDevice = -1;
     std::atomic<int> m_defaultIfIndex{0};
@@ -247,8 +268,6 @@ class TunTap {
     QMap<int, AdapterRecord> m_adapters;
     bool m_dnsSet = false;
     bool m_guardUp = false;
-    // The hosts of raiseGuardAhead, let past the guard for as long as it stands.
-    QList<XoqPrefix> m_guardOutside;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "xoq_tuntap.h"
 
+#include "xoq_kill_switch_nft.h"
 #include "xoq_net_types.h"
 #include "xoq_resolver_config.h"
 #include "xoq_route_table_linux.h"
@@ -24,17 +25,18 @@ static QString dataFolder()
 
 TunTap::TunTap()
     : TunTap(std::make_unique<XoqTunDeviceLinux>(), std::make_unique<XoqRouteTableLinux>(),
-             XoqResolverConfig::createDefault(dataFolder()))
+             XoqResolverConfig::createDefault(dataFolder()), std::make_unique<XoqKillSwitchNft>())
 {
 }
 
 TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTable> routes,
-               std::unique_ptr<XoqResolverConfig> resolver)
-    : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver))
+               std::unique_ptr<XoqResolverConfig> resolver, std::unique_ptr<XoqKillSwitch> filter)
+    : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver)),
+      m_filter(std::move(filter))
 {
     // What an earlier run left is removed as far as it can be; each failure is logged there.
     (void)removeLeftovers();
-    m_guardUp = m_routes->guardRaised();
+    m_guardUp = m_routes->guardRaised() || (m_filter && m_filter->raised());
     if (m_guardUp) {
         qInfo() << "[TunTap] A guard an earlier run left stands until the user's request "
                    "decides";

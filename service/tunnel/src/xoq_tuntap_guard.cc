@@ -1,6 +1,9 @@
 // The guard keeps the promise of the two halves when other links gain more specific routes (a
-// DHCP server's classless static routes, a router advertisement's on-link prefix): the halves
-// win only over routes less specific than they are, the guard's rules over every route.
+// DHCP server's classless static routes, a router advertisement's on-link prefix) or a socket
+// names a device of its own: the packet filter drops whatever would leave outside the tunnel but
+// for what its rules name, and the policy rules steer the rest into the tunnel. Neither takes
+// its exemptions from what a LAN hands out: a network of another link is exempt only inside the
+// filter's fixed list of private space, and never where it covers the tunnel's own.
 #include "xoq_tuntap.h"
 
 #include "xoq_net_types.h"
@@ -9,26 +12,49 @@
 
 namespace {
 
-// Address space that no host of the Internet holds (private, shared, link-local and
-// benchmarking networks): a network of another link's route inside it is one of the user's own,
-// as behind an office router, and never the way to a site.
-/* clang-format off */
-const XoqPrefix kOwnSpace[] = {
-    XoqPrefix::of4(0x0A000000u, 8),  XoqPrefix::of4(0x64400000u, 10),
-    XoqPrefix::of4(0xA9FE0000u, 16), XoqPrefix::of4(0xAC100000u, 12),
-    XoqPrefix::of4(0xC0A80000u, 16), XoqPrefix::of4(0xC6120000u, 15),
-};
-/* clang-format on */
-
-bool inOwnSpace(const XoqRoute &r)
+bool contains6(const XoqPrefix &space, const XoqPrefix &p)
 {
-    for (const XoqPrefix &space : kOwnSpace) {
-        if (r.prefixLength >= space.prefixLength &&
-            XoqNet::contains(space.address, space.prefixLength, r.destination)) {
+    return XoqPrefix::of6(p.address6, space.prefixLength).address6 == space.address6;
+}
+
+// Whether p lies wholly inside one of the LAN's own networks of the filter's fixed list: only
+// there does a network of another link stay the LAN's, however wide the LAN says it is.
+bool inLanSpace(const XoqPrefix &p)
+{
+    for (const XoqPrefix &space : XoqKillSwitch::lanNetworks()) {
+        if (space.family != p.family || p.prefixLength < space.prefixLength) {
+            continue;
+        }
+        if (p.family == 4 ? XoqNet::contains(space.address, space.prefixLength, p.address)
+                          : contains6(space, p)) {
             return true;
         }
     }
     return false;
+}
+
+// Whether p lies inside t. A network wider than the tunnel's may stay exempt: the tunnel's own
+// routes, more specific, win inside it; one as narrow as the tunnel's or narrower would win a
+// tie or outright.
+bool inside(const XoqPrefix &p, const XoqPrefix &t)
+{
+    return p.family == 4 && t.family == 4 && p.prefixLength >= t.prefixLength &&
+           XoqNet::contains(t.address, t.prefixLength, p.address);
+}
+
+// A network of another link that stays outside the tunnel: in the LAN's space, and none of the
+// tunnel's own (a LAN route to the tunnel's gateway must not pull its name server out).
+bool lanExemption(const XoqPrefix &p, const QList<XoqPrefix> &tunnel)
+{
+    if (!inLanSpace(p)) {
+        return false;
+    }
+    for (const XoqPrefix &t : tunnel) {
+        if (inside(p, t)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void addOnce(QList<XoqPrefix> *list, const XoqPrefix &p)
@@ -38,47 +64,177 @@ void addOnce(QList<XoqPrefix> *list, const XoqPrefix &p)
     }
 }
 
+QStringList describeAll(const QList<XoqPrefix> &prefixes)
+{
+    QStringList names;
+    for (const XoqPrefix &p : prefixes) {
+        names << XoqNet::describe(p);
+    }
+    return names;
+}
+
 } // namespace
 
 QList<XoqPrefix> TunTap::guardExemptions(const TunTapConnection &c)
 {
     QList<XoqPrefix> out;
-    quint32 node = 0;
-    if (XoqNet::fromText(c.upstreamResolvedAddress, &node)) {
-        addOnce(&out, XoqPrefix::of4(node, 32));
+    for (const XoqPeer &p : guardPeers(c)) {
+        addOnce(&out, p.host);
     }
     for (const XoqRoute &r : createdRoutes()) {
         if (r.ifIndex != tapIfIndex()) {
             addOnce(&out, XoqPrefix::of4(r.destination, r.prefixLength));
         }
     }
-    QList<XoqPrefix> outside;
-    {
-        QMutexLocker lock(&m_lock);
-        outside = m_guardOutside;
-    }
-    for (const XoqPrefix &p : outside) {
-        addOnce(&out, p);
-    }
+    const QList<XoqPrefix> tunnel = tunnelNetworks(c);
     QString error;
     for (const XoqPrefix &p : m_routes->linkNetworks(tapIfIndex(), &error)) {
-        addOnce(&out, p);
+        if (lanExemption(p, tunnel)) {
+            addOnce(&out, p);
+        }
     }
     for (const XoqRoute &r : m_routes->routes()) {
+        const XoqPrefix p = XoqPrefix::of4(r.destination, r.prefixLength);
         if (r.ifIndex != tapIfIndex() && r.protocol != XoqRouteTable::ownProtocol() &&
-            r.prefixLength > 0 && inOwnSpace(r)) {
-            addOnce(&out, XoqPrefix::of4(r.destination, r.prefixLength));
+            r.prefixLength > 0 && lanExemption(p, tunnel)) {
+            addOnce(&out, p);
         }
     }
     return out;
 }
 
-bool TunTap::raiseGuard(const TunTapConnection &c)
+QList<XoqPrefix> TunTap::tunnelNetworks(const TunTapConnection &c) const
 {
+    QList<XoqPrefix> out;
+    XoqIfAddress own;
+    {
+        QMutexLocker lock(&m_lock);
+        own = m_tunAddressContext;
+    }
+    if (own.address != 0) {
+        out << XoqPrefix::of4(own.address, own.prefixLength);
+    }
+    quint32 gw = 0;
+    if (XoqNet::fromText(c.gateway, &gw)) {
+        out << XoqPrefix::of4(gw, 32);
+    }
+    return out;
+}
+
+QList<XoqPeer> TunTap::guardPeers(const TunTapConnection &c) const
+{
+    QList<XoqPeer> out;
+    const auto add = [&out](quint32 address, quint16 port) {
+        const XoqPeer p{XoqPrefix::of4(address, 32), port};
+        if (port != 0 && !out.contains(p)) {
+            out << p;
+        }
+    };
+    {
+        QMutexLocker lock(&m_lock);
+        out = m_guardPeers;
+    }
+    quint32 node = 0;
+    if (XoqNet::fromText(c.upstreamResolvedAddress, &node)) {
+        add(node, c.nodePort);
+    }
+    // The host routes of ours outside the tunnel lead to nodes a server change or the reconnect
+    // policy moved to.
+    for (const XoqRoute &r : createdRoutes()) {
+        if (r.ifIndex != tapIfIndex() && r.prefixLength == 32) {
+            add(r.destination, c.nodePort);
+        }
+    }
+    return out;
+}
+
+// The login and the stream go out before any tunnel stands: their hosts are let past the guard,
+// resolved now (a name's lookup would meet the guard later).
+bool TunTap::raiseGuardAhead(const QList<QPair<QString, quint16>> &peers)
+{
+    QList<XoqPeer> resolved;
+    for (const auto &peer : peers) {
+        quint32 address = 0;
+        if (!XoqNet::fromText(peer.first, &address) &&
+            !XoqNet::fromText(resolveAddress(peer.first, peer.second), &address)) {
+            qWarning().noquote() << "[TunTap] Couldn't resolve" << peer.first
+                                 << "to let it past the guard";
+            continue;
+        }
+        const XoqPeer p{XoqPrefix::of4(address, 32), peer.second};
+        if (peer.second != 0 && !resolved.contains(p)) {
+            resolved << p;
+        }
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_guardPeers = resolved;
+    }
+    return raiseGuard(TunTapConnection());
+}
+
+XoqKillSwitchRules TunTap::filterRules(const TunTapConnection &c) const
+{
+    XoqKillSwitchRules rules;
+    rules.tunnelInterface = adapterId();
+    rules.peers = guardPeers(c);
+    // The tunnel's gateway is its name server (setNameServer in the connect sequence).
+    quint32 gw = 0;
+    if (XoqNet::fromText(c.gateway, &gw)) {
+        rules.nameServers << XoqPrefix::of4(gw, 32);
+    }
+    rules.tunnelNetworks = tunnelNetworks(c);
+    return rules;
+}
+
+bool TunTap::raiseFilter(const TunTapConnection &c)
+{
+    if (!m_filter) {
+        return true;
+    }
+    const XoqKillSwitchRules rules = filterRules(c);
+    QString error;
+    if (!m_filter->raise(rules, &error)) {
+        qCritical().noquote() << "[TunTap] Couldn't put the packet filter up:" << error;
+        return false;
+    }
+    {
+        // Said once for each set of rules: every reconnect attempt raises it again.
+        QMutexLocker lock(&m_lock);
+        const bool same = m_filterRules == rules;
+        m_filterRules = rules;
+        if (same) {
+            return true;
+        }
+    }
+    QStringList peers;
+    for (const XoqPeer &p : rules.peers) {
+        peers << QStringLiteral("%1 port %2").arg(XoqNet::describe(p.host)).arg(p.port);
+    }
+    qInfo().noquote() << "[TunTap] The packet filter lets out only the tunnel, the LAN's private "
+                         "networks and"
+                      << (peers.isEmpty() ? QStringLiteral("no peer") : peers.join(", "));
+    return true;
+}
+
+bool TunTap::raiseGuard(const TunTapConnection &given)
+{
+    // A raise without a tunnel (another Connect while one stands) keeps what the last one named.
+    TunTapConnection c;
+    {
+        QMutexLocker lock(&m_lock);
+        if (given.upstreamResolvedAddress.isEmpty() && m_guardUp) {
+            c = m_guardConnection;
+        } else {
+            c = given;
+            m_guardConnection = given;
+        }
+    }
+    // The filter first: it is what holds the promise while the steering changes.
+    bool all = raiseFilter(c);
     const QList<XoqPrefix> wanted = guardExemptions(c);
     QString error;
     const QList<XoqPrefix> had = m_routes->exemptions(&error);
-    bool all = true;
     // The exemptions go in before the rules that would cut the stream without them.
     for (const XoqPrefix &p : wanted) {
         if (!had.contains(p) && m_routes->exempt(p, &error) == XoqNetResult::Failed) {
@@ -104,45 +260,24 @@ bool TunTap::raiseGuard(const TunTapConnection &c)
         m_guardUp = true;
     }
     if (first) {
-        QStringList names;
-        for (const XoqPrefix &p : wanted) {
-            names << XoqNet::describe(p);
-        }
         qInfo().noquote() << "[TunTap] Only the tunnel is reached, and outside it"
-                          << names.join(QStringLiteral(", "));
+                          << describeAll(wanted).join(QStringLiteral(", "));
     }
     return all;
-}
-
-// The login and the stream go out before any tunnel stands: their hosts are let past the guard,
-// resolved now (a name's lookup would meet the guard later).
-bool TunTap::raiseGuardAhead(const QStringList &hosts)
-{
-    QList<XoqPrefix> outside;
-    for (const QString &host : hosts) {
-        quint32 address = 0;
-        if (XoqNet::fromText(host, &address) ||
-            XoqNet::fromText(resolveAddress(host, 0), &address)) {
-            addOnce(&outside, XoqPrefix::of4(address, 32));
-        } else {
-            qWarning().noquote() << "[TunTap] Couldn't resolve" << host
-                                 << "to let it past the guard";
-        }
-    }
-    {
-        QMutexLocker lock(&m_lock);
-        m_guardOutside = outside;
-    }
-    return raiseGuard(TunTapConnection());
 }
 
 void TunTap::lowerGuard()
 {
     {
         QMutexLocker lock(&m_lock);
-        m_guardOutside.clear();
+        m_guardPeers.clear();
     }
-    const int left = m_routes->lowerGuard();
+    int left = m_routes->lowerGuard();
+    QString error;
+    if (m_filter && !m_filter->lower(&error)) {
+        qCritical().noquote() << "[TunTap] Couldn't take the packet filter down:" << error;
+        ++left;
+    }
     if (left > 0) {
         qCritical() << "[TunTap] Couldn't remove" << left << "parts of the guard";
     }
@@ -151,6 +286,8 @@ void TunTap::lowerGuard()
         QMutexLocker lock(&m_lock);
         was = m_guardUp;
         m_guardUp = left > 0 && m_guardUp;
+        m_guardConnection = TunTapConnection();
+        m_filterRules = XoqKillSwitchRules();
     }
     if (was && left == 0) {
         qInfo() << "[TunTap] The guard is down";
