@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib"))
 
-from xoqrig import cmdchannel, harness  # noqa: E402
+from xoqrig import cmdchannel, harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 from xoqrig.harness import NODE, NODE2, PEER6, TUNNEL_GATEWAY  # noqa: E402
 
@@ -144,7 +144,12 @@ class KillSwitch(scenarios.Scenario):
         self.connect()
         self.net.in_client(["ip", "route", "add", "default", "via", NODE, "dev", "v0", "table",
                             "100"], check=True)
+        self.ch.taken = len(self.ch.seen)
         self.net.in_client(["ip", "rule", "add", "priority", "100", "lookup", "100"], check=True)
+        told = self.ch.expect(lambda m: m.get("command") == "connection"
+                              and "error" in (m.get("result") or {}), waits.hang_bound(),
+                              "the window told the tunnel cannot carry")
+        self.assertIn("priority 100", told["result"]["error"]["message"])
         self.burst()
         self.lookups()
         self.assert_nothing_in_clear("a foreign rule ahead")

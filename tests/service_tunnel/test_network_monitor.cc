@@ -330,4 +330,38 @@ TEST_F(NetworkMonitorNews, AnAddressTheLinkInUseLosesIsAChange)
     }
 }
 
+// Another program's policy rules are news; one ahead of the guard's is told apart, so that the
+// window hears the tunnel cannot carry what it takes. The guard's own rules are neither.
+TEST_F(NetworkMonitor, AnotherProgramsRulesAreNews)
+{
+    ASSERT_TRUE(m_monitor->monitoringStart());
+    const int own = XoqRouteTable::ownProtocol();
+    const int ahead = XoqRouteTable::guardPriority() - 1;
+    const int behind = XoqRouteTable::guardPriority() + 100;
+    struct Case {
+        const char *name;
+        bool added;
+        int priority;
+        int protocol;
+        int news;
+        int told;
+    } cases[] = {
+        {"a rule of ours", true, XoqRouteTable::guardPriority(), own, 0, 0},
+        {"another's, ahead", true, ahead, 3, 1, 1},
+        {"another's, gone", false, ahead, 3, 1, 0},
+        {"another's, behind", true, behind, 4, 1, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QSignalSpy news(m_monitor.get(), &XoqNetworkMonitorAbstract::sigNetworkChanged);
+        QSignalSpy told(m_monitor.get(), &XoqNetworkMonitorAbstract::sigForeignRuleAhead);
+        m_source->rule(k.added, k.priority, k.protocol);
+        EXPECT_EQ(news.count(), k.news);
+        ASSERT_EQ(told.count(), k.told);
+        if (k.told > 0) {
+            EXPECT_EQ(told.first().first().toInt(), k.priority);
+        }
+    }
+}
+
 } // namespace

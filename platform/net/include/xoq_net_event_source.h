@@ -7,7 +7,8 @@
 #include <QMutex>
 #include <QObject>
 
-// Changes of the IPv4 routes of the main table and of the links, as the kernel announces them.
+// Changes of the IPv4 routes of the main table, of the links and of the policy rules, as the
+// kernel announces them.
 // Signals come from the thread that reads the announcements (not the object's own thread):
 // connect with Qt::DirectConnection and keep the slots thread-safe, or let Qt queue them.
 //
@@ -35,6 +36,8 @@ class XoqNetEventSource : public QObject {
     // link not seen before); removed: the link is gone.
     void linkChanged(int ifIndex, const QString &name, bool usable, bool wasUsable, bool removed);
     void addressChanged(int ifIndex, bool added, quint32 address, int prefixLength);
+    // A policy rule of either family came or went: its priority and the protocol that made it.
+    void ruleChanged(bool added, int priority, int protocol);
 
   protected:
     // Emits linkChanged with the link's former state, which it then keeps.

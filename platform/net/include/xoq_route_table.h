@@ -14,6 +14,9 @@ class XoqRouteTable {
     // The route protocol number of our routes: the build setting, one the kernel and the
     // common routing daemons leave unused.
     static int ownProtocol();
+    // The first priority of the guard's policy rules: the build setting. A rule of another
+    // program's below it is looked up ahead of the guard.
+    static int guardPriority();
 
     virtual ~XoqRouteTable();
 

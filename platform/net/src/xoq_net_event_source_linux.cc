@@ -9,6 +9,7 @@
 #include <netlink/route/addr.h>
 #include <netlink/route/link.h>
 #include <netlink/route/route.h>
+#include <netlink/route/rule.h>
 #include <netlink/socket.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,8 +38,9 @@ bool XoqNetEventSourceLinux::start(QString *error)
         err = nl_connect(m_sock, NETLINK_ROUTE);
     }
     if (err == 0) {
-        err = nl_socket_add_memberships(m_sock, RTNLGRP_LINK, RTNLGRP_IPV4_IFADDR,
-                                        RTNLGRP_IPV4_ROUTE, 0);
+        err =
+            nl_socket_add_memberships(m_sock, RTNLGRP_LINK, RTNLGRP_IPV4_IFADDR, RTNLGRP_IPV4_ROUTE,
+                                      RTNLGRP_IPV4_RULE, RTNLGRP_IPV6_RULE, 0);
     }
     if (err == 0) {
         err = nl_socket_set_nonblocking(m_sock);
@@ -171,6 +173,14 @@ void XoqNetEventSourceLinux::handle(int type, int flags, nl_object *object)
         emit addressChanged(rtnl_addr_get_ifindex(a), type == RTM_NEWADDR,
                             XoqNlSocket::ipv4Of(rtnl_addr_get_local(a)),
                             rtnl_addr_get_prefixlen(a));
+        return;
+    }
+    case RTM_NEWRULE:
+    case RTM_DELRULE: {
+        rtnl_rule *rule = reinterpret_cast<rtnl_rule *>(object);
+        uint8_t protocol = 0;
+        (void)rtnl_rule_get_protocol(rule, &protocol); // 0 (unspecified) where none is given
+        emit ruleChanged(type == RTM_NEWRULE, static_cast<int>(rtnl_rule_get_prio(rule)), protocol);
         return;
     }
     default:

@@ -9,6 +9,11 @@ int XoqRouteTable::ownProtocol()
     return XOQ_ROUTE_PROTOCOL;
 }
 
+int XoqRouteTable::guardPriority()
+{
+    return XOQ_GUARD_PRIORITY;
+}
+
 XoqRouteTable::~XoqRouteTable() = default;
 
 int XoqRouteTable::removeOwn(int ifIndex, int *failures)

@@ -22,6 +22,10 @@ class XoqNetEventSourceCapture : public XoqNetEventSource {
         deliverLink(ifIndex, name, flags, removed);
     }
     void seed(int ifIndex, unsigned flags) { seedLink(ifIndex, flags); }
+    void rule(bool added, int priority, int protocol)
+    {
+        emit ruleChanged(added, priority, protocol);
+    }
 
   private:
     bool m_started = false;

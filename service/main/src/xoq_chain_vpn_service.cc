@@ -183,6 +183,16 @@ void XoqChainVpnService::connectComponents()
     });
     connect(m_monitor, &XoqNetworkMonitorAbstract::sigNetworkChanged, this,
             [this] { onNetworkNews(true); });
+    // The tunnel cannot carry what another program's rule takes ahead of ours: the window says
+    // so rather than Connected alone. The packet filter drops that traffic meanwhile.
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigForeignRuleAhead, this, [this](int priority) {
+        if (!userRequestIsDisconnect()) {
+            m_channel.commands().connect.sendCmdError(
+                QStringLiteral("Not protected by the tunnel: another program's routing rule "
+                               "(priority %1) sends traffic around it; that traffic is blocked")
+                    .arg(priority));
+        }
+    });
     connect(m_streamer.get(), &XoqStreamer::sigNetworkMonitor, this,
             &XoqChainVpnService::onNetworkGone);
     // A stop under way asks after every move of the machine whether all is down now, once the

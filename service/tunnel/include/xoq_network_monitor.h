@@ -38,6 +38,9 @@ class XoqNetworkMonitorAbstract : public QObject {
     // to another gateway or link, or the link lost an address. Connections made before the
     // change lead nowhere.
     void sigNetworkChanged();
+    // Another program put a policy rule ahead of the tunnel's guard (its priority): what that
+    // rule takes is dropped by the packet filter, not carried by the tunnel.
+    void sigForeignRuleAhead(int priority);
 
   public slots:
     void sltSetDefaultGateway(QString gw);

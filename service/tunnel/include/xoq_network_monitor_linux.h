@@ -43,6 +43,7 @@ class XoqNetworkMonitorLinux : public XoqNetworkMonitorAbstract {
     void onRoute(XoqNetEventSource::RouteChange change, const XoqRoute &route);
     void onLink(int ifIndex, const QString &name, bool usable, bool wasUsable, bool removed);
     void onAddress(int ifIndex, bool added, quint32 address, int prefixLength);
+    void onRule(bool added, int priority, int protocol);
     bool isTunnelInterface(int ifIndex, const QString &name) const;
     void readGatewayFromTable();
     // The default route of a usable link other than the tunnel with the lowest metric, from the

@@ -19,6 +19,8 @@ XoqNetworkMonitorLinux::XoqNetworkMonitorLinux(std::unique_ptr<XoqNetEventSource
             Qt::DirectConnection);
     connect(m_source.get(), &XoqNetEventSource::addressChanged, this,
             &XoqNetworkMonitorLinux::onAddress, Qt::DirectConnection);
+    connect(m_source.get(), &XoqNetEventSource::ruleChanged, this, &XoqNetworkMonitorLinux::onRule,
+            Qt::DirectConnection);
     qInfo() << "Xoq Network Monitor started";
     QThreadPool::globalInstance()->start([this] {
         QString error;
@@ -284,5 +286,24 @@ void XoqNetworkMonitorLinux::onAddress(int index, bool added, quint32 address, i
                                     .arg(XoqNet::toText(address))
                                     .arg(prefixLength);
         emit sigNetworkChanged();
+    }
+}
+
+void XoqNetworkMonitorLinux::onRule(bool added, int priority, int protocol)
+{
+    if (!m_running.load() || protocol == XoqRouteTable::ownProtocol()) {
+        return;
+    }
+    // Another program's rule decides where traffic goes before, or after, the guard's: the
+    // connections made before it may lead elsewhere now.
+    const bool ahead = priority < XoqRouteTable::guardPriority();
+    qWarning().noquote() << QStringLiteral("Another program %1 a policy rule at priority %2%3")
+                                .arg(added ? QStringLiteral("added") : QStringLiteral("removed"))
+                                .arg(priority)
+                                .arg(ahead ? QStringLiteral(", ahead of the tunnel's guard")
+                                           : QString());
+    emit sigNetworkChanged();
+    if (added && ahead) {
+        emit sigForeignRuleAhead(priority);
     }
 }
