@@ -45,6 +45,9 @@ def file_has(path, text):
 
 class Ours:
     name = "ours"
+    # While connected, the kill switch drops whatever would leave on the veth pair past the
+    # tunnel: the plain sender's rate is not to be had in the same round.
+    guards_the_link = True
 
     def __init__(self, pair, build):
         self.pair = pair

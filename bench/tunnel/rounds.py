@@ -68,9 +68,13 @@ class Round:
 
     def udp(self):
         # The same sender past the tunnel, in the same round: a tunnel cannot carry more than
-        # this, so a shortfall below it is the tunnel's.
-        got = probes.udp_rate(self.pair, self.s.udp_pps, self.s.udp_payload, self.s.udp_secs,
-                              self.log, plain=True)
+        # this, so a shortfall below it is the tunnel's. A tunnel that guards the link lets
+        # nothing past it; the other tunnels' rounds measure it.
+        if getattr(self.end, "guards_the_link", False):
+            got = {"sent": float("nan"), "received": float("nan"), "loss": float("nan")}
+        else:
+            got = probes.udp_rate(self.pair, self.s.udp_pps, self.s.udp_payload,
+                                  self.s.udp_secs, self.log, plain=True)
         self.add("UDP %d B at %dk pps, plain veth (the sender's own rate): received pps"
                  % (self.s.udp_payload, self.s.udp_pps // 1000), got["received"],
                  sent=got["sent"], loss=got["loss"])
