@@ -310,9 +310,14 @@ TEST_F(TunTapFixture, GuardBeforeTheFirstLoginNamesThePeers)
     openDevice();
     TunTapConnection c = connection();
     ASSERT_TRUE(tt().connectSequence(c));
+    const int raised = m_filter->operations.count("raise");
     ASSERT_TRUE(tt().raiseGuard());
     EXPECT_EQ(describeAll(m_filter->current.nameServers), QStringList{"198.19.0.1/32"})
         << "a raise without a tunnel dropped the one that stands";
+    EXPECT_EQ(m_filter->operations.count("raise"), raised) << "the same rules applied again";
+    tt().lowerGuard();
+    ASSERT_TRUE(tt().raiseGuard(c));
+    EXPECT_TRUE(m_filter->table) << "a raise after a lowering found the rules standing";
 }
 
 // A guard an earlier run left stays with the new start, the other leftovers go: the user's

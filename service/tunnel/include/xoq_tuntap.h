@@ -254,6 +254,7 @@ class TunTap {
     QList<XoqPeer> m_guardPeers;
     TunTapConnection m_guardConnection; // what the guard was last raised for
     XoqKillSwitchRules m_filterRules;   // what the filter was last raised with
+    bool m_filterUp = false;            // m_filterRules stand in the kernel
     QMap<int, TapDeviceRecord> m_devices;
     int m_currentDevice = -1;
     std::atomic<int> m_defaultIfIndex{0};

@@ -193,19 +193,23 @@ bool TunTap::raiseFilter(const TunTapConnection &c)
         return true;
     }
     const XoqKillSwitchRules rules = filterRules(c);
+    {
+        // A table of the same rules stands already: every reconnect attempt and each step of
+        // the connect sequence raises it again, and a change costs the kernel tens of ms.
+        QMutexLocker lock(&m_lock);
+        if (m_filterRules == rules && m_filterUp) {
+            return true;
+        }
+    }
     QString error;
     if (!m_filter->raise(rules, &error)) {
         qCritical().noquote() << "[TunTap] Couldn't put the packet filter up:" << error;
         return false;
     }
     {
-        // Said once for each set of rules: every reconnect attempt raises it again.
         QMutexLocker lock(&m_lock);
-        const bool same = m_filterRules == rules;
         m_filterRules = rules;
-        if (same) {
-            return true;
-        }
+        m_filterUp = true;
     }
     QStringList peers;
     for (const XoqPeer &p : rules.peers) {
@@ -288,6 +292,7 @@ void TunTap::lowerGuard()
         m_guardUp = left > 0 && m_guardUp;
         m_guardConnection = TunTapConnection();
         m_filterRules = XoqKillSwitchRules();
+        m_filterUp = false;
     }
     if (was && left == 0) {
         qInfo() << "[TunTap] The guard is down";
