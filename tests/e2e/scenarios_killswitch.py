@@ -24,11 +24,6 @@ NOBODY = 65534
 SYSTEM_PYTHON = "/usr/bin/python3"
 WIRE_WATCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pylib",
                           "xoqrig", "wire_watch.py")
-# The reconnect's address reply, its gateway inside a network the LAN routes, is refused, and a
-# refusal still ends the user's Connect and takes the guard down with it: it must become an
-# attempt that failed, which the owner of the user's request decides.
-scenarios.KNOWN_SERVICE_FAULTS["test_a_lan_route_to_the_tunnels_gateway_then_a_reconnect"] = (
-    "a refused address reply in a reconnect ends the user's Connect")
 
 
 def in_clear(frames):
@@ -103,7 +98,8 @@ class KillSwitch(scenarios.Scenario):
 
     def test_a_lan_route_to_the_tunnels_gateway_then_a_reconnect(self):
         """A LAN route covers the tunnel's gateway, which is its name server; the stream then
-        comes back: no lookup may go to the gateway through the LAN."""
+        reconnects, and its address reply is refused (a failed attempt, tried again): no lookup
+        may go to the gateway through the LAN meanwhile."""
         self.connect()
         self.net.in_client(["ip", "route", "add", TUNNEL_GATEWAY + "/32", "via", NODE, "dev", "v0"],
                            check=True)
@@ -111,9 +107,13 @@ class KillSwitch(scenarios.Scenario):
         self.net.node_command("drop-streams")
         self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
                        15, "the stream leaving true")
-        self.ch.expect(is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT, "tunnel up again")
+        self.ch.expect(lambda m: m.get("command") == "connection"
+                       and TUNNEL_GATEWAY in (m.get("result") or {}).get("error", {}).get(
+                           "message", ""), scenarios.CONNECT_TIMEOUT, "the reply refused")
         self.lookups()
         self.assert_nothing_in_clear("a LAN route to the tunnel's gateway")
+        self.assertEqual(self.ch.states()["user_request_state"], "Connect",
+                         "the refusal ended the user's Connect")
 
     def test_connect_while_the_node_cannot_be_reached(self):
         """The node of the user's Connect is away: while the attempts run, nothing leaves."""
@@ -146,10 +146,10 @@ class KillSwitch(scenarios.Scenario):
                             "100"], check=True)
         self.ch.taken = len(self.ch.seen)
         self.net.in_client(["ip", "rule", "add", "priority", "100", "lookup", "100"], check=True)
-        told = self.ch.expect(lambda m: m.get("command") == "connection"
-                              and "error" in (m.get("result") or {}), waits.hang_bound(),
-                              "the window told the tunnel cannot carry")
-        self.assertIn("priority 100", told["result"]["error"]["message"])
+        self.ch.expect(lambda m: m.get("command") == "connection"
+                       and "priority 100" in (m.get("result") or {}).get("error", {}).get(
+                           "message", ""), waits.hang_bound(),
+                       "the window told the tunnel cannot carry")
         self.burst()
         self.lookups()
         self.assert_nothing_in_clear("a foreign rule ahead")
