@@ -84,6 +84,8 @@ void XoqChainVpnService::resumeLastRequest(const XoqLastRequest::Connect &reques
     qInfo() << "The last run ended while connected, connecting again";
     m_connection.serverAddress = request.address;
     m_connection.userAddress = request.address;
+    m_connection.serverPort = request.port;
+    m_connection.userPort = request.port;
     decide(Event::StartWithStored);
     QTimer::singleShot(0, this, [this, request] {
         if (m_policy.stopping() || !m_request.wantsConnect()) {
