@@ -34,6 +34,21 @@ TEST(RouteTable, DefaultRoutePicksTheLowestMetricOutsideTheTunnel)
     EXPECT_FALSE(t.defaultRoute(40, &out));
 }
 
+// The wired uplink's far end went away: the kernel keeps its default route, flagged, and the
+// wifi's with the higher metric is the one that leads out.
+TEST(RouteTable, DefaultRouteSkipsALinkWithoutItsCarrier)
+{
+    XoqRouteTableCapture t;
+    t.table = {r(0, 0, 0xC6120001, 2, 100, 3), r(0, 0, 0xC6120201, 3, 600, 3)};
+    t.table[0].linkDown = true;
+    XoqRoute out;
+    ASSERT_TRUE(t.defaultRoute(40, &out));
+    EXPECT_EQ(out.gateway, 0xC6120201u);
+    EXPECT_EQ(out.ifIndex, 3);
+    t.table[1].linkDown = true;
+    EXPECT_FALSE(t.defaultRoute(40, &out)) << "no uplink has its carrier";
+}
+
 TEST(RouteTable, RemoveOwnTakesOnlyOurProtocol)
 {
     const int own = XoqRouteTable::ownProtocol();

@@ -18,6 +18,9 @@ struct XoqRoute {
     int ifIndex = 0;
     quint32 metric = 0;
     int protocol = 0; // the kernel's route protocol (who made the route)
+    // The route's link lost its carrier: the kernel keeps the route, but it leads nowhere. Not
+    // part of what the route is.
+    bool linkDown = false;
 
     bool operator==(const XoqRoute &o) const
     {

@@ -65,8 +65,9 @@ class XoqRouteTable {
     // is not 0. Returns how many it deleted; *failures (when given) counts those it could not.
     int removeOwn(int ifIndex = 0, int *failures = nullptr);
     // defaultRoute finds the default route (prefix length 0: 0.0.0.0/1 is none) with the lowest
-    // metric whose interface is not excludeIfIndex; the earlier row wins a tie. Gateway and
-    // interface come from that one row. False when there is none.
+    // metric whose interface is not excludeIfIndex and has its carrier (not linkDown); the
+    // earlier row wins a tie. Gateway and interface come from that one row. False when there
+    // is none.
     [[nodiscard]] bool defaultRoute(int excludeIfIndex, XoqRoute *out);
     // otherLinksRoutes lists the routes that carry a network of a link other than
     // excludeIfIndex: connected or through a gateway, not ours and not a default route (a

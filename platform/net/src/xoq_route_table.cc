@@ -44,7 +44,8 @@ bool XoqRouteTable::defaultRoute(int excludeIfIndex, XoqRoute *out)
 {
     bool found = false;
     for (const XoqRoute &r : routes()) {
-        if (r.prefixLength != 0 || r.ifIndex == excludeIfIndex) {
+        // A gateway behind a link without its carrier answers nothing.
+        if (r.prefixLength != 0 || r.ifIndex == excludeIfIndex || r.linkDown) {
             continue;
         }
         if (!found || r.metric < out->metric) {

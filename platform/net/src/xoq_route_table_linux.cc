@@ -106,6 +106,8 @@ QList<XoqRoute> XoqRouteTableLinux::routes(QString *error)
         r.ifIndex = rtnl_route_nh_get_ifindex(hop);
         r.metric = rtnl_route_get_priority(route);
         r.protocol = rtnl_route_get_protocol(route);
+        r.linkDown =
+            ((rtnl_route_get_flags(route) | rtnl_route_nh_get_flags(hop)) & RTNH_F_LINKDOWN) != 0;
         out.append(r);
     });
     return out;

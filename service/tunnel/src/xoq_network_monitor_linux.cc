@@ -70,8 +70,8 @@ bool XoqNetworkMonitorLinux::bestDefaultRoute(const XoqRoute *fallback, XoqRoute
     }
     bool found = false;
     for (const XoqRoute &r : m_table->routes()) {
-        if (r.destination != 0 || r.prefixLength != 0 || down.value(r.ifIndex, false) ||
-            isTunnelInterface(r.ifIndex, QString())) {
+        if (r.destination != 0 || r.prefixLength != 0 || r.linkDown ||
+            down.value(r.ifIndex, false) || isTunnelInterface(r.ifIndex, QString())) {
             continue;
         }
         if (!found || r.metric < out->metric) {
