@@ -1,12 +1,14 @@
 """Faults of the path to the node, met by the service on its product defaults (no settings file),
 each with a steady flow of small datagrams behind the tunnel and a capture of what the client's
 link sends: a hop with a smaller MTU that drops larger packets without a word back, and a bulk
-transfer beside the flow; two uplinks, the preferred one losing its far end.
+transfer beside the flow; two uplinks, the preferred one losing its far end; a node that resets
+every new connection, or takes them and answers nothing, for a while.
 
 usage: scenarios_path.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skipped)
        scenarios_path.py --list   names the scenarios
 """
 import os
+import signal
 import socket
 import sys
 import time
@@ -16,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 import scenarios_recovery  # noqa: E402
-from scenarios import FAR_HOST  # noqa: E402
+from scenarios import FAR_HOST, is_state, log_stamp  # noqa: E402
 from scenarios_recovery import NEWS_BOUND, link_local  # noqa: E402
 from xoqrig.harness import NODE, NODE2  # noqa: E402
 
@@ -155,5 +157,78 @@ class TwoUplinks(scenarios_recovery.Recovery):
         self.finish_and_check("wired far end down", fault, seen_from, NEWS_BOUND)
 
 
+# What a node back from a fault takes to carry again: an attempt is a few round trips and the
+# longest pause between two attempts 2 s (3 s asked for); the bound leaves a busy machine room
+# and still tells them from the 30 s pause of old.
+BACK_BOUND = 5.0 * waits.time_scale()
+# The service's log lines a minute while the node fails: an attempt every pause, never a loop.
+LOG_LINES_A_MINUTE = 600
+# The service's word that it waits between two attempts.
+PAUSE_LINE = "Next reconnect in "
+
+
+class FailingNode(scenarios_recovery.Recovery):
+    def stream_down(self):
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       waits.hang_bound(45), "the stream leaving true")
+
+    def log_lines_a_minute(self, start, end):
+        """The service's log lines stamped within the fault, a minute's worth."""
+        def wall(t):
+            return int(time.time() - (time.monotonic() - t))
+        first, last = wall(start), wall(end)
+        lines = [line for line in self.net.service_log_file_lines() if line.startswith("[")]
+        count = sum(1 for line in lines if first <= log_stamp(line) <= last)
+        return count * 60.0 / max(1, last - first)
+
+    def pauses_begun(self):
+        return self.net.service_output(1000000).count(PAUSE_LINE)
+
+    def fault_for(self, seconds, begin, end, kind):
+        """The fault for at least seconds, until the service next begins to wait between two
+        attempts: the node then answers again at the worst moment, a whole pause ahead."""
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        start = time.monotonic()
+        begin()
+        self.stream_down()
+        time.sleep(max(0.0, start + seconds - time.monotonic()))
+        pauses = self.pauses_begun()
+        deadline = time.monotonic() + waits.hang_bound(60)
+        while self.pauses_begun() == pauses and time.monotonic() < deadline:
+            time.sleep(0.05)
+        end()
+        fault_end = time.monotonic()
+        took = self.wait_traffic(fault_end, BACK_BOUND)
+        rate = self.log_lines_a_minute(start, fault_end)
+        sys.stderr.write("%s: a transfer through the tunnel %.1f s after the fault; %.0f log "
+                         "lines a minute during it\n" % (kind, took, rate))
+        # The flow's first datagram may be one the hung node held from before: the fresh
+        # transfer is what tells.
+        self.assertLess(took, BACK_BOUND, kind + ": traffic back too late")
+        self.assertLess(rate, LOG_LINES_A_MINUTE, kind + ": the log runs away")
+        self.finish_and_check(kind, fault_end, seen_from, BACK_BOUND)
+
+    def test_node_resets_every_new_connection_for_30s(self):
+        rule = ["INPUT", "-i", "v1", "-p", "tcp", "--dport", "80", "-j", "REJECT",
+                "--reject-with", "tcp-reset"]
+
+        def iptables(verb):
+            harness.run(["ip", "netns", "exec", self.net.peer, "iptables", verb] + rule,
+                        check=True)
+        self.fault_for(30, lambda: iptables("-A"), lambda: iptables("-D"),
+                       "node resets every connection 30 s")
+
+    def test_node_takes_connections_and_answers_nothing_for_60s(self):
+        """The node's program hangs: its kernel still takes the connections and their bytes."""
+        node = self.net.node.pid
+
+        def resume():
+            os.kill(node, signal.SIGCONT)
+        self.addCleanup(resume)
+        self.fault_for(60, lambda: os.kill(node, signal.SIGSTOP), resume,
+                       "node answers nothing 60 s")
+
+
 if __name__ == "__main__":
-    sys.exit(scenarios.run(sys.modules[__name__], (SmallPath, TwoUplinks)))
+    sys.exit(scenarios.run(sys.modules[__name__], (SmallPath, TwoUplinks, FailingNode)))

@@ -345,6 +345,41 @@ const std::vector<Case> kCases = {
         {    0, "login unreachable", "",         1000, 0},
         {    0, "disconnect",    "",               -1, 0},
     }},
+    // A node back from a fault (its program hung, every connection reset) that answers the
+    // probe: the attempt waiting for its pause goes at once, but only after a probe it left
+    // unanswered, so a node that answers probes and fails attempts keeps its pauses.
+    {"ANodeThatAnswersTheProbeAfterASilenceIsTriedAtOnce", kProduct, 1, {
+        {    0, "login",         "",               -1, 0},
+        {    0, "configured",    "",               -1, 1},
+        {    0, "tunnel up",     "",               -1, 1},
+        {    0, "lost",          "",                0, 2},
+        {    0, "wake",          "attempt",        -1, 2},
+        {    0, "lost",          "",             1000, 3},
+        // A pause this short is not worth a probe.
+        {    0, "probe wanted",  "",             1000, 3},
+        { 1000, "wake",          "attempt",        -1, 3},
+        {    0, "lost",          "",             2000, 4},
+        {    0, "probe wanted",  "probe",        2000, 4},
+        {    0, "probe answers", "",             2000, 4},
+        {  500, "probe silent",  "",             1500, 4},
+        {  500, "probe answers", "attempt",        -1, 4},
+        {    0, "probe wanted",  "",               -1, 4},
+        // The pauses go on growing, and each early attempt needs a silence of its own.
+        {    0, "lost",          "",             4000, 5},
+        { 1000, "probe answers", "",             3000, 5},
+        { 1000, "probe silent",  "",             2000, 5},
+        { 1000, "probe answers", "attempt",        -1, 5},
+        // A node that gave an address is no longer silent.
+        {    0, "probe silent",  "",               -1, 5},
+        {    0, "configured",    "server changed", -1, 1},
+        {    0, "lost",          "",             8000, 2},
+        { 1000, "probe answers", "",             7000, 2},
+        // Not while the stream is down.
+        {    0, "probe silent",  "",             7000, 2},
+        {    0, "down",          "",               -1, 2},
+        {    0, "probe wanted",  "",               -1, 2},
+        {    0, "probe answers", "",               -1, 2},
+    }},
     {"AStopWaitsUntilAllIsDownAndTheLogoutIsOut", kProduct, 1, {
         {    0, "stop",          "request stop",  10000, 0},
         {    0, "stop",          "",              10000, 0},
@@ -449,6 +484,8 @@ class Driver {
                  m_between = false;
                  return m_policy.streamDown();
              }},
+            {"probe answers", [&] { return m_policy.nodeProbed(true, m_between); }},
+            {"probe silent", [&] { return m_policy.nodeProbed(false, m_between); }},
             {"stop", [&] { return m_policy.stop(); }},
             {"progress", [&] { return m_policy.stopProgress(false, false); }},
             {"all down", [&] { return m_policy.stopProgress(true, false); }},
@@ -472,6 +509,9 @@ class Driver {
         if (event == "left") {
             m_policy.configurationLeft();
             return "";
+        }
+        if (event == "probe wanted") {
+            return m_policy.probeWanted() ? "probe" : "";
         }
         if (event == "tunnel error") {
             return m_policy.tunnelFailed() ? "failed attempt" : "";

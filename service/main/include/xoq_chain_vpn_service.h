@@ -25,6 +25,7 @@
 #include "xoq_last_request.h"
 #include "xoq_clock.h"
 #include "xoq_connection_policy.h"
+#include "xoq_node_probe.h"
 #include "xoq_server_info.h"
 #include "xoq_service_config.h"
 #include "xoq_tun_abstract.h"
@@ -231,6 +232,8 @@ class XoqChainVpnService : public QObject {
     void follow(const XoqConnectionPolicy::Decision &decision);
     // The stream waits for its next attempt.
     bool betweenAttempts() const;
+    // The node probed while the policy wants it, at the session's upstream.
+    void steerNodeProbe();
     void onStreamOpenRefused(QNetworkReply::NetworkError error);
     // The network monitor's news: the stream goes down at once on a loss or a change, and the
     // next attempt goes on fresh connections as soon as the network is there.
@@ -275,6 +278,8 @@ class XoqChainVpnService : public QObject {
     XoqConnectionPolicy m_policy;
     // Wakes the policy when its next attempt or its stop's time-out is due.
     const std::unique_ptr<XoqAlarm> m_policyWake;
+    // Asks the node whether it is back while a long pause runs.
+    XoqNodeProbe m_nodeProbe;
     // While the stream is configured, the monitor's loss of the gateway goes to the streamer.
     QMetaObject::Connection m_gatewayLossRelay;
     // The monitor told of the network since the last attempt began.

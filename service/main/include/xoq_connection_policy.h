@@ -19,6 +19,11 @@
 // carries, the stream is down, the network is back or the user's Connect comes between attempts.
 // A stream lost to a change of the network is tried again at once, uncounted.
 //
+// A node that fails for a while (its program hung, or every connection reset) is probed
+// between the attempts whose pause is long: its answer after a probe it left unanswered means
+// it is back, and the attempt waiting for its pause goes at once. Only that turn counts, so a
+// node that answers the probe but fails the attempts keeps its pauses.
+//
 // Renewals of the login: a node that refuses the stream for the login gets a renewed one, the
 // first at once; a node that goes on refusing every renewed login gets the next renewal only
 // after a pause of its own, twice the last one up to its own cap, and meanwhile the attempts go
@@ -83,6 +88,8 @@ class XoqConnectionPolicy {
     };
 
     static constexpr quint16 kAttemptsPerNode = 5;
+    // Shorter pauses are not worth probing.
+    static constexpr qint64 kProbeFromMs = 2000;
 
     // The clock outlives the policy.
     XoqConnectionPolicy(Settings settings, const XoqClock &clock,
@@ -120,6 +127,10 @@ class XoqConnectionPolicy {
     Decision userConnect(bool betweenAttempts);
     // The user's request became Disconnect.
     Decision userDisconnect();
+    // Whether the node is to be probed: an attempt waits for a pause of at least kProbeFromMs.
+    bool probeWanted() const;
+    // A probe of the node between attempts answered, or not.
+    Decision nodeProbed(bool answered, bool betweenAttempts);
     // The time wakeInMs() named has come (or is near).
     Decision wake(bool betweenAttempts);
     // Milliseconds until wake() is due, 0 for at once; -1 when nothing waits.
@@ -183,6 +194,9 @@ class XoqConnectionPolicy {
     bool m_configuredSinceLogin = false;
     // The node gave an address and the tunnel has not come up on it yet.
     bool m_tunnelAwaited = false;
+    // A probe went unanswered since the node last gave an address or a probe's answer started
+    // an attempt.
+    bool m_nodeSilent = false;
     StopPhase m_stop = StopPhase::None;
     qint64 m_stopDue = -1;
 };

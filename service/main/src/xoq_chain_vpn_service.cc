@@ -27,7 +27,7 @@ XoqChainVpnService::XoqChainVpnService(const XoqServiceConfig &config,
       m_clock(clock ? std::move(clock) : std::make_unique<XoqSteadyClock>()),
       m_policy({config.reconnectPauseMs, config.reconnectPauseMaxMs, config.stopTimeoutMs},
                *m_clock),
-      m_policyWake(m_clock->makeAlarm(kPolicyAlarm)),
+      m_policyWake(m_clock->makeAlarm(kPolicyAlarm)), m_nodeProbe(*m_clock),
       m_keepAliveWatchdog(m_clock->makeAlarm(kKeepAliveAnswerAlarm)),
       m_keepAliveDelay(m_clock->makeAlarm(kKeepAliveProbeAlarm)),
       m_channel(config.allowedUid, config.cmdMaxQueuedBytes, config.nodeListTimeoutMs)
@@ -94,6 +94,8 @@ void XoqChainVpnService::makeTimers()
     connect(m_keepAliveDelay.get(), &XoqAlarm::ring, this, &XoqChainVpnService::onKeepAliveDelay);
     connect(m_policyWake.get(), &XoqAlarm::ring, this,
             [this] { follow(m_policy.wake(betweenAttempts())); });
+    connect(&m_nodeProbe, &XoqNodeProbe::probed, this,
+            [this](bool answered) { follow(m_policy.nodeProbed(answered, betweenAttempts())); });
     m_statsTimer.setInterval(m_config.statsIntervalMs);
     connect(&m_statsTimer, &QTimer::timeout, this, &XoqChainVpnService::pushStats);
     connect(m_streamer.get(), &XoqStreamer::isAlive, this, &XoqChainVpnService::onIsAlive);

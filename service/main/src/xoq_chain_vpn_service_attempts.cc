@@ -187,4 +187,14 @@ void XoqChainVpnService::follow(const XoqConnectionPolicy::Decision &decision)
         break;
     }
     m_policyWake->setIn(m_policy.wakeInMs());
+    steerNodeProbe();
+}
+
+void XoqChainVpnService::steerNodeProbe()
+{
+    if (m_policy.probeWanted() && betweenAttempts()) {
+        m_nodeProbe.start(m_session->upstreamAddress(), m_session->upstreamPort());
+    } else {
+        m_nodeProbe.stop();
+    }
 }

@@ -43,6 +43,7 @@ bool XoqConnectionPolicy::configured()
     m_attemptOnNetworkBack = false;
     m_tunnelAwaited = true;
     m_pauseBeforeCarrying = 0;
+    m_nodeSilent = false;
     return afterLoss;
 }
 
@@ -245,6 +246,29 @@ Decision XoqConnectionPolicy::userDisconnect()
     }
     m_renewing = false;
     return {Step::TunnelDown};
+}
+
+bool XoqConnectionPolicy::probeWanted() const
+{
+    return m_attemptDue >= 0 && !m_retryLogin && m_stop == StopPhase::None &&
+           m_attemptDue - m_clock.nowMs() >= kProbeFromMs;
+}
+
+// Each early attempt needs a silence of the node before it, so a node that answers probes and
+// fails every attempt at once is asked no more often than its pauses say.
+Decision XoqConnectionPolicy::nodeProbed(bool answered, bool betweenAttempts)
+{
+    if (!answered) {
+        m_nodeSilent = true;
+        return {};
+    }
+    if (!m_nodeSilent || !betweenAttempts || m_attemptDue < 0 || m_retryLogin) {
+        return {};
+    }
+    m_nodeSilent = false;
+    qInfo() << "The node answers again, reconnecting at once";
+    m_attemptDue = -1;
+    return nextAttempt();
 }
 
 Decision XoqConnectionPolicy::wake(bool betweenAttempts)
