@@ -2,7 +2,8 @@
 each with a steady flow of small datagrams behind the tunnel and a capture of what the client's
 link sends: a hop with a smaller MTU that drops larger packets without a word back, and a bulk
 transfer beside the flow; two uplinks, the preferred one losing its far end; a node that resets
-every new connection, or takes them and answers nothing, for a while.
+every new connection, or takes them and answers nothing, for a while; a path that loses all one
+way, which must not leave the tunnel shown connected while it carries nothing.
 
 usage: scenarios_path.py NAME     runs one scenario (exit 0 passed, 1 failed, 77 skipped)
        scenarios_path.py --list   names the scenarios
@@ -230,5 +231,42 @@ class FailingNode(scenarios_recovery.Recovery):
                        "node answers nothing 60 s")
 
 
+# How long the tunnel may still show connected once its stream carries nothing: the stream's own
+# watch (4 s without an acknowledgement while bytes wait, looked at twice a second) with room
+# for a busy machine. The keep-alive alone takes 10 to 20 s.
+HONEST_BOUND = 8.0 * waits.time_scale()
+BLACKHOLE_SECONDS = 20
+
+
+class OneWayBlackhole(scenarios_recovery.Recovery):
+    def blackhole(self, rule, kind):
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+
+        def iptables(verb):
+            harness.run(["ip", "netns", "exec", self.net.peer, "iptables", verb] + rule +
+                        ["-j", "DROP"], check=True)
+        start = time.monotonic()
+        iptables("-A")
+        self.ch.expect(is_state("tunnel", "true_to_false"), waits.hang_bound(45),
+                       "the tunnel parked")
+        shown = time.monotonic() - start
+        time.sleep(max(0.0, start + BLACKHOLE_SECONDS - time.monotonic()))
+        iptables("-D")
+        fault_end = time.monotonic()
+        took = self.wait_traffic(fault_end, scenarios_recovery.RECOVERY_BOUND)
+        sys.stderr.write("%s: connected shown %.1f s into the fault; a transfer through the "
+                         "tunnel %.1f s after it\n" % (kind, shown, took))
+        self.assertLess(shown, HONEST_BOUND, kind + ": shown connected while carrying nothing")
+        self.finish_and_check(kind, fault_end, seen_from)
+
+    def test_all_towards_the_node_lost_for_20s(self):
+        self.blackhole(["INPUT", "-i", "v1"], "towards the node lost 20 s")
+
+    def test_all_from_the_node_lost_for_20s(self):
+        self.blackhole(["OUTPUT", "-o", "v1"], "from the node lost 20 s")
+
+
 if __name__ == "__main__":
-    sys.exit(scenarios.run(sys.modules[__name__], (SmallPath, TwoUplinks, FailingNode)))
+    sys.exit(scenarios.run(sys.modules[__name__],
+                           (SmallPath, TwoUplinks, FailingNode, OneWayBlackhole)))

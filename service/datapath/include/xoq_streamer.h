@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "xoq_ch_base.h"
+#include "xoq_clock.h"
 #include "xoq_stream_crypt_pipeline.h"
 #include "xoq_stream_frame_reader.h"
+#include "xoq_stream_progress_watch.h"
 #include "xoq_stream_seq_guard.h"
 #include "xoq_stream_stall_watch.h"
 #include "xoq_stream_wire.h"
@@ -137,6 +139,8 @@ class XoqStreamer : public QObject {
     QString socketErrorText(QAbstractSocket::SocketError socketError) const;
     bool connecting() const;
     void capSegments(const QHostAddress &node);
+    // A stream that carries nothing while bytes wait is broken, as one without keep-alive is.
+    void checkProgress();
 
     XoqChThread *m_chThread = nullptr; // not owned: a child of the first channel
     XoqSession *m_session;             // not owned
@@ -151,6 +155,10 @@ class XoqStreamer : public QObject {
     // Frames went to the kernel in this turn of the event loop.
     bool m_wroteThisTurn = false;
     QTimer m_connectTimer;
+    // Looks at the bound stream's socket for bytes that wait with none acknowledged.
+    XoqStreamProgressWatch m_progressWatch;
+    QTimer m_progressTimer;
+    const XoqSteadyClock m_steady;
     QMap<char, XoqChBase *> m_channels;
     // Last, so that its threads stop before anything they report to goes.
     XoqStreamCryptPipeline m_crypt;

@@ -90,6 +90,8 @@ XoqStreamer::XoqStreamer(XoqSession *session, QObject *parent)
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(kConnectTimeoutMs);
     connect(&m_connectTimer, &QTimer::timeout, this, &XoqStreamer::sltConnectTimeout);
+    m_progressTimer.setInterval(XoqStreamProgressWatch::kSampleMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &XoqStreamer::checkProgress);
     connect(m_socket, &QTcpSocket::readyRead, this, &XoqStreamer::sltStreamProcess);
     connect(m_socket, &QTcpSocket::connected, this, &XoqStreamer::sltStreamConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &XoqStreamer::sltStreamDisconnected);
@@ -278,6 +280,8 @@ void XoqStreamer::sltStreamConnected()
     m_seqGuard.restart();
     m_stallWatch.reset();
     m_brokeDeliveringNothing = false;
+    m_progressWatch.reset();
+    m_progressTimer.start();
     // Socket options take effect only on a connected socket.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -309,6 +313,7 @@ void XoqStreamer::sltStreamConnected()
 void XoqStreamer::sltStreamDisconnected()
 {
     qDebug() << "[XoqConnectStream] sltStreamDisconnected";
+    m_progressTimer.stop();
     m_reader.stop();
     emit streamClosed();
     emit unsentChanged();
@@ -329,6 +334,7 @@ void XoqStreamer::streamClose()
 {
     emit streamDisconnecting();
     m_connectTimer.stop();
+    m_progressTimer.stop();
     // What was sent before the close goes out ahead of it, as when it was encrypted at once.
     m_crypt.flushSeals();
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
@@ -359,7 +365,25 @@ void XoqStreamer::sltStreamError(QAbstractSocket::SocketError socketError)
     if (!connecting()) {
         m_connectTimer.stop();
     }
+    m_progressTimer.stop();
     emit errorNetwork(socketErrorText(socketError));
+}
+
+void XoqStreamer::checkProgress()
+{
+    XoqStreamProgressWatch::Sample sample;
+    sample.nowMs = m_steady.nowMs();
+    if (!XoqStreamProgressWatch::readSocket(int(m_socket->socketDescriptor()), unsentBytes() > 0,
+                                            &sample)) {
+        // The kernel does not tell: the keep-alive alone watches this connection.
+        m_progressTimer.stop();
+        return;
+    }
+    if (m_progressWatch.stalled(sample)) {
+        qCritical("The stream carried nothing for %lld ms while bytes waited to go",
+                  static_cast<long long>(XoqStreamProgressWatch::kStalledAfterMs));
+        emit errorNetwork(QStringLiteral("The stream carries nothing"));
+    }
 }
 
 QString XoqStreamer::socketErrorText(QAbstractSocket::SocketError socketError) const
