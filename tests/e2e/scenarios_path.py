@@ -10,7 +10,6 @@ usage: scenarios_path.py NAME     runs one scenario (exit 0 passed, 1 failed, 77
 """
 import os
 import signal
-import socket
 import sys
 import time
 
@@ -20,7 +19,7 @@ from xoqrig import harness, waits  # noqa: E402
 import scenarios  # noqa: E402
 import scenarios_recovery  # noqa: E402
 from scenarios import FAR_HOST, is_state, log_stamp  # noqa: E402
-from scenarios_recovery import NEWS_BOUND, link_local  # noqa: E402
+from scenarios_recovery import NEWS_BOUND, WIFI_CLIENT, link_local, to_a_node  # noqa: E402
 from xoqrig.harness import NODE, NODE2  # noqa: E402
 
 BULK_PORT = 9998
@@ -97,7 +96,6 @@ class SmallPath(scenarios_recovery.Recovery):
 
 # The second uplink, a wifi beside the wired link: its own network behind a gateway on the peer.
 WIFI = ("v2", "v3")
-WIFI_CLIENT = "198.18.2.2"
 WIFI_GATEWAY = "198.18.2.1"
 
 
@@ -130,12 +128,9 @@ class TwoUplinks(scenarios_recovery.Recovery):
 
     @staticmethod
     def stray_on_wifi(frames):
-        """What the wifi sent besides the service's own TCP to a node's port 80 (the last of
-        a connection made on the wired link among it)."""
-        return [f for f in frames if not link_local(f) and not (
-            f.get("src") in (WIFI_CLIENT, harness.CLIENT) and
-            f.get("proto") == socket.IPPROTO_TCP and
-            f.get("dst") in (NODE, NODE2) and f.get("dport") == 80)]
+        """What the wifi sent besides the service's own TCP to a node's port 80, from either
+        link's address (a connection outlives the move of its route to the other link)."""
+        return [f for f in frames if not link_local(f) and not to_a_node(f)]
 
     def test_wired_far_end_down_the_wifi_carries(self):
         self.add_wifi()

@@ -59,6 +59,8 @@ OWN_CDB = "198.18.5.1"
 # Where the client's link roams to: another network with another gateway.
 ROAMED = harness.ROAMED
 ROAMED_GATEWAY = harness.ROAMED_GATEWAY
+# A second uplink of the client (a wifi beside the wired link), in the scenarios that add one.
+WIFI_CLIENT = "198.18.2.2"
 # News of the network is acted on at once: an attempt is a few round trips on the link (well
 # under the 3 s asked for, on an idle machine), far less than the keep-alive (10 s interval and
 # 10 s time-out) or one attempt's time-out (10 s) that each takes without it. The bound leaves a
@@ -73,7 +75,8 @@ FLAP_LINES_A_MINUTE = 400
 
 def to_a_node(frame):
     """The service's own traffic: its TCP to a node's (and control server's) port 80."""
-    return (frame.get("proto") == socket.IPPROTO_TCP and frame.get("src") in (CLIENT, ROAMED)
+    return (frame.get("proto") == socket.IPPROTO_TCP and
+            frame.get("src") in (CLIENT, ROAMED, WIFI_CLIENT)
             and frame.get("dst") in (NODE, NODE2, OWN_CDB) and frame.get("dport") == 80)
 
 
