@@ -93,6 +93,29 @@ class SmallPath(scenarios_recovery.Recovery):
     def test_path_drops_packets_over_1280_bytes(self):
         self.carries_through(1280)
 
+    def test_reconnect_across_a_path_that_drops_packets_over_1280_bytes(self):
+        """Each attempt's key exchange and answers, kilobytes each, cross the small path too."""
+        self.one_packet_a_segment()
+        self.connect_with_flow()
+        seen_from = self.ch.taken = len(self.ch.seen)
+        self.drop_larger_than(1280)
+        # The node resets every connection for a moment: the stream goes, and the next one has
+        # to come through the small path.
+        reset = ["INPUT", "-i", "v1", "-p", "tcp", "--dport", "80", "-j", "REJECT",
+                 "--reject-with", "tcp-reset"]
+        peer = ["ip", "netns", "exec", self.net.peer, "iptables"]
+        harness.run(peer + ["-I"] + reset, check=True)
+        self.ch.expect(lambda m: is_state("stream")(m) and m["result"]["state"] != "true",
+                       waits.hang_bound(), "the stream leaving true")
+        harness.run(peer + ["-D"] + reset, check=True)
+        back = time.monotonic()
+        took = self.wait_traffic(back, BACK_BOUND)
+        sys.stderr.write("reconnect across a path of 1280 bytes: a transfer through the tunnel "
+                         "%.1f s after the node took connections again\n" % took)
+        self.assertLess(took, BACK_BOUND, "no reconnect across the small path")
+        self.finish_and_check("reconnect across a path of 1280 bytes", back, seen_from,
+                              BACK_BOUND)
+
 
 # The second uplink, a wifi beside the wired link: its own network behind a gateway on the peer.
 WIFI = ("v2", "v3")

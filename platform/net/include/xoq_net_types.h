@@ -21,6 +21,9 @@ struct XoqRoute {
     // The route's link lost its carrier: the kernel keeps the route, but it leads nowhere. Not
     // part of what the route is.
     bool linkDown = false;
+    // The largest packet the route takes, for its TCP's segments both ways; 0: the link's. Set
+    // when the route is made, not part of what the route is.
+    quint32 mtu = 0;
 
     bool operator==(const XoqRoute &o) const
     {

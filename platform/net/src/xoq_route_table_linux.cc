@@ -28,6 +28,9 @@ static rtnl_route *makeRoute(const XoqRoute &r)
     rtnl_route_set_scope(route, r.gateway ? RT_SCOPE_UNIVERSE : RT_SCOPE_LINK);
     rtnl_route_set_dst(route, dst);
     nl_addr_put(dst);
+    if (r.mtu != 0) {
+        rtnl_route_set_metric(route, RTAX_MTU, r.mtu);
+    }
     rtnl_route_nh_set_ifindex(hop, r.ifIndex);
     if (r.gateway) {
         nl_addr *gw = XoqNlSocket::ipv4(r.gateway, 32);

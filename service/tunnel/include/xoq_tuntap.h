@@ -219,6 +219,9 @@ class TunTap {
     [[nodiscard]] bool readRoutes(QList<XoqRoute> *out);
     // Removes the routes of ours that the tunnel no longer wants, once the wanted ones are in.
     void removeCreatedExcept(const QList<XoqRoute> &wanted);
+    // The packet size of the host routes outside the tunnel: IPv6's least MTU, which every
+    // path carries.
+    static constexpr quint32 kHostRouteMtu = 1280;
     static XoqRoute routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32 metric,
                             int ifIndex);
     QList<XoqRoute> tunnelRoutes(const TunTapConnection &c) const;

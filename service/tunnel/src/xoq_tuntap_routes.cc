@@ -202,6 +202,10 @@ XoqRoute TunTap::routeOf(int kind, quint32 dst, int prefix, quint32 hop, quint32
     route.ifIndex = ifIndex;
     // The device is point to point: its routes need no next hop.
     route.gateway = kind == 1 ? 0 : hop;
+    // The node's and the control servers' connections outside the tunnel cross whatever path
+    // the uplink has; their key exchanges and answers (some kilobytes) must fit one that drops
+    // larger packets without a word, as the stream's own segments do.
+    route.mtu = kind == 1 ? 0 : kHostRouteMtu;
     return route;
 }
 

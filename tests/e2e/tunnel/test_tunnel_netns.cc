@@ -14,7 +14,7 @@ void expectTunnelInForce(NetnsFixture *, const QStringList &routes, const QStrin
     EXPECT_TRUE(routes.contains("0.0.0.0/1 dev xoqtun0 proto 212 scope link"))
         << routes.join('\n').toStdString();
     EXPECT_TRUE(routes.contains("128.0.0.0/1 dev xoqtun0 proto 212 scope link"));
-    EXPECT_TRUE(routes.contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
+    EXPECT_TRUE(routes.contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212 mtu 1280"));
     EXPECT_TRUE(routes.contains("default via 198.18.0.1 dev v0")) << "the default route stays";
     EXPECT_TRUE(resolv.contains("nameserver 198.19.0.1\n")) << resolv.toStdString();
     EXPECT_FALSE(resolv.contains("198.18.0.53"));
@@ -93,7 +93,7 @@ TEST_F(TunnelNetns, KilledMidTunnelThenStartedAgain)
 
     // The device took its routes along; the host route and the resolver are left over.
     QStringList left = routes();
-    EXPECT_TRUE(left.contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
+    EXPECT_TRUE(left.contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212 mtu 1280"));
     EXPECT_FALSE(left.contains("0.0.0.0/1 dev xoqtun0 proto 212 scope link"));
     EXPECT_TRUE(resolvConf().contains("nameserver 198.19.0.1"));
 
@@ -158,12 +158,12 @@ TEST_F(TunnelNetns, HostRouteComesBackAfterALinkFlap)
     ASSERT_EQ(ip({"-n", m_client, "link", "set", "v0", "up"}).exitCode, 0);
     // What a DHCP client would do when the link is back.
     ASSERT_EQ(ip({"-n", m_client, "route", "add", "default", "via", "198.18.0.1"}).exitCode, 0);
-    EXPECT_FALSE(routes().contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
+    EXPECT_FALSE(routes().contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212 mtu 1280"));
     EXPECT_TRUE(routeGet(kNode).contains("dev xoqtun0")) << "without it the node is unreachable";
 
     send(h, "restore");
     ASSERT_EQ(waitLine(h, "restored"), "restored");
-    EXPECT_TRUE(routes().contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212"));
+    EXPECT_TRUE(routes().contains("198.18.1.10 via 198.18.0.1 dev v0 proto 212 mtu 1280"));
     EXPECT_TRUE(routeGet(kNode).contains("via 198.18.0.1 dev v0"));
 
     send(h, "down");
