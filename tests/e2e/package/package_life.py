@@ -68,6 +68,7 @@ class Row:
         self.problems = []
         self.clear = None
         self.to_traffic = None
+        self.pause = None
         self.notes = []
 
     def check(self, ok, problem):
@@ -151,7 +152,8 @@ class Flow:
             row.check(len(times) > 1, "no traffic through the tunnel after the step")
             if len(times) > 1:
                 gaps = [(b - a, b) for a, b in zip(times, times[1:])]
-                row.to_traffic = max(gaps)[1] - since
+                row.pause, back = max(gaps)
+                row.to_traffic = back - since
         return arrivals
 
 
@@ -455,6 +457,8 @@ class Life:
         # The same ten seconds of the network's return looked at, whatever came of it.
         time.sleep(max(2.0, back + OBSERVED_AFTER_RETURN - time.monotonic()))
         flow.finish(row, back)
+        # Counted from the return, the pause before it is the network's own.
+        row.pause = None
         self.check_connected(row, states)
 
     def remove(self):
@@ -506,7 +510,9 @@ class Life:
             verdict = "ok" if row.ok else ("XFAIL" if expected else "FAILED")
             failed = failed or (not row.ok and not expected)
             clear = "-" if row.clear is None else str(row.clear)
-            traffic = "-" if row.to_traffic is None else "%.1f s" % row.to_traffic
+            traffic = "-" if row.to_traffic is None else "%.2f s" % row.to_traffic
+            if row.pause is not None:
+                traffic += " (no traffic for %.2f s)" % row.pause
             print("%-50s %-6s in clear %-5s to traffic %s" % (row.name, verdict, clear, traffic))
             for text in row.problems + row.notes:
                 print("    " + text)
