@@ -634,7 +634,7 @@ class PipelineBench {
             m_wroteThisTurn = false;
             break;
         case Do::Settle:
-            EXPECT_TRUE(waitUntil([&] {
+            ASSERT_TRUE(waitUntil([&] {
                 return m_pipeline.unsealedBytes() == 0 && m_pipeline.unopenedBytes() == 0;
             }));
             m_wroteThisTurn = false;
@@ -835,10 +835,14 @@ TEST(StreamCryptPipeline, WorksHereOrOnItsThreadsAndKeepsTheOrder)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         PipelineBench bench;
+        // A row that hangs ends the case: each later one would wait out its own bound too.
         for (const PipelineBench::Step &step : row.steps) {
             bench.run(step);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
         }
-        EXPECT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return bench.pipeline().unsealedBytes() == 0 && bench.pipeline().unopenedBytes() == 0;
         }));
         EXPECT_EQ(bench.writtenSerials(), row.written);
