@@ -1041,6 +1041,8 @@ def run(module, classes):
         sys.stderr.write(module.__doc__ or __doc__)
         return 2
     suite = loader.loadTestsFromName(sys.argv[1], module)
+    # CTest ends a scenario at 180 s (tests/e2e/CMakeLists.txt).
+    waits.report_a_hang_after(150)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if result.skipped and result.wasSuccessful() and not result.failures:
         print("skipped: " + result.skipped[0][1])

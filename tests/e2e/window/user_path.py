@@ -382,6 +382,8 @@ def main():
             print("skipped: " + str(e))
             return harness.SKIP
         started = time.monotonic()
+        # CTest ends these at 180 s or later (tests/e2e/window/CMakeLists.txt).
+        waits.report_a_hang_after(150)
         run(net, window_exe)
         print("user path passed in %.1f s" % (time.monotonic() - started))
         return 0
