@@ -104,6 +104,12 @@ const Case kCases[] = {
     {"a neighbour solicitation to a global one", Kind::Icmp6, "2001:db8:7::50", ND_NEIGHBOR_SOLICIT, nullptr, 0, true},
     {"a router solicitation",                   Kind::Icmp6, "ff02::2", ND_ROUTER_SOLICIT, kLan, 0, true},
     {"an echo request to a global one",         Kind::Icmp6, "2001:db8:7::50", ICMP6_ECHO_REQUEST, nullptr, 0, false},
+    // Each block of the list alone, not the wider network it starts: 10.0.0.0/7 is 11.0.0.0/8 too.
+    {"just past 10.0.0.0/8",                    Kind::Udp, "11.0.0.1", 9, nullptr, 0, false},
+    {"just past 172.16.0.0/12",                 Kind::Udp, "172.32.0.1", 9, nullptr, 0, false},
+    {"just past 192.168.0.0/16",                Kind::Udp, "192.169.0.1", 9, nullptr, 0, false},
+    {"just past 169.254.0.0/16",                Kind::Udp, "169.255.0.1", 9, nullptr, 0, false},
+    {"just past fc00::/7",                      Kind::Udp, "fe00::1", 9, nullptr, 0, false},
 };
 /* clang-format on */
 
