@@ -269,7 +269,18 @@ class FullDiskService : public ServiceTest {
         ServiceTest::SetUp();
         startNode();
     }
+    // The service keeps its request on the disk, which is full at the user's Connect.
+    XoqServiceConfig connectWhileFull()
+    {
+        XoqServiceConfig config = shortConfig(m_node->port());
+        config.lastRequestPath = q(m_kept);
+        startService(config);
+        EXPECT_TRUE(m_disk.fill());
+        connectVpn(client());
+        return config;
+    }
     FullDisk m_disk;
+    const std::string m_kept = m_disk / "last-request";
 };
 
 } // namespace
@@ -277,25 +288,44 @@ class FullDiskService : public ServiceTest {
 // The connection goes on, and the window says why a restart would not bring it back.
 TEST_F(FullDiskService, AConnectThatCannotBeKeptTellsTheWindow)
 {
-    const std::string kept = m_disk / "last-request";
-    XoqServiceConfig config = shortConfig(m_node->port());
-    config.lastRequestPath = q(kept);
-    startService(config);
-    ASSERT_TRUE(m_disk.fill());
-    connectVpn(client());
+    connectWhileFull();
     ASSERT_TRUE(client().waitFor([&] { return !client().results("connection").isEmpty(); }));
     const QJsonObject error = client().results("connection").first().value("error").toObject();
     EXPECT_EQ(error.value("message").toString(), XoqUserRequest::requestNotKeptText());
     EXPECT_TRUE(waitConnected(client()));
-    EXPECT_FALSE(QFileInfo::exists(q(kept)));
+    EXPECT_FALSE(QFileInfo::exists(q(m_kept)));
     EXPECT_EQ(entries(m_disk.path()), QStringList());
 
     // Once there is room the next Connect is kept, and a full disk then leaves it whole.
     m_disk.free();
-    const XoqLastRequest request(q(kept));
+    const XoqLastRequest request(q(m_kept));
     ASSERT_TRUE(request.save({kUser, kPassword, m_node->address(), m_node->port()}));
-    const QByteArray whole = bytesOf(kept);
+    const QByteArray whole = bytesOf(m_kept);
     ASSERT_TRUE(m_disk.fill());
     EXPECT_FALSE(request.save({kUser, kPassword, "192.0.2.99", 1}));
-    EXPECT_EQ(bytesOf(kept), whole);
+    EXPECT_EQ(bytesOf(m_kept), whole);
+}
+
+// The disk had no room at the Connect and has some again before a restart (an upgrade): the stop
+// stores the Connect after all, and the next start resumes it behind the guard, not in clear.
+TEST_F(FullDiskService, AConnectNotKeptIsKeptAtTheStopOnceThereIsRoom)
+{
+    const XoqServiceConfig config = connectWhileFull();
+    ASSERT_TRUE(waitConnected(client()));
+    ASSERT_FALSE(QFileInfo::exists(q(m_kept)));
+    m_disk.free();
+    QSignalSpy stopped(m_service.get(), &XoqChainVpnService::stopped);
+    m_service->stop();
+    ASSERT_TRUE(stopped.wait(kWaitMs));
+    XoqLastRequest::Connect request;
+    ASSERT_TRUE(XoqLastRequest(q(m_kept)).load(&request));
+    EXPECT_EQ(request.address, m_node->address());
+    EXPECT_EQ(request.port, m_node->port());
+
+    m_clients.clear();
+    m_service.reset();
+    LogCapture log;
+    startService(config);
+    EXPECT_TRUE(waitConnected(client())) << log.all().toStdString();
+    EXPECT_TRUE(log.contains("The last run ended while connected, connecting again"));
 }

@@ -99,6 +99,34 @@ const std::vector<Case> kCases = {
         {E::UserConnect,     "save",  "raise", false, false, S::Connect},
         {E::StreamLost,      "",      "",      false, false, S::Connect},
     }},
+    // The disk had no room at the Connect: every later occasion stores it again, the stop the
+    // user did not ask for last of all, until it is stored; then nothing more is asked.
+    {"AConnectThatCouldNotBeStoredIsStoredAgainUntilItIs", {
+        {E::UserConnect,     "save",  "raise", false, false, S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::NoControlServer, "save",  "",      false, true,  S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::TunnelUp,        "save",  "",      false, false, S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::NetworkChanged,  "save",  "",      false, false, S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::UnaskedStop,     "save",  "",      false, false, S::OutlivesStop},
+    }},
+    {"ARequestStoredAtLastIsNotStoredAgain", {
+        {E::UserConnect,     "save",  "raise", false, false, S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::StreamLost,      "save",  "",      false, true,  S::Connect},
+        {E::Stored,          "",      "",      false, false, S::Connect},
+        {E::NetworkChanged,  "",      "",      false, false, S::Connect},
+        {E::UnaskedStop,     "",      "",      false, false, S::OutlivesStop},
+    }},
+    {"AUsersDisconnectForgetsARequestThatCouldNotBeStored", {
+        {E::UserConnect,     "save",  "raise", false, false, S::Connect},
+        {E::StoreFailed,     "",      "",      false, false, S::Connect},
+        {E::UserDisconnect,  "clear", "lower", false, false, S::Disconnect},
+        {E::UserConnect,     "save",  "raise", false, false, S::Connect},
+        {E::TunnelUp,        "",      "",      false, false, S::Connect},
+    }},
     {"FailuresWhileDisconnectedChangeNothing", {
         {E::StreamLost,      "",      "",      false, false, S::Disconnect},
         {E::LoginRefused,    "",      "",      false, false, S::Disconnect},
@@ -130,10 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Request, UserRequestTable, ::testing::ValuesIn(kCases),
                              return std::string(param.param.name);
                          });
 
-const E kAllEvents[] = {E::UserConnect,     E::UserDisconnect,  E::Uninstall,     E::PackageRemoved,
-                        E::UnaskedStop,     E::StartWithStored, E::StartWithNone, E::TunnelUp,
-                        E::NoControlServer, E::LoginRefused,    E::StreamLost,    E::ServiceRefused,
-                        E::AddressRefused,  E::RenewalFailed,   E::StoreFailed};
+const E kAllEvents[] = {E::UserConnect,    E::UserDisconnect,  E::Uninstall,     E::PackageRemoved,
+                        E::UnaskedStop,    E::StartWithStored, E::StartWithNone, E::TunnelUp,
+                        E::NetworkChanged, E::NoControlServer, E::LoginRefused,  E::StreamLost,
+                        E::ServiceRefused, E::AddressRefused,  E::RenewalFailed, E::StoreFailed,
+                        E::Stored};
 
 // Only the user ends a Connect: from every state two events reach, no other event clears the
 // stored request or lowers the guard while the request is Connect, and every user's end does.
@@ -176,6 +205,12 @@ TEST(UserRequestRule, ARequestThatCannotBeStoredIsToldAndGoesOn)
     EXPECT_TRUE(d.store == Request::Store::Keep);
     EXPECT_TRUE(d.guard == Request::Guard::Keep);
     EXPECT_EQ(request.state(), S::Connect);
+    // Told once: the saves asked again fail the same way until there is room.
+    (void)request.on(E::StreamLost);
+    EXPECT_TRUE(request.on(E::StoreFailed).tell == Request::Tell::Nothing);
+    // A Connect of the user's own is told again.
+    (void)request.on(E::UserConnect);
+    EXPECT_TRUE(request.on(E::StoreFailed).tell == Request::Tell::RequestNotKept);
     Request idle;
     EXPECT_TRUE(idle.on(E::StoreFailed).tell == Request::Tell::Nothing);
     EXPECT_EQ(idle.state(), S::Disconnect);

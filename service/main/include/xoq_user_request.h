@@ -40,6 +40,8 @@ class XoqUserRequest {
         StartWithNone,
         // The tunnel carries again.
         TunnelUp,
+        // The machine's network changed (a disk may have room again by then).
+        NetworkChanged,
         // The failed attempts, every kind of them: no control server answered; the control
         // server refused the login; the stream to the node broke or never stood; the node
         // refused the service; its address reply was refused; a renewal of the login failed.
@@ -50,8 +52,11 @@ class XoqUserRequest {
         AddressRefused,
         RenewalFailed,
         // The request could not be stored for the next start (a full disk): the connection goes
-        // on, but a restart would not resume it.
+        // on, but a restart would not resume it; every later event while it is Connect asks to
+        // store it again, the stop the user did not ask for above all, until it is stored.
         StoreFailed,
+        // A Save was carried out.
+        Stored,
     };
 
     // What becomes of the stored request.
@@ -94,6 +99,8 @@ class XoqUserRequest {
     State m_state = State::Disconnect;
     // The window heard that traffic is blocked since the tunnel last carried.
     bool m_toldBlocked = false;
+    // The Connect is not stored (and the window was told so): each later event saves it again.
+    bool m_unsaved = false;
 };
 
 #endif

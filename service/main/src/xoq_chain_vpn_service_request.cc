@@ -12,6 +12,7 @@
 #include "xoq_ch_chain_net_srv_vpn.h"
 #include "xoq_cmd_connect.h"
 #include "xoq_data_local.h"
+#include "xoq_network_monitor.h"
 
 using Event = XoqUserRequest::Event;
 
@@ -22,6 +23,8 @@ void XoqChainVpnService::wireUserRequest()
             [this] { decide(Event::UserDisconnect); });
     connect(m_chVpn.get(), &Xoq::Stream::ChChainNetSrvVpn::tunCreated, this,
             [this] { decide(Event::TunnelUp); });
+    connect(m_monitor, &XoqNetworkMonitorAbstract::sigNetworkChanged, this,
+            [this] { decide(Event::NetworkChanged); });
 }
 
 void XoqChainVpnService::decide(Event event)
@@ -31,10 +34,11 @@ void XoqChainVpnService::decide(Event event)
     case XoqUserRequest::Store::Keep:
         break;
     case XoqUserRequest::Store::Save:
-        if (m_lastRequest.keeps() &&
-            !m_lastRequest.save({m_connection.user, m_connection.password,
-                                 m_connection.serverAddress, m_connection.serverPort})) {
-            decide(Event::StoreFailed);
+        if (m_lastRequest.keeps()) {
+            decide(m_lastRequest.save({m_connection.user, m_connection.password,
+                                       m_connection.serverAddress, m_connection.serverPort})
+                       ? Event::Stored
+                       : Event::StoreFailed);
         }
         break;
     case XoqUserRequest::Store::Clear:

@@ -69,6 +69,7 @@ Decision XoqUserRequest::onWhileDisconnected(Event event)
     case Event::UserConnect:
         m_state = State::Connect;
         m_toldBlocked = false;
+        m_unsaved = false;
         d.store = Store::Save;
         d.guard = Guard::Raise;
         break;
@@ -91,10 +92,17 @@ Decision XoqUserRequest::onWhileDisconnected(Event event)
 Decision XoqUserRequest::onWhileConnected(Event event)
 {
     Decision d;
+    // A request the disk had no room for is stored at the first occasion there is room again:
+    // the stop below is the last one before a start would find nothing and lower the guard.
+    if (m_unsaved && event != Event::StoreFailed && event != Event::Stored) {
+        d.store = Store::Save;
+    }
     switch (event) {
     case Event::UserConnect:
-        // Another node, or the same again: stored as it is now, its host reached outside.
+        // Another node, or the same again: stored as it is now, its host reached outside. The
+        // window hears again if that fails: it is a Connect of its own.
         m_state = State::Connect;
+        m_unsaved = false;
         d.store = Store::Save;
         d.guard = Guard::Raise;
         break;
@@ -105,7 +113,14 @@ Decision XoqUserRequest::onWhileConnected(Event event)
         m_toldBlocked = false;
         break;
     case Event::StoreFailed:
-        d.tell = Tell::RequestNotKept;
+        // Told once: the saves that follow fail the same way until there is room.
+        if (!m_unsaved) {
+            d.tell = Tell::RequestNotKept;
+        }
+        m_unsaved = true;
+        break;
+    case Event::Stored:
+        m_unsaved = false;
         break;
     default:
         if (isFailure(event) && !m_toldBlocked) {
@@ -121,6 +136,7 @@ Decision XoqUserRequest::endByUser()
 {
     m_state = State::Disconnect;
     m_toldBlocked = false;
+    m_unsaved = false;
     Decision d;
     d.store = Store::Clear;
     d.guard = Guard::Lower;
@@ -161,6 +177,8 @@ const char *XoqUserRequest::name(Event event)
         return "a start with no request stored";
     case Event::TunnelUp:
         return "the tunnel up";
+    case Event::NetworkChanged:
+        return "a network change";
     case Event::NoControlServer:
         return "no control server";
     case Event::LoginRefused:
@@ -175,6 +193,8 @@ const char *XoqUserRequest::name(Event event)
         return "a failed renewal";
     case Event::StoreFailed:
         return "a request that could not be stored";
+    case Event::Stored:
+        return "the request stored";
     }
     return "?";
 }
