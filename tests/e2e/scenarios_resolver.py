@@ -37,6 +37,7 @@ HOLDER_LIFE_S = 600
 # The data folder's own file system in the full-disk scenarios: room for the service's files.
 FULL_DISK_KIB = 2048
 RESTORE_TIMEOUT = 20
+GUARD_DOWN_LINE = "[TunTap] The guard is down"
 
 # Mounts the overlays inside a fresh mount namespace and stays, so the service can be started
 # in it again and again. $1 $2: /etc's upper and work folders; $3 $4 those of /usr/sbin or "".
@@ -272,6 +273,28 @@ class ResolverFullDisk(ResolverForms):
         # Without its backup the resolver is left as the user had it.
         self.assertEqual(self.snapshot(self.names), self.before)
         self.free()
+        self.disconnect()
+        self.wait_restored(self.names, self.before, "disconnect")
+
+    def test_connect_while_full_then_freed_then_restart(self):
+        """The Connect the full disk could not keep is kept at the stop once there is room: the
+        guard stays through the restart and the next start connects again by itself."""
+        self.start()
+        self.fill()
+        self.ch.send("connection", scenarios.connect_params())
+        self.ch.expect(lambda m: is_result("connection", "error")(m) and "disk is full"
+                       in m["result"]["error"]["message"], 10, "the window told")
+        self.ch.expect(is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT, "tunnel up")
+        self.free()
+        self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
+        self.ch.close()
+        self.wait_restored(self.names, self.before, "the stop", guard_kept=True)
+        logged = len(self.net.service_log_text())
+        self.start()
+        self.expect_connected_by_itself()
+        since = self.net.service_log_text()[logged:]
+        self.assertIn("connecting again", since)
+        self.assertNotIn(GUARD_DOWN_LINE, since, "the restart lowered the guard")
         self.disconnect()
         self.wait_restored(self.names, self.before, "disconnect")
 
