@@ -138,11 +138,15 @@ class Scenario(unittest.TestCase):
     def assert_restored(self, guard_kept=False):
         """Routes, name servers and links as before; the policy rules too, unless the service
         stopped while the user's Connect stood, which keeps the tunnel's guard (IPv6's
-        unreachable rule, and the table IPv4 looks up with its unreachable default route) for
-        the next start."""
+        unreachable rule, the table IPv4 looks up with its unreachable default route, and the kill
+        switch's nft table) for the next start."""
         self.assertEqual(self.net.routes(), self.before_routes)
         self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
+        table = harness.run(["ip", "netns", "exec", self.net.client, "nft", "list", "table",
+                             "inet", "yaltovpn"]).returncode == 0
+        self.assertEqual(table, guard_kept, "the kill switch's table stayed" if table
+                         else "the kill switch's table went with the stop")
         if guard_kept:
             rules = {family: harness.run(["ip", "-n", self.net.client, family, "rule",
                                           "show"]).stdout for family in ("-4", "-6")}

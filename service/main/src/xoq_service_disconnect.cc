@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "xoq_last_request.h"
-#include "xoq_route_table_linux.h"
+#include "xoq_tuntap.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ int disconnectStopped(const QString &lastRequestPath, XoqUserRequest::Event even
     if (d.store == XoqUserRequest::Store::Clear) {
         stored.clear();
     }
-    if (d.guard == XoqUserRequest::Guard::Lower && XoqRouteTableLinux().lowerGuard() != 0) {
+    if (d.guard == XoqUserRequest::Guard::Lower && TunTap::lowerGuardLeft() != 0) {
         return failWith(error, QStringLiteral("the tunnel's guard could not be removed"));
     }
     return 0;

@@ -258,7 +258,7 @@ int XoqServiceEntry::uninstall(int argc, char **argv)
         fprintf(stderr, "YaltoVPNService uninstall: %s\n", qPrintable(error));
         return 1;
     }
-    if (XoqRouteTableLinux().lowerGuard() != 0) {
+    if (TunTap::lowerGuardLeft() != 0) {
         fprintf(stderr, "YaltoVPNService uninstall: the tunnel's guard could not be removed\n");
         return 1;
     }

@@ -193,6 +193,9 @@ class TunTap {
     [[nodiscard]] bool raiseGuard(const TunTapConnection &c = TunTapConnection());
     [[nodiscard]] bool raiseGuardAhead(const QList<QPair<QString, quint16>> &peers);
     void lowerGuard();
+    // The guard a stopped service left (its policy rules and the filter's table), taken down
+    // where no service runs; the number of parts still there.
+    static int lowerGuardLeft();
     bool guardUp() const;
 
     // --- The sequences ---

@@ -45,6 +45,17 @@ TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTab
 
 TunTap::~TunTap() = default;
 
+int TunTap::lowerGuardLeft()
+{
+    int left = XoqRouteTableLinux().lowerGuard();
+    QString error;
+    if (!XoqKillSwitchNft().lower(&error)) {
+        qCritical().noquote() << "[TunTap] Couldn't take the packet filter down:" << error;
+        ++left;
+    }
+    return left;
+}
+
 TunTap &TunTap::getInstance()
 {
     return *XoqShared<TunTap>::get("TunTap");
