@@ -67,10 +67,12 @@ WIFI_CLIENT = "198.18.2.2"
 # busy machine room and still tells the two apart.
 NEWS_BOUND = 5.0 * waits.time_scale()
 # A link that flaps: down and up again every FLAP_PERIOD seconds for FLAP_SECONDS; the service's
-# log stays below FLAP_LINES_A_MINUTE lines a minute meanwhile.
+# log stays below FLAP_LINES_A_MINUTE lines a minute meanwhile: the file's share of repeats
+# (200 a minute) and the lines each attempt makes anew (addresses, stream paths), 410-440 seen,
+# against 1,600-2,000 without the share.
 FLAP_PERIOD = 3.0
 FLAP_SECONDS = 60.0
-FLAP_LINES_A_MINUTE = 400
+FLAP_LINES_A_MINUTE = 500
 
 
 def to_a_node(frame):

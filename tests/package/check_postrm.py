@@ -72,7 +72,10 @@ def check_in(work, source, build, ns):
     nft = shutil.which("nft") is not None
 
     run(["ip", "netns", "add", ns])
-    plant(ns, ["link set lo up", "link add x0 type veth peer name x1", "link set x0 up",
+    # No link-local addresses: the kernel adds them (and their local routes) whenever it gets
+    # to it, so one could land between the two snapshots and read as something the postrm left.
+    plant(ns, ["link set lo up", "link add x0 type veth peer name x1",
+               "link set x0 addrgenmode none", "link set x1 addrgenmode none", "link set x0 up",
                "link set x1 up", "addr add 10.77.0.2/24 dev x0",
                "route add default via 10.77.0.1",
                # Others' rules and routes, some of a table or priority next to the guard's.
