@@ -135,13 +135,19 @@ class Scenario(unittest.TestCase):
             time.sleep(0.3)
         self.fail("indicators not all false after %d s: %r" % (timeout, got))
 
-    def assert_restored(self, guard_kept=False):
+    def assert_restored(self, guard_kept=False, own_resolv=True):
         """Routes, name servers and links as before; the policy rules too, unless the service
         stopped while the user's Connect stood, which keeps the tunnel's guard (IPv6's
         unreachable rule, the table IPv4 looks up with its unreachable default route, and the kill
-        switch's nft table) for the next start."""
+        switch's nft table) and the tunnel's name server for the next start. own_resolv False:
+        the service had a resolver file of its own, the client's stays untouched."""
         self.assertEqual(self.net.routes(), self.before_routes)
-        self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
+        if guard_kept and own_resolv:
+            self.assertEqual(self.net.resolv().count("nameserver"), 1, self.net.resolv())
+            self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.net.resolv(),
+                          "the LAN's name server is back while the guard stands")
+        else:
+            self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
         self.assertEqual(self.net.links(), self.before_links)
         table = harness.run(["ip", "netns", "exec", self.net.client, "nft", "list", "table",
                              "inet", "yaltovpn"]).returncode == 0

@@ -132,12 +132,18 @@ class ResolverForms(scenarios.Scenario):
     def snapshot(self, names):
         return {name: self.seen(name) for name in names}
 
-    def wait_restored(self, names, before, what, guard_kept=False):
+    def wait_restored(self, names, before, what):
         deadline = time.monotonic() + RESTORE_TIMEOUT
         while self.snapshot(names) != before and time.monotonic() < deadline:
             time.sleep(0.2)
         self.assertEqual(self.snapshot(names), before, "not as before after " + what)
-        self.assert_restored(guard_kept)
+        self.assert_restored()
+
+    def assert_kept(self, check_connected, before):
+        """After a stop while the Connect stood: the tunnel's name servers still named, the
+        guard standing, until the next start or the request's end."""
+        check_connected(before)
+        self.assert_restored(guard_kept=True, own_resolv=False)
 
     def start(self):
         self.net.start_service()
@@ -155,11 +161,11 @@ class ResolverForms(scenarios.Scenario):
         self.disconnect()
         self.wait_restored(names, before, "disconnect")
 
-        # A stop is not the user's Disconnect: the name servers go back, the guard stays until
-        # the next start resumes the connection.
+        # A stop is not the user's Disconnect: the tunnel's name servers and the guard stay
+        # until the next start resumes the connection.
         self.connect()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "stop", guard_kept=True)
+        self.assert_kept(check_connected, before)
 
         self.ch.close()
         self.start()
@@ -169,11 +175,16 @@ class ResolverForms(scenarios.Scenario):
         self.assertNotEqual(self.snapshot(names), before, "the killed run left nothing to undo")
         self.ch.close()
         self.start()
-        # The killed run's Connect stands: the new start puts the machine back, then connects.
+        # The killed run's Connect stands: the new start takes over what it left, and connects.
         self.expect_connected_by_itself()
         check_connected(before)
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(names, before, "kill, restart and stop", guard_kept=True)
+        self.assert_kept(check_connected, before)
+        self.ch.close()
+        self.start()
+        self.expect_connected_by_itself()
+        self.disconnect()
+        self.wait_restored(names, before, "kill, restarts and disconnect")
 
     # --- the scenarios --------------------------------------------------------------------------
     def test_plain_file(self):
@@ -217,9 +228,9 @@ class ResolverForms(scenarios.Scenario):
         self.assertEqual(os.listdir(etc + RECORDS + "/interface"), ["v0"])
         self.assertNotIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen(RECORDS + "/resolv.conf"))
         self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
-        self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
-        self.wait_restored(["resolv.conf"], {"resolv.conf": harness.ORIGINAL_RESOLV}, "stop",
-                           guard_kept=True)
+        self.disconnect()
+        self.wait_restored(["resolv.conf"], {"resolv.conf": harness.ORIGINAL_RESOLV},
+                           "disconnect")
 
     def test_link_to_another_resolvers_file(self):
         names = self.prepare_other_resolvers_link()
@@ -288,7 +299,8 @@ class ResolverFullDisk(ResolverForms):
         self.free()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
         self.ch.close()
-        self.wait_restored(self.names, self.before, "the stop", guard_kept=True)
+        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
+        self.assert_restored(guard_kept=True, own_resolv=False)
         logged = len(self.net.service_log_text())
         self.start()
         self.expect_connected_by_itself()
@@ -359,6 +371,32 @@ class ResolverRewrites(ResolverForms):
         self.assertEqual(in_clear, [], "lookups on the link")
         self.assertEqual(lan, [])
         self.assertEqual({source for _, source in tunnel}, {harness.TUNNEL_CLIENT})
+
+    def test_restart_keeps_the_tunnels_name_servers_in_the_gap(self):
+        """A restart while connected (every upgrade): the tunnel's name server stays named, and
+        a lookup in the gap fails closed; the resumed Connect takes over the user's file, which
+        comes back byte for byte at the Disconnect."""
+        self.prepare_plain_file()
+        before = self.seen("resolv.conf")
+        self.start()
+        self.connect()
+        self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
+        self.ch.close()
+        gap = self.seen("resolv.conf")
+        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, gap, "the LAN's resolver in the gap")
+        self.assertNotIn(LAN_SERVER, gap, "the LAN's resolver in the gap")
+        self.assertIsNone(self.lookup(), "a lookup answered in the gap")
+        self.start()
+        self.expect_connected_by_itself()
+        self.assertEqual(self.seen("resolv.conf"), gap)
+        self.assertEqual(self.lookup(), TUNNEL_ANSWER)
+        self.disconnect()
+        self.assertEqual(self.seen("resolv.conf"), before, "the user's file after Disconnect")
+        in_clear, (tunnel, lan) = self.finish()
+        self.assertEqual(in_clear, [], "lookups on the link")
+        self.assertEqual(lan, [], "lookups reached the LAN's server")
+        self.assertEqual(self.net.routes(), self.before_routes)
+        self.assertEqual(self.net.rules(), self.before_rules)
 
     def test_dhcp_renewal_while_connected(self):
         self.prepare_plain_file()

@@ -332,8 +332,12 @@ TEST_F(TunTapFixture, StartTakesOverAGuardLeftBehind)
     auto filter = std::make_unique<XoqKillSwitchCapture>();
     filter->table = true;
     XoqKillSwitchCapture *left = filter.get();
+    auto resolver = std::make_unique<XoqResolverCapture>();
+    XoqResolverCapture *names = resolver.get();
     TunTap other(std::make_unique<XoqTunDeviceCapture>(kTunIf), std::move(routes),
-                 std::make_unique<XoqResolverCapture>(), std::move(filter));
+                 std::move(resolver), std::move(filter));
+    EXPECT_TRUE(names->operations.isEmpty())
+        << "the name servers the earlier run kept with its guard were put back at the start";
     EXPECT_TRUE(table->guard);
     EXPECT_TRUE(left->table) << "the packet filter's table of the earlier run";
     EXPECT_TRUE(table->table.isEmpty()) << "the host route of the earlier run stayed";
@@ -341,9 +345,30 @@ TEST_F(TunTapFixture, StartTakesOverAGuardLeftBehind)
     EXPECT_TRUE(other.removeLeftovers());
     EXPECT_TRUE(table->guard) << "the entry's last clean-up lowered it";
     EXPECT_TRUE(left->table) << "the entry's last clean-up lowered the filter";
+    EXPECT_TRUE(names->operations.isEmpty()) << "the entry's last clean-up put them back";
     other.lowerGuard();
     EXPECT_FALSE(table->guard);
     EXPECT_FALSE(left->table);
+    EXPECT_EQ(names->operations, QStringList{QStringLiteral("leftover")})
+        << "the request's end did not put the user's name servers back";
+}
+
+// A stop the user did not ask for while the request is Connect leaves the tunnel's name servers
+// named until the request ends.
+TEST_F(TunTapFixture, AStopWhileConnectKeepsTheTunnelsNameServers)
+{
+    openDevice();
+    TunTapConnection c = connection();
+    ASSERT_TRUE(tt().raiseGuardAhead({}));
+    ASSERT_TRUE(tt().connectSequence(c));
+    const QString named = m_dns->inForce;
+    ASSERT_FALSE(named.isEmpty());
+    tt().keepNameServers();
+    tt().disconnectSequence(c);
+    EXPECT_TRUE(tt().removeLeftovers());
+    EXPECT_EQ(m_dns->inForce, named) << "the LAN's name servers are back in the gap";
+    tt().lowerGuard();
+    EXPECT_TRUE(m_dns->inForce.isEmpty()) << "the request's end kept the tunnel's";
 }
 
 // A stop the user did not ask for tears the connection down but leaves the guard blocking.

@@ -120,6 +120,10 @@ class XoqChainVpnService : public QObject {
     // owner.
     void guardRaiseWanted(const QList<QPair<QString, quint16>> &outside);
     void guardLowerWanted();
+    // A stop the user did not ask for while the request is Connect: the tunnel's name servers
+    // stay named (lookups fail closed behind the guard) until the next start or the request's
+    // end, which puts the user's own back.
+    void nameServersKeepWanted();
 
   public slots:
     // Opens the command channel; 0 on success, non-zero when it cannot listen.

@@ -15,6 +15,9 @@ bool XoqChainVpnService::allDown() const
 void XoqChainVpnService::stop()
 {
     decide(XoqUserRequest::Event::UnaskedStop);
+    if (m_request.state() == XoqUserRequest::State::OutlivesStop) {
+        emit nameServersKeepWanted();
+    }
     follow(m_policy.stop());
 }
 

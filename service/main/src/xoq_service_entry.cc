@@ -142,6 +142,8 @@ int XoqServiceEntry::run(int argc, char **argv)
                          });
         QObject::connect(service.get(), &XoqChainVpnService::guardLowerWanted, &app,
                          [&tunTap] { tunTap.lowerGuard(); });
+        QObject::connect(service.get(), &XoqChainVpnService::nameServersKeepWanted, &app,
+                         [&tunTap] { tunTap.keepNameServers(); });
         if (service->init() != 0) {
             qCritical() << "Error: couldn't init the service!";
             rc = kInitFailed;

@@ -139,6 +139,12 @@ class TunTap {
     [[nodiscard]] bool setNameServer(int ifIndex, const QString &servers);
     [[nodiscard]] bool resetNameServer(int ifIndex);
     void resetAllNameServers();
+    // From now on the teardown leaves the tunnel's name servers named, with what undoes them
+    // kept on the disk: a stop the user did not ask for while the request is Connect. The next
+    // start keeps them while the guard it finds stands, and its setNameServer takes over from
+    // the user's configuration kept then, never from the tunnel's servers; lowerGuard (the
+    // request's end) puts the user's back.
+    void keepNameServers();
     // addRoute kind 1 is a route on the device (0.0.0.0 with mask 0.0.0.0 becomes the two
     // halves of the address space), kind 0 one through nexthop on the default adapter
     // (0.0.0.0 as nexthop: on-link). keep records it for deleteCreatedRoutes. True when the
@@ -173,8 +179,8 @@ class TunTap {
     // table cannot be read.
     int defaultRouteCount();
     QMap<int, AdapterRecord> adapters() const;
-    // Removes our routes and name servers left by an earlier run (a guard is the user's
-    // request's to lower); true when nothing is left.
+    // Removes our routes and name servers left by an earlier run (a guard, and the name servers
+    // kept with it, are the user's request's to lower); true when nothing is left.
     [[nodiscard]] bool removeLeftovers();
 
     // --- The guard ---
@@ -194,8 +200,10 @@ class TunTap {
     [[nodiscard]] bool raiseGuardAhead(const QList<QPair<QString, quint16>> &peers);
     void lowerGuard();
     // The guard a stopped service left (its policy rules and the filter's table), taken down
-    // where no service runs; the number of parts still there.
+    // where no service runs, and the user's name servers put back; the number of parts still
+    // there.
     static int lowerGuardLeft();
+    [[nodiscard]] static bool restoreNameServersLeft(XoqResolverConfig &resolver);
     bool guardUp() const;
 
     // --- The sequences ---
@@ -266,6 +274,10 @@ class TunTap {
     std::atomic<int> m_defaultIfIndex{0};
     std::atomic<int> m_tapIfIndex{-1};
     std::atomic<bool> m_running{false};
+    // The teardown leaves the tunnel's name servers (keepNameServers); a start found those an
+    // earlier run kept with its guard. Either way lowerGuard puts the user's back.
+    std::atomic<bool> m_keepDns{false};
+    std::atomic<bool> m_dnsLeft{false};
     XoqIfAddress m_tunAddressContext;
     // The metric of the tunnel network's route, which its other routes of one host share: each
     // loses every tie with the other links' routes.

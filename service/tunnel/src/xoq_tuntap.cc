@@ -34,13 +34,14 @@ TunTap::TunTap(std::unique_ptr<XoqTunDevice> device, std::unique_ptr<XoqRouteTab
     : m_device(std::move(device)), m_routes(std::move(routes)), m_resolver(std::move(resolver)),
       m_filter(std::move(filter))
 {
-    // What an earlier run left is removed as far as it can be; each failure is logged there.
-    (void)removeLeftovers();
     m_guardUp = m_routes->guardRaised() || (m_filter && m_filter->raised());
     if (m_guardUp) {
-        qInfo() << "[TunTap] A guard an earlier run left stands until the user's request "
-                   "decides";
+        qInfo() << "[TunTap] A guard an earlier run left stands, with the tunnel's name servers, "
+                   "until the user's request decides";
+        m_dnsLeft = true;
     }
+    // What an earlier run left is removed as far as it can be; each failure is logged there.
+    (void)removeLeftovers();
 }
 
 TunTap::~TunTap() = default;
@@ -53,7 +54,21 @@ int TunTap::lowerGuardLeft()
         qCritical().noquote() << "[TunTap] Couldn't take the packet filter down:" << error;
         ++left;
     }
+    if (!restoreNameServersLeft(*XoqResolverConfig::createDefault(dataFolder()))) {
+        ++left;
+    }
     return left;
+}
+
+bool TunTap::restoreNameServersLeft(XoqResolverConfig &resolver)
+{
+    QString error;
+    if (!resolver.restoreLeftover(&error)) {
+        qCritical().noquote() << "[TunTap] Couldn't restore the name servers of an earlier run:"
+                              << error;
+        return false;
+    }
+    return true;
 }
 
 TunTap &TunTap::getInstance()

@@ -285,6 +285,18 @@ void TunTap::lowerGuard()
     if (left > 0) {
         qCritical() << "[TunTap] Couldn't remove" << left << "parts of the guard";
     }
+    // The request has ended: the user's own name servers come back with the guard's end, here
+    // or, while this run's tunnel names them, by its teardown that follows.
+    const bool keptAtStop = m_keepDns.exchange(false);
+    const bool kept = m_dnsLeft.exchange(false) || keptAtStop;
+    bool set;
+    {
+        QMutexLocker lock(&m_lock);
+        set = m_dnsSet;
+    }
+    if (kept && !set) {
+        (void)restoreNameServersLeft(*m_resolver); // logged there
+    }
     bool was;
     {
         QMutexLocker lock(&m_lock);

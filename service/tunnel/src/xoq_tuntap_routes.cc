@@ -133,8 +133,19 @@ bool TunTap::setNameServer(int ifIndex, const QString &servers)
     return true;
 }
 
+void TunTap::keepNameServers()
+{
+    m_keepDns = true;
+}
+
 bool TunTap::resetNameServer(int ifIndex)
 {
+    if (m_keepDns) {
+        qInfo() << "[TunTap] The tunnel's name servers stay named until the user's request ends";
+        QMutexLocker lock(&m_lock);
+        m_dnsSet = false;
+        return true;
+    }
     QString error;
     bool ok = m_resolver->revert(&error);
     qInfo().noquote() << "Reset DNS on interface [" << ifIndex
@@ -366,13 +377,7 @@ bool TunTap::removeLeftovers()
         qWarning() << "[TunTap] Removed" << removed << "routes left by an earlier run," << failures
                    << "could not be removed";
     }
-    QString error;
-    bool dnsOk = m_resolver->restoreLeftover(&error);
-    if (!dnsOk) {
-        qCritical().noquote() << "[TunTap] Couldn't restore the name servers of an earlier run:"
-                              << error;
-    }
-    return failures == 0 && dnsOk;
+    return failures == 0 && (m_keepDns || m_dnsLeft || restoreNameServersLeft(*m_resolver));
 }
 
 void TunTap::flushWithLog()
