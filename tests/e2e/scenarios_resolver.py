@@ -299,7 +299,8 @@ class ResolverFullDisk(ResolverForms):
         self.free()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
         self.ch.close()
-        self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.seen("resolv.conf"))
+        # The full disk let no backup be made: the user's file stayed in force throughout.
+        self.assertEqual(self.snapshot(self.names), self.before)
         self.assert_restored(guard_kept=True, own_resolv=False)
         logged = len(self.net.service_log_text())
         self.start()

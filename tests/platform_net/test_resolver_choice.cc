@@ -141,4 +141,27 @@ TEST(ResolverChoice, TheNextStartUndoesWhatADeadRunLeftWhicheverItChooses)
     }
 }
 
+// A start that resumes the Connect keeps what its own back-end left and takes over from it: the
+// Disconnect then puts back the user's file, never the tunnel's servers a restart found in force.
+TEST(ResolverChoice, AResumingStartTakesOverItsOwnBackEndsLeftover)
+{
+    TempDir dir;
+    const std::string user = "nameserver 192.0.2.1\noptions ndots:1\n";
+    const std::string confPath = dir.write("resolv.conf", user);
+    const auto make = [&] {
+        return XoqResolverConfig::create(false, QString(), QString::fromStdString(confPath),
+                                         QString::fromStdString(dir / "state"));
+    };
+    QString error;
+    ASSERT_TRUE(make()->setTunnelDns(40, "xoqtun0", {0xC6130001}, &error)) << error.toStdString();
+    const std::string tunnels = readFile(confPath);
+    ASSERT_NE(tunnels, user);
+    auto next = make();
+    EXPECT_TRUE(next->restoreOthersLeftover(&error)) << error.toStdString();
+    EXPECT_EQ(readFile(confPath), tunnels) << "the gap's name servers were given up at the start";
+    ASSERT_TRUE(next->setTunnelDns(41, "xoqtun0", {0xC6130001}, &error)) << error.toStdString();
+    EXPECT_TRUE(next->revert(&error)) << error.toStdString();
+    EXPECT_EQ(readFile(confPath), user);
+}
+
 } // namespace

@@ -35,6 +35,10 @@ class XoqResolverConfig {
     // restoreLeftover undoes what a run that died before its revert left in force; called once
     // at start. True when nothing was left or it was undone.
     [[nodiscard]] virtual bool restoreLeftover(QString *error) = 0;
+    // restoreOthersLeftover undoes only what back-ends other than this start's left (the machine
+    // changed between the runs), keeping what this one left for it to take over. A back-end on
+    // its own has no others.
+    [[nodiscard]] virtual bool restoreOthersLeftover(QString *) { return true; }
     // flush drops the resolver's cached answers. False when there is no cache to reach.
     [[nodiscard]] virtual bool flush() = 0;
     // A short name for logs: "resolv.conf", "resolvconf", "resolved", "capture".

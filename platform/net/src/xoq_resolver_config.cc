@@ -28,29 +28,41 @@ class ChosenResolver final : public XoqResolverConfig {
     [[nodiscard]] bool revert(QString *error) override { return m_chosen->revert(error); }
     [[nodiscard]] bool restoreLeftover(QString *error) override
     {
-        bool ok = true;
         QStringList errors;
-        for (const auto &other : m_others) {
-            QString why;
-            if (!other->restoreLeftover(&why)) {
-                ok = false;
-                errors << other->kind() + QStringLiteral(": ") + why;
-            }
-        }
+        restoreOthers(&errors);
         QString why;
         if (!m_chosen->restoreLeftover(&why)) {
-            ok = false;
             errors << why;
         }
-        if (!ok && error != nullptr) {
-            *error = errors.join(QStringLiteral("; "));
-        }
-        return ok;
+        return report(errors, error);
+    }
+    [[nodiscard]] bool restoreOthersLeftover(QString *error) override
+    {
+        QStringList errors;
+        restoreOthers(&errors);
+        return report(errors, error);
     }
     [[nodiscard]] bool flush() override { return m_chosen->flush(); }
     QString kind() const override { return m_chosen->kind(); }
 
   private:
+    void restoreOthers(QStringList *errors)
+    {
+        for (const auto &other : m_others) {
+            QString why;
+            if (!other->restoreLeftover(&why)) {
+                *errors << other->kind() + QStringLiteral(": ") + why;
+            }
+        }
+    }
+    static bool report(const QStringList &errors, QString *error)
+    {
+        if (!errors.isEmpty() && error != nullptr) {
+            *error = errors.join(QStringLiteral("; "));
+        }
+        return errors.isEmpty();
+    }
+
     const std::unique_ptr<XoqResolverConfig> m_chosen;
     const std::vector<std::unique_ptr<XoqResolverConfig>> m_others;
 };

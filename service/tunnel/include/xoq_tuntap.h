@@ -203,7 +203,10 @@ class TunTap {
     // where no service runs, and the user's name servers put back; the number of parts still
     // there.
     static int lowerGuardLeft();
-    [[nodiscard]] static bool restoreNameServersLeft(XoqResolverConfig &resolver);
+    // What an earlier run left with the resolver put back (othersOnly: but what this start's
+    // back-end left, for it to take over); false (logged) when something stays.
+    [[nodiscard]] static bool restoreNameServersLeft(XoqResolverConfig &resolver,
+                                                     bool othersOnly = false);
     bool guardUp() const;
 
     // --- The sequences ---

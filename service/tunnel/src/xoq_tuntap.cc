@@ -60,10 +60,10 @@ int TunTap::lowerGuardLeft()
     return left;
 }
 
-bool TunTap::restoreNameServersLeft(XoqResolverConfig &resolver)
+bool TunTap::restoreNameServersLeft(XoqResolverConfig &resolver, bool othersOnly)
 {
     QString error;
-    if (!resolver.restoreLeftover(&error)) {
+    if (!(othersOnly ? resolver.restoreOthersLeftover(&error) : resolver.restoreLeftover(&error))) {
         qCritical().noquote() << "[TunTap] Couldn't restore the name servers of an earlier run:"
                               << error;
         return false;

@@ -377,7 +377,11 @@ bool TunTap::removeLeftovers()
         qWarning() << "[TunTap] Removed" << removed << "routes left by an earlier run," << failures
                    << "could not be removed";
     }
-    return failures == 0 && (m_keepDns || m_dnsLeft || restoreNameServersLeft(*m_resolver));
+    if (m_keepDns) {
+        return failures == 0;
+    }
+    // What this start's back-end left stands until the user's request decides; another's goes.
+    return restoreNameServersLeft(*m_resolver, m_dnsLeft) && failures == 0;
 }
 
 void TunTap::flushWithLog()
