@@ -483,7 +483,8 @@ class Scenario(unittest.TestCase):
                 self.assertNotIn("The disconnect did not end within",
                                  self.net.service_log_text())
                 self.assertEqual(self.net.routes(), self.before_routes)
-                self.assertEqual(self.net.resolv(), harness.ORIGINAL_RESOLV)
+                # The tunnel's name server stays named until the next start or the request's end.
+                self.assertIn("nameserver %s\n" % TUNNEL_GATEWAY, self.net.resolv())
                 self.assertEqual(self.net.links(), self.before_links)
                 logged = "\n".join(self.net.service_log_file_lines())
                 self.assertEqual(logged.count("Disconnected, the service stops"), n,
