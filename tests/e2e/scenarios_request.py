@@ -42,6 +42,18 @@ class UserRequest(scenarios_recovery.Recovery):
         self.net.in_client(["ip", "route", "replace", "default", "via", NODE], check=True)
         return back
 
+    def wait_logged_again(self, line, count_before, what):
+        """Waits until the service's log holds line more often than count_before."""
+        deadline = time.monotonic() + RECOVERY_BOUND
+        while self.net.service_log_text().count(line) <= count_before:
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.2)
+
+    def assert_connect_stands(self, what):
+        """A while after a failed attempt, the user's request is still Connect."""
+        time.sleep(5)
+        self.assertEqual(self.ch.states()["user_request_state"], "Connect", what)
+
     def restart_with_the_network_away(self, sig, kind):
         """The service restarts (or is killed and started) while the network is away; the
         resume's login finds no control server. The Connect stands: nothing leaves in clear,
@@ -53,13 +65,9 @@ class UserRequest(scenarios_recovery.Recovery):
         failed_before = self.net.service_log_text().count(NO_CONTROL_SERVER_LINE)
         self.net.start_service()
         self.ch = self.channel()
-        deadline = time.monotonic() + RECOVERY_BOUND
-        while self.net.service_log_text().count(NO_CONTROL_SERVER_LINE) <= failed_before:
-            self.assertLess(time.monotonic(), deadline, "the resume's login never failed")
-            time.sleep(0.2)
-        time.sleep(5)
-        self.assertEqual(self.ch.states()["user_request_state"], "Connect",
-                         "the failed resume ended the user's Connect")
+        self.wait_logged_again(NO_CONTROL_SERVER_LINE, failed_before,
+                               "the resume's login never failed")
+        self.assert_connect_stands("the failed resume ended the user's Connect")
         fault_end = self.network_back()
         self.wait_traffic(fault_end, RECOVERY_BOUND)
         self.finish_and_check(kind, fault_end, 0)
@@ -103,13 +111,8 @@ class UserRequest(scenarios_recovery.Recovery):
         self.net.in_client(["ip", "route", "add"] + lan, check=True)
         refused_before = self.net.service_log_text().count(REFUSED_LINE)
         self.net.node_command("drop-streams")
-        deadline = time.monotonic() + RECOVERY_BOUND
-        while self.net.service_log_text().count(REFUSED_LINE) <= refused_before:
-            self.assertLess(time.monotonic(), deadline, "no address reply was refused")
-            time.sleep(0.2)
-        time.sleep(5)
-        self.assertEqual(self.ch.states()["user_request_state"], "Connect",
-                         "the refused reply ended the user's Connect")
+        self.wait_logged_again(REFUSED_LINE, refused_before, "no address reply was refused")
+        self.assert_connect_stands("the refused reply ended the user's Connect")
         self.assertIn(TUNNEL_GATEWAY, self.net.route_get(TUNNEL_GATEWAY))
         self.net.in_client(["ip", "route", "del"] + lan, check=True)
         fault_end = time.monotonic()

@@ -273,14 +273,18 @@ class ResolverFullDisk(ResolverForms):
     def free(self):
         self.in_holder('rm -f "%s/.filler"' % self.data_folder)
 
-    def test_full_at_the_connect_then_freed_then_disconnect(self):
+    def connect_while_full(self):
+        """A Connect with the data folder full: it cannot be kept for a restart, so the window
+        hears why, and it goes on."""
         self.start()
         self.fill()
         self.ch.send("connection", scenarios.connect_params())
-        # The Connect cannot be kept for a restart: the window hears why, and it goes on.
         self.ch.expect(lambda m: is_result("connection", "error")(m) and "disk is full"
                        in m["result"]["error"]["message"], 10, "the window told")
         self.ch.expect(is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT, "tunnel up")
+
+    def test_full_at_the_connect_then_freed_then_disconnect(self):
+        self.connect_while_full()
         # Without its backup the resolver is left as the user had it.
         self.assertEqual(self.snapshot(self.names), self.before)
         self.free()
@@ -290,12 +294,7 @@ class ResolverFullDisk(ResolverForms):
     def test_connect_while_full_then_freed_then_restart(self):
         """The Connect the full disk could not keep is kept at the stop once there is room: the
         guard stays through the restart and the next start connects again by itself."""
-        self.start()
-        self.fill()
-        self.ch.send("connection", scenarios.connect_params())
-        self.ch.expect(lambda m: is_result("connection", "error")(m) and "disk is full"
-                       in m["result"]["error"]["message"], 10, "the window told")
-        self.ch.expect(is_state("tunnel", "true"), scenarios.CONNECT_TIMEOUT, "tunnel up")
+        self.connect_while_full()
         self.free()
         self.assertEqual(self.net.stop_service(signal.SIGTERM), 0, self.net.service_output())
         self.ch.close()
